@@ -1,0 +1,48 @@
+# Helpers that keep every subsystem's CMakeLists.txt to a few lines.
+
+# kalvor_library(<name> [DIRECTORY <dir>] [EXCLUDE <file>...] [LIBS <target>...])
+# A static library made of every .cpp/.h below the calling folder (or DIRECTORY).
+function(kalvor_library name)
+  cmake_parse_arguments(ARG "" "DIRECTORY" "LIBS;EXCLUDE" ${ARGN})
+  if(NOT ARG_DIRECTORY)
+    set(ARG_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       "${ARG_DIRECTORY}/*.cpp" "${ARG_DIRECTORY}/*.h")
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "/${excluded}$")
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC Qt6::Core ${ARG_LIBS})
+endfunction()
+
+# kalvor_test(<name> SOURCES <file>... [LIBS <target>...] [SESSION] [TIMEOUT <s>])
+# One QtTest executable registered with CTest. Tests marked SESSION need the X11/D-Bus/PulseAudio
+# test session (scripts/test-session.sh) and use the xcb platform; the others run offscreen.
+# Every test gets its own scratch HOME and XDG folders so nothing touches the user's files.
+function(kalvor_test name)
+  cmake_parse_arguments(ARG "SESSION" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt6::Test kalvor_test_support ${ARG_LIBS})
+  add_test(NAME ${name} COMMAND ${name})
+  set(home "${CMAKE_BINARY_DIR}/test-home/${name}")
+  set(env
+      "HOME=${home}"
+      "XDG_CONFIG_HOME=${home}/.config"
+      "XDG_DATA_HOME=${home}/.local/share"
+      "XDG_CACHE_HOME=${home}/.cache"
+      "KALVOR_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}/tests"
+      "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"
+      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  if(ARG_SESSION)
+    list(APPEND env "QT_QPA_PLATFORM=xcb")
+    set_tests_properties(${name} PROPERTIES LABELS session)
+  else()
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT})
+endfunction()

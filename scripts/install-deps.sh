@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Installs every Debian and npm package that building, testing and running Kalvor needs.
+# Idempotent: packages already present are skipped, `apt-get update` runs at most once.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+DEBIAN_PACKAGES=(
+  # toolchain
+  cmake ninja-build g++ pkg-config ccache git
+  # Qt 6.4
+  qt6-base-dev qt6-base-private-dev qt6-declarative-dev qt6-declarative-private-dev qt6-declarative-dev-tools
+  qt6-5compat-dev qt6-svg-dev qt6-multimedia-dev qt6-qpa-plugins libqt6opengl6-dev libqt6svg6
+  qml6-module-qtquick qml6-module-qtqml qml6-module-qtquick-window qml6-module-qtquick-shapes
+  qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
+  qml6-module-qtqml-workerscript qml6-module-qt5compat-graphicaleffects qml6-module-qtmultimedia
+  qml6-module-qttest qml6-module-qt-labs-platform
+  # X11 platform layer
+  libxcb1-dev libx11-xcb-dev libxcb-xinput-dev libxcb-xtest0-dev libxcb-randr0-dev
+  libxcb-ewmh-dev libxcb-icccm4-dev libx11-dev libxi-dev libxtst-dev
+  # live data and code highlighting
+  libical-dev libpulse-dev libjavascriptcoregtk-4.1-dev qcoro-qt6-dev
+  # fonts bundled by the look of the island
+  fonts-inter fonts-jetbrains-mono fonts-dejavu-core
+  # test session and benchmarks
+  xvfb openbox dbus dbus-x11 pulseaudio pulseaudio-utils xdotool xclip x11-apps imagemagick
+  libglib2.0-bin x11-utils mpv mpv-mpris libbenchmark-dev
+  # highlight.js
+  nodejs npm
+)
+
+missing=()
+for p in "${DEBIAN_PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+# A machine whose node came from another Debian source already has npm inside nodejs.
+if command -v npm >/dev/null 2>&1; then
+  filtered=(); for p in "${missing[@]}"; do [[ "$p" == npm || "$p" == nodejs ]] || filtered+=("$p"); done
+  missing=("${filtered[@]}")
+fi
+
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "install-deps: installing ${#missing[@]} Debian packages: ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# highlight.js, pinned by third_party/highlightjs/package-lock.json
+if [ -f third_party/highlightjs/package.json ]; then
+  if [ ! -f third_party/highlightjs/node_modules/@highlightjs/cdn-assets/highlight.min.js ]; then
+    echo "install-deps: installing highlight.js from the npm registry"
+    (cd third_party/highlightjs && npm ci --no-audit --no-fund --silent)
+  fi
+fi
+echo "install-deps: all packages present"
