@@ -15,12 +15,13 @@ struct CategoryEntry {
 const QLoggingCategory& Logger::categoryFor(const char* owner)
 {
     static QMutex mutex;
-    static QHash<QByteArray, CategoryEntry*> categories;
+    // Owned here for the life of the process; entries never move once created.
+    static QHash<QByteArray, std::shared_ptr<CategoryEntry>> categories;
     QMutexLocker locker(&mutex);
     const QByteArray key(owner);
     auto it = categories.find(key);
     if (it == categories.end()) {
-        auto* entry = new CategoryEntry; // lives for the process, like QLoggingCategory statics
+        auto entry = std::make_shared<CategoryEntry>();
         entry->name = QByteArray(subsystem) + '.' + key;
         entry->category = std::make_unique<QLoggingCategory>(entry->name.constData());
         it = categories.insert(key, entry);
