@@ -1,0 +1,498 @@
+#include "X11ApplicationTracker.h"
+
+#include "utilities/Logger.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QLocale>
+#include <QPainter>
+#include <QBuffer>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <csignal>
+#include <xcb/xcb.h>
+
+namespace {
+const Logger& log()
+{
+    static const Logger logger("X11ApplicationTracker");
+    return logger;
+}
+
+constexpr int iconSize = 96;
+
+struct DesktopEntry {
+    QString id;
+    QString name;
+    QString icon;
+    QString startupWMClass;
+};
+
+QStringList applicationDirectories()
+{
+    return QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("applications"),
+                                     QStandardPaths::LocateDirectory);
+}
+
+QStringList iconBaseDirectories()
+{
+    QStringList bases;
+    bases.append(QDir::homePath() + QStringLiteral("/.icons"));
+    bases.append(QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                           QStandardPaths::LocateDirectory));
+    return bases;
+}
+
+// The [Desktop Entry] group of a desktop file: the localised Name, Icon and StartupWMClass.
+std::optional<DesktopEntry> parseDesktopFile(const QString& path, const QString& id, const QString& localeName)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 1024 * 1024)
+        return std::nullopt;
+    const QString language = localeName.section(QLatin1Char('_'), 0, 0);
+    DesktopEntry entry;
+    entry.id = id;
+    QString localisedFull, localisedLanguage;
+    bool inEntry = false;
+    bool hidden = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inEntry = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        if (!inEntry || line.startsWith(QLatin1Char('#')))
+            continue;
+        const int equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
+        if (key == QLatin1String("Name"))
+            entry.name = value;
+        else if (key == QStringLiteral("Name[%1]").arg(localeName))
+            localisedFull = value;
+        else if (key == QStringLiteral("Name[%1]").arg(language))
+            localisedLanguage = value;
+        else if (key == QLatin1String("Icon"))
+            entry.icon = value;
+        else if (key == QLatin1String("StartupWMClass"))
+            entry.startupWMClass = value;
+        else if (key == QLatin1String("Hidden"))
+            hidden = value == QLatin1String("true");
+    }
+    if (hidden)
+        return std::nullopt;
+    if (!localisedFull.isEmpty())
+        entry.name = localisedFull;
+    else if (!localisedLanguage.isEmpty())
+        entry.name = localisedLanguage;
+    return entry;
+}
+
+QByteArray squarePng(const QImage& source)
+{
+    if (source.isNull())
+        return {};
+    QImage canvas(iconSize, iconSize, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        const QSize fitted = source.size().scaled(iconSize, iconSize, Qt::KeepAspectRatio);
+        painter.drawImage(QRect(QPoint((iconSize - fitted.width()) / 2, (iconSize - fitted.height()) / 2), fitted), source);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    canvas.save(&buffer, "PNG");
+    return bytes;
+}
+
+QImage readIconFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > 8 * 1024 * 1024)
+        return {};
+    QImageReader reader(path);
+    reader.setAllocationLimit(64);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > iconSize || path.endsWith(QLatin1String(".svg"))))
+        reader.setScaledSize(size.scaled(iconSize, iconSize, Qt::KeepAspectRatio));
+    else if (path.endsWith(QLatin1String(".svg")))
+        reader.setScaledSize(QSize(iconSize, iconSize));
+    return reader.read();
+}
+}
+
+// Lives on the worker thread: owns the X connection and the desktop-file index.
+class X11ApplicationWatcher : public QObject {
+    Q_OBJECT
+public:
+    X11ApplicationWatcher(QString displayName, QString iconTheme, QString localeName)
+        : m_displayName(std::move(displayName)), m_iconTheme(std::move(iconTheme)), m_localeName(std::move(localeName))
+    {
+    }
+    ~X11ApplicationWatcher() override
+    {
+        delete m_notifier;
+        if (m_connection)
+            xcb_disconnect(m_connection);
+    }
+
+public slots:
+    void start()
+    {
+        const QByteArray display = m_displayName.toLocal8Bit();
+        int screenNumber = 0;
+        m_connection = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber);
+        if (!m_connection || xcb_connection_has_error(m_connection)) {
+            log().warning(QStringLiteral("Cannot connect to the X display; the frontmost application stays unknown"));
+            if (m_connection)
+                xcb_disconnect(m_connection);
+            m_connection = nullptr;
+            emit connected(false);
+            emit frontmostChanged(false, ApplicationInfo());
+            return;
+        }
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+        for (int i = 0; i < screenNumber && screens.rem; ++i)
+            xcb_screen_next(&screens);
+        m_root = screens.data->root;
+        m_activeWindow = atom("_NET_ACTIVE_WINDOW");
+        m_pid = atom("_NET_WM_PID");
+        m_windowType = atom("_NET_WM_WINDOW_TYPE");
+        m_state = atom("_NET_WM_STATE");
+        m_skipTaskbar = atom("_NET_WM_STATE_SKIP_TASKBAR");
+        m_gtkApplicationId = atom("_GTK_APPLICATION_ID");
+        m_kdeDesktopFile = atom("_KDE_NET_WM_DESKTOP_FILE");
+        m_wmIcon = atom("_NET_WM_ICON");
+        m_utf8String = atom("UTF8_STRING");
+        for (const char* type : {"_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG"})
+            m_regularTypes.append(atom(type));
+
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(m_connection);
+        m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read);
+        connect(m_notifier, &QSocketNotifier::activated, this, &X11ApplicationWatcher::drain);
+        emit connected(true);
+        refresh();
+    }
+
+signals:
+    void connected(bool ok);
+    void frontmostChanged(bool present, const ApplicationInfo& application);
+
+private:
+    xcb_atom_t atom(const char* name)
+    {
+        auto cookie = xcb_intern_atom(m_connection, 0, uint16_t(qstrlen(name)), name);
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(m_connection, cookie, nullptr);
+        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return result;
+    }
+
+    QByteArray property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type, uint32_t maxWords = 4096)
+    {
+        auto cookie = xcb_get_property(m_connection, 0, window, name, type, 0, maxWords);
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(m_connection, cookie, nullptr);
+        QByteArray bytes;
+        if (reply && reply->type != XCB_ATOM_NONE) {
+            const int length = xcb_get_property_value_length(reply);
+            bytes = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), length);
+        }
+        free(reply);
+        return bytes;
+    }
+
+    QList<uint32_t> cardinals(xcb_window_t window, xcb_atom_t name, xcb_atom_t type, uint32_t maxWords = 64)
+    {
+        const QByteArray bytes = property(window, name, type, maxWords);
+        QList<uint32_t> values;
+        for (int offset = 0; offset + 4 <= bytes.size(); offset += 4) {
+            uint32_t value;
+            memcpy(&value, bytes.constData() + offset, 4);
+            values.append(value);
+        }
+        return values;
+    }
+
+    void drain()
+    {
+        if (!m_connection)
+            return;
+        bool changed = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
+                if (notify->window == m_root && notify->atom == m_activeWindow)
+                    changed = true;
+            }
+            free(event);
+        }
+        if (xcb_connection_has_error(m_connection)) {
+            log().warning(QStringLiteral("Lost the X connection; the frontmost application stays unknown"));
+            m_notifier->setEnabled(false);
+            return;
+        }
+        if (changed)
+            refresh();
+    }
+
+    void refresh()
+    {
+        const QList<uint32_t> active = cardinals(m_root, m_activeWindow, XCB_ATOM_WINDOW, 1);
+        const xcb_window_t window = active.isEmpty() ? xcb_window_t(XCB_WINDOW_NONE) : active.first();
+        if (window == m_lastWindow && m_reported)
+            return;
+        m_lastWindow = window;
+        m_reported = true;
+        if (window == XCB_WINDOW_NONE) {
+            emit frontmostChanged(false, ApplicationInfo());
+            return;
+        }
+        emit frontmostChanged(true, describe(window));
+    }
+
+    ApplicationInfo describe(xcb_window_t window)
+    {
+        ApplicationInfo info;
+        const QList<uint32_t> pid = cardinals(window, m_pid, XCB_ATOM_CARDINAL, 1);
+        info.pid = pid.isEmpty() ? 0 : qint64(pid.first());
+
+        const QList<QByteArray> wmClass = property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 256).split('\0');
+        const QString instance = wmClass.size() > 0 ? QString::fromLocal8Bit(wmClass.at(0)) : QString();
+        info.windowClass = wmClass.size() > 1 ? QString::fromLocal8Bit(wmClass.at(1)) : instance;
+
+        const QList<uint32_t> types = cardinals(window, m_windowType, XCB_ATOM_ATOM);
+        const QList<uint32_t> states = cardinals(window, m_state, XCB_ATOM_ATOM);
+        bool regularType = types.isEmpty();
+        for (uint32_t type : types)
+            regularType = regularType || m_regularTypes.contains(type);
+        info.isRegular = regularType && !states.contains(m_skipTaskbar);
+
+        QStringList hints;
+        for (xcb_atom_t name : {m_gtkApplicationId, m_kdeDesktopFile}) {
+            const QByteArray value = property(window, name, m_utf8String, 256);
+            if (!value.isEmpty())
+                hints.append(QString::fromUtf8(value).section(QLatin1Char('\0'), 0, 0).remove(QLatin1String(".desktop")));
+        }
+        if (const std::optional<DesktopEntry> entry = findDesktopEntry(hints, info.windowClass, instance)) {
+            info.desktopFileId = entry->id;
+            info.name = entry->name;
+            info.iconName = entry->icon;
+        }
+        if (info.name.trimmed().isEmpty())
+            info.name = info.windowClass;
+        info.iconPng = iconFor(info.iconName);
+        if (info.iconPng.isEmpty())
+            info.iconPng = windowIcon(window);
+        return info;
+    }
+
+    std::optional<DesktopEntry> findDesktopEntry(const QStringList& hints, const QString& windowClass, const QString& instance)
+    {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (m_entries.isEmpty() || attempt == 1) {
+                // Re-scan at most every 30 s: a newly installed application shows up, a flood of
+                // unknown windows does not re-read the folders each time.
+                if (attempt == 1 && now - m_indexedAt < 30)
+                    break;
+                rebuildIndex();
+                m_indexedAt = now;
+            }
+            for (const QString& hint : hints) {
+                if (m_entries.contains(hint))
+                    return m_entries.value(hint);
+            }
+            for (const DesktopEntry& entry : std::as_const(m_entries)) {
+                if (!windowClass.isEmpty() && entry.startupWMClass == windowClass)
+                    return entry;
+            }
+            for (const QString& candidate : {windowClass, instance}) {
+                if (candidate.isEmpty())
+                    continue;
+                for (const DesktopEntry& entry : std::as_const(m_entries)) {
+                    if (entry.id.compare(candidate, Qt::CaseInsensitive) == 0
+                        || entry.id.section(QLatin1Char('.'), -1).compare(candidate, Qt::CaseInsensitive) == 0)
+                        return entry;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    void rebuildIndex()
+    {
+        m_entries.clear();
+        // Earlier folders (the user's own) win over later ones.
+        for (const QString& directory : applicationDirectories()) {
+            QDirIterator it(directory, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                QString id = QDir(directory).relativeFilePath(path);
+                id.chop(8);
+                id.replace(QLatin1Char('/'), QLatin1Char('-'));
+                if (m_entries.contains(id))
+                    continue;
+                if (auto entry = parseDesktopFile(path, id, m_localeName))
+                    m_entries.insert(id, *entry);
+            }
+        }
+    }
+
+    QByteArray iconFor(const QString& iconName)
+    {
+        if (iconName.isEmpty())
+            return {};
+        if (m_icons.contains(iconName))
+            return m_icons.value(iconName);
+        QImage image;
+        if (QDir::isAbsolutePath(iconName)) {
+            image = readIconFile(iconName);
+        } else {
+            static const QStringList sizes{"96x96/apps", "128x128/apps", "256x256/apps", "scalable/apps", "64x64/apps",
+                                           "48x48/apps", "512x512/apps", "apps/96", "apps/128", "apps/scalable",
+                                           "apps/64", "apps/48"};
+            QStringList themes{m_iconTheme, QStringLiteral("hicolor")};
+            themes.removeAll(QString());
+            for (const QString& base : iconBaseDirectories()) {
+                for (const QString& theme : themes) {
+                    for (const QString& size : sizes) {
+                        for (const char* extension : {".png", ".svg"}) {
+                            const QString path = QStringLiteral("%1/%2/%3/%4%5").arg(base, theme, size, iconName, QLatin1String(extension));
+                            if (QFileInfo::exists(path))
+                                image = readIconFile(path);
+                            if (!image.isNull())
+                                break;
+                        }
+                        if (!image.isNull())
+                            break;
+                    }
+                    if (!image.isNull())
+                        break;
+                }
+                if (!image.isNull())
+                    break;
+            }
+            if (image.isNull()) {
+                for (const char* extension : {".png", ".svg", ".xpm"}) {
+                    const QString path = QStringLiteral("/usr/share/pixmaps/%1%2").arg(iconName, QLatin1String(extension));
+                    if (QFileInfo::exists(path) && !(image = readIconFile(path)).isNull())
+                        break;
+                }
+            }
+        }
+        const QByteArray png = squarePng(image);
+        m_icons.insert(iconName, png);
+        return png;
+    }
+
+    // The window's own icon (_NET_WM_ICON: width, height, then ARGB pixels, repeated per size):
+    // the smallest one at least 96 pixels wide, else the largest.
+    QByteArray windowIcon(xcb_window_t window)
+    {
+        const QList<uint32_t> data = cardinals(window, m_wmIcon, XCB_ATOM_CARDINAL, 4 * 1024 * 1024 / 4);
+        int best = -1;
+        uint32_t bestWidth = 0;
+        for (int offset = 0; offset + 2 <= data.size();) {
+            const uint32_t w = data[offset], h = data[offset + 1];
+            if (w == 0 || h == 0 || w > 1024 || h > 1024 || qsizetype(offset) + 2 + qsizetype(w) * h > data.size())
+                break;
+            const bool better = best < 0 || (bestWidth < iconSize ? w > bestWidth : (w >= iconSize && w < bestWidth));
+            if (better) {
+                best = offset;
+                bestWidth = w;
+            }
+            offset += 2 + int(w * h);
+        }
+        if (best < 0)
+            return {};
+        const int w = int(data[best]), h = int(data[best + 1]);
+        QImage image(w, h, QImage::Format_ARGB32);
+        for (int y = 0; y < h; ++y)
+            memcpy(image.scanLine(y), data.constData() + best + 2 + y * w, size_t(w) * 4);
+        return squarePng(image);
+    }
+
+    QString m_displayName;
+    QString m_iconTheme;
+    QString m_localeName;
+    xcb_connection_t* m_connection = nullptr;
+    QSocketNotifier* m_notifier = nullptr;
+    xcb_window_t m_root = 0;
+    xcb_window_t m_lastWindow = XCB_WINDOW_NONE;
+    bool m_reported = false;
+    xcb_atom_t m_activeWindow = 0, m_pid = 0, m_windowType = 0, m_state = 0, m_skipTaskbar = 0;
+    xcb_atom_t m_gtkApplicationId = 0, m_kdeDesktopFile = 0, m_wmIcon = 0, m_utf8String = 0;
+    QList<uint32_t> m_regularTypes;
+    QHash<QString, DesktopEntry> m_entries;
+    qint64 m_indexedAt = 0;
+    QHash<QString, QByteArray> m_icons;
+};
+
+X11ApplicationTracker::X11ApplicationTracker(const QString& displayName, QObject* parent)
+    : ApplicationTracker(parent)
+{
+    qRegisterMetaType<ApplicationInfo>();
+    QString display = displayName;
+    if (display.isEmpty())
+        display = qEnvironmentVariable("DISPLAY");
+    // The icon theme is a GUI-thread setting; the worker gets its name.
+    m_watcher = new X11ApplicationWatcher(display, QIcon::themeName(), QLocale::system().name());
+    m_watcher->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_watcher, &QObject::deleteLater);
+    connect(m_watcher, &X11ApplicationWatcher::connected, this, [this](bool ok) { m_connected = ok; });
+    connect(m_watcher, &X11ApplicationWatcher::frontmostChanged, this,
+            [this](bool present, const ApplicationInfo& application) {
+                receive(present ? std::optional<ApplicationInfo>(application) : std::nullopt);
+            });
+    m_thread.setObjectName(QStringLiteral("X11ApplicationTracker"));
+    m_thread.start();
+    QMetaObject::invokeMethod(m_watcher, &X11ApplicationWatcher::start, Qt::QueuedConnection);
+}
+
+X11ApplicationTracker::~X11ApplicationTracker()
+{
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void X11ApplicationTracker::receive(const std::optional<ApplicationInfo>& application)
+{
+    const bool changed = m_frontmost != application;
+    m_frontmost = application;
+    if (changed && application)
+        emit applicationActivated(*application);
+    if (!m_ready) {
+        m_ready = true;
+        emit ready();
+    }
+}
+
+bool X11ApplicationTracker::isRunning(const ApplicationInfo& application) const
+{
+    if (application.pid <= 0)
+        return true;
+    return ::kill(pid_t(application.pid), 0) == 0 || errno == EPERM;
+}
+
+bool X11ApplicationTracker::isOwnApplication(const ApplicationInfo& application) const
+{
+    return application.pid == QCoreApplication::applicationPid();
+}
+
+#include "X11ApplicationTracker.moc"
