@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/PermissionsOnboardingDefaults.h"
+#include "core/SettingsStore.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class Clock;
+class KeyValueStore;
+class Scheduler;
+
+// The one object graph of the application. Built once, before launch finishes, it creates every
+// store and long-lived service in a fixed order and hands each the shared objects it needs. It
+// only constructs: starting polls, monitors and loops is the delegate's launch sequence.
+//
+// It also carries the late-bound links it cannot build itself: a weak reference to the panel
+// controller and the hooks the delegate installs so settings, onboarding and the island can ask
+// the delegate for things without knowing it. A hook that was never installed does nothing.
+class AppContainer : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(SettingsStore* settings READ settings CONSTANT)
+    Q_PROPERTY(QObject* notchPanel READ notchPanel WRITE setNotchPanel NOTIFY notchPanelChanged)
+
+public:
+    struct Environment {
+        KeyValueStore& userDefaults;
+        Clock& clock;
+        Scheduler& scheduler;
+        // Base of the application's data folder; empty: the user's data folder.
+        QString dataBase;
+    };
+
+    explicit AppContainer(Environment environment, QObject* parent = nullptr);
+    ~AppContainer() override;
+
+    // 1. Settings over the standard preferences.
+    SettingsStore* settings() const { return m_settings.get(); }
+    PermissionsOnboardingDefaults& onboardingDefaults() { return m_onboardingDefaults; }
+
+    // 2. liveActivities, 3.-4. clipboard history persistence and store, 5.-6. task file and task
+    // store, 7.-10. calendar, now playing, audio output and camera services, 11. quick-task
+    // capture, 12.-13. clipboard source tracker and service, 14.-15. calendar and media
+    // coordinators, 16. hover monitor, 17. keyboard shortcuts, 18. reminder coordinator,
+    // 19. update availability, 20. open at login: each arrives with its feature, built in this
+    // order in the constructor.
+
+    // The whole number of days completed tasks wait before they are archived. Values that cannot
+    // be a number of days (NaN, infinite, beyond 100 years) fall back to the default of 30.
+    static long long autoArchiveDays(double settingValue);
+
+    // Reminders only once the permissions setup is done and not pending again.
+    bool allowsTaskReminders() const;
+
+    // The panel controller once it exists; reads as null after it is gone.
+    QObject* notchPanel() const { return m_notchPanel.data(); }
+    void setNotchPanel(QObject* panel);
+
+    // Hooks installed by the delegate.
+    std::function<void()> openPermissionsOnboarding;
+    std::function<void()> suspendInteractiveMonitors;
+    std::function<void()> resumeInteractiveMonitors;
+    std::function<void()> checkForUpdates;
+    std::function<bool()> canCheckForUpdates;
+
+    void callCheckForUpdates() const
+    {
+        if (checkForUpdates)
+            checkForUpdates();
+    }
+    bool callCanCheckForUpdates() const { return canCheckForUpdates ? canCheckForUpdates() : false; }
+
+    // Waits (bounded) for pending saves of every store; called when the application quits.
+    void flushPendingSaves(int msecs);
+
+    Clock& clock() const { return m_clock; }
+    Scheduler& scheduler() const { return m_scheduler; }
+
+signals:
+    void notchPanelChanged();
+
+private:
+    KeyValueStore& m_userDefaults;
+    Clock& m_clock;
+    Scheduler& m_scheduler;
+    QString m_dataBase;
+    PermissionsOnboardingDefaults m_onboardingDefaults;
+    std::unique_ptr<SettingsStore> m_settings;
+    QPointer<QObject> m_notchPanel;
+};

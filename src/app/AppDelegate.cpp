@@ -1,0 +1,128 @@
+#include "AppDelegate.h"
+
+#include "LaunchPolicy.h"
+#include "platform/ApplicationActivation.h"
+#include "platform/Environment.h"
+#include "platform/PermissionProbe.h"
+#include "platform/Scheduler.h"
+
+AppDelegate::AppDelegate(AppContainer::Environment containerEnvironment, Platform platform, QObject* parent)
+    : QObject(parent)
+    , m_platform(platform)
+    , m_container(std::make_unique<AppContainer>(containerEnvironment))
+{
+}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    completeOnboardingWhenPermissionsAreGranted();
+    PermissionsOnboardingDefaults& onboarding = m_container->onboardingDefaults();
+    const bool skipHeavyRuntime = LaunchPolicy::skipHeavyRuntime(
+        onboarding.isPending(), onboarding.hasCompleted(), LaunchPolicy::isRunningTests(m_platform.environment));
+    Scheduler& scheduler = m_container->scheduler();
+    if (skipHeavyRuntime)
+        scheduler.post(this, [this] { bootstrapPendingOnboardingResume(); });
+    scheduler.post(this, [this, skipHeavyRuntime] { handleDidFinishLaunching(skipHeavyRuntime); });
+}
+
+// On X11 the system grants what the permissions setup would ask for, so a session that has them
+// finishes the setup at once instead of showing it.
+void AppDelegate::completeOnboardingWhenPermissionsAreGranted()
+{
+    PermissionsOnboardingDefaults& onboarding = m_container->onboardingDefaults();
+    if (onboarding.hasCompleted())
+        return;
+    if (m_platform.permissions.inputMonitoringGranted() && m_platform.permissions.accessibilityGranted()) {
+        m_container->settings()->markPermissionsOnboardingCompleted();
+        m_log.info(QStringLiteral("Permissions are granted by the session; setup complete"));
+    } else {
+        m_log.warning(QString::fromUtf8(m_platform.permissions.limitation()));
+    }
+}
+
+void AppDelegate::bootstrapPendingOnboardingResume()
+{
+    m_platform.activation.setActivationPolicy(ActivationPolicy::Regular);
+    m_platform.activation.activate();
+    if (!m_statusItemConfigured)
+        configureStatusItem();
+    // The permissions setup window comes back here once it exists.
+    m_log.info(QStringLiteral("bootstrapPendingOnboardingResume presented=false"));
+}
+
+void AppDelegate::handleDidFinishLaunching(bool skipHeavyRuntime)
+{
+    const Environment& environment = m_platform.environment;
+    if (LaunchPolicy::isRunningTests(environment)) {
+        m_log.info(QStringLiteral("Kalvor launched in test host; skipping runtime monitors"));
+        if (onLaunchFinished)
+            onLaunchFinished();
+        return;
+    }
+    PermissionsOnboardingDefaults& onboarding = m_container->onboardingDefaults();
+    const bool regression = LaunchPolicy::isRegressionEnabled(environment);
+    const bool needsSetup = LaunchPolicy::needsPermissionsSetup(onboarding.hasCompleted(), regression);
+    if (!needsSetup) {
+        m_platform.activation.setActivationPolicy(ActivationPolicy::Accessory);
+    } else if (!m_statusItemConfigured) {
+        m_platform.activation.setActivationPolicy(ActivationPolicy::Regular);
+        m_platform.activation.activate();
+        configureStatusItem();
+    }
+
+    if (skipHeavyRuntime) {
+        m_log.info(QStringLiteral("Kalvor launched (deferred runtime) pending=%1 presented=false")
+                       .arg(onboarding.isPending() ? 1 : 0));
+        m_deferredStart = m_container->scheduler().after(LaunchPolicy::deferredRuntimeDelay, this,
+            [this, needsSetup] { startFullRuntimeIfNeeded(needsSetup); });
+        if (onLaunchFinished)
+            onLaunchFinished();
+        return;
+    }
+
+    startFullRuntimeIfNeeded(needsSetup);
+    if (const auto phase = LaunchPolicy::archivePreviewPhase(environment)) {
+        const QString value = *phase;
+        m_archivePreview = m_container->scheduler().after(LaunchPolicy::archivePreviewDelay, this, [this, value] {
+            // The completed-task preview needs the panel controller; without it nothing happens.
+            if (!m_container->notchPanel())
+                return;
+            m_container->settings()->setQuickTasksEnabled(true);
+            QMetaObject::invokeMethod(m_container->notchPanel(), "prepareRegressionCompletedHistory", Q_ARG(QString, value));
+        });
+    }
+    m_log.info(QStringLiteral("Kalvor launched needsPermissionsSetup=%1 pending=%2")
+                   .arg(needsSetup ? 1 : 0)
+                   .arg(onboarding.isPending() ? 1 : 0));
+    if (onLaunchFinished)
+        onLaunchFinished();
+}
+
+void AppDelegate::startFullRuntimeIfNeeded(bool needsPermissionsSetup)
+{
+    if (m_fullRuntimeStarted)
+        return;
+    m_fullRuntimeStarted = true;
+    m_needsPermissionsSetup = needsPermissionsSetup;
+    // In order, as each arrives: warm up code highlighting; apply open-at-login; create the panel
+    // controller; bind reminders; wire hover and shortcuts; start clipboard capture (when
+    // enabled); start the calendar; unless setup is pending: start hover, shortcuts, reminders
+    // and the dismissal monitors; configure the status item; with the regression channel on,
+    // install it; wire updates.
+    if (!m_statusItemConfigured)
+        configureStatusItem();
+    emit fullRuntimeDidStart(needsPermissionsSetup);
+}
+
+void AppDelegate::configureStatusItem()
+{
+    // The tray icon and its menu arrive with the status item.
+    m_statusItemConfigured = true;
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    m_container->flushPendingSaves(2000);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/AppContainer.h"
+#include "core/DismissalMouseSink.h"
+#include "platform/Scheduler.h"
+#include "utilities/Logger.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+
+class ApplicationActivation;
+class Environment;
+class PermissionProbe;
+
+// The application delegate: owns the composition root and decides at launch how the process
+// runs (test host, permissions setup first, accessory or regular) and when the full runtime
+// starts. Everything here runs on the GUI thread.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    struct Platform {
+        const Environment& environment;
+        ApplicationActivation& activation;
+        PermissionProbe& permissions;
+    };
+
+    AppDelegate(AppContainer::Environment containerEnvironment, Platform platform, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    AppContainer& container() { return *m_container; }
+
+    // Entry of the launch sequence: decides and queues the launch steps, nothing more.
+    void applicationDidFinishLaunching();
+    // Stops services and flushes pending saves (time-bounded).
+    void applicationWillTerminate();
+
+    bool fullRuntimeStarted() const { return m_fullRuntimeStarted; }
+    bool lastNeedsPermissionsSetup() const { return m_needsPermissionsSetup; }
+    bool statusItemConfigured() const { return m_statusItemConfigured; }
+
+    // Called once the container is built and launch has finished its immediate steps.
+    std::function<void()> onLaunchFinished;
+
+signals:
+    void fullRuntimeDidStart(bool needsPermissionsSetup);
+
+private:
+    void handleDidFinishLaunching(bool skipHeavyRuntime);
+    void bootstrapPendingOnboardingResume();
+    void startFullRuntimeIfNeeded(bool needsPermissionsSetup);
+    void configureStatusItem();
+    void completeOnboardingWhenPermissionsAreGranted();
+
+    Platform m_platform;
+    std::unique_ptr<AppContainer> m_container;
+    Logger m_log{"AppDelegate"};
+    DismissalMouseSink m_dismissalMouseSink;
+    bool m_fullRuntimeStarted = false;
+    bool m_needsPermissionsSetup = false;
+    bool m_statusItemConfigured = false;
+    ScheduledTask m_deferredStart;
+    ScheduledTask m_archivePreview;
+};
