@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ClipboardCatalogEntry.h"
+#include "ClipboardItemPayload.h"
+#include "ClipboardPersistenceChange.h"
+#include "features/clipboard/ClipboardItem.h"
+
+#include <QFuture>
+#include <QList>
+#include <QUuid>
+#include <optional>
+
+// Where the clipboard store keeps its history. Operations run one at a time, in the order they
+// were called, off the GUI thread; results come back as futures (continue on the GUI thread with
+// .then(context, ...)). Nothing here reports an error: a backend logs its own failures, loads
+// give the caller's default and writes leave the previous files in place.
+class ClipboardHistoryPersistence {
+public:
+    virtual ~ClipboardHistoryPersistence() = default;
+
+    // Launch returns light records only; heavy content is asked for with loadPayload().
+    virtual bool defersHeavyPayloads() const = 0;
+    // Single changes may be sent; otherwise each flush saves the whole list.
+    virtual bool supportsIncrementalChanges() const = 0;
+
+    virtual QFuture<QList<ClipboardItem>> load(QList<ClipboardItem> defaultValue) = 0;
+    virtual QFuture<QList<ClipboardCatalogEntry>> loadCatalog(QList<ClipboardCatalogEntry> defaultValue) = 0;
+    virtual QFuture<void> save(QList<ClipboardItem> items) = 0;
+    virtual QFuture<void> applyChange(ClipboardPersistenceChange change) = 0;
+    virtual QFuture<std::optional<ClipboardItemPayload>> loadPayload(QUuid itemID) = 0;
+
+    // A removed clip's heavy content stays on disk while an undo can still bring it back; this
+    // drops it for the given ids that are no longer listed.
+    virtual QFuture<void> discardRemovedItems(QList<QUuid> ids) = 0;
+
+    // Blocks until every operation asked for so far has finished, at most `msecs`; false when work
+    // was still running. Only for quitting.
+    virtual bool waitForIdle(int msecs) = 0;
+};

@@ -1,0 +1,817 @@
+#include "ClipboardPagedHistory.h"
+
+#include "ClipboardHistoryDiskFileSystem.h"
+#include "ClipboardHistoryJson.h"
+#include "core/JsonCoding.h"
+#include "platform/AppFolder.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <algorithm>
+#include <map>
+
+namespace {
+
+using EntryType = ClipboardHistoryFileSystem::EntryType;
+
+const QString historyFolderName = QStringLiteral("clipboard-history");
+
+bool fail(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+// "0000.json", "0012.json", "12345.json".
+QString chunkFileName(qint64 index)
+{
+    return QStringLiteral("%1.json").arg(index, 4, 10, QLatin1Char('0'));
+}
+
+std::optional<qint64> chunkIndexFromFileName(const QString& name)
+{
+    static const QRegularExpression form(QStringLiteral("^([0-9]{4,18})\\.json$"));
+    const QRegularExpressionMatch match = form.match(name);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1).toLongLong();
+}
+
+std::optional<QUuid> itemIDFromFileName(const QString& name)
+{
+    if (name.size() != 41 || !name.endsWith(QStringLiteral(".json")))
+        return std::nullopt;
+    const QString text = name.left(36);
+    const std::optional<QUuid> id = ClipboardHistoryJson::uuidFromText(text);
+    // Only the canonical upper-case form is a name this history writes.
+    if (!id || ClipboardHistoryJson::uuidText(*id) != text)
+        return std::nullopt;
+    return id;
+}
+
+// A JSON array of clip records, read leniently: a record that does not decode is skipped and
+// counted, the others are kept.
+bool decodeRecordList(const QByteArray& bytes, QList<ClipboardItem>* records, int* skipped, QString* error)
+{
+    const std::optional<QJsonValue> json = JsonCoding::parse(bytes, error);
+    if (!json)
+        return false;
+    if (!json->isArray())
+        return fail(error, QStringLiteral("the file does not hold a list of clips"));
+    const QJsonArray list = json->toArray();
+    records->reserve(list.size());
+    for (const QJsonValue& value : list) {
+        if (std::optional<ClipboardItem> record = ClipboardItem::fromJson(value))
+            records->append(std::move(*record));
+        else
+            ++*skipped;
+    }
+    return true;
+}
+
+// Newest first; records of equal time keep their order.
+void sortNewestFirst(QList<std::pair<ClipboardItem, qint64>>& records)
+{
+    std::stable_sort(records.begin(), records.end(),
+        [](const auto& a, const auto& b) { return a.first.createdAt > b.first.createdAt; });
+}
+
+} // namespace
+
+ClipboardPagedHistory::ClipboardPagedHistory(const QString& base, bool backupBeforeSave, std::shared_ptr<ClipboardHistoryFileSystem> files)
+    : ClipboardPagedHistory(base, backupBeforeSave, std::move(files), Limits())
+{
+}
+
+ClipboardPagedHistory::ClipboardPagedHistory(const QString& base, bool backupBeforeSave,
+    std::shared_ptr<ClipboardHistoryFileSystem> files, Limits limits)
+    : m_files(files ? std::move(files) : ClipboardHistoryDiskFileSystem::shared())
+    , m_limits(limits)
+    , m_root(AppFolder::path(base))
+    , m_log("ClipboardPagedHistory")
+    , m_backupBeforeSave(backupBeforeSave)
+{
+}
+
+QString ClipboardPagedHistory::legacyPath() const { return m_root + QStringLiteral("/clipboard-history.json"); }
+QString ClipboardPagedHistory::historyDirectory() const { return m_root + QLatin1Char('/') + historyFolderName; }
+QString ClipboardPagedHistory::manifestPath() const { return historyDirectory() + QStringLiteral("/manifest.json"); }
+QString ClipboardPagedHistory::backupPath() const { return manifestPath() + QStringLiteral(".bak"); }
+QString ClipboardPagedHistory::chunksDirectory() const { return historyDirectory() + QStringLiteral("/chunks"); }
+QString ClipboardPagedHistory::itemsDirectory() const { return historyDirectory() + QStringLiteral("/items"); }
+QString ClipboardPagedHistory::chunkPath(qint64 index) const { return chunksDirectory() + QLatin1Char('/') + chunkFileName(index); }
+QString ClipboardPagedHistory::itemPath(const QUuid& id) const
+{
+    return itemsDirectory() + QLatin1Char('/') + ClipboardHistoryJson::uuidText(id) + QStringLiteral(".json");
+}
+
+bool ClipboardPagedHistory::itemHasDeferredPayload(const ClipboardItem& item)
+{
+    return item.thumbnailData || item.sourceIconData || item.preview || item.pasteboardRepresentation;
+}
+
+ClipboardItem ClipboardPagedHistory::mergePreservingPayloads(const ClipboardItem& updated, const ClipboardItem& existing)
+{
+    ClipboardItem merged = updated;
+    if (!merged.preview)
+        merged.preview = existing.preview;
+    if (!merged.thumbnailData) {
+        merged.thumbnailData = existing.thumbnailData;
+        merged.thumbnailUTI = existing.thumbnailUTI;
+    }
+    if (!merged.sourceIconData)
+        merged.sourceIconData = existing.sourceIconData;
+    if (!merged.pasteboardRepresentation)
+        merged.pasteboardRepresentation = existing.pasteboardRepresentation;
+    return merged;
+}
+
+// MARK: - Folders and moving aside
+
+QString ClipboardPagedHistory::moveAside(const QString& path, const QString& label, QString* error)
+{
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    QString aside = path + QLatin1Char('.') + label + QLatin1Char('-') + stamp;
+    for (int n = 2; m_files->entryType(aside) != EntryType::Missing; ++n)
+        aside = path + QLatin1Char('.') + label + QLatin1Char('-') + stamp + QLatin1Char('-') + QString::number(n);
+    if (!m_files->rename(path, aside, error))
+        return {};
+    return aside;
+}
+
+bool ClipboardPagedHistory::checkFolder(const QString& path, bool create, QString* error)
+{
+    const EntryType type = m_files->entryType(path);
+    if (type != EntryType::Folder && type != EntryType::Missing) {
+        // A link could lead our writes (and the orphan clean-up) into someone else's folder, and
+        // a file is not ours to replace: keep either aside and start a private folder.
+        QString reason;
+        const QString aside = moveAside(path, QStringLiteral("aside"), &reason);
+        if (aside.isEmpty())
+            return fail(error, QStringLiteral("%1 is not a folder and cannot be moved aside: %2").arg(QFileInfo(path).fileName(), reason));
+        m_log.error(QStringLiteral("%1 was not a folder of its own (%2); kept aside as %3")
+                        .arg(QFileInfo(path).fileName(),
+                            type == EntryType::SymbolicLink ? QStringLiteral("a symbolic link") : QStringLiteral("not a folder"),
+                            QFileInfo(aside).fileName()));
+    }
+    if (!create)
+        return true;
+    return m_files->ensurePrivateFolder(path, error);
+}
+
+bool ClipboardPagedHistory::prepareFolders(bool items, bool chunks, QString* error)
+{
+    // The application folder itself may be a link the user made (to another disk); it is shared
+    // with the other stores and taken as it is. Only the history's own folders must be real.
+    if (m_files->entryType(m_root) != EntryType::SymbolicLink && !m_files->ensurePrivateFolder(m_root, error))
+        return false;
+    if (!checkFolder(historyDirectory(), true, error))
+        return false;
+    if (chunks && !checkFolder(chunksDirectory(), true, error))
+        return false;
+    if (items && !checkFolder(itemsDirectory(), true, error))
+        return false;
+    return true;
+}
+
+// MARK: - Manifest
+
+ClipboardPagedHistory::ManifestState ClipboardPagedHistory::readManifest(ClipboardHistoryManifest* manifest, QString* error)
+{
+    const QString path = manifestPath();
+    const QString stamp = m_files->fileStamp(path);
+    if (stamp.isEmpty())
+        return ManifestState::Missing;
+    if (stamp == m_cachedStamp) {
+        *manifest = m_cachedManifest;
+        return ManifestState::Loaded;
+    }
+    QByteArray bytes;
+    if (!m_files->readFile(path, m_limits.manifestBytes, &bytes, error))
+        return ManifestState::Damaged;
+    std::optional<ClipboardHistoryManifest> decoded = ClipboardHistoryManifest::parse(bytes, error);
+    if (!decoded)
+        return ManifestState::Damaged;
+    m_cachedStamp = stamp;
+    m_cachedManifest = *decoded;
+    *manifest = std::move(*decoded);
+    return ManifestState::Loaded;
+}
+
+bool ClipboardPagedHistory::writeManifest(const ClipboardHistoryManifest& manifest, QString* error)
+{
+    m_cachedStamp.clear();
+    if (!m_files->writeFileAtomically(manifestPath(), manifest.serialize(), error))
+        return false;
+    m_cachedStamp = m_files->fileStamp(manifestPath());
+    m_cachedManifest = manifest;
+    return true;
+}
+
+bool ClipboardPagedHistory::backupManifestIfNeeded(QString* error)
+{
+    if (m_files->entryType(manifestPath()) != EntryType::File)
+        return true;
+    return m_files->snapshotFile(manifestPath(), backupPath(), error);
+}
+
+bool ClipboardPagedHistory::currentManifest(ClipboardHistoryManifest* manifest, QString* error)
+{
+    QString reason;
+    switch (readManifest(manifest, &reason)) {
+    case ManifestState::Loaded:
+        return true;
+    case ManifestState::Damaged:
+        return recoverManifest(reason, true, manifest, error);
+    case ManifestState::Missing:
+        break;
+    }
+    // No manifest although a backup or stored clips exist: it was lost, not never written.
+    const QStringList itemNames = m_files->entryNames(itemsDirectory());
+    const bool traces = m_files->entryType(backupPath()) == EntryType::File
+        || std::any_of(itemNames.cbegin(), itemNames.cend(), [](const QString& name) { return itemIDFromFileName(name).has_value(); });
+    if (traces)
+        return recoverManifest(QStringLiteral("the manifest is missing"), false, manifest, error);
+    *manifest = ClipboardHistoryManifest();
+    return true;
+}
+
+bool ClipboardPagedHistory::recoverManifest(const QString& reason, bool damagedFileExists, ClipboardHistoryManifest* manifest, QString* error)
+{
+    m_log.error(QStringLiteral("Failed to load clipboard manifest: %1").arg(reason));
+    if (damagedFileExists) {
+        QString asideError;
+        const QString aside = moveAside(manifestPath(), QStringLiteral("corrupt"), &asideError);
+        if (aside.isEmpty()) {
+            // Never write over a manifest we could not keep.
+            return fail(error, QStringLiteral("the damaged manifest cannot be kept aside: %1").arg(asideError));
+        }
+        m_log.error(QStringLiteral("Kept the damaged clipboard manifest aside as %1").arg(QFileInfo(aside).fileName()));
+    }
+    if (!prepareFolders(false, false, error))
+        return false;
+
+    ClipboardHistoryManifest recovered;
+    QString source;
+    QByteArray bytes;
+    QString backupError;
+    std::optional<ClipboardHistoryManifest> backup;
+    if (m_files->entryType(backupPath()) == EntryType::File && m_files->readFile(backupPath(), m_limits.manifestBytes, &bytes, &backupError))
+        backup = ClipboardHistoryManifest::parse(bytes, &backupError);
+    if (backup) {
+        recovered = std::move(*backup);
+        source = QStringLiteral("its backup");
+        // The backup predates the latest write: clips stored since (their item files) go back on
+        // top, newest first.
+        QSet<QUuid> listed;
+        for (const ClipboardCatalogEntry& entry : recovered.entries)
+            listed.insert(entry.id);
+        QList<std::pair<ClipboardItem, qint64>> newer;
+        for (const QString& name : m_files->entryNames(itemsDirectory())) {
+            const std::optional<QUuid> id = itemIDFromFileName(name);
+            ClipboardItem record;
+            if (id && !listed.contains(*id) && readItemFile(*id, &record, nullptr))
+                newer.append({record, 0});
+        }
+        sortNewestFirst(newer);
+        for (auto it = newer.crbegin(); it != newer.crend(); ++it)
+            recovered.entries.prepend(ClipboardCatalogEntry::make(it->first, it->second));
+    } else {
+        recovered = rebuildFromFiles();
+        source = QStringLiteral("the item and chunk files");
+    }
+    if (!writeManifest(recovered, error))
+        return false;
+    m_log.error(QStringLiteral("Recovered the clipboard catalog (%1 entries) from %2").arg(recovered.entries.size()).arg(source));
+    *manifest = recovered;
+    return true;
+}
+
+ClipboardHistoryManifest ClipboardPagedHistory::rebuildFromFiles()
+{
+    // Every readable record, from the chunks (which keep the list order of the last full save)
+    // and the item files (the newer copies), once per id.
+    QList<std::pair<ClipboardItem, qint64>> records;
+    QHash<QUuid, qsizetype> positionOf;
+    std::map<qint64, QString> chunks;
+    for (const QString& name : m_files->entryNames(chunksDirectory())) {
+        if (const std::optional<qint64> index = chunkIndexFromFileName(name))
+            chunks.emplace(*index, name);
+    }
+    for (const auto& [index, name] : chunks) {
+        ChunkRead chunk;
+        if (!readChunk(index, &chunk, nullptr))
+            continue;
+        for (const ClipboardItem& record : chunk.records) {
+            if (!positionOf.contains(record.id)) {
+                positionOf.insert(record.id, records.size());
+                records.append({record, index});
+            }
+        }
+    }
+    for (const QString& name : m_files->entryNames(itemsDirectory())) {
+        const std::optional<QUuid> id = itemIDFromFileName(name);
+        ClipboardItem record;
+        if (!id || !readItemFile(*id, &record, nullptr))
+            continue;
+        if (const auto found = positionOf.constFind(record.id); found != positionOf.cend()) {
+            records[*found].first = record;
+        } else {
+            positionOf.insert(record.id, records.size());
+            records.append({record, 0});
+        }
+    }
+    sortNewestFirst(records);
+    ClipboardHistoryManifest manifest;
+    manifest.entries.reserve(records.size());
+    for (const auto& [record, index] : records)
+        manifest.entries.append(ClipboardCatalogEntry::make(record, index));
+    return manifest;
+}
+
+// MARK: - Chunk and item files
+
+bool ClipboardPagedHistory::readChunk(qint64 index, ChunkRead* chunk, QString* error)
+{
+    QByteArray bytes;
+    const QString path = chunkPath(index);
+    if (!m_files->readFile(path, m_limits.chunkBytes, &bytes, error))
+        return false;
+    QString reason;
+    if (!decodeRecordList(bytes, &chunk->records, &chunk->skipped, &reason))
+        return fail(error, QStringLiteral("%1: %2").arg(chunkFileName(index), reason));
+    if (chunk->skipped > 0)
+        m_log.warning(QStringLiteral("Skipped %1 undecodable records in clipboard chunk %2").arg(chunk->skipped).arg(chunkFileName(index)));
+    return true;
+}
+
+bool ClipboardPagedHistory::readItemFile(const QUuid& id, ClipboardItem* item, QString* error)
+{
+    QByteArray bytes;
+    const QString path = itemPath(id);
+    if (!m_files->readFile(path, m_limits.itemBytes, &bytes, error))
+        return false;
+    QString reason;
+    const std::optional<QJsonValue> json = JsonCoding::parse(bytes, &reason);
+    std::optional<ClipboardItem> record = json ? ClipboardItem::fromJson(*json, &reason) : std::nullopt;
+    if (!record)
+        return fail(error, QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), reason));
+    if (record->id != id)
+        return fail(error, QStringLiteral("%1 holds another clip").arg(QFileInfo(path).fileName()));
+    *item = std::move(*record);
+    return true;
+}
+
+bool ClipboardPagedHistory::writeItemFile(const ClipboardItem& item, QString* error)
+{
+    if (!itemHasDeferredPayload(item))
+        return true;
+    const QString path = itemPath(item.id);
+    const EntryType type = m_files->entryType(path);
+    if (type == EntryType::File) {
+        ClipboardItem existing;
+        QString reason;
+        if (!readItemFile(item.id, &existing, &reason)) {
+            const QString aside = moveAside(path, QStringLiteral("corrupt"), error);
+            if (aside.isEmpty())
+                return false;
+            m_log.error(QStringLiteral("Kept the unreadable clipboard item file aside as %1: %2").arg(QFileInfo(aside).fileName(), reason));
+        }
+    } else if (type != EntryType::Missing) {
+        // A link or a folder where an item file belongs: only a link can be replaced safely.
+        if (type != EntryType::SymbolicLink)
+            return fail(error, QStringLiteral("%1 is not a file").arg(QFileInfo(path).fileName()));
+    }
+    return m_files->writeFileAtomically(path, JsonCoding::serialize(item.toJson()), error);
+}
+
+std::optional<ClipboardItem> ClipboardPagedHistory::storedRecord(const QUuid& id, std::optional<qint64> chunkIndex,
+    QHash<qint64, ChunkRead>* chunkCache)
+{
+    ClipboardItem record;
+    if (readItemFile(id, &record, nullptr))
+        return record;
+    if (!chunkIndex)
+        return std::nullopt;
+    ChunkRead local;
+    ChunkRead* chunk = &local;
+    if (chunkCache && chunkCache->contains(*chunkIndex)) {
+        chunk = &(*chunkCache)[*chunkIndex];
+    } else {
+        if (!readChunk(*chunkIndex, &local, nullptr))
+            local = ChunkRead();
+        if (chunkCache)
+            chunk = &chunkCache->insert(*chunkIndex, local).value();
+    }
+    for (const ClipboardItem& candidate : chunk->records) {
+        if (candidate.id == id)
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+std::optional<qint64> ClipboardPagedHistory::listedChunkIndex(const ClipboardHistoryManifest& manifest, const QUuid& id)
+{
+    for (const ClipboardCatalogEntry& entry : manifest.entries) {
+        if (entry.id == id)
+            return entry.chunkIndex;
+    }
+    return std::nullopt;
+}
+
+bool ClipboardPagedHistory::dissolveChunks(const ClipboardHistoryManifest& manifest, const QSet<QUuid>& leaving,
+    const QSet<QUuid>& keepFilesOf, QString* error)
+{
+    QSet<qint64> indexes;
+    QHash<QUuid, qint64> listedIndex;
+    for (const ClipboardCatalogEntry& entry : manifest.entries) {
+        listedIndex.insert(entry.id, entry.chunkIndex);
+        if (leaving.contains(entry.id))
+            indexes.insert(entry.chunkIndex);
+    }
+    QList<qint64> ordered(indexes.cbegin(), indexes.cend());
+    std::sort(ordered.begin(), ordered.end());
+    for (const qint64 index : ordered) {
+        const QString path = chunkPath(index);
+        const EntryType type = m_files->entryType(path);
+        if (type == EntryType::Missing)
+            continue;
+        if (type != EntryType::File) {
+            if (type == EntryType::SymbolicLink && !m_files->removeFile(path, error))
+                return false;
+            continue;
+        }
+        ChunkRead chunk;
+        QString reason;
+        if (!readChunk(index, &chunk, &reason)) {
+            // Unreadable: nothing can be taken out of it, so keep all of it aside.
+            const QString aside = moveAside(path, QStringLiteral("corrupt"), error);
+            if (aside.isEmpty())
+                return false;
+            m_log.error(QStringLiteral("Kept the unreadable clipboard chunk aside as %1: %2").arg(QFileInfo(aside).fileName(), reason));
+            continue;
+        }
+        const bool holdsLeaving = std::any_of(chunk.records.cbegin(), chunk.records.cend(),
+            [&](const ClipboardItem& record) { return leaving.contains(record.id); });
+        if (!holdsLeaving)
+            continue;
+        // The clips that stay keep their heavy content in their own files.
+        for (const ClipboardItem& record : chunk.records) {
+            const bool stays = listedIndex.value(record.id, -1) == index && (!leaving.contains(record.id) || keepFilesOf.contains(record.id));
+            if (!stays || !itemHasDeferredPayload(record))
+                continue;
+            ClipboardItem existing;
+            if (readItemFile(record.id, &existing, nullptr))
+                continue;
+            if (!writeItemFile(record, error))
+                return false;
+        }
+        if (chunk.skipped > 0) {
+            const QString aside = moveAside(path, QStringLiteral("corrupt"), error);
+            if (aside.isEmpty())
+                return false;
+            m_log.error(QStringLiteral("Kept clipboard chunk %1 aside as %2 (%3 undecodable records)")
+                            .arg(chunkFileName(index), QFileInfo(aside).fileName())
+                            .arg(chunk.skipped));
+        } else if (!m_files->removeFile(path, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// MARK: - Loading
+
+QList<ClipboardCatalogEntry> ClipboardPagedHistory::loadCatalog(const QList<ClipboardCatalogEntry>& defaultValue)
+{
+    QString error;
+    if (!checkFolder(historyDirectory(), false, &error)) {
+        m_log.error(QStringLiteral("Failed to load clipboard manifest: %1").arg(error));
+        return defaultValue;
+    }
+    migrateLegacyHistoryIfNeeded();
+    ClipboardHistoryManifest manifest;
+    switch (readManifest(&manifest, &error)) {
+    case ManifestState::Loaded:
+        return manifest.entries;
+    case ManifestState::Missing:
+        // A lost manifest is rebuilt, a history that never existed stays empty.
+        if (currentManifest(&manifest, &error) && !manifest.entries.isEmpty())
+            return manifest.entries;
+        return defaultValue;
+    case ManifestState::Damaged:
+        if (recoverManifest(error, true, &manifest, &error))
+            return manifest.entries;
+        m_log.error(QStringLiteral("Failed to load clipboard manifest: %1").arg(error));
+        return defaultValue;
+    }
+    return defaultValue;
+}
+
+QList<ClipboardItem> ClipboardPagedHistory::load(const QList<ClipboardItem>& defaultValue)
+{
+    const QList<ClipboardCatalogEntry> catalog = loadCatalog({});
+    if (catalog.isEmpty())
+        return defaultValue;
+    QList<ClipboardItem> items;
+    items.reserve(catalog.size());
+    for (const ClipboardCatalogEntry& entry : catalog)
+        items.append(entry.materializedItem(std::nullopt));
+    return items;
+}
+
+std::optional<ClipboardItemPayload> ClipboardPagedHistory::loadPayload(const QUuid& id)
+{
+    ClipboardItem record;
+    if (readItemFile(id, &record, nullptr))
+        return ClipboardCatalogEntry::payload(record);
+    ClipboardHistoryManifest manifest;
+    QString error;
+    if (readManifest(&manifest, &error) != ManifestState::Loaded)
+        return std::nullopt;
+    const auto entry = std::find_if(manifest.entries.cbegin(), manifest.entries.cend(),
+        [&](const ClipboardCatalogEntry& candidate) { return candidate.id == id; });
+    if (entry == manifest.entries.cend())
+        return std::nullopt;
+    ChunkRead chunk;
+    if (!readChunk(entry->chunkIndex, &chunk, &error)) {
+        m_log.error(QStringLiteral("Failed to load clipboard payload: %1").arg(error));
+        return std::nullopt;
+    }
+    for (const ClipboardItem& candidate : chunk.records) {
+        if (candidate.id == id)
+            return ClipboardCatalogEntry::payload(candidate);
+    }
+    return std::nullopt;
+}
+
+// MARK: - Changes
+
+bool ClipboardPagedHistory::applyChange(const ClipboardPersistenceChange& change)
+{
+    QString error;
+    if (applyChangeSteps(change, &error))
+        return true;
+    m_log.error(QStringLiteral("Failed to apply clipboard persistence change: %1").arg(error));
+    return false;
+}
+
+bool ClipboardPagedHistory::applyChangeSteps(const ClipboardPersistenceChange& change, QString* error)
+{
+    using Change = ClipboardPersistenceChange;
+    if (!prepareFolders(true, false, error))
+        return false;
+    if (m_backupBeforeSave && !backupManifestIfNeeded(error))
+        return false;
+
+    ClipboardHistoryManifest manifest;
+    switch (change.kind()) {
+    case Change::Kind::Prepend: {
+        const ClipboardItem& item = *change.item();
+        if (!writeItemFile(item, error) || !currentManifest(&manifest, error))
+            return false;
+        manifest.entries.removeIf([&](const ClipboardCatalogEntry& entry) { return entry.id == item.id; });
+        manifest.entries.prepend(ClipboardCatalogEntry::make(item, 0));
+        m_heldRemovals.remove(item.id);
+        return writeManifest(manifest, error);
+    }
+    case Change::Kind::UpsertItem: {
+        // The store may send a clip whose heavy content it never loaded (an undo of a clip that
+        // was not cached): what is stored for it is kept, never thinned.
+        const ClipboardItem& item = *change.item();
+        const bool haveManifest = readManifest(&manifest, nullptr) == ManifestState::Loaded;
+        const std::optional<ClipboardItem> existing
+            = storedRecord(item.id, haveManifest ? listedChunkIndex(manifest, item.id) : std::nullopt);
+        return writeItemFile(existing ? mergePreservingPayloads(item, *existing) : item, error);
+    }
+    case Change::Kind::ReplaceManifest: {
+        if (!currentManifest(&manifest, error))
+            return false;
+        manifest.entries = std::get<Change::ReplaceManifest>(change.value).entries;
+        for (const ClipboardCatalogEntry& entry : manifest.entries)
+            m_heldRemovals.remove(entry.id);
+        return writeManifest(manifest, error);
+    }
+    case Change::Kind::RemoveItem: {
+        // The entry goes now; the item file stays until undo can no longer bring the clip back
+        // (discardRemovedItems, or the orphan clean-up of the next launch).
+        const QUuid id = std::get<Change::RemoveItem>(change.value).id;
+        if (!currentManifest(&manifest, error) || !dissolveChunks(manifest, {id}, {id}, error))
+            return false;
+        manifest.entries.removeIf([&](const ClipboardCatalogEntry& entry) { return entry.id == id; });
+        if (!writeManifest(manifest, error))
+            return false;
+        m_heldRemovals.insert(id);
+        return true;
+    }
+    case Change::Kind::TrimItems: {
+        const QList<QUuid>& ids = std::get<Change::TrimItems>(change.value).ids;
+        const QSet<QUuid> trimmed(ids.cbegin(), ids.cend());
+        if (!currentManifest(&manifest, error) || !dissolveChunks(manifest, trimmed, {}, error))
+            return false;
+        manifest.entries.removeIf([&](const ClipboardCatalogEntry& entry) { return trimmed.contains(entry.id); });
+        if (!writeManifest(manifest, error))
+            return false;
+        for (const QUuid& id : ids) {
+            if (!m_files->removeFile(itemPath(id), error))
+                return false;
+            m_heldRemovals.remove(id);
+        }
+        return true;
+    }
+    }
+    return true;
+}
+
+void ClipboardPagedHistory::discardRemovedItems(const QList<QUuid>& ids)
+{
+    ClipboardHistoryManifest manifest;
+    QString error;
+    const ManifestState state = readManifest(&manifest, &error);
+    if (state == ManifestState::Damaged)
+        return; // cannot tell what is still listed; the next launch's clean-up decides
+    QSet<QUuid> listed;
+    for (const ClipboardCatalogEntry& entry : manifest.entries)
+        listed.insert(entry.id);
+    for (const QUuid& id : ids) {
+        m_heldRemovals.remove(id);
+        if (listed.contains(id))
+            continue;
+        if (!m_files->removeFile(itemPath(id), &error))
+            m_log.error(QStringLiteral("Failed to remove a deleted clip's file: %1").arg(error));
+    }
+}
+
+void ClipboardPagedHistory::removeOrphans()
+{
+    ClipboardHistoryManifest manifest;
+    QString error;
+    if (readManifest(&manifest, &error) != ManifestState::Loaded)
+        return;
+    QSet<QUuid> listed;
+    QSet<qint64> referencedChunks;
+    for (const ClipboardCatalogEntry& entry : manifest.entries) {
+        listed.insert(entry.id);
+        referencedChunks.insert(entry.chunkIndex);
+    }
+    int removed = 0;
+    auto remove = [&](const QString& path) {
+        if (m_files->removeFile(path, &error))
+            ++removed;
+        else
+            m_log.error(QStringLiteral("Failed to remove an orphaned clipboard file: %1").arg(error));
+    };
+    for (const QString& name : m_files->entryNames(historyDirectory())) {
+        if (ClipboardHistoryDiskFileSystem::isTemporaryName(name))
+            remove(historyDirectory() + QLatin1Char('/') + name);
+    }
+    if (m_files->entryType(itemsDirectory()) == EntryType::Folder) {
+        for (const QString& name : m_files->entryNames(itemsDirectory())) {
+            const QString path = itemsDirectory() + QLatin1Char('/') + name;
+            const std::optional<QUuid> id = itemIDFromFileName(name);
+            if ((id && !listed.contains(*id) && !m_heldRemovals.contains(*id)) || ClipboardHistoryDiskFileSystem::isTemporaryName(name))
+                remove(path);
+        }
+    }
+    if (m_files->entryType(chunksDirectory()) == EntryType::Folder) {
+        for (const QString& name : m_files->entryNames(chunksDirectory())) {
+            const QString path = chunksDirectory() + QLatin1Char('/') + name;
+            const std::optional<qint64> index = chunkIndexFromFileName(name);
+            if ((index && !referencedChunks.contains(*index)) || ClipboardHistoryDiskFileSystem::isTemporaryName(name))
+                remove(path);
+        }
+    }
+    if (removed > 0)
+        m_log.info(QStringLiteral("Removed %1 orphaned clipboard history files").arg(removed));
+}
+
+// MARK: - Full save and migration
+
+bool ClipboardPagedHistory::save(const QList<ClipboardItem>& items)
+{
+    QString error;
+    if (fullSave(items, &error))
+        return true;
+    m_log.error(QStringLiteral("Failed to save paged clipboard history: %1").arg(error));
+    return false;
+}
+
+bool ClipboardPagedHistory::fullSave(const QList<ClipboardItem>& items, QString* error)
+{
+    if (!prepareFolders(true, true, error))
+        return false;
+    if (m_backupBeforeSave && !backupManifestIfNeeded(error))
+        return false;
+
+    // A clip that arrives without heavy content gets back what is stored for it.
+    ClipboardHistoryManifest previous;
+    QHash<QUuid, qint64> previousIndex;
+    if (readManifest(&previous, nullptr) == ManifestState::Loaded) {
+        for (const ClipboardCatalogEntry& entry : previous.entries)
+            previousIndex.insert(entry.id, entry.chunkIndex);
+    }
+    QHash<qint64, ChunkRead> chunkCache;
+    QList<ClipboardItem> prepared;
+    prepared.reserve(items.size());
+    for (const ClipboardItem& item : items) {
+        if (itemHasDeferredPayload(item)) {
+            prepared.append(item);
+            continue;
+        }
+        const auto listed = previousIndex.constFind(item.id);
+        const std::optional<ClipboardItem> existing = storedRecord(item.id,
+            listed == previousIndex.cend() ? std::nullopt : std::optional<qint64>(*listed), &chunkCache);
+        prepared.append(existing ? mergePreservingPayloads(item, *existing) : item);
+    }
+    chunkCache.clear();
+
+    // Item files and chunks first, the manifest last: until it is written the previous history
+    // stays whole, and a migration that stops half-way is simply run again.
+    const qint64 perChunk = ClipboardHistoryManifest::itemsPerChunk;
+    ClipboardHistoryManifest manifest;
+    manifest.entries.reserve(prepared.size());
+    for (qsizetype position = 0; position < prepared.size(); ++position)
+        manifest.entries.append(ClipboardCatalogEntry::make(prepared.at(position), position / perChunk));
+    for (const ClipboardItem& item : prepared) {
+        if (!writeItemFile(item, error))
+            return false;
+    }
+    const qint64 chunkCount = (prepared.size() + perChunk - 1) / perChunk;
+    for (qint64 index = 0; index < chunkCount; ++index) {
+        QJsonArray records;
+        const qsizetype end = std::min<qsizetype>(prepared.size(), (index + 1) * perChunk);
+        for (qsizetype position = index * perChunk; position < end; ++position)
+            records.append(prepared.at(position).toJson());
+        if (!m_files->writeFileAtomically(chunkPath(index), JsonCoding::serialize(records), error))
+            return false;
+    }
+    if (!writeManifest(manifest, error))
+        return false;
+
+    // What the new history no longer names goes: later chunks of a longer history, item files
+    // of clips left out.
+    for (const QString& name : m_files->entryNames(chunksDirectory())) {
+        const std::optional<qint64> index = chunkIndexFromFileName(name);
+        QString reason;
+        if (index && *index >= chunkCount && !m_files->removeFile(chunksDirectory() + QLatin1Char('/') + name, &reason))
+            m_log.error(QStringLiteral("Failed to remove an orphaned clipboard file: %1").arg(reason));
+    }
+    QSet<QUuid> kept;
+    for (const ClipboardItem& item : prepared)
+        kept.insert(item.id);
+    for (const QString& name : m_files->entryNames(itemsDirectory())) {
+        const std::optional<QUuid> id = itemIDFromFileName(name);
+        QString reason;
+        if (id && !kept.contains(*id) && !m_heldRemovals.contains(*id)
+            && !m_files->removeFile(itemsDirectory() + QLatin1Char('/') + name, &reason))
+            m_log.error(QStringLiteral("Failed to remove an orphaned clipboard file: %1").arg(reason));
+    }
+    return true;
+}
+
+bool ClipboardPagedHistory::migrateLegacyHistoryIfNeeded()
+{
+    const EntryType legacyType = m_files->entryType(legacyPath());
+    if (legacyType == EntryType::Missing || m_files->entryType(manifestPath()) != EntryType::Missing)
+        return false;
+    QByteArray bytes;
+    QString error;
+    if (legacyType != EntryType::File) {
+        m_log.error(QStringLiteral("Failed to migrate legacy clipboard history: clipboard-history.json is not a regular file"));
+        return false;
+    }
+    if (!m_files->readFile(legacyPath(), m_limits.legacyBytes, &bytes, &error)) {
+        m_log.error(QStringLiteral("Failed to migrate legacy clipboard history: %1").arg(error));
+        return false;
+    }
+    QList<ClipboardItem> items;
+    int skipped = 0;
+    if (!decodeRecordList(bytes, &items, &skipped, &error)) {
+        // Nothing can be taken from it; keep it aside so it is not tried on every launch.
+        QString asideError;
+        const QString aside = moveAside(legacyPath(), QStringLiteral("corrupt"), &asideError);
+        m_log.error(QStringLiteral("Failed to migrate legacy clipboard history: %1 (%2)")
+                        .arg(error, aside.isEmpty() ? QStringLiteral("left in place: %1").arg(asideError)
+                                                    : QStringLiteral("kept aside as %1").arg(QFileInfo(aside).fileName())));
+        return false;
+    }
+    if (!save(items))
+        return false;
+    if (skipped > 0) {
+        // The clips that did decode are migrated; the file stays aside for the others.
+        const QString aside = moveAside(legacyPath(), QStringLiteral("corrupt"), &error);
+        m_log.error(QStringLiteral("Failed to migrate legacy clipboard history: %1 undecodable clips (%2)")
+                        .arg(skipped)
+                        .arg(aside.isEmpty() ? QStringLiteral("left in place: %1").arg(error)
+                                             : QStringLiteral("kept aside as %1").arg(QFileInfo(aside).fileName())));
+    } else if (!m_files->removeFile(legacyPath(), &error)) {
+        m_log.error(QStringLiteral("Failed to migrate legacy clipboard history: %1").arg(error));
+        return true;
+    }
+    m_log.info(QStringLiteral("Migrated legacy clipboard history to paged storage"));
+    return true;
+}

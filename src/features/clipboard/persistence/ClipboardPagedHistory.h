@@ -1,0 +1,130 @@
+#pragma once
+
+#include "ClipboardCatalogEntry.h"
+#include "ClipboardHistoryFileSystem.h"
+#include "ClipboardHistoryManifest.h"
+#include "ClipboardItemPayload.h"
+#include "ClipboardPersistenceChange.h"
+#include "features/clipboard/ClipboardItem.h"
+#include "utilities/Logger.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+#include <memory>
+#include <optional>
+
+// The clipboard history on disk, below <root> = <base>/Kalvor:
+//
+//   clipboard-history.json           legacy single-file history, read once by the migration
+//   clipboard-history/manifest.json  the light catalog, in list order (manifest.json.bak: the
+//                                    manifest as it was before the latest write)
+//   clipboard-history/chunks/NNNN.json  full records, 250 per file, written by a full save
+//   clipboard-history/items/<ID>.json   the full record of every clip with heavy content
+//
+// Launch reads the manifest only; heavy content is read one clip at a time, from the clip's own
+// file and only then from its chunk. Every write replaces a whole file atomically; folders are
+// 0700 and files 0600. Nothing is ever read through a symbolic link: a link where a history folder
+// belongs is moved aside. A file that cannot be read or decoded is moved aside
+// (<name>.corrupt-<UTC time>) before anything is written in its place; a damaged manifest comes
+// back from its backup or, failing that, is rebuilt from the item and chunk files.
+//
+// Synchronous: ClipboardPagedHistoryPersistence runs it on its own worker thread, one operation
+// at a time. Not thread-safe by itself.
+class ClipboardPagedHistory {
+public:
+    // Files larger than these are not read (they are kept aside or left alone, never loaded).
+    struct Limits {
+        qint64 manifestBytes = qint64(256) << 20;
+        qint64 chunkBytes = qint64(1) << 30;
+        qint64 itemBytes = qint64(256) << 20;
+        qint64 legacyBytes = qint64(1) << 30;
+    };
+
+    // `base` empty: the user's data folder. Touches no file.
+    ClipboardPagedHistory(const QString& base, bool backupBeforeSave, std::shared_ptr<ClipboardHistoryFileSystem> files = nullptr);
+    ClipboardPagedHistory(const QString& base, bool backupBeforeSave, std::shared_ptr<ClipboardHistoryFileSystem> files, Limits limits);
+
+    QString rootDirectory() const { return m_root; }
+    QString legacyPath() const;
+    QString historyDirectory() const;
+    QString manifestPath() const;
+    QString backupPath() const;
+    QString chunksDirectory() const;
+    QString itemsDirectory() const;
+    QString chunkPath(qint64 index) const;
+    QString itemPath(const QUuid& id) const;
+
+    // The catalog in list order (migrating the legacy file first), or `defaultValue` when there is
+    // no history.
+    QList<ClipboardCatalogEntry> loadCatalog(const QList<ClipboardCatalogEntry>& defaultValue);
+    // The catalog as light clips (no heavy content).
+    QList<ClipboardItem> load(const QList<ClipboardItem>& defaultValue);
+    std::optional<ClipboardItemPayload> loadPayload(const QUuid& id);
+    // Applies one change; false (logged) when a step failed.
+    bool applyChange(const ClipboardPersistenceChange& change);
+    // Replaces the stored history by `items`; false (logged) when it did not complete.
+    bool save(const QList<ClipboardItem>& items);
+    // Deletes the item files of removed clips that are no longer listed.
+    void discardRemovedItems(const QList<QUuid>& ids);
+    // Removes item files of clips the manifest no longer lists, chunk files no entry refers to
+    // and temporary files left by an interrupted write. Does nothing unless the manifest reads.
+    void removeOrphans();
+
+    // Clips removed in this session whose item files are kept for a possible undo.
+    QSet<QUuid> heldRemovals() const { return m_heldRemovals; }
+
+    // The clip has heavy content that lives outside the catalog entry.
+    static bool itemHasDeferredPayload(const ClipboardItem& item);
+    // `updated` with every heavy field it lacks taken from `existing` (the thumbnail type follows
+    // the thumbnail).
+    static ClipboardItem mergePreservingPayloads(const ClipboardItem& updated, const ClipboardItem& existing);
+
+private:
+    enum class ManifestState { Missing, Loaded, Damaged };
+    struct ChunkRead {
+        QList<ClipboardItem> records;
+        int skipped = 0; // records that did not decode
+    };
+
+    ManifestState readManifest(ClipboardHistoryManifest* manifest, QString* error);
+    // The manifest to change: the stored one, a recovered one, or a new empty one.
+    bool currentManifest(ClipboardHistoryManifest* manifest, QString* error);
+    bool recoverManifest(const QString& reason, bool damagedFileExists, ClipboardHistoryManifest* manifest, QString* error);
+    ClipboardHistoryManifest rebuildFromFiles();
+    bool writeManifest(const ClipboardHistoryManifest& manifest, QString* error);
+    bool backupManifestIfNeeded(QString* error);
+
+    bool readChunk(qint64 index, ChunkRead* chunk, QString* error);
+    bool readItemFile(const QUuid& id, ClipboardItem* item, QString* error);
+    bool writeItemFile(const ClipboardItem& item, QString* error);
+    // The stored full record of a clip: its item file, else its chunk record.
+    std::optional<ClipboardItem> storedRecord(const QUuid& id, std::optional<qint64> chunkIndex,
+        QHash<qint64, ChunkRead>* chunkCache = nullptr);
+    static std::optional<qint64> listedChunkIndex(const ClipboardHistoryManifest& manifest, const QUuid& id);
+    // Before ids leave the list: every chunk that holds one of their records is replaced by item
+    // files for the clips that stay (where they have none), so no chunk keeps a removed record.
+    bool dissolveChunks(const ClipboardHistoryManifest& manifest, const QSet<QUuid>& leaving, const QSet<QUuid>& keepFilesOf, QString* error);
+
+    // Folder checks: a link or file where a history folder belongs is moved aside.
+    bool checkFolder(const QString& path, bool create, QString* error);
+    bool prepareFolders(bool items, bool chunks, QString* error);
+    // Renames `path` to <path>.<label>-<UTC time>; returns the new path or empty.
+    QString moveAside(const QString& path, const QString& label, QString* error);
+
+    bool migrateLegacyHistoryIfNeeded();
+    bool fullSave(const QList<ClipboardItem>& items, QString* error);
+    bool applyChangeSteps(const ClipboardPersistenceChange& change, QString* error);
+
+    std::shared_ptr<ClipboardHistoryFileSystem> m_files;
+    Limits m_limits;
+    QString m_root;
+    Logger m_log;
+    bool m_backupBeforeSave;
+    QSet<QUuid> m_heldRemovals;
+    // The last manifest read or written, valid while the file keeps its stamp.
+    QString m_cachedStamp;
+    ClipboardHistoryManifest m_cachedManifest;
+};
