@@ -19,6 +19,8 @@ DEBIAN_PACKAGES=(
   libxcb-ewmh-dev libxcb-icccm4-dev libx11-dev libxi-dev libxtst-dev
   # live data and code highlighting
   libical-dev libpulse-dev libjavascriptcoregtk-4.1-dev qcoro-qt6-dev
+  # task texts: grapheme clusters, locale case folding, date patterns
+  libicu-dev
   # fonts bundled by the look of the island
   fonts-inter fonts-jetbrains-mono fonts-dejavu-core
   # test session and benchmarks

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "QuickTaskSelectionCaptureResult.h"
+#include "platform/ApplicationInfo.h"
+#include "platform/SelectionReader.h"
+
+#include <QFuture>
+#include <QObject>
+#include <optional>
+
+// Turns the text selected in the frontmost application into a task title for quick add. On X11
+// the selected text is the PRIMARY selection, read over a private connection off the GUI thread;
+// nothing is copied, no keystroke is sent and the clipboard is never touched. The outcome says
+// why no title was taken, for the composer's notice.
+class QuickTaskCaptureService final : public QObject {
+    Q_OBJECT
+public:
+    // Only the beginning of a long selection is fetched: far more than a 48-character title
+    // needs, even after collapsing leading white space.
+    static constexpr qsizetype defaultMaxSelectionBytes = 256 * 1024;
+    static constexpr int defaultTimeoutMs = 800;
+
+    explicit QuickTaskCaptureService(SelectionReader& reader, qsizetype maxSelectionBytes = defaultMaxSelectionBytes,
+                                     int timeoutMs = defaultTimeoutMs, QObject* parent = nullptr);
+
+    // `sourceApplication`: the application that was frontmost when quick add was asked for
+    // (nothing: no selection is taken). Finishes on the GUI thread.
+    QFuture<QuickTaskSelectionCaptureResult> captureSelectedText(const std::optional<ApplicationInfo>& sourceApplication);
+
+    // What a read of the selection means for quick add.
+    static QuickTaskSelectionCaptureResult resultFor(const SelectionReadResult& read, const std::optional<ApplicationInfo>& sourceApplication);
+    // A browser's lone web address is refused; text that normalises to nothing is no selection;
+    // anything else is captured as its normalised title.
+    static QuickTaskSelectionCaptureResult validatedCapturedText(const QString& text, const std::optional<ApplicationInfo>& sourceApplication);
+
+private:
+    SelectionReader& m_reader;
+    qsizetype m_maxSelectionBytes;
+    int m_timeoutMs;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "QuickTaskCoding.h"
+#include "QuickTaskPersistence.h"
+
+// "quick-tasks.json" in the application's folder, with no backup copy. A file that cannot be read
+// is moved aside (and logged under "QuickTaskStore") before anything is written over it.
+class QuickTaskFilePersistence final : public QuickTaskPersistence {
+public:
+    static constexpr const char* fileName = "quick-tasks.json";
+    static constexpr const char* loggerCategory = "QuickTaskStore";
+
+    // The file lives in <base>/Kalvor/; `base` empty: the user's data folder, so the file is
+    // AppFolder::path()/quick-tasks.json.
+    explicit QuickTaskFilePersistence(const QString& base = QString());
+
+    QFuture<QList<QuickTask>> load(QList<QuickTask> defaultValue) override { return m_store.load(std::move(defaultValue)); }
+    QFuture<void> save(QList<QuickTask> tasks) override { return m_store.save(std::move(tasks)); }
+
+    QString filePath() const { return m_store.filePath(); }
+    // Waits (blocking, bounded) for queued saves; for the application's quit path.
+    bool waitForIdle(int msecs) { return m_store.waitForIdle(msecs); }
+
+private:
+    JSONFileStore<QList<QuickTask>> m_store;
+};

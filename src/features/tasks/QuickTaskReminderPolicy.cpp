@@ -1,0 +1,108 @@
+#include "QuickTaskReminderPolicy.h"
+
+#include "QuickTaskDueFormatter.h"
+#include "core/SettingsValuePolicy.h"
+
+#include <algorithm>
+#include <limits>
+
+std::optional<QDateTime> QuickTaskReminderPolicy::reminderFireDate(const QuickTask& task, qint64 leadMinutes, const QDateTime& now)
+{
+    const std::optional<QDateTime> due = task.effectiveDueDate();
+    if (task.isCompleted() || task.isArchived() || !due)
+        return std::nullopt;
+    if (task.isOverdue(now))
+        return now;
+    const qint64 leadMs = std::clamp<qint64>(leadMinutes, 0, maximumLeadMinutes) * 60 * 1000;
+    const qint64 remainingMs = now.msecsTo(*due);
+    if (remainingMs <= 0)
+        return now;
+    if (remainingMs < leadMs)
+        return *due;
+    return due->addMSecs(-leadMs);
+}
+
+bool QuickTaskReminderPolicy::shouldRemind(const QuickTask& task, qint64 leadMinutes, const QDateTime& now)
+{
+    const std::optional<QDateTime> fire = reminderFireDate(task, leadMinutes, now);
+    return fire && now >= *fire;
+}
+
+bool QuickTaskReminderPolicy::isSuppressed(const QuickTask& task, const SuppressedDueDates& suppressedDueDates)
+{
+    const auto found = suppressedDueDates.constFind(task.id);
+    if (found == suppressedDueDates.constEnd())
+        return false;
+    const std::optional<QDateTime> due = task.effectiveDueDate();
+    return due && *due == *found;
+}
+
+std::optional<QuickTask> QuickTaskReminderPolicy::candidateTask(const QList<QuickTask>& tasks, qint64 leadMinutes,
+                                                                const SuppressedDueDates& suppressedDueDates, const QDateTime& now)
+{
+    QList<QuickTask> due;
+    for (const QuickTask& task : tasks) {
+        if (!isSuppressed(task, suppressedDueDates) && shouldRemind(task, leadMinutes, now))
+            due.append(task);
+    }
+    if (due.isEmpty())
+        return std::nullopt;
+    std::stable_sort(due.begin(), due.end(), [](const QuickTask& a, const QuickTask& b) {
+        const QDateTime dueA = *a.effectiveDueDate();
+        const QDateTime dueB = *b.effectiveDueDate();
+        if (dueA != dueB)
+            return dueA < dueB;
+        return a.createdAt > b.createdAt;
+    });
+    return due.first();
+}
+
+double QuickTaskReminderPolicy::nextEvaluationInterval(const QList<QuickTask>& tasks, qint64 leadMinutes,
+                                                       const SuppressedDueDates& suppressedDueDates, const QDateTime& now, double maxInterval)
+{
+    std::optional<qint64> nearestMs;
+    for (const QuickTask& task : tasks) {
+        if (task.isCompleted() || task.isArchived() || isSuppressed(task, suppressedDueDates))
+            continue;
+        const std::optional<QDateTime> fire = reminderFireDate(task, leadMinutes, now);
+        if (!fire)
+            continue;
+        const qint64 distance = now.msecsTo(*fire);
+        if (distance > 0) {
+            nearestMs = nearestMs ? std::min(*nearestMs, distance) : distance;
+        } else if (shouldRemind(task, leadMinutes, now)) {
+            return 1;
+        }
+    }
+    if (!nearestMs)
+        return maxInterval;
+    return std::max(1.0, double(*nearestMs) / 1000.0);
+}
+
+bool QuickTaskReminderPolicy::canPresentReminder(bool /*panelVisible*/, PanelState state)
+{
+    return state == PanelState::Collapsed || state == PanelState::ApproachGlow || state == PanelState::Teasing;
+}
+
+QString QuickTaskReminderPolicy::dueLabel(const QuickTask& task, const QDateTime& now, const QuickTaskCalendar& calendar)
+{
+    if (task.isOverdue(now))
+        return QStringLiteral("Overdue");
+    return QuickTaskDueFormatter::displayText(task, now, calendar);
+}
+
+qint64 QuickTaskReminderPolicy::leadMinutesFromSetting(double minutes)
+{
+    return SettingsValuePolicy::wholeNumber(minutes, defaultLeadMinutes, 0, maximumLeadMinutes);
+}
+
+QuickTaskReminderPresentation QuickTaskReminderPolicy::presentation(const QuickTask& task, const QDateTime& now, const QuickTaskCalendar& calendar)
+{
+    QuickTaskReminderPresentation result;
+    result.taskID = task.id;
+    result.title = task.title;
+    result.dueLabel = dueLabel(task, now, calendar);
+    result.isOverdue = task.isOverdue(now);
+    result.urgency = task.urgency(now, calendar, QuickTask::dueSoonThresholdSeconds);
+    return result;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "QuickTask.h"
+#include "features/notch/PanelState.h"
+#include "features/notch/QuickTaskReminderPresentation.h"
+
+#include <QHash>
+#include <QList>
+#include <QUuid>
+#include <optional>
+
+// When a task's reminder falls due, which task the reminder pill shows and when to look again.
+// Reminders appear as a pill growing out of the notch; there is no system notification.
+// `suppressedDueDates` maps a task id to the effective due time whose reminder the user set
+// aside; only that exact time is kept from being reminded again.
+struct QuickTaskReminderPolicy {
+    using SuppressedDueDates = QHash<QUuid, QDateTime>;
+
+    // Nothing for a completed or archived task, or one without a due time. An overdue task (or
+    // one due exactly now) fires now; one due within the lead fires at its due time; otherwise
+    // at due minus the lead. A negative lead counts as none.
+    static std::optional<QDateTime> reminderFireDate(const QuickTask& task, qint64 leadMinutes, const QDateTime& now);
+    static bool shouldRemind(const QuickTask& task, qint64 leadMinutes, const QDateTime& now);
+    static bool isSuppressed(const QuickTask& task, const SuppressedDueDates& suppressedDueDates);
+    // The due, not-suppressed task with the earliest effective due time (the newer task first on a tie).
+    static std::optional<QuickTask> candidateTask(const QList<QuickTask>& tasks, qint64 leadMinutes,
+                                                  const SuppressedDueDates& suppressedDueDates, const QDateTime& now);
+    // Seconds until the next look: 1 while a reminder is due, else until the nearest future fire
+    // date (at least 1 s, no upper bound), else `maxInterval`.
+    static double nextEvaluationInterval(const QList<QuickTask>& tasks, qint64 leadMinutes, const SuppressedDueDates& suppressedDueDates,
+                                         const QDateTime& now, double maxInterval);
+    // A pill may appear only over a collapsed island or its passive teaser.
+    static bool canPresentReminder(bool panelVisible, PanelState state);
+    // "Overdue" when overdue, else the short due label.
+    static QString dueLabel(const QuickTask& task, const QDateTime& now, const QuickTaskCalendar& calendar);
+    // What the reminder pill shows for `task` at `now` (label, overdue flag and urgency all taken
+    // at that same moment).
+    static QuickTaskReminderPresentation presentation(const QuickTask& task, const QDateTime& now, const QuickTaskCalendar& calendar);
+
+    // The lead for a settings value in minutes: the fraction dropped, negatives as 0, bounded so
+    // minutes * 60 stays far inside 64 bits; the default lead for a value that is not finite.
+    static qint64 leadMinutesFromSetting(double minutes);
+    static constexpr qint64 defaultLeadMinutes = 15;
+    static constexpr qint64 maximumLeadMinutes = 10'000'000;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QFuture>
+#include <QMetaType>
+#include <QString>
+
+// The outcome of reading the text another application has selected.
+struct SelectionReadResult {
+    enum class Status {
+        Text,        // `text` holds the selection (maybe empty)
+        NoOwner,     // nothing is selected anywhere
+        NotText,     // something is selected, but not as text (an image, files)
+        TimedOut,    // the owner did not hand the selection over in time
+        Unavailable, // no selection service to ask (no X display)
+    };
+    Status status = Status::NoOwner;
+    QString text;
+    // The selection was longer than the byte limit and `text` holds only its beginning.
+    bool truncated = false;
+
+    bool operator==(const SelectionReadResult&) const = default;
+};
+
+Q_DECLARE_METATYPE(SelectionReadResult)
+
+// Reads the selected text of whatever application owns the selection (on X11 the PRIMARY
+// selection, which holds the text most recently selected anywhere). Reading never touches the
+// clipboard and sends no keystrokes. All waiting happens off the calling thread; the future
+// finishes within about `timeoutMs`, with at most `maxBytes` of the selection transferred.
+class SelectionReader {
+public:
+    virtual ~SelectionReader() = default;
+    virtual QFuture<SelectionReadResult> readSelectedText(qsizetype maxBytes, int timeoutMs) = 0;
+};

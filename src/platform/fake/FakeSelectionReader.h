@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/SelectionReader.h"
+
+#include <QPromise>
+#include <QFuture>
+
+// A selection reader that answers with whatever the test scripted, and records each request.
+class FakeSelectionReader final : public SelectionReader {
+public:
+    SelectionReadResult result;
+    int readCount = 0;
+    qsizetype lastMaxBytes = 0;
+    int lastTimeoutMs = 0;
+
+    QFuture<SelectionReadResult> readSelectedText(qsizetype maxBytes, int timeoutMs) override
+    {
+        ++readCount;
+        lastMaxBytes = maxBytes;
+        lastTimeoutMs = timeoutMs;
+        return QtFuture::makeReadyFuture(result);
+    }
+
+    void setText(const QString& text) { result = SelectionReadResult{SelectionReadResult::Status::Text, text, false}; }
+    void setStatus(SelectionReadResult::Status status) { result = SelectionReadResult{status, QString(), false}; }
+};
