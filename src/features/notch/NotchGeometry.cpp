@@ -10,6 +10,12 @@ NotchGeometry NotchGeometry::plain(const ScreenRect& screenFrame, const ScreenRe
     return geometry;
 }
 
+NotchGeometry NotchGeometry::of(const ScreenDescription& screen)
+{
+    return {screen.frame, screen.visibleFrame, screen.safeAreaInsets, screen.auxiliaryTopLeftArea,
+            screen.auxiliaryTopRightArea};
+}
+
 bool NotchGeometry::hasHardwareNotch() const
 {
     return safeAreaInsets.top > 0 || auxiliaryTopLeftArea.has_value() || auxiliaryTopRightArea.has_value();

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "ScreenEdgeInsets.h"
-#include "ScreenRect.h"
+#include "platform/ScreenEdgeInsets.h"
+#include "platform/ScreenRect.h"
+#include "platform/ScreenSource.h"
 
 #include <optional>
 
@@ -18,6 +19,8 @@ struct NotchGeometry {
 
     // A plain screen: frame and visible frame, nothing obscured.
     static NotchGeometry plain(const ScreenRect& screenFrame, const ScreenRect& visibleFrame);
+    // The geometry of a screen as the platform describes it.
+    static NotchGeometry of(const ScreenDescription& screen);
 
     // A camera housing is present: a positive top safe-area inset or either auxiliary area.
     bool hasHardwareNotch() const;

@@ -4,7 +4,7 @@
 #include "NotchGeometry.h"
 #include "NotchMetricsSettings.h"
 #include "PanelState.h"
-#include "ScreenRect.h"
+#include "platform/ScreenRect.h"
 
 #include <QMetaType>
 #include <QObject>
