@@ -1,0 +1,143 @@
+#include "ClipboardHighlightEngine.h"
+
+#include <JavaScriptCore/JavaScript.h>
+
+// JavaScriptCore's watchdog; exported by the library but declared only in a private header.
+extern "C" {
+typedef bool (*JSShouldTerminateCallback)(JSContextRef ctx, void* context);
+JS_EXPORT void JSContextGroupSetExecutionTimeLimit(JSContextGroupRef group, double limit, JSShouldTerminateCallback callback, void* context);
+}
+
+namespace {
+QString toQString(JSStringRef string)
+{
+    return QString(reinterpret_cast<const QChar*>(JSStringGetCharactersPtr(string)), qsizetype(JSStringGetLength(string)));
+}
+
+JSStringRef toJSString(const QString& text)
+{
+    return JSStringCreateWithCharacters(reinterpret_cast<const JSChar*>(text.utf16()), size_t(text.size()));
+}
+
+QString describe(JSContextRef context, JSValueRef value)
+{
+    if (!value)
+        return QStringLiteral("no value");
+    JSStringRef string = JSValueToStringCopy(context, value, nullptr);
+    if (!string)
+        return QStringLiteral("unprintable exception");
+    const QString text = toQString(string);
+    JSStringRelease(string);
+    return text;
+}
+
+// Our own glue, the only other script evaluated: a function taking the code and the language as
+// arguments.
+constexpr const char* glueSource = R"JS(
+(function (code, language) {
+    if (typeof hljs !== 'object' || hljs === null)
+        throw new Error('highlight.js is not loaded');
+    if (language)
+        return hljs.highlight(code, { language: language, ignoreIllegals: true }).value;
+    return hljs.highlightAuto(code).value;
+})
+)JS";
+
+void setError(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+}
+}
+
+struct ClipboardHighlightEngine::Context {
+    JSContextGroupRef group = nullptr;
+    JSGlobalContextRef global = nullptr;
+    JSObjectRef highlightFunction = nullptr;
+
+    // The JavaScript VM is deliberately kept until the process ends. Tearing it down runs
+    // JavaScriptCore's C++ destructors through the application's own copies of the standard
+    // library's shared-pointer code, which instrumented (sanitizer) builds reject, and the
+    // application holds its one engine for its whole life anyway.
+    ~Context() = default;
+
+    // Evaluates our own script text; the value, or nothing with `error` set.
+    JSValueRef evaluate(const QString& source, const QString& name, QString* error)
+    {
+        JSStringRef script = toJSString(source);
+        JSStringRef sourceURL = toJSString(name);
+        JSValueRef exception = nullptr;
+        JSValueRef result = JSEvaluateScript(global, script, nullptr, sourceURL, 1, &exception);
+        JSStringRelease(script);
+        JSStringRelease(sourceURL);
+        if (exception) {
+            setError(error, QStringLiteral("%1 failed: %2").arg(name, describe(global, exception)));
+            return nullptr;
+        }
+        return result;
+    }
+};
+
+ClipboardHighlightEngine::~ClipboardHighlightEngine() = default;
+
+std::unique_ptr<ClipboardHighlightEngine> ClipboardHighlightEngine::create(const QByteArray& script, QString* error)
+{
+    if (script.isEmpty()) {
+        setError(error, QStringLiteral("The highlighting engine's script is empty."));
+        return nullptr;
+    }
+    std::unique_ptr<ClipboardHighlightEngine> engine(new ClipboardHighlightEngine);
+    engine->m_context = std::make_unique<Context>();
+    Context& context = *engine->m_context;
+    context.group = JSContextGroupCreate();
+    context.global = JSGlobalContextCreateInGroup(context.group, nullptr);
+    if (!context.global) {
+        setError(error, QStringLiteral("Cannot create a JavaScript context."));
+        return nullptr;
+    }
+    if (!context.evaluate(QString::fromUtf8(script), QStringLiteral("highlight.min.js"), error))
+        return nullptr;
+    JSValueRef glue = context.evaluate(QString::fromLatin1(glueSource), QStringLiteral("glue.js"), error);
+    if (!glue)
+        return nullptr;
+    JSObjectRef function = JSValueToObject(context.global, glue, nullptr);
+    if (!function || !JSObjectIsFunction(context.global, function)) {
+        setError(error, QStringLiteral("The highlighting glue is not a function."));
+        return nullptr;
+    }
+    JSValueProtect(context.global, function);
+    context.highlightFunction = function;
+    // Probe once, so an engine that loads but cannot highlight is reported as missing now.
+    if (!engine->highlight(QStringLiteral("x = 1"), QStringLiteral("python"), error))
+        return nullptr;
+    JSContextGroupSetExecutionTimeLimit(context.group, callTimeLimitSeconds, nullptr, nullptr);
+    return engine;
+}
+
+std::optional<QString> ClipboardHighlightEngine::highlight(const QString& code, const QString& language, QString* error)
+{
+    Context& context = *m_context;
+    JSStringRef codeString = toJSString(code);
+    JSStringRef languageString = toJSString(language);
+    const JSValueRef arguments[2] = {JSValueMakeString(context.global, codeString), JSValueMakeString(context.global, languageString)};
+    JSStringRelease(codeString);
+    JSStringRelease(languageString);
+    JSValueRef exception = nullptr;
+    JSValueRef result = JSObjectCallAsFunction(context.global, context.highlightFunction, nullptr, 2, arguments, &exception);
+    if (exception || !result) {
+        setError(error, exception ? describe(context.global, exception) : QStringLiteral("no result"));
+        return std::nullopt;
+    }
+    if (!JSValueIsString(context.global, result)) {
+        setError(error, QStringLiteral("The engine did not return text."));
+        return std::nullopt;
+    }
+    JSStringRef html = JSValueToStringCopy(context.global, result, nullptr);
+    if (!html) {
+        setError(error, QStringLiteral("The engine's result is unreadable."));
+        return std::nullopt;
+    }
+    const QString text = toQString(html);
+    JSStringRelease(html);
+    return text;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <optional>
+
+// highlight.js running in a JavaScriptCore context of its own. Only our own fixed script text is
+// ever evaluated; the code to highlight and the language name are handed to a function as string
+// values, so clip text can never become script. Each call has an execution time limit, so a text
+// that sends a grammar into a slow path costs a bounded moment, not a stuck worker.
+// Not thread-safe: one thread (the highlighting worker) owns an engine.
+class ClipboardHighlightEngine {
+public:
+    // Seconds one highlight call may run before it is stopped.
+    static constexpr double callTimeLimitSeconds = 2.0;
+
+    ~ClipboardHighlightEngine();
+    ClipboardHighlightEngine(const ClipboardHighlightEngine&) = delete;
+    ClipboardHighlightEngine& operator=(const ClipboardHighlightEngine&) = delete;
+
+    // Loads the engine's script (highlight.min.js). Nothing, with `error` set, when it does not
+    // evaluate or does not define the engine.
+    static std::unique_ptr<ClipboardHighlightEngine> create(const QByteArray& script, QString* error = nullptr);
+
+    // The engine's HTML for `code` in `language` (an engine language name), or with the language
+    // detected when `language` is empty. Illegal syntax is ignored. Nothing on failure.
+    std::optional<QString> highlight(const QString& code, const QString& language, QString* error = nullptr);
+
+private:
+    ClipboardHighlightEngine() = default;
+    struct Context;
+    std::unique_ptr<Context> m_context;
+};

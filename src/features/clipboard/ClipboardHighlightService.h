@@ -1,0 +1,97 @@
+#pragma once
+
+#include "ClipboardClassification.h"
+#include "ClipboardHighlightTheme.h"
+#include "ClipboardHighlightedCode.h"
+#include "ClipboardItem.h"
+
+#include <QCache>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QPointer>
+#include <QThread>
+#include <functional>
+#include <optional>
+
+class ClipboardHighlightWorker;
+
+// Syntax-coloured previews of code clips. The highlighting engine runs on a worker thread of its
+// own; the GUI thread only asks the cache and receives finished results. Every result (and the
+// plain monospaced fallback when the engine is missing or gives nothing) is cached by language
+// and the first 600 characters of the text, 128 entries at most.
+//
+// highlightedPreview() answers at once from the cache; a miss starts the work and returns
+// nothing, and highlightReady() announces the key when the result is in the cache.
+class ClipboardHighlightService : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(EngineState engineState READ engineState NOTIFY engineStateChanged)
+public:
+    enum class EngineState { NotLoaded, Loading, Ready, Unavailable };
+    Q_ENUM(EngineState)
+
+    static constexpr int maxHighlightedCharacters = 600;
+    static constexpr int cacheLimit = 128;
+    static constexpr double codeColorAlpha = 0.95;
+
+    // `engineResource` and `themeResource`: where the engine's script and theme are read from
+    // (the compiled-in resources by default; tests point them elsewhere to see the fallback).
+    explicit ClipboardHighlightService(QObject* parent = nullptr, QString engineResource = defaultEngineResource(),
+                                       QString themeResource = defaultThemeResource());
+    ~ClipboardHighlightService() override;
+
+    static QString defaultEngineResource() { return QStringLiteral(":/kalvor/highlightjs/highlight.min.js"); }
+    static QString defaultThemeResource() { return QStringLiteral(":/kalvor/highlightjs/styles/atom-one-dark.min.css"); }
+
+    // The application's instance, made on first use and owned by the application object.
+    static ClipboardHighlightService& shared();
+
+    // Starts loading the engine on the worker (once).
+    void warmUp();
+    EngineState engineState() const { return m_engineState; }
+
+    static ClipboardClassification classify(const QString& text, ClipboardItem::Kind kind, const std::optional<QString>& contentUTI);
+
+    // Nothing for a clip that is not shown as code or has no text; otherwise the cached result,
+    // or nothing while it is being made (highlightReady follows).
+    std::optional<ClipboardHighlightedCode> highlightedPreview(const ClipboardItem& item);
+    std::optional<ClipboardHighlightedCode> highlightedPreview(const QString& text, ClipboardCodeLanguage language);
+    // Highlights every code clip of the list ahead of need.
+    void prewarmHighlights(const QList<ClipboardItem>& items);
+    // The result for a text, delivered on the GUI thread (at once when cached); nothing for an
+    // empty text. A destroyed `context` drops the answer.
+    void highlight(const QString& text, ClipboardCodeLanguage language, QObject* context,
+                   std::function<void(std::optional<ClipboardHighlightedCode>)> done);
+
+    // "<language raw value>::<first 600 characters>".
+    static QString cacheKey(const QString& text, ClipboardCodeLanguage language);
+    // The first `count` user-perceived characters of `text`.
+    static QString leadingCharacters(const QString& text, int count);
+    // The fallback: the text in the island's primary text colour at 0.9 opacity.
+    static ClipboardHighlightedCode plainMonospacedPreview(const QString& text);
+    static QColor plainTextColor();
+
+signals:
+    void highlightReady(const QString& cacheKey);
+    void engineStateChanged();
+
+private:
+    friend class ClipboardHighlightWorker;
+    void request(const QString& key, const QString& text, ClipboardCodeLanguage language);
+    void deliver(const QString& key, const std::optional<ClipboardHighlightedCode>& highlighted);
+    void setEngineState(EngineState state);
+
+    QString m_engineResource;
+    QString m_themeResource;
+    EngineState m_engineState = EngineState::NotLoaded;
+    QThread m_thread;
+    ClipboardHighlightWorker* m_worker = nullptr;
+    QCache<QString, ClipboardHighlightedCode> m_cache;
+    QSet<QString> m_inFlight;
+    struct Waiter {
+        QPointer<QObject> context;
+        bool guarded = false;
+        std::function<void(std::optional<ClipboardHighlightedCode>)> done;
+    };
+    QHash<QString, QList<Waiter>> m_waiting;
+};

@@ -1,0 +1,221 @@
+#include "features/clipboard/ClipboardHighlightMarkup.h"
+#include "features/clipboard/ClipboardHighlightService.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+QColor themed(const char* hex)
+{
+    QColor color = QColor::fromString(QLatin1String(hex));
+    color.setAlphaF(float(ClipboardHighlightService::codeColorAlpha));
+    return color;
+}
+
+std::optional<ClipboardHighlightedCode> highlightNow(ClipboardHighlightService& service, const QString& text, ClipboardCodeLanguage language)
+{
+    std::optional<std::optional<ClipboardHighlightedCode>> answer;
+    service.highlight(text, language, &service, [&](std::optional<ClipboardHighlightedCode> code) { answer = code; });
+    if (!QTest::qWaitFor([&] { return answer.has_value(); }, 20000))
+        return std::nullopt;
+    return *answer;
+}
+
+// The colour of the run that covers `fragment`'s first character.
+std::optional<QColor> colorAt(const ClipboardHighlightedCode& code, const QString& fragment)
+{
+    const qsizetype at = code.text.indexOf(fragment);
+    for (const auto& run : code.runs) {
+        if (at >= run.start && at < run.start + run.length)
+            return run.color;
+    }
+    return std::nullopt;
+}
+
+ClipboardHighlightTheme atomOneDark()
+{
+    QFile file(ClipboardHighlightService::defaultThemeResource());
+    file.open(QIODevice::ReadOnly);
+    return ClipboardHighlightTheme::parse(file.readAll()).value();
+}
+}
+
+class HighlightTest : public QObject {
+    Q_OBJECT
+private slots:
+    void languagesBecomeStyledRuns_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("keywordColor");
+        QTest::addColumn<QString>("literal");
+        QTest::addColumn<QString>("literalColor");
+        QTest::newRow("swift") << int(ClipboardCodeLanguage::Swift)
+                               << "struct Point {\n    let x: Int // origin\n    func f() -> String { \"a<b & c\" }\n}"
+                               << "struct" << "#c678dd" << "\"a<b & c\"" << "#98c379";
+        QTest::newRow("python") << int(ClipboardCodeLanguage::Python) << "def add(a, b):\n    # sum\n    return a + 42"
+                                << "def" << "#c678dd" << "42" << "#d19a66";
+        QTest::newRow("json") << int(ClipboardCodeLanguage::Json) << "{\"name\": \"x\", \"ok\": true, \"n\": 3}"
+                              << "\"name\"" << "#d19a66" << "\"x\"" << "#98c379";
+    }
+    void languagesBecomeStyledRuns()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, text);
+        QFETCH(QString, keyword);
+        QFETCH(QString, keywordColor);
+        QFETCH(QString, literal);
+        QFETCH(QString, literalColor);
+        ClipboardHighlightService service;
+        const auto code = highlightNow(service, text, ClipboardCodeLanguage(language));
+        QVERIFY(code);
+        QCOMPARE(service.engineState(), ClipboardHighlightService::EngineState::Ready);
+        QCOMPARE(code->text, text);
+        QVERIFY(code->runs.size() > 3);
+        int covered = 0;
+        for (const auto& run : code->runs) {
+            QCOMPARE(run.start, covered);
+            covered += run.length;
+        }
+        QCOMPARE(covered, int(text.size()));
+        QCOMPARE(colorAt(*code, keyword), std::optional(themed(keywordColor.toLatin1())));
+        QCOMPARE(colorAt(*code, literal), std::optional(themed(literalColor.toLatin1())));
+    }
+
+    void clipTextIsOnlyEverAValue()
+    {
+        ClipboardHighlightService service;
+        const QString hostile = QStringLiteral("'); throw new Error('x'); ('\n`${globalThis.hljs = null}`\n</script><b>&amp;</b>\n\\u0000 \"");
+        for (ClipboardCodeLanguage language : {ClipboardCodeLanguage::JavaScript, ClipboardCodeLanguage::Unknown}) {
+            const auto code = highlightNow(service, hostile, language);
+            QVERIFY(code);
+            QCOMPARE(code->text, hostile);
+        }
+        // The engine is still there afterwards.
+        const auto after = highlightNow(service, QStringLiteral("let a = 1"), ClipboardCodeLanguage::Swift);
+        QVERIFY(after && after->runs.size() > 1);
+    }
+
+    void unknownLanguageIsDetectedAndKeyed()
+    {
+        ClipboardHighlightService service;
+        const QString text = QStringLiteral("def f(x):\n    return x * 2\n");
+        QCOMPARE(ClipboardHighlightService::cacheKey(text, ClipboardCodeLanguage::Unknown), QStringLiteral("unknown::") + text);
+        const auto code = highlightNow(service, text, ClipboardCodeLanguage::Unknown);
+        QVERIFY(code);
+        QCOMPARE(colorAt(*code, QStringLiteral("def")), std::optional(themed("#c678dd")));
+    }
+
+    void longTextsAreCutAndShareTheirCacheEntry()
+    {
+        ClipboardHighlightService service;
+        QSignalSpy ready(&service, &ClipboardHighlightService::highlightReady);
+        QString base;
+        while (base.size() < 5000)
+            base += QStringLiteral("let value = compute(1, 2) // note\n");
+        const QString other = base + QStringLiteral("tail that differs");
+        const auto first = highlightNow(service, base, ClipboardCodeLanguage::Swift);
+        QVERIFY(first);
+        QCOMPARE(first->text.size(), 600);
+        QCOMPARE(ready.count(), 1);
+        // Same first 600 characters: served from the cache, synchronously, without the engine.
+        const auto second = service.highlightedPreview(other, ClipboardCodeLanguage::Swift);
+        QVERIFY(second);
+        QCOMPARE(*second, *first);
+        QCOMPARE(ready.count(), 1);
+        // Another language is another entry.
+        QVERIFY(!service.highlightedPreview(other, ClipboardCodeLanguage::Python));
+        QVERIFY(ready.wait(20000));
+        QVERIFY(service.highlightedPreview(other, ClipboardCodeLanguage::Python));
+    }
+
+    void itemsChooseTheirText()
+    {
+        ClipboardHighlightService service;
+        ClipboardItem item;
+        item.title = QStringLiteral("let x = 1");
+        item.preview = QStringLiteral("let x = 1");
+        QVERIFY(!service.highlightedPreview(item)); // plain text clip
+        item.previewStyle = ClipboardItem::PreviewStyle::Code;
+        item.preview = QString();
+        QVERIFY(!service.highlightedPreview(item)); // empty preview wins over the title
+        item.preview.reset();
+        QSignalSpy ready(&service, &ClipboardHighlightService::highlightReady);
+        QVERIFY(!service.highlightedPreview(item)); // started
+        QVERIFY(ready.wait(20000));
+        QCOMPARE(ready.at(0).at(0).toString(), QStringLiteral("unknown::let x = 1"));
+        const auto code = service.highlightedPreview(item);
+        QVERIFY(code);
+        QCOMPARE(code->text, item.title);
+    }
+
+    void missingEngineGivesThePlainPreview()
+    {
+        ClipboardHighlightService service(nullptr, QStringLiteral("/nonexistent/highlight.min.js"));
+        const QString text = QStringLiteral("struct A {}");
+        const auto code = highlightNow(service, text, ClipboardCodeLanguage::Swift);
+        QVERIFY(code);
+        QCOMPARE(service.engineState(), ClipboardHighlightService::EngineState::Unavailable);
+        QCOMPARE(*code, ClipboardHighlightService::plainMonospacedPreview(text));
+        QCOMPARE(code->runs.size(), 1);
+        QCOMPARE(code->runs[0].color->alphaF(), 0.96f * 0.9f);
+        // Cached like a highlighted result.
+        QVERIFY(service.highlightedPreview(text, ClipboardCodeLanguage::Swift));
+    }
+
+    void brokenEngineScriptGivesThePlainPreview()
+    {
+        QTemporaryFile script;
+        QVERIFY(script.open());
+        script.write("var hljs = {}; throw new Error('broken');");
+        script.close();
+        ClipboardHighlightService service(nullptr, script.fileName());
+        const auto code = highlightNow(service, QStringLiteral("x = 1"), ClipboardCodeLanguage::Python);
+        QVERIFY(code);
+        QCOMPARE(service.engineState(), ClipboardHighlightService::EngineState::Unavailable);
+        QCOMPARE(code->runs.size(), 1);
+    }
+
+    void markupIsParsedStrictly_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("text"); // "<reject>" when the markup must be refused
+        QTest::newRow("entities") << "<span class=\"hljs-string\">&quot;a&lt;b&gt; &amp; &#x27;c&#39;&quot;</span>"
+                                  << "\"a<b> & 'c'\"";
+        QTest::newRow("nested") << "<span class=\"hljs-meta\">#if <span class=\"hljs-string\">x</span></span>y" << "#if xy";
+        QTest::newRow("other element") << "<b>x</b>" << "<reject>";
+        QTest::newRow("unbalanced") << "<span class=\"hljs-string\">x" << "<reject>";
+        QTest::newRow("stray close") << "x</span>" << "<reject>";
+        QTest::newRow("unknown entity") << "&nbsp;" << "<reject>";
+        QTest::newRow("attribute injection") << "<span class=\"a\" onclick=\"x\">y</span>" << "<reject>";
+    }
+    void markupIsParsedStrictly()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, text);
+        const auto code = ClipboardHighlightMarkup::parse(html, atomOneDark());
+        if (text == QLatin1String("<reject>")) {
+            QVERIFY(!code);
+            return;
+        }
+        QVERIFY(code);
+        QCOMPARE(code->text, text);
+    }
+
+    void themeFollowsSpecificityAndDescent()
+    {
+        const ClipboardHighlightTheme theme = atomOneDark();
+        QCOMPARE(theme.resolve({}).color, std::optional(QColor("#abb2bf")));
+        QCOMPARE(theme.resolve({{"hljs-meta"}}).color, std::optional(QColor("#61aeee")));
+        QCOMPARE(theme.resolve({{"hljs-meta"}, {"hljs-string"}}).color, std::optional(QColor("#98c379")));
+        QCOMPARE(theme.resolve({{"hljs-title", "class_"}}).color, std::optional(QColor("#e6c07b")));
+        QCOMPARE(theme.resolve({{"hljs-title", "function_"}}).color, std::optional(QColor("#61aeee")));
+        QVERIFY(theme.resolve({{"hljs-comment"}}).italic);
+        QVERIFY(theme.resolve({{"hljs-comment"}, {"hljs-doctag"}}).italic); // inherited
+    }
+};
+
+QTEST_MAIN(HighlightTest)
+#include "tst_highlight.moc"
