@@ -1,5 +1,6 @@
 #include "X11ApplicationTracker.h"
 
+#include "platform/ThemeIconLookup.h"
 #include "utilities/Logger.h"
 
 #include <QCoreApplication>
@@ -42,15 +43,6 @@ QStringList applicationDirectories()
 {
     return QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("applications"),
                                      QStandardPaths::LocateDirectory);
-}
-
-QStringList iconBaseDirectories()
-{
-    QStringList bases;
-    bases.append(QDir::homePath() + QStringLiteral("/.icons"));
-    bases.append(QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-                                           QStandardPaths::LocateDirectory));
-    return bases;
 }
 
 // The [Desktop Entry] group of a desktop file: the localised Name, Icon and StartupWMClass.
@@ -119,20 +111,6 @@ QByteArray squarePng(const QImage& source)
     return bytes;
 }
 
-QImage readIconFile(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > 8 * 1024 * 1024)
-        return {};
-    QImageReader reader(path);
-    reader.setAllocationLimit(64);
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > iconSize || path.endsWith(QLatin1String(".svg"))))
-        reader.setScaledSize(size.scaled(iconSize, iconSize, Qt::KeepAspectRatio));
-    else if (path.endsWith(QLatin1String(".svg")))
-        reader.setScaledSize(QSize(iconSize, iconSize));
-    return reader.read();
-}
 }
 
 // Lives on the worker thread: owns the X connection and the desktop-file index.
@@ -360,43 +338,7 @@ private:
             return {};
         if (m_icons.contains(iconName))
             return m_icons.value(iconName);
-        QImage image;
-        if (QDir::isAbsolutePath(iconName)) {
-            image = readIconFile(iconName);
-        } else {
-            static const QStringList sizes{"96x96/apps", "128x128/apps", "256x256/apps", "scalable/apps", "64x64/apps",
-                                           "48x48/apps", "512x512/apps", "apps/96", "apps/128", "apps/scalable",
-                                           "apps/64", "apps/48"};
-            QStringList themes{m_iconTheme, QStringLiteral("hicolor")};
-            themes.removeAll(QString());
-            for (const QString& base : iconBaseDirectories()) {
-                for (const QString& theme : themes) {
-                    for (const QString& size : sizes) {
-                        for (const char* extension : {".png", ".svg"}) {
-                            const QString path = QStringLiteral("%1/%2/%3/%4%5").arg(base, theme, size, iconName, QLatin1String(extension));
-                            if (QFileInfo::exists(path))
-                                image = readIconFile(path);
-                            if (!image.isNull())
-                                break;
-                        }
-                        if (!image.isNull())
-                            break;
-                    }
-                    if (!image.isNull())
-                        break;
-                }
-                if (!image.isNull())
-                    break;
-            }
-            if (image.isNull()) {
-                for (const char* extension : {".png", ".svg", ".xpm"}) {
-                    const QString path = QStringLiteral("/usr/share/pixmaps/%1%2").arg(iconName, QLatin1String(extension));
-                    if (QFileInfo::exists(path) && !(image = readIconFile(path)).isNull())
-                        break;
-                }
-            }
-        }
-        const QByteArray png = squarePng(image);
+        const QByteArray png = squarePng(ThemeIconLookup::load(iconName, iconSize));
         m_icons.insert(iconName, png);
         return png;
     }
@@ -451,7 +393,8 @@ X11ApplicationTracker::X11ApplicationTracker(const QString& displayName, QObject
     QString display = displayName;
     if (display.isEmpty())
         display = qEnvironmentVariable("DISPLAY");
-    // The icon theme is a GUI-thread setting; the worker gets its name.
+    // The icon theme is a GUI-thread setting; the worker's lookups get its name.
+    ThemeIconLookup::setThemeName(QIcon::themeName());
     m_watcher = new X11ApplicationWatcher(display, QIcon::themeName(), QLocale::system().name());
     m_watcher->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_watcher, &QObject::deleteLater);

@@ -1,26 +1,32 @@
 #pragma once
 
-#include "platform/SelectionReader.h"
+#include "platform/PasteboardContents.h"
+#include "platform/PasteboardReadLimits.h"
 
 #include <QByteArray>
-#include <QThreadPool>
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <memory>
 
-// Reads the X11 PRIMARY selection over a private X connection on a worker thread, following
-// the ICCCM conversion protocol (UTF8_STRING, else STRING; INCR transfers for large selections).
-// The transfer stops at the byte limit, so a selection of megabytes costs no more than a short
-// one, and the owner is never waited on for longer than the timeout.
-class X11SelectionReader final : public SelectionReader {
+// Reads the X11 CLIPBOARD selection with a connection of its own, on whatever thread calls it
+// (the pasteboard's worker): first the owner's TARGETS, then every content target, each
+// conversion bounded by an answer timeout, the whole read by a deadline, and every transfer
+// (INCR included) by byte caps. A concealed offer (the password-manager hint "secret", or one of
+// the marker targets) is reported by its types only; its content is never requested.
+class X11SelectionReader {
 public:
-    // `displayName` empty: the DISPLAY of the environment.
-    explicit X11SelectionReader(QByteArray displayName = QByteArray());
-    ~X11SelectionReader() override;
+    // `displayName` empty: $DISPLAY.
+    explicit X11SelectionReader(QString displayName = QString());
+    ~X11SelectionReader();
+    X11SelectionReader(const X11SelectionReader&) = delete;
+    X11SelectionReader& operator=(const X11SelectionReader&) = delete;
 
-    QFuture<SelectionReadResult> readSelectedText(qsizetype maxBytes, int timeoutMs) override;
-
-    // The blocking read itself (runs on the worker thread; exposed for tests).
-    static SelectionReadResult readPrimary(const QByteArray& displayName, qsizetype maxBytes, int timeoutMs);
+    // `cancelled` is asked between requests: a newer read makes the running one stop early.
+    PasteboardContents read(const PasteboardReadLimits& limits, const std::function<bool()>& cancelled = {});
 
 private:
-    QByteArray m_displayName;
-    QThreadPool m_worker;
+    struct Connection;
+    std::unique_ptr<Connection> m_connection;
+    QString m_displayName;
 };
