@@ -537,6 +537,11 @@ std::optional<ClipboardItemPayload> ClipboardPagedHistory::loadPayload(const QUu
         [&](const ClipboardCatalogEntry& candidate) { return candidate.id == id; });
     if (entry == manifest.entries.cend())
         return std::nullopt;
+    // Chunks go away once their clips have their own files (see dissolveChunks), so a missing
+    // chunk only matters for a clip that has heavy content to lose.
+    const bool expectsContent = entry->searchPreview || entry->hasThumbnail || entry->hasSourceIcon;
+    if (!expectsContent && m_files->entryType(chunkPath(entry->chunkIndex)) == EntryType::Missing)
+        return std::nullopt;
     ChunkRead chunk;
     if (!readChunk(entry->chunkIndex, &chunk, &error)) {
         m_log.error(QStringLiteral("Failed to load clipboard payload: %1").arg(error));
@@ -572,7 +577,7 @@ bool ClipboardPagedHistory::applyChangeSteps(const ClipboardPersistenceChange& c
     switch (change.kind()) {
     case Change::Kind::Prepend: {
         const ClipboardItem& item = *change.item();
-        if (!writeItemFile(item, error) || !currentManifest(&manifest, error))
+        if (!currentManifest(&manifest, error) || !writeItemFile(item, error))
             return false;
         manifest.entries.removeIf([&](const ClipboardCatalogEntry& entry) { return entry.id == item.id; });
         manifest.entries.prepend(ClipboardCatalogEntry::make(item, 0));
@@ -707,7 +712,8 @@ bool ClipboardPagedHistory::fullSave(const QList<ClipboardItem>& items, QString*
     if (m_backupBeforeSave && !backupManifestIfNeeded(error))
         return false;
 
-    // A clip that arrives without heavy content gets back what is stored for it.
+    // A clip that arrives without some of its heavy content (the store only holds the content of
+    // recently used clips) gets back what is stored for it.
     ClipboardHistoryManifest previous;
     QHash<QUuid, qint64> previousIndex;
     if (readManifest(&previous, nullptr) == ManifestState::Loaded) {
@@ -718,7 +724,7 @@ bool ClipboardPagedHistory::fullSave(const QList<ClipboardItem>& items, QString*
     QList<ClipboardItem> prepared;
     prepared.reserve(items.size());
     for (const ClipboardItem& item : items) {
-        if (itemHasDeferredPayload(item)) {
+        if (item.preview && item.thumbnailData && item.sourceIconData && item.pasteboardRepresentation) {
             prepared.append(item);
             continue;
         }

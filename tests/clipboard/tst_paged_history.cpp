@@ -1,0 +1,628 @@
+// The paged clipboard history on real files: layout, every change, full save, migration,
+// recovery of a damaged manifest, clean-up of removed content and bad input on disk.
+
+#include "features/clipboard/persistence/ClipboardHistoryJson.h"
+#include "features/clipboard/persistence/ClipboardPagedHistory.h"
+#include "support/LogCapture.h"
+#include "tst_history_fixtures.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtTest>
+#include <sys/stat.h>
+
+using namespace HistoryFixtures;
+using Change = ClipboardPersistenceChange;
+
+namespace {
+
+int modeOf(const QString& path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return -1;
+    return int(status.st_mode & 07777);
+}
+
+QStringList namesIn(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+QJsonValue readJson(const QString& path) { return JsonCoding::parse(readAll(path)).value_or(QJsonValue()); }
+
+std::optional<ClipboardHistoryManifest> manifestAt(const QString& path)
+{
+    return ClipboardHistoryManifest::parse(readAll(path));
+}
+
+QList<ClipboardItem> mixedItems(int count, int firstNumber = 1)
+{
+    QList<ClipboardItem> items;
+    for (int i = 0; i < count; ++i) {
+        const int n = firstNumber + i;
+        items.append(i % 3 == 0 ? heavy(n) : i % 3 == 1 ? text(n) : bare(n));
+    }
+    return items;
+}
+
+QByteArray legacyBytes(const QList<ClipboardItem>& items)
+{
+    QJsonArray list;
+    for (const ClipboardItem& item : items)
+        list.append(item.toJson());
+    return JsonCoding::serialize(list);
+}
+
+QList<ClipboardCatalogEntry> entriesOf(const QList<ClipboardItem>& items)
+{
+    QList<ClipboardCatalogEntry> entries;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        entries.append(ClipboardCatalogEntry::make(items[i], i / 250));
+    return entries;
+}
+
+} // namespace
+
+class PagedHistoryTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<ClipboardPagedHistory> m_history;
+
+    ClipboardPagedHistory& history() { return *m_history; }
+    QString manifest() const { return m_history->manifestPath(); }
+    QString items() const { return m_history->itemsDirectory(); }
+    QString chunks() const { return m_history->chunksDirectory(); }
+    // A second instance over the same files, as after a restart.
+    std::unique_ptr<ClipboardPagedHistory> reopened() { return std::make_unique<ClipboardPagedHistory>(m_dir.path(), true); }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+        m_history = std::make_unique<ClipboardPagedHistory>(m_dir.path(), true);
+    }
+
+    void layoutIsRootedInTheApplicationFolder()
+    {
+        const QString root = m_dir.path() + QStringLiteral("/Kalvor");
+        QCOMPARE(history().rootDirectory(), root);
+        QCOMPARE(history().legacyPath(), root + "/clipboard-history.json");
+        QCOMPARE(history().manifestPath(), root + "/clipboard-history/manifest.json");
+        QCOMPARE(history().backupPath(), root + "/clipboard-history/manifest.json.bak");
+        QCOMPARE(history().chunkPath(0), root + "/clipboard-history/chunks/0000.json");
+        QCOMPARE(history().chunkPath(12), root + "/clipboard-history/chunks/0012.json");
+        QCOMPARE(history().chunkPath(12345), root + "/clipboard-history/chunks/12345.json");
+        QCOMPARE(history().itemPath(QUuid("{0c2e4b3a-1111-4222-8333-abcdefabcdef}")),
+            root + "/clipboard-history/items/0C2E4B3A-1111-4222-8333-ABCDEFABCDEF.json");
+        // Constructing touched nothing.
+        QVERIFY(!QFileInfo::exists(root));
+    }
+
+    void freshInstallFirstCapture()
+    {
+        LogCapture log;
+        QCOMPARE(history().loadCatalog({}), QList<ClipboardCatalogEntry>{});
+        QVERIFY(!QFileInfo::exists(history().historyDirectory()));
+
+        const ClipboardItem clip = heavy(1);
+        QVERIFY(history().applyChange(Change::prepend(clip)));
+        QCOMPARE(namesIn(history().historyDirectory()), (QStringList{"items", "manifest.json"}));
+        QCOMPARE(namesIn(items()), QStringList{"00000000-0000-4000-8000-000000000001.json"});
+        QCOMPARE(ClipboardItem::fromJson(readJson(history().itemPath(clip.id))), std::optional(clip));
+        const auto written = manifestAt(manifest());
+        QVERIFY(written);
+        QCOMPARE(written->version, 3);
+        QCOMPARE(written->chunkSize, 250);
+        QCOMPARE(written->entries, QList<ClipboardCatalogEntry>{ClipboardCatalogEntry::make(clip, 0)});
+        QCOMPARE(log.count(), 0);
+
+        // Private folders and files.
+        QCOMPARE(modeOf(history().rootDirectory()), 0700);
+        QCOMPARE(modeOf(history().historyDirectory()), 0700);
+        QCOMPARE(modeOf(items()), 0700);
+        QCOMPARE(modeOf(manifest()), 0600);
+        QCOMPARE(modeOf(history().itemPath(clip.id)), 0600);
+
+        // Another change backs the manifest up, privately too.
+        QVERIFY(history().applyChange(Change::prepend(text(2))));
+        QCOMPARE(modeOf(history().backupPath()), 0600);
+        QCOMPARE(reopened()->loadCatalog({}).size(), 2);
+    }
+
+    void clipWithoutHeavyContentGetsNoItemFile()
+    {
+        ClipboardItem onlyType = bare(1);
+        onlyType.thumbnailUTI = QStringLiteral("public.png");
+        QVERIFY(history().applyChange(Change::prepend(onlyType)));
+        QVERIFY(namesIn(items()).isEmpty());
+        // No full save ever ran, so there is no chunk either; with nothing heavy to lose that is
+        // not worth a log line.
+        LogCapture log;
+        QCOMPARE(history().loadPayload(onlyType.id), std::nullopt);
+        QCOMPARE(log.count(), 0);
+    }
+
+    void prependOfAListedClipMovesItToTheTop()
+    {
+        QVERIFY(history().applyChange(Change::prepend(text(1))));
+        QVERIFY(history().applyChange(Change::prepend(text(2))));
+        ClipboardItem again = text(1);
+        again.title = QStringLiteral("copied again");
+        QVERIFY(history().applyChange(Change::prepend(again)));
+        const QList<ClipboardCatalogEntry> catalog = reopened()->loadCatalog({});
+        QCOMPARE(catalog.size(), 2);
+        QCOMPARE(catalog[0].title, QStringLiteral("copied again"));
+        QCOMPARE(catalog[1].id, idFor(2));
+    }
+
+    void upsertNeverThinsWhatIsStored()
+    {
+        const ClipboardItem clip = heavy(1);
+        QVERIFY(history().applyChange(Change::prepend(clip)));
+        // The store restores a clip whose payload it never loaded: light fields only, one changed.
+        ClipboardItem restored = light(clip);
+        restored.isPinned = true;
+        QVERIFY(history().applyChange(Change::upsertItem(restored)));
+        ClipboardItem expected = clip;
+        expected.isPinned = true;
+        QCOMPARE(ClipboardItem::fromJson(readJson(history().itemPath(clip.id))), std::optional(expected));
+
+        // An upsert that brings its own thumbnail replaces the thumbnail and its type together.
+        ClipboardItem poster = light(clip);
+        poster.thumbnailData = QByteArray("poster");
+        QVERIFY(history().applyChange(Change::upsertItem(poster)));
+        const auto stored = ClipboardItem::fromJson(readJson(history().itemPath(clip.id)));
+        QCOMPARE(stored->thumbnailData, std::optional<QByteArray>("poster"));
+        QCOMPARE(stored->thumbnailUTI, std::nullopt);
+        QCOMPARE(stored->sourceIconData, clip.sourceIconData);
+    }
+
+    void upsertOfALightUnstoredClipTouchesOnlyTheBackup()
+    {
+        QVERIFY(history().applyChange(Change::prepend(text(1))));
+        const QByteArray before = readAll(manifest());
+        QVERIFY(history().applyChange(Change::upsertItem(bare(2))));
+        QCOMPARE(readAll(manifest()), before);
+        QCOMPARE(readAll(history().backupPath()), before);
+        QCOMPARE(namesIn(items()), QStringList{"00000000-0000-4000-8000-000000000001.json"});
+    }
+
+    void replaceManifestKeepsVersionAndEntriesAsGiven()
+    {
+        QVERIFY(writeAll(manifest(), R"({"version": 2, "chunkSize": 100, "entries": []})"));
+        QList<ClipboardCatalogEntry> entries{ClipboardCatalogEntry::make(text(1), 7), ClipboardCatalogEntry::make(heavy(2), 0)};
+        entries[0].isPinned = true;
+        QVERIFY(history().applyChange(Change::replaceManifest(entries)));
+        auto written = manifestAt(manifest());
+        QCOMPARE(written->version, 2);
+        QCOMPARE(written->chunkSize, 100);
+        QCOMPARE(written->entries, entries);
+        // Later changes carry the values forward too.
+        QVERIFY(history().applyChange(Change::prepend(text(3))));
+        QCOMPARE(manifestAt(manifest())->version, 2);
+        QVERIFY(history().applyChange(Change::replaceManifest({})));
+        QCOMPARE(manifestAt(manifest())->entries, QList<ClipboardCatalogEntry>{});
+    }
+
+    void deletionKeepsContentForUndoUntilDiscarded()
+    {
+        const ClipboardItem a = heavy(1), b = heavy(2);
+        QVERIFY(history().applyChange(Change::prepend(a)));
+        QVERIFY(history().applyChange(Change::prepend(b)));
+        QVERIFY(history().applyChange(Change::removeItem(a.id)));
+        QVERIFY(history().applyChange(Change::removeItem(b.id)));
+        QCOMPARE(reopened()->loadCatalog({}), QList<ClipboardCatalogEntry>{});
+        QCOMPARE(history().heldRemovals(), (QSet<QUuid>{a.id, b.id}));
+        QVERIFY(QFileInfo::exists(history().itemPath(a.id)));
+
+        // Undo of b: the store sends the light clip and the catalog with it.
+        QVERIFY(history().applyChange(Change::upsertItem(light(b))));
+        QVERIFY(history().applyChange(Change::replaceManifest({ClipboardCatalogEntry::make(b, 0)})));
+        QCOMPARE(history().loadPayload(b.id), std::optional(ClipboardCatalogEntry::payload(b)));
+
+        history().discardRemovedItems({a.id, b.id});
+        QVERIFY(!QFileInfo::exists(history().itemPath(a.id)));
+        QVERIFY(QFileInfo::exists(history().itemPath(b.id)));
+        QVERIFY(history().heldRemovals().isEmpty());
+
+        // Removing an id that is not listed still rewrites the manifest and succeeds.
+        QVERIFY(history().applyChange(Change::removeItem(idFor(99))));
+        QCOMPARE(manifestAt(manifest())->entries.size(), 1);
+    }
+
+    void trimRemovesEntriesThenFiles()
+    {
+        const QList<ClipboardItem> clips{heavy(1), heavy(2), heavy(3)};
+        for (const ClipboardItem& clip : clips)
+            QVERIFY(history().applyChange(Change::prepend(clip)));
+        QVERIFY(history().applyChange(Change::trimItems({idFor(1), idFor(2), idFor(50)})));
+        QCOMPARE(manifestAt(manifest())->entries.size(), 1);
+        QCOMPARE(namesIn(items()), QStringList{"00000000-0000-4000-8000-000000000003.json"});
+        QVERIFY(history().applyChange(Change::trimItems({})));
+        QCOMPARE(manifestAt(manifest())->entries.size(), 1);
+    }
+
+    void backupHoldsTheManifestBeforeTheLatestWrite()
+    {
+        QVERIFY(history().applyChange(Change::prepend(text(1))));
+        QVERIFY(!QFileInfo::exists(history().backupPath()));
+        const QByteArray first = readAll(manifest());
+        QVERIFY(history().applyChange(Change::prepend(text(2))));
+        QCOMPARE(readAll(history().backupPath()), first);
+        // Without backups no copy is ever made.
+        ClipboardPagedHistory plain(m_dir.path() + "/other", false);
+        QVERIFY(plain.applyChange(Change::prepend(text(1))));
+        QVERIFY(plain.applyChange(Change::prepend(text(2))));
+        QVERIFY(!QFileInfo::exists(plain.backupPath()));
+    }
+
+    void fullSaveLaysOutChunksAndItemFiles()
+    {
+        const QList<ClipboardItem> clips = mixedItems(251);
+        QVERIFY(history().save(clips));
+        QCOMPARE(namesIn(chunks()), (QStringList{"0000.json", "0001.json"}));
+        QCOMPARE(readJson(history().chunkPath(0)).toArray().size(), 250);
+        QCOMPARE(readJson(history().chunkPath(1)).toArray().size(), 1);
+        QCOMPARE(ClipboardItem::fromJson(readJson(history().chunkPath(1)).toArray().at(0)), std::optional(clips[250]));
+        const auto written = manifestAt(manifest());
+        QCOMPARE(written->entries, entriesOf(clips));
+        QCOMPARE(written->entries[250].chunkIndex, 1);
+        // Heavy clips (all but the bare ones) have their own files.
+        int heavyCount = 0;
+        for (const ClipboardItem& clip : clips) {
+            const bool hasFile = QFileInfo::exists(history().itemPath(clip.id));
+            QCOMPARE(hasFile, ClipboardPagedHistory::itemHasDeferredPayload(clip));
+            heavyCount += hasFile;
+        }
+        QCOMPARE(namesIn(items()).size(), heavyCount);
+        QCOMPARE(modeOf(chunks()), 0700);
+        QCOMPARE(modeOf(history().chunkPath(0)), 0600);
+
+        // Everything comes back: the catalog and, per clip, the content.
+        auto again = reopened();
+        QCOMPARE(again->loadCatalog({}), entriesOf(clips));
+        for (const ClipboardItem& clip : clips) {
+            const std::optional<ClipboardItemPayload> payload = again->loadPayload(clip.id);
+            QCOMPARE(ClipboardCatalogEntry::make(clip, 0).materializedItem(payload), clip);
+        }
+    }
+
+    void shorterFullSaveLeavesNoStaleFiles()
+    {
+        QVERIFY(history().save(mixedItems(600)));
+        QCOMPARE(namesIn(chunks()).size(), 3);
+        const QList<ClipboardItem> shorter = mixedItems(300, 1000);
+        QVERIFY(history().save(shorter));
+        QCOMPARE(namesIn(chunks()), (QStringList{"0000.json", "0001.json"}));
+        QCOMPARE(manifestAt(manifest())->entries.size(), 300);
+        for (const QString& name : namesIn(items()))
+            QVERIFY2(name.startsWith("00000000-0000-4000-8000-0000000003") || name.startsWith("00000000-0000-4000-8000-0000000004")
+                    || name.startsWith("00000000-0000-4000-8000-0000000005"),
+                qPrintable(name));
+        QVERIFY(history().save({}));
+        QCOMPARE(manifestAt(manifest())->entries.size(), 0);
+        QVERIFY(namesIn(chunks()).isEmpty());
+        QVERIFY(namesIn(items()).isEmpty());
+    }
+
+    void fullSaveRestoresContentOfALightClip()
+    {
+        ClipboardItem clip = heavy(1);
+        QVERIFY(history().save({clip, text(2)}));
+        QFile::remove(history().itemPath(clip.id)); // only the chunk holds it now
+        QVERIFY(history().save({light(clip), text(2)}));
+        QCOMPARE(ClipboardItem::fromJson(readJson(history().itemPath(clip.id))), std::optional(clip));
+        QCOMPARE(ClipboardItem::fromJson(readJson(history().chunkPath(0)).toArray().at(0)), std::optional(clip));
+    }
+
+    void removedRecordsDoNotStayInChunks()
+    {
+        const QList<ClipboardItem> clips = mixedItems(600);
+        QVERIFY(history().save(clips));
+        // Delete a heavy clip of chunk 1 and trim two clips of chunk 2.
+        const ClipboardItem deleted = clips[300];
+        QVERIFY(history().applyChange(Change::removeItem(deleted.id)));
+        QVERIFY(history().applyChange(Change::trimItems({clips[598].id, clips[599].id})));
+        QCOMPARE(namesIn(chunks()), QStringList{"0000.json"});
+        for (const QString& name : namesIn(chunks()))
+            QVERIFY(!readAll(chunks() + "/" + name).contains(ClipboardHistoryJson::uuidText(deleted.id).toLatin1()));
+        // The deleted clip's content waits for its undo in its own file, then goes.
+        QCOMPARE(history().loadPayload(deleted.id), std::optional(ClipboardCatalogEntry::payload(deleted)));
+        history().discardRemovedItems({deleted.id});
+        QCOMPARE(history().loadPayload(deleted.id), std::nullopt);
+        // Every other clip is whole.
+        auto again = reopened();
+        const QList<ClipboardCatalogEntry> catalog = again->loadCatalog({});
+        QCOMPARE(catalog.size(), 597);
+        for (const ClipboardCatalogEntry& entry : catalog) {
+            const auto original = std::find_if(clips.cbegin(), clips.cend(), [&](const ClipboardItem& c) { return c.id == entry.id; });
+            QCOMPARE(entry.materializedItem(again->loadPayload(entry.id)), *original);
+        }
+    }
+
+    void payloadComesFromTheItemFileThenTheChunk()
+    {
+        const ClipboardItem clip = heavy(1);
+        QVERIFY(history().save({clip, heavy(2)}));
+        const ClipboardItemPayload expected = ClipboardCatalogEntry::payload(clip);
+        QCOMPARE(history().loadPayload(clip.id), std::optional(expected));
+        // A damaged item file falls back on the chunk without a word.
+        QVERIFY(writeAll(history().itemPath(clip.id), "{\"id\": truncated"));
+        LogCapture log;
+        QCOMPARE(history().loadPayload(clip.id), std::optional(expected));
+        // An item file holding another clip is not taken for this one.
+        QVERIFY(writeAll(history().itemPath(clip.id), readAll(history().itemPath(idFor(2)))));
+        QCOMPARE(history().loadPayload(clip.id), std::optional(expected));
+        QCOMPARE(log.count(), 0);
+        // Unknown id: nothing, silently.
+        QCOMPARE(history().loadPayload(idFor(77)), std::nullopt);
+        QCOMPARE(log.count(), 0);
+    }
+
+    void chunkWithOneBadRecordStillServesTheOthers()
+    {
+        const QList<ClipboardItem> clips{heavy(1), heavy(2), heavy(3)};
+        QVERIFY(history().save(clips));
+        QJsonArray records = readJson(history().chunkPath(0)).toArray();
+        QJsonObject broken = records[1].toObject();
+        broken.insert("kind", "hologram");
+        records[1] = broken;
+        QVERIFY(writeAll(history().chunkPath(0), JsonCoding::serialize(records)));
+        for (const ClipboardItem& clip : clips)
+            QFile::remove(history().itemPath(clip.id));
+        QCOMPARE(history().loadPayload(idFor(1)), std::optional(ClipboardCatalogEntry::payload(clips[0])));
+        QCOMPARE(history().loadPayload(idFor(3)), std::optional(ClipboardCatalogEntry::payload(clips[2])));
+        QCOMPARE(history().loadPayload(idFor(2)), std::nullopt);
+        // Removing a clip of that chunk keeps the chunk (with its unreadable record) aside.
+        QVERIFY(history().applyChange(Change::removeItem(idFor(1))));
+        QVERIFY(!QFileInfo::exists(history().chunkPath(0)));
+        QCOMPARE(namesIn(chunks()).size(), 1);
+        QVERIFY(namesIn(chunks()).first().startsWith("0000.json.corrupt-"));
+        QCOMPARE(history().loadPayload(idFor(3)), std::optional(ClipboardCatalogEntry::payload(clips[2])));
+    }
+
+    void manifestNamingMissingFilesStaysUsable()
+    {
+        ClipboardHistoryManifest listed;
+        listed.entries = {ClipboardCatalogEntry::make(heavy(1), 0), ClipboardCatalogEntry::make(text(2), 4)};
+        QVERIFY(writeAll(manifest(), listed.serialize()));
+        QCOMPARE(history().loadCatalog({}), listed.entries);
+        LogCapture log;
+        QCOMPARE(history().loadPayload(idFor(1)), std::nullopt);
+        QCOMPARE(history().loadPayload(idFor(2)), std::nullopt);
+        QCOMPARE(log.messagesContaining("Failed to load clipboard payload").size(), 2);
+        QVERIFY(history().applyChange(Change::prepend(text(3))));
+        QCOMPARE(history().loadCatalog({}).size(), 3);
+    }
+
+    void legacyHistoryMigratesOnce()
+    {
+        QVERIFY(QFile::copy(testData("legacy-clipboard-history.json"), history().legacyPath()) || (QDir().mkpath(history().rootDirectory()) && QFile::copy(testData("legacy-clipboard-history.json"), history().legacyPath())));
+        const QJsonArray legacy = readJson(history().legacyPath()).toArray();
+        QList<ClipboardItem> expected;
+        for (const QJsonValue& value : legacy)
+            expected.append(ClipboardItem::fromJson(value).value());
+        QCOMPARE(expected.size(), 4);
+
+        LogCapture log;
+        QCOMPARE(history().loadCatalog({}), entriesOf(expected));
+        QVERIFY(!QFileInfo::exists(history().legacyPath()));
+        QCOMPARE(log.messagesContaining("Migrated legacy clipboard history to paged storage").size(), 1);
+        QCOMPARE(namesIn(chunks()), QStringList{"0000.json"});
+        for (const ClipboardItem& clip : expected) {
+            QCOMPARE(QFileInfo::exists(history().itemPath(clip.id)), ClipboardPagedHistory::itemHasDeferredPayload(clip));
+            QCOMPARE(ClipboardCatalogEntry::make(clip, 0).materializedItem(history().loadPayload(clip.id)), clip);
+        }
+        // The light list form reads the same catalog, heavy fields left out.
+        const QList<ClipboardItem> lightList = reopened()->load({});
+        QCOMPARE(lightList.size(), 4);
+        QCOMPARE(lightList[0], light(expected[0]));
+    }
+
+    void largeLegacyHistoryFillsThreeChunks()
+    {
+        const QList<ClipboardItem> clips = mixedItems(600);
+        QVERIFY(writeAll(history().legacyPath(), legacyBytes(clips)));
+        QCOMPARE(history().loadCatalog({}).size(), 600);
+        QCOMPARE(namesIn(chunks()), (QStringList{"0000.json", "0001.json", "0002.json"}));
+        QCOMPARE(readJson(history().chunkPath(2)).toArray().size(), 100);
+        QVERIFY(!QFileInfo::exists(history().legacyPath()));
+    }
+
+    void legacyFileBesideAManifestIsLeftAlone()
+    {
+        QVERIFY(history().applyChange(Change::prepend(text(1))));
+        QVERIFY(writeAll(history().legacyPath(), legacyBytes(mixedItems(3, 10))));
+        const QByteArray before = readAll(history().legacyPath());
+        QCOMPARE(history().loadCatalog({}).size(), 1);
+        QCOMPARE(readAll(history().legacyPath()), before);
+    }
+
+    void badLegacyFileIsKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("migrated");
+        QTest::addColumn<bool>("keptAside");
+        const QByteArray good = legacyBytes({text(1), heavy(2)});
+        QTest::newRow("empty") << QByteArray() << 0 << true;
+        QTest::newRow("truncated") << good.left(good.size() / 2) << 0 << true;
+        QTest::newRow("an object") << QByteArray("{\"items\": []}") << 0 << true;
+        QJsonArray oneBad = readJson(testData("legacy-clipboard-history.json")).toArray();
+        oneBad.insert(1, QJsonObject{{"id", "nope"}});
+        QTest::newRow("one bad clip") << JsonCoding::serialize(oneBad) << 4 << true;
+        QTest::newRow("empty list") << QByteArray("[]") << 0 << false;
+    }
+    void badLegacyFileIsKeptAside()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, migrated);
+        QFETCH(bool, keptAside);
+        QVERIFY(writeAll(history().legacyPath(), bytes));
+        LogCapture log;
+        QCOMPARE(history().loadCatalog({}).size(), migrated);
+        QVERIFY(!QFileInfo::exists(history().legacyPath()));
+        const QStringList aside = QDir(history().rootDirectory()).entryList({"clipboard-history.json.corrupt-*"});
+        QCOMPARE(aside.size(), keptAside ? 1 : 0);
+        if (keptAside) {
+            QCOMPARE(readAll(history().rootDirectory() + "/" + aside.first()), bytes);
+            QCOMPARE(log.messagesContaining("Failed to migrate legacy clipboard history").size(), 1);
+        }
+        // The history is usable either way.
+        QVERIFY(history().applyChange(Change::prepend(text(9))));
+        QCOMPARE(reopened()->loadCatalog({}).size(), migrated + 1);
+    }
+
+    void damagedManifestComesBackFromItsBackup()
+    {
+        QVERIFY(history().applyChange(Change::prepend(heavy(1))));
+        QVERIFY(history().applyChange(Change::prepend(heavy(2))));
+        QVERIFY(history().applyChange(Change::prepend(heavy(3)))); // backup lists 2 and 1
+        const QByteArray damaged = readAll(manifest()).left(40);
+        QVERIFY(writeAll(manifest(), damaged));
+
+        LogCapture log;
+        auto again = reopened();
+        const QList<ClipboardCatalogEntry> catalog = again->loadCatalog({});
+        // The clip written after the backup comes back on top from its item file.
+        QCOMPARE(catalog.size(), 3);
+        QCOMPARE(catalog[0].id, idFor(3));
+        QCOMPARE(catalog[1].id, idFor(2));
+        QCOMPARE(log.messagesContaining("Failed to load clipboard manifest").size(), 1);
+        const QStringList aside = QDir(history().historyDirectory()).entryList({"manifest.json.corrupt-*"});
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(readAll(history().historyDirectory() + "/" + aside.first()), damaged);
+        QCOMPARE(manifestAt(manifest())->entries, catalog);
+    }
+
+    void damagedManifestAndBackupAreRebuiltFromFiles()
+    {
+        const QList<ClipboardItem> clips = mixedItems(260);
+        QVERIFY(history().save(clips));
+        ClipboardItem later = heavy(5000);
+        later.createdAt = at(100000);
+        QVERIFY(history().applyChange(Change::prepend(later)));
+        QVERIFY(writeAll(manifest(), "[1, 2"));
+        QVERIFY(writeAll(history().backupPath(), ""));
+        const QList<ClipboardCatalogEntry> catalog = reopened()->loadCatalog({});
+        QCOMPARE(catalog.size(), 261);
+        QCOMPARE(catalog[0].id, later.id);
+        // Newest first; every clip with its content.
+        for (qsizetype i = 1; i < catalog.size(); ++i)
+            QVERIFY(catalog[i - 1].createdAt >= catalog[i].createdAt);
+        auto again = reopened();
+        for (const ClipboardItem& clip : clips) {
+            const auto entry = std::find_if(catalog.cbegin(), catalog.cend(), [&](const auto& e) { return e.id == clip.id; });
+            QVERIFY(entry != catalog.cend());
+            QCOMPARE(entry->materializedItem(again->loadPayload(clip.id)), clip);
+        }
+    }
+
+    void lostManifestWithABackupIsRecovered()
+    {
+        QVERIFY(history().applyChange(Change::prepend(text(1))));
+        QVERIFY(history().applyChange(Change::prepend(text(2))));
+        QFile::remove(manifest());
+        // The backup lists the first clip; the second comes back from its item file.
+        const QList<ClipboardCatalogEntry> catalog = reopened()->loadCatalog({});
+        QCOMPARE(catalog.size(), 2);
+        QCOMPARE(catalog[0].id, idFor(2));
+        QVERIFY(QFileInfo::exists(manifest()));
+    }
+
+    void oversizedFilesAreNotRead()
+    {
+        ClipboardItem big = text(1, QString(300, QLatin1Char('x')));
+        QVERIFY(history().applyChange(Change::prepend(big)));
+        ClipboardPagedHistory::Limits limits;
+        limits.itemBytes = 200;
+        // The item file is over its limit: no payload from it.
+        QCOMPARE(ClipboardPagedHistory(m_dir.path(), true, nullptr, limits).loadPayload(big.id), std::nullopt);
+        // A manifest over its limit is kept aside and the catalog rebuilt.
+        limits = {};
+        limits.manifestBytes = 4096;
+        QVERIFY(writeAll(manifest(), QByteArray(8192, ' ') + readAll(manifest())));
+        LogCapture log;
+        QCOMPARE(ClipboardPagedHistory(m_dir.path(), true, nullptr, limits).loadCatalog({}).size(), 1);
+        QCOMPARE(log.messagesContaining("too large").size(), 1);
+        QCOMPARE(QDir(history().historyDirectory()).entryList({"manifest.json.corrupt-*"}).size(), 1);
+    }
+
+    void symlinkedHistoryFolderIsMovedAside()
+    {
+        QTemporaryDir elsewhere;
+        QVERIFY(writeAll(elsewhere.path() + "/manifest.json", R"({"version":3,"chunkSize":250,"entries":[]})"));
+        QVERIFY(writeAll(elsewhere.path() + "/items/keep.json", "someone else's file"));
+        QVERIFY(writeAll(elsewhere.path() + "/items/00000000-0000-4000-8000-000000000009.json", "{}"));
+        QDir().mkpath(history().rootDirectory());
+        QVERIFY(QFile::link(elsewhere.path(), history().historyDirectory()));
+
+        LogCapture log;
+        QCOMPARE(history().loadCatalog({}), QList<ClipboardCatalogEntry>{});
+        history().removeOrphans();
+        QVERIFY(history().applyChange(Change::prepend(heavy(1))));
+        QCOMPARE(QFileInfo(history().historyDirectory()).isSymLink(), false);
+        QVERIFY(QFileInfo(history().historyDirectory()).isDir());
+        QCOMPARE(QDir(history().rootDirectory()).entryList({"clipboard-history.aside-*"}, QDir::AllEntries | QDir::System).size(), 1);
+        // Nothing was written or removed in the link's target.
+        QCOMPARE(namesIn(elsewhere.path() + "/items"), (QStringList{"00000000-0000-4000-8000-000000000009.json", "keep.json"}));
+        QCOMPARE(namesIn(elsewhere.path()), (QStringList{"items", "manifest.json"}));
+        QCOMPARE(log.messagesContaining("symbolic link").size(), 1);
+    }
+
+    void linksInsideTheHistoryAreNeverFollowed()
+    {
+        QTemporaryDir elsewhere;
+        const ClipboardItem clip = heavy(1);
+        QVERIFY(history().applyChange(Change::prepend(clip)));
+        // An item file replaced by a link to a valid record elsewhere is not read.
+        QVERIFY(writeAll(elsewhere.path() + "/record.json", readAll(history().itemPath(clip.id))));
+        QFile::remove(history().itemPath(clip.id));
+        QVERIFY(QFile::link(elsewhere.path() + "/record.json", history().itemPath(clip.id)));
+        QCOMPARE(history().loadPayload(clip.id), std::nullopt);
+        // Writing the clip again replaces the link, not its target.
+        QVERIFY(history().applyChange(Change::upsertItem(heavy(1))));
+        QVERIFY(!QFileInfo(history().itemPath(clip.id)).isSymLink());
+        QCOMPARE(readAll(elsewhere.path() + "/record.json").isEmpty(), false);
+        // A manifest that is a link counts as damaged: kept aside (the link itself), rebuilt.
+        QVERIFY(writeAll(elsewhere.path() + "/manifest.json", readAll(manifest())));
+        QFile::remove(manifest());
+        QVERIFY(QFile::link(elsewhere.path() + "/manifest.json", manifest()));
+        QCOMPARE(reopened()->loadCatalog({}).size(), 1);
+        QVERIFY(!QFileInfo(manifest()).isSymLink());
+        QVERIFY(QFileInfo::exists(elsewhere.path() + "/manifest.json"));
+    }
+
+    void orphansAreCleanedUpButHeldContentStays()
+    {
+        QVERIFY(history().save(mixedItems(600)));
+        QVERIFY(history().save(mixedItems(10)));
+        QVERIFY(writeAll(items() + "/00000000-0000-4000-8000-0000000ABCDE.json", "{}"));
+        QVERIFY(writeAll(items() + "/.00000000-0000-4000-8000-000000000001.json.x1.tmp", "half"));
+        QVERIFY(writeAll(chunks() + "/0007.json", "[]"));
+        QVERIFY(writeAll(items() + "/notes.txt", "not ours"));
+        QVERIFY(history().applyChange(Change::prepend(heavy(900))));
+        QVERIFY(history().applyChange(Change::removeItem(idFor(900))));
+
+        LogCapture log;
+        history().removeOrphans();
+        QVERIFY(!QFileInfo::exists(items() + "/00000000-0000-4000-8000-0000000ABCDE.json"));
+        QVERIFY(!QFileInfo::exists(items() + "/.00000000-0000-4000-8000-000000000001.json.x1.tmp"));
+        QVERIFY(!QFileInfo::exists(chunks() + "/0007.json"));
+        QVERIFY(QFileInfo::exists(items() + "/notes.txt"));
+        QVERIFY(QFileInfo::exists(history().itemPath(idFor(900)))); // its undo may still come
+        QVERIFY(QFileInfo::exists(history().chunkPath(0)));
+        QCOMPARE(log.messagesContaining("orphaned").size(), 1);
+        // After a restart nothing is held any more.
+        reopened()->removeOrphans();
+        QVERIFY(!QFileInfo::exists(history().itemPath(idFor(900))));
+    }
+};
+
+QTEST_GUILESS_MAIN(PagedHistoryTest)
+#include "tst_paged_history.moc"
