@@ -303,27 +303,31 @@ private slots:
         QCOMPARE(RegressionSnapshotFormatter::liveVisibleSections({false, false, false}), QString(""));
     }
 
-    // y is measured from the highest screen's top edge, also when that is not the primary screen.
+    // y is measured downwards from the highest screen's top edge, also when that is not the
+    // primary screen. Frames are in screen coordinates (origin bottom-left of the primary, y up).
     void topLeftBounds_data()
     {
-        QTest::addColumn<QList<QRectF>>("screens");
-        QTest::addColumn<QRectF>("frame");
+        QTest::addColumn<QList<ScreenRect>>("screens");
+        QTest::addColumn<ScreenRect>("frame");
         QTest::addColumn<QRectF>("expected");
-        const QRectF main(0, 0, 1920, 1080);
-        QTest::newRow("one screen") << QList<QRectF>{main} << QRectF(760, 0, 400, 32) << QRectF(760, 0, 400, 32);
-        QTest::newRow("secondary higher")
-            << QList<QRectF>{main, QRectF(1920, -300, 2560, 1440)} << QRectF(2000, -300, 500, 300)
-            << QRectF(2000, 0, 500, 300);
-        QTest::newRow("island on main, secondary higher")
-            << QList<QRectF>{main, QRectF(1920, -300, 2560, 1440)} << QRectF(760, 0, 400, 32) << QRectF(760, 300, 400, 32);
-        QTest::newRow("secondary lower") << QList<QRectF>{main, QRectF(-1280, 200, 1280, 1024)}
-                                         << QRectF(760, 0, 400, 32) << QRectF(760, 0, 400, 32);
-        QTest::newRow("no screens") << QList<QRectF>{} << QRectF(10, 20, 30, 40) << QRectF(10, 0, 30, 40);
+        const ScreenRect main{0, 0, 1920, 1080};
+        const ScreenRect higher{1920, 0, 2560, 1440}; // its top edge is 360 above the main one's
+        QTest::newRow("one screen, island at the top")
+            << QList<ScreenRect>{main} << ScreenRect{760, 1048, 400, 32} << QRectF(760, 0, 400, 32);
+        QTest::newRow("open island") << QList<ScreenRect>{main} << ScreenRect{660, 580, 600, 500}
+                                     << QRectF(660, 0, 600, 500);
+        QTest::newRow("on the secondary, higher screen")
+            << QList<ScreenRect>{main, higher} << ScreenRect{2000, 1140, 500, 300} << QRectF(2000, 0, 500, 300);
+        QTest::newRow("on main while the secondary is higher")
+            << QList<ScreenRect>{main, higher} << ScreenRect{760, 1048, 400, 32} << QRectF(760, 360, 400, 32);
+        QTest::newRow("secondary lower") << QList<ScreenRect>{main, ScreenRect{-1280, -200, 1280, 1024}}
+                                         << ScreenRect{760, 1048, 400, 32} << QRectF(760, 0, 400, 32);
+        QTest::newRow("no screens") << QList<ScreenRect>{} << ScreenRect{10, 20, 30, 40} << QRectF(10, 0, 30, 40);
     }
     void topLeftBounds()
     {
-        QFETCH(QList<QRectF>, screens);
-        QFETCH(QRectF, frame);
+        QFETCH(QList<ScreenRect>, screens);
+        QFETCH(ScreenRect, frame);
         QFETCH(QRectF, expected);
         QCOMPARE(RegressionSnapshotFormatter::topLeftBounds(frame, screens), expected);
     }

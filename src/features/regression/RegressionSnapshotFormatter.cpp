@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 
 QString RegressionSnapshotFormatter::contentMode(const PanelContentMode& mode)
 {
@@ -36,13 +37,13 @@ QString RegressionSnapshotFormatter::liveVisibleSections(const LiveVisibleSectio
     return names.join(QLatin1Char(','));
 }
 
-QRectF RegressionSnapshotFormatter::topLeftBounds(const QRectF& frame, const QList<QRectF>& screenGeometries)
+QRectF RegressionSnapshotFormatter::topLeftBounds(const ScreenRect& frame, const QList<ScreenRect>& screenFrames)
 {
-    double top = frame.top();
-    if (!screenGeometries.isEmpty()) {
-        top = std::min_element(screenGeometries.begin(), screenGeometries.end(), [](const QRectF& a, const QRectF& b) {
-            return a.top() < b.top();
-        })->top();
+    double top = frame.maxY();
+    if (!screenFrames.isEmpty()) {
+        top = std::max_element(screenFrames.begin(), screenFrames.end(), [](const ScreenRect& a, const ScreenRect& b) {
+            return a.maxY() < b.maxY();
+        })->maxY();
     }
-    return QRectF(frame.left(), frame.top() - top, frame.width(), frame.height());
+    return QRectF(frame.minX(), top - frame.maxY(), std::abs(frame.width), std::abs(frame.height));
 }

@@ -2,6 +2,7 @@
 
 #include "core/LiveVisibleSections.h"
 #include "core/PanelContentMode.h"
+#include "platform/ScreenRect.h"
 
 #include <QList>
 #include <QRectF>
@@ -14,8 +15,8 @@ struct RegressionSnapshotFormatter {
     static QString contentMode(const PanelContentMode& mode);
     // The visible sections joined by ",", in the order calendar, media, tasks; "" when none.
     static QString liveVisibleSections(const LiveVisibleSections& sections);
-    // A window frame in Qt's global coordinates (y down) measured from the top edge of the highest
-    // screen, so the numbers do not depend on where the screens' origin is. Keeps x, width and
-    // height; with no screens, y is 0 (the frame's own top).
-    static QRectF topLeftBounds(const QRectF& frame, const QList<QRectF>& screenGeometries);
+    // A window frame in screen coordinates (origin bottom-left, y up) as the harness reads it:
+    // y grows downwards from the top edge of the highest screen (not only the primary one), x,
+    // width and height are kept. With no screens the frame's own top is the reference (y 0).
+    static QRectF topLeftBounds(const ScreenRect& frame, const QList<ScreenRect>& screenFrames);
 };
