@@ -230,10 +230,13 @@ bool ClipboardPagedHistory::currentManifest(ClipboardHistoryManifest* manifest, 
     case ManifestState::Missing:
         break;
     }
-    // No manifest although a backup or stored clips exist: it was lost, not never written.
+    // No manifest although a backup or stored clips exist: it was lost, not never written. While a
+    // legacy file waits for its migration, files of an interrupted migration are no such trace:
+    // the migration runs again at the next launch.
     const QStringList itemNames = m_files->entryNames(itemsDirectory());
     const bool traces = m_files->entryType(backupPath()) == EntryType::File
-        || std::any_of(itemNames.cbegin(), itemNames.cend(), [](const QString& name) { return itemIDFromFileName(name).has_value(); });
+        || (m_files->entryType(legacyPath()) == EntryType::Missing
+            && std::any_of(itemNames.cbegin(), itemNames.cend(), [](const QString& name) { return itemIDFromFileName(name).has_value(); }));
     if (traces)
         return recoverManifest(QStringLiteral("the manifest is missing"), false, manifest, error);
     *manifest = ClipboardHistoryManifest();
