@@ -2,6 +2,8 @@
 
 #include "ClipboardPersistenceMergePolicy.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QSet>
 #include <algorithm>
 
@@ -48,7 +50,14 @@ void ClipboardPersistenceQueue::flush()
     const QList<ClipboardPersistenceChange> batch = ClipboardPersistenceMergePolicy::coalesce(queued);
     m_flushing = true;
     emit flushingChanged();
-    submit(batch).then(this, [this] { finishFlush(); });
+    // The answer comes back on the GUI thread. The application object is the continuation's
+    // context because it outlives the queue: a queue destroyed while its batch is still being
+    // written simply misses the answer.
+    QObject* context = QCoreApplication::instance() ? QCoreApplication::instance() : static_cast<QObject*>(this);
+    submit(batch).then(context, [queue = QPointer<ClipboardPersistenceQueue>(this)] {
+        if (queue)
+            queue->finishFlush();
+    });
 }
 
 QFuture<void> ClipboardPersistenceQueue::submit(const QList<ClipboardPersistenceChange>& batch)
