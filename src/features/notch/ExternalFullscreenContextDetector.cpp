@@ -1,10 +1,13 @@
 #include "ExternalFullscreenContextDetector.h"
 
+#include "platform/ApplicationTracker.h"
+#include "platform/WindowListSource.h"
+
 #include <algorithm>
 #include <cmath>
 
 double ExternalFullscreenContextDetector::topInset(const NotchGeometry& geometry, const NotchMetricsSettings& settings,
-                                                   std::optional<qint32> frontmostPID, const SnapshotProvider& snapshots)
+                                                   std::optional<qint64> frontmostPID, const SnapshotProvider& snapshots)
 {
     if (!shouldQueryWindowSnapshots(geometry, frontmostPID) || !snapshots)
         return 0;
@@ -13,8 +16,27 @@ double ExternalFullscreenContextDetector::topInset(const NotchGeometry& geometry
     return clampedClearance(settings.sanitized().externalFullscreenChromeClearance);
 }
 
+double ExternalFullscreenContextDetector::topInset(const NotchGeometry& geometry, const NotchMetricsSettings& settings,
+                                                   const ApplicationTracker& applications, WindowListSource& windows)
+{
+    std::optional<qint64> frontmost;
+    if (const auto application = applications.frontmostApplication(); application && application->pid > 0)
+        frontmost = application->pid;
+    return topInset(geometry, settings, frontmost, [&] { return snapshots(windows.onScreenWindows()); });
+}
+
+QList<ExternalFullscreenContextDetector::WindowSnapshot>
+ExternalFullscreenContextDetector::snapshots(const QList<OnScreenWindow>& windows)
+{
+    QList<WindowSnapshot> result;
+    result.reserve(windows.size());
+    for (const OnScreenWindow& window : windows)
+        result.append(WindowSnapshot{window.ownerPID, window.bounds, window.layer, window.alpha});
+    return result;
+}
+
 bool ExternalFullscreenContextDetector::shouldQueryWindowSnapshots(const NotchGeometry& geometry,
-                                                                   std::optional<qint32> frontmostPID)
+                                                                   std::optional<qint64> frontmostPID)
 {
     return !geometry.hasHardwareNotch() && frontmostPID.has_value() && isMenuBarEffectivelyHidden(geometry);
 }
@@ -25,7 +47,7 @@ bool ExternalFullscreenContextDetector::isMenuBarEffectivelyHidden(const NotchGe
 }
 
 bool ExternalFullscreenContextDetector::isFullscreenLikeContext(const NotchGeometry& geometry,
-                                                                std::optional<qint32> frontmostPID,
+                                                                std::optional<qint64> frontmostPID,
                                                                 const QList<WindowSnapshot>& snapshots)
 {
     if (!shouldQueryWindowSnapshots(geometry, frontmostPID))

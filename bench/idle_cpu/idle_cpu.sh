@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Idle CPU cost of Kalvor against an empty Qt GUI program, measured in the same run.
+#   bench/idle_cpu/idle_cpu.sh <build-dir> [seconds]
+# Runs inside the private test session (Xvfb, window manager, D-Bus, PulseAudio); starts the
+# `kalvor` binary, the hover monitor on its own and the empty peer side by side, parks the
+# pointer far from the island, lets them settle, then reads how much CPU time each used during
+# `seconds` (default 30) of wall time. Use a Release build: sanitizers multiply the figures.
+set -euo pipefail
+build_dir=$(cd "${1:?usage: idle_cpu.sh <build-dir> [seconds]}" && pwd)
+seconds=${2:-30}
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+
+if [ "${KALVOR_IN_TEST_SESSION:-}" != "1" ]; then
+  exec "$root/scripts/test-session.sh" "$0" "$build_dir" "$seconds"
+fi
+
+kalvor="$build_dir/src/app/kalvor"
+monitor="$build_dir/bench/idle_cpu/idle_hover_monitor"
+peer="$build_dir/bench/idle_cpu/idle_qt_peer"
+for program in "$kalvor" "$monitor" "$peer"; do
+  [ -x "$program" ] || { echo "idle_cpu: missing $program (build the kalvor, idle_hover_monitor and idle_qt_peer targets)"; exit 1; }
+done
+
+scratch=$(mktemp -d /tmp/kalvor-idle.XXXXXX)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# Every program gets its own scratch home so nothing touches the user's files.
+start() {
+  local name=$1; shift
+  mkdir -p "$scratch/$name"
+  HOME="$scratch/$name" XDG_CONFIG_HOME="$scratch/$name/.config" XDG_DATA_HOME="$scratch/$name/.local/share" \
+    XDG_CACHE_HOME="$scratch/$name/.cache" QT_QPA_PLATFORM=xcb "$@" > "$scratch/$name.log" 2>&1 &
+  pids+=($!)
+  started=$!
+}
+
+# CPU time of a process in nanoseconds (schedstat: time spent on the CPU).
+cpu_ns() { awk '{print $1}' "/proc/$1/schedstat"; }
+
+xdotool mousemove 80 900
+start kalvor "$kalvor"; kalvor_pid=$started
+start monitor "$monitor"; monitor_pid=$started
+start peer "$peer"; peer_pid=$started
+sleep 5 # start-up work is not idle work
+
+for pid in "$kalvor_pid" "$monitor_pid" "$peer_pid"; do
+  kill -0 "$pid" 2>/dev/null || { echo "idle_cpu: a program exited early (pid $pid)"; tail -n 20 "$scratch"/*.log; exit 1; }
+done
+
+k0=$(cpu_ns "$kalvor_pid"); m0=$(cpu_ns "$monitor_pid"); p0=$(cpu_ns "$peer_pid"); t0=$(date +%s%N)
+sleep "$seconds"
+k1=$(cpu_ns "$kalvor_pid"); m1=$(cpu_ns "$monitor_pid"); p1=$(cpu_ns "$peer_pid"); t1=$(date +%s%N)
+
+awk -v k=$((k1 - k0)) -v m=$((m1 - m0)) -v p=$((p1 - p0)) -v w=$((t1 - t0)) 'BEGIN {
+  kr = k / w; mr = m / w; pr = p / w
+  printf "idle CPU seconds per wall second over %.1f s, pointer away from the island\n", w / 1e9
+  printf "  empty Qt GUI program (peer): %.6f\n", pr
+  printf "  kalvor:                      %.6f   (%.2f x peer, +%.3f ms CPU per second)\n", kr, (pr > 0 ? kr / pr : 0), (k - p) / w * 1000
+  printf "  hover monitor alone:         %.6f   (%.2f x peer, +%.3f ms CPU per second)\n", mr, (pr > 0 ? mr / pr : 0), (m - p) / w * 1000
+}'
