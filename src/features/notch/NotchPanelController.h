@@ -1,0 +1,276 @@
+#pragma once
+
+#include "IslandMotionProfile.h"
+#include "IslandValueAnimator.h"
+#include "MotionGeneration.h"
+#include "NotchGeometry.h"
+#include "NotchPanelControlling.h"
+#include "NotchPanelModel.h"
+#include "NotchPanelNeighbours.h"
+#include "NotchPresentationMetrics.h"
+#include "PanelDismissalContext.h"
+#include "PanelPresentationReason.h"
+#include "QuickTaskReminderPresentation.h"
+#include "QuickTaskSuccessPresentation.h"
+#include "ShortcutAction.h"
+#include "platform/ActiveWindow.h"
+#include "platform/PanelShellShape.h"
+#include "platform/Scheduler.h"
+#include "platform/ScreenSource.h"
+
+#include <QObject>
+#include <QPointF>
+#include <QRectF>
+#include <QUuid>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+
+class ActiveWindowTracker;
+class Clock;
+class MouseProximityMonitor;
+class PanelWindow;
+class PointerSource;
+class ReduceMotionSetting;
+class SettingsStore;
+
+// Owns the island window and its model and moves the island through its states: the approach
+// teaser, presentation with its launch growth, the open panel and its content modes, the compact
+// task pills, dismissal with focus hand-back, and the hard collapse of an island left on another
+// virtual desktop. One instance lives from the start of the full runtime to the end of the
+// process; everything runs on the GUI thread.
+//
+// Every operation that starts or ends a motion takes a new motion generation; the steps it
+// schedules check that their generation is still current, the window visible and the state one
+// they were written for, so a newer operation silently voids every older pending step.
+class NotchPanelController final : public QObject, public NotchPanelControlling {
+    Q_OBJECT
+    Q_INTERFACES(NotchPanelControlling)
+    Q_PROPERTY(NotchPanelModel* model READ model CONSTANT)
+    Q_PROPERTY(QRectF shellRect READ shellRect NOTIFY shellShapeChanged)
+    Q_PROPERTY(double shellCornerRadius READ shellCornerRadius NOTIFY shellShapeChanged)
+
+public:
+    struct Dependencies {
+        SettingsStore& settings;
+        Clock& clock;
+        Scheduler& scheduler;
+        ScreenSource& screens;
+        PointerSource& pointer;
+        ActiveWindowTracker& focus;
+        // None: animations always play in full.
+        ReduceMotionSetting* reduceMotion = nullptr;
+        // Told to drop a dwelling hover when the teaser hides; may be none.
+        MouseProximityMonitor* hoverMonitor = nullptr;
+        bool regressionEnabled = false;
+        // How far a fullscreen application on a screen without a notch pushes the island down.
+        // None: 0.
+        std::function<double(const NotchGeometry&)> externalTopInset;
+    };
+
+    NotchPanelController(Dependencies dependencies, std::unique_ptr<PanelWindow> window, QObject* parent = nullptr);
+    ~NotchPanelController() override;
+
+    NotchPanelModel* model() const { return m_model; }
+    PanelWindow& window() const { return *m_window; }
+    NotchPanelNeighbours neighbours;
+    // Called when a pill went away, at the end of every animated dismissal and at a hard collapse:
+    // the reminder coordinator re-evaluates what is due.
+    std::function<void()> onReminderEvaluationRequested;
+
+    // The shell's place in the window, in window coordinates (what a window without compositing
+    // is cut to).
+    QRectF shellRect() const { return m_shellShape.rect; }
+    double shellCornerRadius() const { return m_shellShape.bottomCornerRadius; }
+
+    // --- Motion generations -----------------------------------------------------------------------
+    qint64 motionGeneration() const { return m_motionGeneration.current(); }
+    qint64 teaserHideGeneration() const { return m_teaserHideGeneration.current(); }
+    qint64 nextMotionGeneration() { return m_motionGeneration.next(); }
+    IslandMotionProfile currentMotionProfile() const;
+    bool canApplyMotionStep(qint64 generation, std::initializer_list<PanelState> allowedStates) const;
+
+    // --- Window -------------------------------------------------------------------------------
+    std::optional<ScreenDescription> presentationScreen(std::optional<PanelPresentationReason> reason) const;
+    std::optional<NotchPresentationMetrics> makeMetrics(bool expanded,
+                                                        std::optional<PanelPresentationReason> reason) const;
+    // Places the window for the collapsed or open island on the screen the rules choose; a visible
+    // island that is growing, open or shrinking keeps its frame.
+    void positionPanel(bool expanded);
+    // Focused: the window may take keyboard focus (command mode).
+    void configureFocusMode(bool focused);
+    std::optional<ActiveWindow> previousApplication() const { return m_previousApplication; }
+
+    // --- Presentation ------------------------------------------------------------------------------
+    void present(PanelPresentationReason reason, bool preservingQuickAddCapture = false) override;
+    void toggle(PanelPresentationReason reason);
+
+    // --- Dismissal -------------------------------------------------------------------------------
+    // The context follows command mode: focus goes back only when the island had taken it.
+    void dismiss(PanelPresentationReason reason) override;
+    void dismiss(PanelPresentationReason reason, PanelDismissalContext context);
+    // Unpins, then dismisses (a pinned island closes too).
+    void dismissExplicitly(PanelDismissalContext context = PanelDismissalContext::RestorePreviousApplication);
+    void hardCollapseOffActiveSpace();
+    void restoreFocus(const std::optional<ActiveWindow>& window);
+    // True while focus is being handed back (and for a short while after), so the switch this
+    // causes is not mistaken for the user turning to another application.
+    bool isRestoringPreviousApplication() const { return m_isRestoringPreviousApplication; }
+    void cancelDismissAfterClipboardCopy() override;
+
+    // --- Compact task pills ---------------------------------------------------------------------
+    void showQuickTaskSuccess(const QuickTaskSuccessPresentation& presentation);
+    void presentTaskReminder(const QuickTaskReminderPresentation& reminder);
+    void dismissCompactTaskPill(PanelState pillState, bool suppressReminder, qint64 generation,
+                                const IslandMotionProfile& profile);
+    // A reminder may appear: nothing else is open or showing a pill.
+    bool isReminderEvaluationAllowed() const;
+    PanelState reminderPanelState() const;
+    // Drops a shown pill at once (before a system permission prompt); the reminder is left as is.
+    void dismissPresentedTaskReminderForPermissionsFlow();
+
+    // --- Teaser and hover zone ------------------------------------------------------------------
+    void showTeaser();
+    void hideTeaser();
+    // The area around the shown island in which the pointer still counts as over it.
+    std::optional<ScreenRect> hoverInteractionScreenFrame() const;
+    bool retainsHoverInteraction(QPointF point) const;
+    void dismissHoverIfOutsideInteractionZone();
+    bool isVisibleForInteraction() const;
+    std::optional<ScreenRect> activePanelFrame() const;
+    // The island is open or a pill shows, on this desktop (what a toggle would close).
+    bool isPanelOpen() const;
+
+    // --- Outside interaction -------------------------------------------------------------------
+    bool contains(QPointF point, double padding) const;
+    void dismissForOutsideInteraction();
+    bool shouldSuppressOptionLayerDismiss() const;
+    void prepareForSystemPermissionFlow();
+    // The outside-click monitors: a mouse-down anywhere (screen coordinates) closes the shown
+    // island unless it lands on it or within outsideClickPadding of it.
+    void handleOutsideMouseDown(QPointF point);
+    // Another window became active: the island closes unless that window is ours, focus is being
+    // handed back, or the pointer is still over the island's surroundings.
+    void handleActiveWindowChanged(const std::optional<ActiveWindow>& window);
+
+    // --- Content modes, tabs and shortcuts ------------------------------------------------------
+    void selectContentMode(const PanelContentMode& mode, bool updateLastActiveTab, bool animated,
+                           bool activateListNavigation) override;
+    void performShortcutAction(const ShortcutAction& action) override;
+    void selectTabFromPanel(PanelTab tab) override;
+    void openTasksFromLive(std::optional<int> visibleRowCount) override;
+    void openShortcutSettingsFromHelp() override;
+    void hideShortcutHelp(bool animated) override;
+
+    // Actions of the island's views (tabs by their raw values "Live", "Clipboard", "Tasks").
+    Q_INVOKABLE void selectTabFromPanel(const QString& tabRawValue);
+    Q_INVOKABLE void openSettingsFromPanel();
+    Q_INVOKABLE void openMirrorFromPanel();
+    // A negative count: unknown.
+    Q_INVOKABLE void openTasksFromLiveCard(int visibleRowCount);
+    Q_INVOKABLE void closeShortcutHelp() { hideShortcutHelp(true); }
+    Q_INVOKABLE void dismissFromPanel() { dismissExplicitly(); }
+
+    // --- Command strip, help and quick add --------------------------------------------------------
+    void hideCommandStrip(bool animated) override;
+    void presentCommandSession(bool showVisualHint);
+    void graduateCommandStrip(bool offerGuideTip);
+    void presentShortcutHelp();
+    void performQuickAddTask();
+    bool hasActiveQuickAddSession() const { return m_quickAddSessionID.has_value(); }
+    void completeQuickAddComposerSession() override;
+    void focusCreateComposerWhenReady() override;
+    void enterCommandModeFromClick();
+    // The clipboard preview opened or closed; a closed preview gives the island its focus back.
+    void clipboardPreviewPresentationChanged(bool previewShown);
+    void refreshRegressionSnapshot() override;
+
+    static constexpr double outsideClickPadding = 10;
+    // Strip timings.
+    static constexpr double commandStripHintDuration = 2.8;
+    static constexpr double commandStripGuideTipDuration = 2.4;
+    static constexpr double quickTaskSuccessDuration = 2.35;
+    static constexpr double restorationGuardDuration = 0.65;
+    static constexpr double teaserHideFinishDelay = 0.36;
+    static constexpr double quickAddRepeatInterval = 0.35;
+    static constexpr double quickAddShortcutGrace = 2.0;
+    static constexpr double tasksFocusClaimDelay = 0.26;
+    static constexpr int settingsSectionPostAttempts = 8;
+    static constexpr double settingsSectionPostInterval = 0.08;
+
+    // A sleep of `seconds`, in whole milliseconds (truncated), as the motion steps wait.
+    static double wholeMilliseconds(double seconds);
+
+signals:
+    void shellShapeChanged();
+    // The embedded settings should show this section ("Shortcuts").
+    void settingsSectionRequested(const QString& section);
+
+private:
+    void cancelTasksForPresentation(bool preservingQuickAddCapture);
+    void cancelTasksForDismissal();
+    void cancelMotionTask();
+    void bumpTeaserHideGeneration();
+    void capturePreviousApplication();
+    void applyPanelFrame(const ScreenRect& frame);
+    void runLaunchGrowthSequence(qint64 generation, const IslandMotionProfile& profile, quint64 motionToken);
+    void finishLaunchPresentation(qint64 generation, const IslandMotionProfile& profile);
+    void syncMediaForExpandedPanel();
+    void activateClipboardListNavigation();
+    void claimClipboardPanelFocus();
+    void scheduleTasksListFocusClaim();
+    void prepareForPanelDismiss();
+    void scheduleDismissalPhases(PanelDismissalContext context, const IslandMotionProfile& profile,
+                                 qint64 generation);
+    void runDismissTeardown(qint64 generation, const std::optional<ActiveWindow>& applicationToRestore);
+    void finalizePanelDismissCleanup();
+    void requestReminderEvaluation();
+    void collapseOrphanedPanelIfNeededForActiveSpaceChange();
+    void finishHidingTeaser();
+    void showCompactPill(PanelState pillState, const NotchPresentationMetrics& metrics, qint64 generation);
+    void finishCompactPillDismissal(PanelState pillState, qint64 generation);
+    void postSettingsSection(int attemptsRemaining);
+    void scheduleCommandStripHide(double seconds);
+    bool handleKey(int key, Qt::KeyboardModifiers modifiers);
+    void updateShellShape();
+    void publishRegressionSnapshot(std::optional<double> progressOverride = std::nullopt);
+
+    bool panelVisible() const;
+    bool onActiveSpace() const;
+    std::optional<qsizetype> screenIndexContaining(QPointF point, const QList<ScreenDescription>& screens) const;
+    std::optional<NotchGeometry> geometryFor(const std::optional<ScreenDescription>& screen) const;
+    double externalTopInsetFor(const NotchGeometry& geometry) const;
+
+    Dependencies m_deps;
+    std::unique_ptr<PanelWindow> m_window;
+    NotchPanelModel* m_model;
+    IslandValueAnimator m_progressAnimator;
+    IslandValueAnimator m_teaserOpacityAnimator;
+
+    MotionGeneration m_motionGeneration;
+    MotionGeneration m_teaserHideGeneration;
+    // Bumped whenever the motion task is cancelled, so its pending continuations return.
+    quint64 m_motionToken = 0;
+    ScheduledTask m_motionTask;
+    ScheduledTask m_motionFallback;
+    ScheduledTask m_dismissalTask;
+    ScheduledTask m_commandStripTask;
+    ScheduledTask m_copyDismissalTask;
+    ScheduledTask m_quickTaskSuccessDismissalTask;
+    ScheduledTask m_quickAddCaptureTask;
+    ScheduledTask m_quickAddChordReleaseTask;
+    ScheduledTask m_createComposerTitleFocusTask;
+    ScheduledTask m_tasksFocusClaimTask;
+    ScheduledTask m_teaserHideTask;
+    ScheduledTask m_teaserFinishStep;
+    ScheduledTask m_restorationGuardTask;
+    ScheduledTask m_settingsSectionTask;
+    std::optional<QUuid> m_quickAddSessionID;
+    std::optional<QUuid> m_quickAddCreatorOpenedSessionID;
+    double m_lastQuickAddTaskStartedAt = -1;
+    double m_quickAddShortcutGraceUntil = 0;
+    std::optional<ActiveWindow> m_previousApplication;
+    bool m_isRestoringPreviousApplication = false;
+    PanelShellShape m_shellShape;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QUuid>
+#include <functional>
+#include <optional>
+
+// What the panel controller asks of the stores and services around the island: the task store,
+// the clipboard store, the Live data, the camera mirror, the quick-add flow and the regression
+// channel. The application delegate fills these in as it wires the runtime; a hook left empty
+// does nothing (or answers false), so the island works before, and without, each of them.
+struct NotchPanelNeighbours {
+    // Task store
+    std::function<void(bool)> setTasksPanelDismissing;
+    std::function<bool()> isTaskCreateOpen;
+    std::function<void()> closeCreateComposerForPanelDismiss;
+    std::function<void()> activateTasksListNavigation;
+    // Hands the Live tab's task card over to the Tasks tab: clears the Live selection, selects
+    // the Upcoming filter and prepares the selection or highlight (count of rows the card showed).
+    std::function<void(std::optional<int>)> prepareTasksHandoffFromLive;
+    // Moves keyboard focus to the Tasks list.
+    std::function<void()> focusTasksList;
+    // Moves keyboard focus to the task composer's title once it is on screen.
+    std::function<void()> focusCreateComposerTitle;
+    // Puts a shown reminder off (its pill was dismissed without completing or snoozing it).
+    std::function<void(const QUuid&)> deferReminder;
+
+    // Clipboard store
+    std::function<void()> resetClipboardSelectionToHome;
+    std::function<void()> activateClipboardListNavigation;
+
+    // Live data and the camera
+    std::function<void()> startMedia;
+    std::function<void()> stopMedia;
+    // true: the island sits in a hardware notch.
+    std::function<void(bool)> startCameraMirror;
+    std::function<void()> stopCameraMirror;
+
+    // The quick-add flow: captures the selection and creates the task or opens the composer.
+    std::function<void()> runQuickAddFlow;
+    // The keyboard manager's chord session for quick add has ended.
+    std::function<void()> quickAddChordSessionEnded;
+
+    // Writes the regression channel's state snapshot (only called while that channel is on);
+    // the argument overrides the growth progress it records.
+    std::function<void(std::optional<double>)> publishRegressionSnapshot;
+};

@@ -1,0 +1,441 @@
+#include "QuickPanelWindow.h"
+
+#include "platform/ScreenCoordinates.h"
+#include "utilities/Logger.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainterPath>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegion>
+#include <QScreen>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+// Xlib last: its macros (None, Bool, Status) must not reach the Qt headers above.
+#include <X11/Xlib.h>
+
+namespace {
+const Logger& logger()
+{
+    static const Logger logger("QuickPanelWindow");
+    return logger;
+}
+
+QNativeInterface::QX11Application* x11()
+{
+    return qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+}
+
+xcb_connection_t* xcbConnection()
+{
+    auto* native = x11();
+    return native ? native->connection() : nullptr;
+}
+
+xcb_atom_t atom(const char* name)
+{
+    xcb_connection_t* connection = xcbConnection();
+    if (!connection)
+        return XCB_ATOM_NONE;
+    auto cookie = xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return result;
+}
+
+xcb_window_t rootWindow()
+{
+    xcb_connection_t* connection = xcbConnection();
+    auto* native = x11();
+    if (!connection || !native || !native->display())
+        return 0;
+    const int screenNumber = DefaultScreen(native->display());
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    return screens.rem ? screens.data->root : 0;
+}
+
+std::optional<uint32_t> cardinalProperty(xcb_window_t window, xcb_atom_t property)
+{
+    xcb_connection_t* connection = xcbConnection();
+    if (!connection || !window || property == XCB_ATOM_NONE)
+        return std::nullopt;
+    auto cookie = xcb_get_property(connection, 0, window, property, XCB_ATOM_CARDINAL, 0, 1);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+    std::optional<uint32_t> value;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        value = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
+    free(reply);
+    return value;
+}
+
+// The window manager's "all desktops" value of _NET_WM_DESKTOP.
+constexpr uint32_t allDesktops = 0xFFFFFFFF;
+
+// A rectangle hanging from its top edge with rounded bottom corners.
+QPainterPath shellPath(const PanelShellShape& shape)
+{
+    const QRectF r = shape.rect;
+    const double radius = std::min({shape.bottomCornerRadius, r.width() / 2, r.height()});
+    QPainterPath path;
+    path.moveTo(r.topLeft());
+    path.lineTo(r.topRight());
+    path.lineTo(r.right(), r.bottom() - radius);
+    path.arcTo(QRectF(r.right() - 2 * radius, r.bottom() - 2 * radius, 2 * radius, 2 * radius), 0, -90);
+    path.lineTo(r.left() + radius, r.bottom());
+    path.arcTo(QRectF(r.left(), r.bottom() - 2 * radius, 2 * radius, 2 * radius), 270, -90);
+    path.closeSubpath();
+    return path;
+}
+} // namespace
+
+// The Qt Quick window itself: hands key presses to the island first, reports clicks inside and
+// changes of exposure.
+class QuickPanelWindow::HostWindow final : public QQuickWindow {
+public:
+    explicit HostWindow(QuickPanelWindow& owner) : m_owner(owner) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (m_owner.keyHandler && m_owner.keyHandler(event->key(), event->modifiers())) {
+            event->accept();
+            return;
+        }
+        QQuickWindow::keyPressEvent(event);
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        emit m_owner.mouseDownInside();
+        QQuickWindow::mousePressEvent(event);
+    }
+    void exposeEvent(QExposeEvent* event) override
+    {
+        QQuickWindow::exposeEvent(event);
+        emit m_owner.displayingChanged();
+    }
+
+private:
+    QuickPanelWindow& m_owner;
+};
+
+// Follows the current virtual desktop (root _NET_CURRENT_DESKTOP) and the desktop the window
+// manager keeps the island on (its _NET_WM_DESKTOP), from the events Qt already receives.
+class QuickPanelWindow::DesktopWatcher final : public QAbstractNativeEventFilter {
+public:
+    explicit DesktopWatcher(QuickPanelWindow& owner)
+        : m_owner(owner)
+        , m_root(rootWindow())
+        , m_currentDesktop(atom("_NET_CURRENT_DESKTOP"))
+        , m_windowDesktop(atom("_NET_WM_DESKTOP"))
+    {
+        // Qt already listens to root property changes; make sure without dropping its mask.
+        xcb_connection_t* connection = xcbConnection();
+        if (connection && m_root) {
+            auto cookie = xcb_get_window_attributes(connection, m_root);
+            if (xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(connection, cookie, nullptr)) {
+                const uint32_t mask = reply->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
+                if (mask != reply->your_event_mask)
+                    xcb_change_window_attributes(connection, m_root, XCB_CW_EVENT_MASK, &mask);
+                free(reply);
+            }
+        }
+        qGuiApp->installNativeEventFilter(this);
+    }
+    ~DesktopWatcher() override
+    {
+        if (qGuiApp)
+            qGuiApp->removeNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
+        const bool currentChanged = notify->window == m_root && notify->atom == m_currentDesktop;
+        const bool windowMoved = notify->window == xcb_window_t(m_owner.nativeWindowId()) && notify->atom == m_windowDesktop;
+        if (currentChanged || windowMoved)
+            QMetaObject::invokeMethod(&m_owner, [owner = &m_owner, currentChanged] {
+                owner->refreshActiveSpace();
+                if (currentChanged)
+                    emit owner->activeSpaceChanged();
+            }, Qt::QueuedConnection);
+        return false;
+    }
+
+    xcb_window_t root() const { return m_root; }
+    xcb_atom_t currentDesktopAtom() const { return m_currentDesktop; }
+    xcb_atom_t windowDesktopAtom() const { return m_windowDesktop; }
+
+private:
+    QuickPanelWindow& m_owner;
+    xcb_window_t m_root;
+    xcb_atom_t m_currentDesktop;
+    xcb_atom_t m_windowDesktop;
+};
+
+QuickPanelWindow::QuickPanelWindow(QQmlEngine* engine, QObject* parent)
+    : PanelWindow(parent), m_window(std::make_unique<HostWindow>(*this)), m_engine(engine)
+{
+    if (!m_engine) {
+        m_ownEngine = std::make_unique<QQmlEngine>();
+        m_engine = m_ownEngine.get();
+    }
+    m_window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint
+                       | Qt::WindowDoesNotAcceptFocus);
+    m_window->setTitle(QStringLiteral("Kalvor"));
+    QSurfaceFormat format = m_window->format();
+    format.setAlphaBufferSize(8);
+    m_window->setFormat(format);
+    m_window->setColor(Qt::transparent);
+    connect(m_window.get(), &QWindow::widthChanged, this, &QuickPanelWindow::layoutRoot);
+    connect(m_window.get(), &QWindow::heightChanged, this, &QuickPanelWindow::layoutRoot);
+    connect(m_window.get(), &QWindow::visibleChanged, this, &PanelWindow::displayingChanged);
+    // Frames are swapped on the render thread; report them on ours.
+    connect(m_window.get(), &QQuickWindow::frameSwapped, this, &PanelWindow::framePresented, Qt::QueuedConnection);
+    if (xcbConnection())
+        m_desktopWatcher = std::make_unique<DesktopWatcher>(*this);
+}
+
+QuickPanelWindow::~QuickPanelWindow()
+{
+    m_desktopWatcher.reset();
+    delete m_root.data();
+    m_window.reset();
+}
+
+QQuickWindow* QuickPanelWindow::quickWindow() const
+{
+    return m_window.get();
+}
+
+bool QuickPanelWindow::loadRootView(const QUrl& source, const QVariantMap& rootProperties)
+{
+    delete m_root.data();
+    QQmlComponent component(m_engine, source, QQmlComponent::PreferSynchronous);
+    if (component.isLoading()) {
+        logger().error(QStringLiteral("The island view %1 must load synchronously").arg(source.toString()));
+        return false;
+    }
+    if (component.isError()) {
+        logger().error(QStringLiteral("Cannot load the island view %1: %2").arg(source.toString(), component.errorString()));
+        return false;
+    }
+    QObject* object = component.beginCreate(m_engine->rootContext());
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (!item) {
+        logger().error(QStringLiteral("The island view %1 is not an Item").arg(source.toString()));
+        if (object)
+            component.completeCreate();
+        delete object;
+        return false;
+    }
+    for (auto it = rootProperties.cbegin(); it != rootProperties.cend(); ++it) {
+        if (item->metaObject()->indexOfProperty(it.key().toUtf8().constData()) >= 0)
+            item->setProperty(it.key().toUtf8().constData(), it.value());
+    }
+    QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+    item->setParentItem(m_window->contentItem());
+    component.completeCreate();
+    m_root = item;
+    layoutRoot();
+    return true;
+}
+
+void QuickPanelWindow::layoutRoot()
+{
+    if (m_root)
+        m_root->setSize(QSizeF(m_window->width(), m_window->height()));
+}
+
+quint64 QuickPanelWindow::nativeWindowId() const
+{
+    return m_window->handle() ? quint64(m_window->winId()) : 0;
+}
+
+bool QuickPanelWindow::isCompositing() const
+{
+    xcb_connection_t* connection = xcbConnection();
+    auto* native = x11();
+    if (!connection || !native || !native->display())
+        return false;
+    static const xcb_atom_t selection =
+        atom(QByteArray("_NET_WM_CM_S" + QByteArray::number(DefaultScreen(native->display()))).constData());
+    if (selection == XCB_ATOM_NONE)
+        return false;
+    auto cookie = xcb_get_selection_owner(connection, selection);
+    xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(connection, cookie, nullptr);
+    const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
+    free(reply);
+    return owned;
+}
+
+bool QuickPanelWindow::isVisible() const
+{
+    return m_window->isVisible();
+}
+
+ScreenRect QuickPanelWindow::frame() const
+{
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    return ScreenCoordinates::fromQt(QRectF(m_window->geometry()),
+                                     ScreenCoordinates::flipLine(primary ? QRectF(primary->geometry()) : QRectF()));
+}
+
+void QuickPanelWindow::setFrame(const ScreenRect& frame)
+{
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QRectF rect =
+        ScreenCoordinates::toQt(frame, ScreenCoordinates::flipLine(primary ? QRectF(primary->geometry()) : QRectF()));
+    m_window->setGeometry(rect.toAlignedRect());
+    layoutRoot();
+}
+
+void QuickPanelWindow::prepareNativeWindow()
+{
+    m_window->create();
+    xcb_connection_t* connection = xcbConnection();
+    const xcb_window_t window = xcb_window_t(nativeWindowId());
+    if (!connection || !window)
+        return;
+    // Every desktop, out of the task bar and pager. The window manager drops _NET_WM_STATE when a
+    // window is hidden, so this is said again before each show; Qt adds its own states to these.
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
+                        &allDesktops);
+    const xcb_atom_t states[] = {atom("_NET_WM_STATE_STICKY"), atom("_NET_WM_STATE_SKIP_TASKBAR"),
+                                 atom("_NET_WM_STATE_SKIP_PAGER"), atom("_NET_WM_STATE_ABOVE")};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+                        uint32_t(std::size(states)), states);
+    xcb_flush(connection);
+    m_nativePrepared = true;
+}
+
+void QuickPanelWindow::orderFront()
+{
+    if (!m_window->isVisible()) {
+        prepareNativeWindow();
+        m_compositing = isCompositing();
+        applyShape();
+        m_window->show();
+    }
+    m_window->raise();
+}
+
+void QuickPanelWindow::orderOut()
+{
+    m_window->hide();
+}
+
+void QuickPanelWindow::setAlpha(double alpha)
+{
+    m_alpha = alpha;
+    m_window->setOpacity(alpha);
+}
+
+bool QuickPanelWindow::ignoresMouseEvents() const
+{
+    return m_window->flags().testFlag(Qt::WindowTransparentForInput);
+}
+
+void QuickPanelWindow::setIgnoresMouseEvents(bool ignores)
+{
+    if (ignoresMouseEvents() != ignores)
+        m_window->setFlag(Qt::WindowTransparentForInput, ignores);
+}
+
+bool QuickPanelWindow::acceptsFocus() const
+{
+    return !m_window->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
+}
+
+void QuickPanelWindow::setAcceptsFocus(bool accepts)
+{
+    if (acceptsFocus() != accepts)
+        m_window->setFlag(Qt::WindowDoesNotAcceptFocus, !accepts);
+}
+
+void QuickPanelWindow::activate()
+{
+    if (!m_window->isVisible())
+        orderFront();
+    m_window->raise();
+    m_window->requestActivate();
+}
+
+void QuickPanelWindow::joinActiveSpace()
+{
+    xcb_connection_t* connection = xcbConnection();
+    const xcb_window_t window = xcb_window_t(nativeWindowId());
+    if (!connection || !window || !m_desktopWatcher || !m_window->isVisible())
+        return;
+    // A shown window moves between desktops by asking the window manager.
+    xcb_client_message_event_t message;
+    std::memset(&message, 0, sizeof message);
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = m_desktopWatcher->windowDesktopAtom();
+    message.data.data32[0] = allDesktops;
+    message.data.data32[1] = 2;
+    xcb_send_event(connection, 0, m_desktopWatcher->root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
+void QuickPanelWindow::flushFrame()
+{
+    if (!m_window->isExposed())
+        return; // the first frame is drawn when the window reaches the screen
+    // An update request renders the scene at once (the threaded loop waits for the scene to be
+    // synchronised; the basic loop draws and swaps).
+    QEvent update(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(m_window.get(), &update);
+}
+
+bool QuickPanelWindow::isDisplaying() const
+{
+    return m_window->isVisible() && m_window->isExposed();
+}
+
+void QuickPanelWindow::setShellShape(const std::optional<PanelShellShape>& shape)
+{
+    if (m_shape == shape)
+        return;
+    m_shape = shape;
+    applyShape();
+}
+
+void QuickPanelWindow::applyShape()
+{
+    if (m_compositing || !m_shape || m_shape->rect.isEmpty()) {
+        if (!m_window->mask().isEmpty())
+            m_window->setMask(QRegion());
+        return;
+    }
+    m_window->setMask(QRegion(shellPath(*m_shape).toFillPolygon().toPolygon()));
+}
+
+void QuickPanelWindow::refreshActiveSpace()
+{
+    if (!m_desktopWatcher)
+        return;
+    const auto current = cardinalProperty(m_desktopWatcher->root(), m_desktopWatcher->currentDesktopAtom());
+    const auto desktop = cardinalProperty(xcb_window_t(nativeWindowId()), m_desktopWatcher->windowDesktopAtom());
+    m_onActiveSpace = !current || !desktop || *desktop == allDesktops || *desktop == *current;
+}

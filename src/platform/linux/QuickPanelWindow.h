@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/PanelWindow.h"
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QUrl>
+#include <QVariantMap>
+#include <memory>
+
+class QQmlEngine;
+class QQuickWindow;
+
+// The island window on an X11 desktop: a frameless Qt Quick window kept above other windows, on
+// every virtual desktop and out of the task bar and pager. Where a compositing manager runs it is
+// translucent (the view draws its own shape); where none runs it is cut to the island's shell
+// with the X Shape extension, so no black rectangle ever surrounds the island.
+//
+// The window hosts one root QML item loaded from a URL; the item fills the window and is given
+// the properties it declares among those passed to loadRootView().
+class QuickPanelWindow final : public PanelWindow {
+    Q_OBJECT
+public:
+    // `engine`: the QML engine to load the view with; none: the window makes its own.
+    explicit QuickPanelWindow(QQmlEngine* engine = nullptr, QObject* parent = nullptr);
+    ~QuickPanelWindow() override;
+
+    // Creates the root item from `source` (replacing an earlier one). Properties in
+    // `rootProperties` are set before the item completes, where the item has them. Returns false
+    // (and logs why) when the view cannot be created.
+    bool loadRootView(const QUrl& source, const QVariantMap& rootProperties);
+    QQuickItem* rootItem() const { return m_root; }
+    QQuickWindow* quickWindow() const;
+    // The X11 window id (0 before the window exists).
+    quint64 nativeWindowId() const;
+    // Whether a compositing manager blends windows on this screen now.
+    bool isCompositing() const;
+
+    bool isVisible() const override;
+    bool isOnActiveSpace() const override { return m_onActiveSpace; }
+    ScreenRect frame() const override;
+    void setFrame(const ScreenRect& frame) override;
+    void orderFront() override;
+    void orderOut() override;
+    double alpha() const override { return m_alpha; }
+    void setAlpha(double alpha) override;
+    bool ignoresMouseEvents() const override;
+    void setIgnoresMouseEvents(bool ignores) override;
+    bool acceptsFocus() const override;
+    void setAcceptsFocus(bool accepts) override;
+    void activate() override;
+    void joinActiveSpace() override;
+    void flushFrame() override;
+    bool isDisplaying() const override;
+    void setShellShape(const std::optional<PanelShellShape>& shape) override;
+
+private:
+    class HostWindow;
+    class DesktopWatcher;
+
+    void applyShape();
+    void prepareNativeWindow();
+    void refreshActiveSpace();
+    void layoutRoot();
+
+    std::unique_ptr<HostWindow> m_window;
+    std::unique_ptr<DesktopWatcher> m_desktopWatcher;
+    QQmlEngine* m_engine = nullptr;
+    std::unique_ptr<QQmlEngine> m_ownEngine;
+    QPointer<QQuickItem> m_root;
+    std::optional<PanelShellShape> m_shape;
+    double m_alpha = 1;
+    bool m_onActiveSpace = true;
+    bool m_nativePrepared = false;
+    bool m_compositing = false;
+};

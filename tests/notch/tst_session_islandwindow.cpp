@@ -1,0 +1,235 @@
+#include "core/PermissionsOnboardingDefaults.h"
+#include "core/SettingsStore.h"
+#include "features/notch/MouseProximityMonitor.h"
+#include "features/notch/NotchPanelController.h"
+#include "features/notch/NotchPanelWiring.h"
+#include "platform/fake/InMemoryKeyValueStore.h"
+#include "platform/linux/QtClock.h"
+#include "platform/linux/QtScheduler.h"
+#include "platform/linux/QtScreenSource.h"
+#include "platform/linux/QuickPanelWindow.h"
+#include "platform/linux/X11ActiveWindowTracker.h"
+#include "platform/linux/X11PointerSource.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+bool xdotool(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// Asks the X server itself (over a connection of the test's own) how a window is shown.
+class XServer {
+public:
+    XServer() : m_connection(xcb_connect(nullptr, nullptr)) {}
+    ~XServer() { xcb_disconnect(m_connection); }
+
+    bool isViewable(quint64 window) const
+    {
+        auto cookie = xcb_get_window_attributes(m_connection, xcb_window_t(window));
+        xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(m_connection, cookie, nullptr);
+        const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(reply);
+        return viewable;
+    }
+    // The window's rectangle on the root window (X coordinates, origin top-left).
+    QRect rootGeometry(quint64 window) const
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        auto geometryCookie = xcb_get_geometry(m_connection, xcb_window_t(window));
+        auto translateCookie = xcb_translate_coordinates(m_connection, xcb_window_t(window), screen->root, 0, 0);
+        xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(m_connection, geometryCookie, nullptr);
+        xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(m_connection, translateCookie, nullptr);
+        QRect rect;
+        if (geometry && origin)
+            rect = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+        free(geometry);
+        free(origin);
+        return rect;
+    }
+    QList<quint32> atomsOf(quint64 window, const char* property) const
+    {
+        auto reply = getProperty(window, property, XCB_ATOM_ATOM, 32);
+        QList<quint32> atoms;
+        if (reply) {
+            const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply));
+            for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
+                atoms.append(data[i]);
+        }
+        free(reply);
+        return atoms;
+    }
+    std::optional<quint32> cardinal(quint64 window, const char* property) const
+    {
+        auto reply = getProperty(window, property, XCB_ATOM_CARDINAL, 1);
+        std::optional<quint32> value;
+        if (reply && xcb_get_property_value_length(reply) >= 4)
+            value = *static_cast<const quint32*>(xcb_get_property_value(reply));
+        free(reply);
+        return value;
+    }
+    quint32 atom(const char* name) const
+    {
+        auto cookie = xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name);
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(m_connection, cookie, nullptr);
+        const quint32 value = reply ? reply->atom : 0;
+        free(reply);
+        return value;
+    }
+
+private:
+    xcb_get_property_reply_t* getProperty(quint64 window, const char* property, xcb_atom_t type, uint32_t length) const
+    {
+        auto cookie = xcb_get_property(m_connection, 0, xcb_window_t(window), atom(property), type, 0, length);
+        return xcb_get_property_reply(m_connection, cookie, nullptr);
+    }
+
+    xcb_connection_t* m_connection;
+};
+
+// The island over the real platform: a Qt Quick window on the test session's X server (Xvfb with
+// openbox, no compositor), the stand-in view, real screens, pointer and focus, real time.
+struct RealIsland {
+    QTemporaryDir folder;
+    InMemoryKeyValueStore defaults;
+    PermissionsOnboardingDefaults onboarding{defaults, folder.path()};
+    SettingsStore settings{defaults, onboarding};
+    QtScreenSource screens;
+    X11PointerSource pointer;
+    X11ActiveWindowTracker focus;
+    QuickPanelWindow* window = nullptr;
+    std::unique_ptr<NotchPanelController> controller;
+
+    RealIsland()
+    {
+        auto owned = std::make_unique<QuickPanelWindow>();
+        window = owned.get();
+        controller = std::make_unique<NotchPanelController>(
+            NotchPanelController::Dependencies{settings, QtClock::shared(), QtScheduler::shared(), screens, pointer,
+                                               focus, nullptr, nullptr, false, {}},
+            std::move(owned));
+        loaded = window->loadRootView(QUrl(QStringLiteral("qrc:/kalvor/notch/IslandPlaceholder.qml")),
+                                      {{QStringLiteral("model"), QVariant::fromValue<QObject*>(controller->model())},
+                                       {QStringLiteral("controller"), QVariant::fromValue<QObject*>(controller.get())},
+                                       {QStringLiteral("settings"), QVariant::fromValue<QObject*>(&settings)}});
+    }
+
+    bool loaded = false;
+};
+
+QString describe(const QRect& rect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+} // namespace
+
+class SessionIslandWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
+        QVERIFY(QGuiApplication::primaryScreen());
+        xdotool({"mousemove", "200", "700"});
+    }
+
+    void presentMapsAtTheTopCentreAndTeardownUnmaps()
+    {
+        RealIsland island;
+        QVERIFY(island.loaded);
+        XServer x;
+        island.controller->present(PanelPresentationReason::Explicit);
+        const quint64 id = island.window->nativeWindowId();
+        QVERIFY(id != 0);
+        QTRY_VERIFY(x.isViewable(id));
+        QTRY_COMPARE(island.controller->model()->state(), PanelState::Expanded);
+
+        // 580 x 380 plus the 12 pt canvas padding, centred, reaching 12 pt above the top edge.
+        const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
+        const QRect expected((screenWidth - 604) / 2, -12, 604, 404);
+        QTRY_VERIFY2(x.rootGeometry(id) == expected, qPrintable(describe(x.rootGeometry(id))));
+
+        // On every desktop, above the others, out of the task bar.
+        QCOMPARE(x.cardinal(id, "_NET_WM_DESKTOP"), std::optional<quint32>(0xFFFFFFFF));
+        const QList<quint32> states = x.atomsOf(id, "_NET_WM_STATE");
+        QVERIFY(states.contains(x.atom("_NET_WM_STATE_ABOVE")));
+        QVERIFY(states.contains(x.atom("_NET_WM_STATE_SKIP_TASKBAR")));
+        // No compositor in this session: the window is cut to the open island.
+        QVERIFY(!island.window->isCompositing());
+        QCOMPARE(island.window->quickWindow()->mask().boundingRect(), QRect(11, 12, 582, 381));
+
+        QElapsedTimer clock;
+        clock.start();
+        island.controller->dismiss(PanelPresentationReason::Explicit);
+        QTest::qWait(300);
+        QVERIFY(x.isViewable(id)); // still shrinking
+        QTRY_VERIFY_WITH_TIMEOUT(!x.isViewable(id), 3000);
+        QVERIFY2(clock.elapsed() >= 500, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(island.controller->model()->state(), PanelState::Collapsed);
+
+        // The same window is used again.
+        island.controller->present(PanelPresentationReason::Explicit);
+        QCOMPARE(island.window->nativeWindowId(), id);
+        QTRY_VERIFY(x.isViewable(id));
+    }
+
+    // Focus goes to the island and, on dismissal, back to the window that had it, through the
+    // window manager.
+    void focusReturnsToThePreviousWindow()
+    {
+        QProcess other;
+        other.start(QStringLiteral("xlogo"), {QStringLiteral("-geometry"), QStringLiteral("200x200+300+400")});
+        QVERIFY(other.waitForStarted());
+        RealIsland island;
+        // xlogo names no process on its window; its class tells it apart.
+        QTRY_VERIFY_WITH_TIMEOUT(island.focus.activeWindow() && island.focus.activeWindow()->windowClass == "XLogo", 5000);
+        const ActiveWindow logo = *island.focus.activeWindow();
+
+        island.controller->present(PanelPresentationReason::Explicit);
+        QTRY_VERIFY_WITH_TIMEOUT(island.focus.activeWindow() && island.focus.isOwn(*island.focus.activeWindow()), 5000);
+        QCOMPARE(island.focus.activeWindow()->windowId, island.window->nativeWindowId());
+        QCOMPARE(island.controller->previousApplication(), std::optional<ActiveWindow>(logo));
+
+        island.controller->dismissExplicitly();
+        QTRY_COMPARE_WITH_TIMEOUT(island.focus.activeWindow(), std::optional<ActiveWindow>(logo), 5000);
+        other.kill();
+        other.waitForFinished();
+    }
+
+    // The hover monitor wired as the application wires it: resting at the top centre opens the
+    // island; moving away closes it after the grace time and the teardown.
+    void hoverAtTheTopCentreOpensAndLeavingCloses()
+    {
+        RealIsland island;
+        MouseProximityMonitor monitor{island.settings, island.pointer, island.screens, QtClock::shared(),
+                                      QtScheduler::shared()};
+        NotchPanelWiring::connectHoverMonitor(monitor, *island.controller, true);
+        monitor.start();
+        XServer x;
+        const int centre = QGuiApplication::primaryScreen()->geometry().center().x();
+        QVERIFY(xdotool({"mousemove", QString::number(centre), "0"}));
+        QTRY_VERIFY_WITH_TIMEOUT(x.isViewable(island.window->nativeWindowId()), 3000);
+        QTRY_COMPARE(island.controller->model()->state(), PanelState::Expanded);
+        QVERIFY(!island.controller->model()->isPinnedOpen());
+
+        QVERIFY(xdotool({"mousemove", QString::number(centre), "900"}));
+        QTRY_VERIFY_WITH_TIMEOUT(!x.isViewable(island.window->nativeWindowId()), 3000);
+        QCOMPARE(island.controller->model()->state(), PanelState::Collapsed);
+        monitor.stop();
+    }
+};
+
+QTEST_MAIN(SessionIslandWindowTest)
+#include "tst_session_islandwindow.moc"
