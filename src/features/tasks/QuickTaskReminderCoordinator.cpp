@@ -64,7 +64,10 @@ void QuickTaskReminderCoordinator::rescheduleEvaluation(const QDateTime& now)
     if (!gateIsOpen())
         return;
     evaluateReminders(now);
-    m_pendingInterval = QuickTaskReminderPolicy::nextEvaluationInterval(m_store.tasks(), leadMinutes(), m_suppressedDueDates, now, idleInterval);
+    const qint64 lead = leadMinutes();
+    m_pendingInterval =
+        QuickTaskReminderPolicy::nextEvaluationInterval(m_store.tasks(), lead, m_suppressedDueDates, now, idleInterval, m_plannedFireDates);
+    m_plannedFireDates = QuickTaskReminderPolicy::plan(m_store.tasks(), lead, now, m_plannedFireDates);
     m_timer = m_scheduler.after(m_pendingInterval, this, [this] { rescheduleEvaluation(m_clock.now()); });
 }
 
@@ -75,7 +78,8 @@ void QuickTaskReminderCoordinator::evaluateReminders(const QDateTime& now)
     auto* presenter = qobject_cast<QuickTaskReminderPresenter*>(m_panelController.data());
     if (!presenter || !presenter->isReminderEvaluationAllowed())
         return;
-    if (const std::optional<QuickTask> candidate = QuickTaskReminderPolicy::candidateTask(m_store.tasks(), leadMinutes(), m_suppressedDueDates, now))
+    if (const std::optional<QuickTask> candidate =
+            QuickTaskReminderPolicy::candidateTask(m_store.tasks(), leadMinutes(), m_suppressedDueDates, now, m_plannedFireDates))
         presenter->presentTaskReminder(*candidate);
 }
 

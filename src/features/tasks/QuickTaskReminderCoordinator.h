@@ -78,5 +78,6 @@ private:
     ScheduledTask m_timer;
     double m_pendingInterval = 0;
     QuickTaskReminderPolicy::SuppressedDueDates m_suppressedDueDates;
+    QuickTaskReminderPolicy::PlannedFireDates m_plannedFireDates;
     bool m_isRunning = false;
 };

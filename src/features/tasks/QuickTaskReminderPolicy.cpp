@@ -22,10 +22,39 @@ std::optional<QDateTime> QuickTaskReminderPolicy::reminderFireDate(const QuickTa
     return due->addMSecs(-leadMs);
 }
 
-bool QuickTaskReminderPolicy::shouldRemind(const QuickTask& task, qint64 leadMinutes, const QDateTime& now)
+std::optional<QDateTime> QuickTaskReminderPolicy::reminderFireDate(const QuickTask& task, qint64 leadMinutes, const QDateTime& now,
+                                                                   const PlannedFireDates& planned)
 {
     const std::optional<QDateTime> fire = reminderFireDate(task, leadMinutes, now);
+    if (!fire)
+        return fire;
+    const auto found = planned.constFind(task.id);
+    if (found != planned.constEnd() && found->dueDate == *task.effectiveDueDate() && found->leadMinutes == leadMinutes
+        && found->fireDate < *fire)
+        return found->fireDate;
+    return fire;
+}
+
+bool QuickTaskReminderPolicy::shouldRemind(const QuickTask& task, qint64 leadMinutes, const QDateTime& now, const PlannedFireDates& planned)
+{
+    const std::optional<QDateTime> fire = reminderFireDate(task, leadMinutes, now, planned);
     return fire && now >= *fire;
+}
+
+QuickTaskReminderPolicy::PlannedFireDates QuickTaskReminderPolicy::plan(const QList<QuickTask>& tasks, qint64 leadMinutes, const QDateTime& now,
+                                                                         const PlannedFireDates& previous)
+{
+    PlannedFireDates next;
+    for (const QuickTask& task : tasks) {
+        const std::optional<QDateTime> fire = reminderFireDate(task, leadMinutes, now, previous);
+        if (!fire)
+            continue;
+        const auto found = previous.constFind(task.id);
+        const bool keepsPlan = found != previous.constEnd() && found->fireDate == *fire;
+        if (keepsPlan || *fire > now)
+            next.insert(task.id, PlannedFireDate{*task.effectiveDueDate(), leadMinutes, *fire});
+    }
+    return next;
 }
 
 bool QuickTaskReminderPolicy::isSuppressed(const QuickTask& task, const SuppressedDueDates& suppressedDueDates)
@@ -38,11 +67,12 @@ bool QuickTaskReminderPolicy::isSuppressed(const QuickTask& task, const Suppress
 }
 
 std::optional<QuickTask> QuickTaskReminderPolicy::candidateTask(const QList<QuickTask>& tasks, qint64 leadMinutes,
-                                                                const SuppressedDueDates& suppressedDueDates, const QDateTime& now)
+                                                                const SuppressedDueDates& suppressedDueDates, const QDateTime& now,
+                                                                const PlannedFireDates& planned)
 {
     QList<QuickTask> due;
     for (const QuickTask& task : tasks) {
-        if (!isSuppressed(task, suppressedDueDates) && shouldRemind(task, leadMinutes, now))
+        if (!isSuppressed(task, suppressedDueDates) && shouldRemind(task, leadMinutes, now, planned))
             due.append(task);
     }
     if (due.isEmpty())
@@ -58,19 +88,20 @@ std::optional<QuickTask> QuickTaskReminderPolicy::candidateTask(const QList<Quic
 }
 
 double QuickTaskReminderPolicy::nextEvaluationInterval(const QList<QuickTask>& tasks, qint64 leadMinutes,
-                                                       const SuppressedDueDates& suppressedDueDates, const QDateTime& now, double maxInterval)
+                                                       const SuppressedDueDates& suppressedDueDates, const QDateTime& now, double maxInterval,
+                                                       const PlannedFireDates& planned)
 {
     std::optional<qint64> nearestMs;
     for (const QuickTask& task : tasks) {
         if (task.isCompleted() || task.isArchived() || isSuppressed(task, suppressedDueDates))
             continue;
-        const std::optional<QDateTime> fire = reminderFireDate(task, leadMinutes, now);
+        const std::optional<QDateTime> fire = reminderFireDate(task, leadMinutes, now, planned);
         if (!fire)
             continue;
         const qint64 distance = now.msecsTo(*fire);
         if (distance > 0) {
             nearestMs = nearestMs ? std::min(*nearestMs, distance) : distance;
-        } else if (shouldRemind(task, leadMinutes, now)) {
+        } else if (shouldRemind(task, leadMinutes, now, planned)) {
             return 1;
         }
     }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/SelectionReader.h"
+
+#include <QByteArray>
+#include <QThreadPool>
+
+// Reads the X11 PRIMARY selection over a private X connection on a worker thread, following
+// the ICCCM conversion protocol (UTF8_STRING, else STRING; INCR transfers for large selections).
+// The transfer stops at the byte limit, so a selection of megabytes costs no more than a short
+// one, and the owner is never waited on for longer than the timeout.
+class X11PrimarySelectionReader final : public SelectionReader {
+public:
+    // `displayName` empty: the DISPLAY of the environment.
+    explicit X11PrimarySelectionReader(QByteArray displayName = QByteArray());
+    ~X11PrimarySelectionReader() override;
+
+    QFuture<SelectionReadResult> readSelectedText(qsizetype maxBytes, int timeoutMs) override;
+
+    // The blocking read itself (runs on the worker thread; exposed for tests).
+    static SelectionReadResult readPrimary(const QByteArray& displayName, qsizetype maxBytes, int timeoutMs);
+
+private:
+    QByteArray m_displayName;
+    QThreadPool m_worker;
+};
