@@ -1,5 +1,7 @@
 #include "ClipboardImageData.h"
 
+#include "ClipboardFileAccess.h"
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
@@ -60,12 +62,8 @@ std::optional<QSize> ClipboardImageData::pixelSize(const QByteArray& bytes)
 
 std::optional<QSize> ClipboardImageData::pixelSizeOfFile(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() <= 0 || info.size() > maxImageFileBytes)
-        return std::nullopt;
-    QImageReader reader(path);
-    limit(reader);
-    return statedSize(reader);
+    const std::optional<QByteArray> bytes = ClipboardFileAccess::readRegularFile(path, maxImageFileBytes);
+    return bytes ? pixelSize(*bytes) : std::nullopt;
 }
 
 QImage ClipboardImageData::decode(const QByteArray& bytes, int fitWithin)
@@ -81,11 +79,8 @@ QImage ClipboardImageData::decode(const QByteArray& bytes, int fitWithin)
 
 QImage ClipboardImageData::decodeFile(const QString& path, int fitWithin)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() <= 0 || info.size() > maxImageFileBytes)
-        return {};
-    QImageReader reader(path);
-    return decodeFrom(reader, fitWithin);
+    const std::optional<QByteArray> bytes = ClipboardFileAccess::readRegularFile(path, maxImageFileBytes);
+    return bytes ? decode(*bytes, fitWithin) : QImage();
 }
 
 std::optional<QByteArray> ClipboardImageData::pngData(const QImage& image)
@@ -147,8 +142,6 @@ std::optional<QByteArray> ClipboardImageData::thumbnailFromBytes(const QByteArra
 
 std::optional<QByteArray> ClipboardImageData::thumbnailFromFile(const QString& path, int maxPixelSize)
 {
-    const std::optional<QSize> size = pixelSizeOfFile(path);
-    if (!size)
-        return std::nullopt;
-    return thumbnailData(decodeFile(path, maxPixelSize), *size, maxPixelSize);
+    const std::optional<QByteArray> bytes = ClipboardFileAccess::readRegularFile(path, maxImageFileBytes);
+    return bytes ? thumbnailFromBytes(*bytes, maxPixelSize) : std::nullopt;
 }

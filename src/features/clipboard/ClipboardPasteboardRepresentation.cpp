@@ -1,5 +1,6 @@
 #include "ClipboardPasteboardRepresentation.h"
 
+#include "ClipboardFileAccess.h"
 #include "ClipboardImageData.h"
 #include "ClipboardItem.h"
 #include "ClipboardPasteboardPolicy.h"
@@ -47,19 +48,13 @@ bool isImageFileName(const QString& path)
 // The file's own bytes under the type its extension names, when they open as an image.
 std::optional<ClipboardPasteboardRepresentation::TypePayload> nativeImageFilePayload(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() <= 0 || info.size() > ClipboardImageData::maxImageFileBytes)
-        return std::nullopt;
-    const std::optional<QString> identifier = PasteboardTypes::identifierForExtension(info.suffix());
+    const std::optional<QString> identifier = PasteboardTypes::identifierForExtension(QFileInfo(path).suffix());
     if (!identifier)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = ClipboardFileAccess::readRegularFile(path, ClipboardImageData::maxImageFileBytes);
+    if (!bytes || bytes->isEmpty() || !ClipboardImageData::opensAsImage(*bytes))
         return std::nullopt;
-    const QByteArray bytes = file.read(ClipboardImageData::maxImageFileBytes + 1);
-    if (bytes.isEmpty() || bytes.size() > ClipboardImageData::maxImageFileBytes || !ClipboardImageData::opensAsImage(bytes))
-        return std::nullopt;
-    return ClipboardPasteboardRepresentation::TypePayload{*identifier, bytes};
+    return ClipboardPasteboardRepresentation::TypePayload{*identifier, *bytes};
 }
 
 std::optional<ClipboardPasteboardRepresentation::TypePayload> materializedImagePayload(const PasteboardContents& contents)

@@ -18,6 +18,8 @@ public:
     void copy(const QList<PasteboardContents::Item>& items);
     // One item with the given types and data, in order.
     static PasteboardContents::Item item(const QList<QPair<QString, QByteArray>>& typesAndData);
+    // The owner fills in its content without a new change (remote copies arrive in stages).
+    void fillIn(const QList<PasteboardContents::Item>& items) { m_items = items; }
     // The change count moves without new content (a change the service must still notice).
     void touch() { ++m_changeCount; }
 
