@@ -1,6 +1,8 @@
 #include "AppDelegate.h"
 
 #include "LaunchPolicy.h"
+#include "RegressionWiring.h"
+#include "features/regression/RegressionBridge.h"
 #include "platform/ApplicationActivation.h"
 #include "platform/Environment.h"
 #include "platform/PermissionProbe.h"
@@ -113,7 +115,19 @@ void AppDelegate::startFullRuntimeIfNeeded(bool needsPermissionsSetup)
     // install it; wire updates.
     if (!m_statusItemConfigured)
         configureStatusItem();
+    if (LaunchPolicy::isRegressionEnabled(m_platform.environment))
+        installRegressionChannel();
     emit fullRuntimeDidStart(needsPermissionsSetup);
+}
+
+void AppDelegate::installRegressionChannel()
+{
+    if (m_regression)
+        return;
+    m_regression = std::make_unique<RegressionBridge>(RegressionBridge::Options{
+        RegressionFolders::fromEnvironment(m_platform.environment), m_container->clock(), m_container->scheduler()});
+    RegressionWiring::connect(*m_regression, *m_container);
+    m_regression->install();
 }
 
 void AppDelegate::configureStatusItem()
@@ -125,4 +139,9 @@ void AppDelegate::configureStatusItem()
 void AppDelegate::applicationWillTerminate()
 {
     m_container->flushPendingSaves(2000);
+    // Last: no snapshot outlives the process, also one left by an earlier run that crashed.
+    if (m_regression)
+        m_regression->uninstall();
+    else
+        RegressionFolders::fromEnvironment(m_platform.environment).clearArtifacts();
 }

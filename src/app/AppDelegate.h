@@ -10,6 +10,7 @@
 #include <memory>
 
 class ApplicationActivation;
+class RegressionBridge;
 class Environment;
 class PermissionProbe;
 
@@ -38,6 +39,8 @@ public:
     bool fullRuntimeStarted() const { return m_fullRuntimeStarted; }
     bool lastNeedsPermissionsSetup() const { return m_needsPermissionsSetup; }
     bool statusItemConfigured() const { return m_statusItemConfigured; }
+    // The regression channel while it is installed (KALVOR_REGRESSION_CONTROL is "1").
+    RegressionBridge* regressionBridge() const { return m_regression.get(); }
 
     // Called once the container is built and launch has finished its immediate steps.
     std::function<void()> onLaunchFinished;
@@ -51,6 +54,7 @@ private:
     void startFullRuntimeIfNeeded(bool needsPermissionsSetup);
     void configureStatusItem();
     void completeOnboardingWhenPermissionsAreGranted();
+    void installRegressionChannel();
 
     Platform m_platform;
     std::unique_ptr<AppContainer> m_container;
@@ -61,4 +65,5 @@ private:
     bool m_statusItemConfigured = false;
     ScheduledTask m_deferredStart;
     ScheduledTask m_archivePreview;
+    std::unique_ptr<RegressionBridge> m_regression;
 };

@@ -1,4 +1,5 @@
 #include "AppDelegate.h"
+#include "features/regression/RegressionFolders.h"
 
 #include "platform/AppFolder.h"
 #include "platform/linux/DesktopApplicationActivation.h"
@@ -13,6 +14,7 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QTextStream>
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -37,10 +39,24 @@ int main(int argc, char** argv)
     parser.addOption(exitAfterLaunch);
     parser.process(app);
 
-    SettingsFileStore preferences;
+    // With the regression channel on, every store and the preferences live in a scratch folder
+    // emptied at each launch, so a fixture or command never touches the user's own data.
+    std::unique_ptr<SettingsFileStore> preferences;
+    if (RegressionFolders::isEnabled(ProcessEnvironment::shared())) {
+        const RegressionFolders folders = RegressionFolders::fromEnvironment(ProcessEnvironment::shared());
+        QString error;
+        if (!folders.prepareScratch(&error)) {
+            QTextStream(stderr) << "kalvor: the regression scratch folder cannot be prepared: " << error << Qt::endl;
+            return 1;
+        }
+        AppFolder::setBaseOverride(folders.scratchDataBase);
+        preferences = std::make_unique<SettingsFileStore>(folders.scratchSettingsFile);
+    } else {
+        preferences = std::make_unique<SettingsFileStore>();
+    }
     DesktopApplicationActivation activation;
     X11PermissionProbe permissions;
-    AppDelegate delegate({preferences, QtClock::shared(), QtScheduler::shared(), QString()},
+    AppDelegate delegate({*preferences, QtClock::shared(), QtScheduler::shared(), QString()},
         {ProcessEnvironment::shared(), activation, permissions});
 
     if (parser.isSet(exitAfterLaunch)) {

@@ -208,6 +208,39 @@ private slots:
         QCOMPARE(m_publishes, 1);
     }
 
+    // A one-shot sender (like `gdbus emit`) is usually gone before the bus can be asked who it
+    // was: accepted on a bus run by our own user, refused on one run by anyone else.
+    void oneShotSenders_data()
+    {
+        QTest::addColumn<bool>("busIsOurs");
+        QTest::newRow("bus run by our user") << true;
+        QTest::newRow("bus run by another user") << false;
+    }
+    void oneShotSenders()
+    {
+        QFETCH(bool, busIsOurs);
+        LogCapture log;
+        makeBridge(128, 5, busIsOurs ? std::nullopt : std::optional(uint(::getuid()) + 1)).install();
+        QTest::qWait(100); // the bus has told who runs it
+        for (int i = 0; i < 5; ++i) {
+            QDBusConnection oneShot = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                QStringLiteral("one-shot-%1").arg(i));
+            QDBusMessage signal = QDBusMessage::createSignal("/kalvor/regression", "kalvor.regression", "command");
+            signal << QVariantMap{{"command", "moveClipboardSelection"}, {"delta", i}};
+            QVERIFY(oneShot.send(signal));
+            oneShot.interface(); // flushes the queued signal before the connection goes
+            QDBusConnection::disconnectFromBus(oneShot.name());
+        }
+        if (busIsOurs) {
+            QTRY_COMPARE(m_ran.size(), 5);
+            QCOMPARE(m_ran.first(), QStringLiteral("moveClipboardSelection0"));
+        } else {
+            QTRY_VERIFY(log.count() >= 5);
+            QTest::qWait(200);
+            QVERIFY(m_ran.isEmpty());
+        }
+    }
+
     // Commands run strictly one after another: a command that finishes later holds back the next
     // ones, also when a handler spins the event loop while more commands arrive.
     void commandsRunOneAtATimeInArrivalOrder()

@@ -61,6 +61,8 @@ bool RegressionBridge::install()
         m_log.info(QStringLiteral("Regression channel listening for %1.%2").arg(QLatin1String(interfaceName),
             QLatin1String(memberName)));
     m_installed = true;
+    if (m_listening)
+        lookUpBusOwner();
     publish();
     return m_listening;
 }
@@ -162,6 +164,30 @@ void RegressionBridge::receive(const QDBusMessage& message)
         scheduleDrain();
 }
 
+namespace {
+QDBusMessage unixUserQuery(const QString& name)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("GetConnectionUnixUser"));
+    call << name;
+    return call;
+}
+}
+
+void RegressionBridge::lookUpBusOwner()
+{
+    auto* watcher = new QDBusPendingCallWatcher(
+        m_options.connection.asyncCall(unixUserQuery(QStringLiteral("org.freedesktop.DBus")),
+            int(m_options.senderLookupTimeout * 1000)),
+        this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+        call->deleteLater();
+        const QDBusPendingReply<uint> reply = *call;
+        m_busRunsAsAcceptedUser = !reply.isError() && reply.value() == m_acceptedUserId;
+    });
+}
+
 void RegressionBridge::lookUpSender(const QString& sender)
 {
     if (m_senders.size() >= sendersRemembered) {
@@ -173,17 +199,20 @@ void RegressionBridge::lookUpSender(const QString& sender)
         }
     }
     m_senders.insert(sender, SenderState::Checking);
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
-        QStringLiteral("GetConnectionUnixUser"));
-    call << sender;
     auto* watcher = new QDBusPendingCallWatcher(
-        m_options.connection.asyncCall(call, int(m_options.senderLookupTimeout * 1000)), this);
+        m_options.connection.asyncCall(unixUserQuery(sender), int(m_options.senderLookupTimeout * 1000)), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, sender](QDBusPendingCallWatcher* call) {
         call->deleteLater();
         const QDBusPendingReply<uint> reply = *call;
         SenderState state = SenderState::Refused;
-        if (reply.isError()) {
+        const bool departed = reply.isError() && reply.error().name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
+        if (departed && m_busRunsAsAcceptedUser.value_or(false)) {
+            state = SenderState::Accepted;
+        } else if (departed) {
+            m_log.warning(QStringLiteral("Ignored commands from %1: it left the bus before its user could be "
+                                         "checked, and the bus may admit other users")
+                              .arg(sender));
+        } else if (reply.isError()) {
             m_log.warning(QStringLiteral("Ignored commands from %1: its user cannot be identified (%2)")
                               .arg(sender, reply.error().name()));
         } else if (reply.value() != m_acceptedUserId) {

@@ -36,6 +36,9 @@ class QWindow;
 //
 // Safety: the bus is shared by every process of the session, so each sender's Unix user is asked
 // of the bus (asynchronously, once per connection) and commands from any other user are dropped.
+// A one-shot sender (`gdbus emit`) has often left the bus before it can be asked; its command is
+// accepted only when the bus daemon itself runs as our user (such a bus admits no other user
+// unless its configuration explicitly allows one) and refused otherwise.
 // Commands run one at a time in arrival order on the GUI thread; a command that arrives while one
 // runs (also from inside a handler that spins the event loop) waits in a bounded queue, and what
 // does not fit is refused with a log line. A handler that never completes is given up after a
@@ -104,6 +107,7 @@ private:
     };
 
     void lookUpSender(const QString& sender);
+    void lookUpBusOwner();
     void scheduleDrain();
     void drain();
     void run(const RegressionCommandRequest& request);
@@ -124,6 +128,8 @@ private:
 
     std::deque<Queued> m_queue;
     QHash<QString, SenderState> m_senders;
+    // Whether the bus daemon runs as the accepted user; none until the bus has answered.
+    std::optional<bool> m_busRunsAsAcceptedUser;
     bool m_drainPosted = false;
     bool m_running = false;
     RegressionCommand m_runningCommand = RegressionCommand::ToggleExpanded;
