@@ -1,6 +1,7 @@
 #include "AppContainer.h"
 
 #include "core/SettingsValuePolicy.h"
+#include "features/notch/MouseProximityMonitor.h"
 #include "platform/AppFolder.h"
 #include "platform/Clock.h"
 #include "platform/KeyValueStore.h"
@@ -16,6 +17,11 @@ AppContainer::AppContainer(Environment environment, QObject* parent)
 {
     // 1. Settings first: every later store reads the same object.
     m_settings = std::make_unique<SettingsStore>(m_userDefaults, m_onboardingDefaults, this);
+
+    // 16. The hover monitor: built here, started by the delegate's runtime start.
+    if (environment.pointer && environment.screens)
+        m_mouseProximityMonitor = std::make_unique<MouseProximityMonitor>(*m_settings, *environment.pointer,
+                                                                          *environment.screens, m_clock, m_scheduler);
 }
 
 AppContainer::~AppContainer() = default;

@@ -10,7 +10,10 @@
 
 class Clock;
 class KeyValueStore;
+class MouseProximityMonitor;
+class PointerSource;
 class Scheduler;
+class ScreenSource;
 
 // The one object graph of the application. Built once, before launch finishes, it creates every
 // store and long-lived service in a fixed order and hands each the shared objects it needs. It
@@ -31,6 +34,9 @@ public:
         Scheduler& scheduler;
         // Base of the application's data folder; empty: the user's data folder.
         QString dataBase;
+        // The global pointer and the screens; without both there is no hover monitor.
+        PointerSource* pointer = nullptr;
+        ScreenSource* screens = nullptr;
     };
 
     explicit AppContainer(Environment environment, QObject* parent = nullptr);
@@ -50,6 +56,9 @@ public:
     // The whole number of days completed tasks wait before they are archived. Values that cannot
     // be a number of days (NaN, infinite, beyond 100 years) fall back to the default of 30.
     static long long autoArchiveDays(double settingValue);
+
+    // 16. The hover monitor (none without a pointer and screens to watch).
+    MouseProximityMonitor* mouseProximityMonitor() const { return m_mouseProximityMonitor.get(); }
 
     // Reminders only once the permissions setup is done and not pending again.
     bool allowsTaskReminders() const;
@@ -88,5 +97,6 @@ private:
     QString m_dataBase;
     PermissionsOnboardingDefaults m_onboardingDefaults;
     std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<MouseProximityMonitor> m_mouseProximityMonitor;
     QPointer<QObject> m_notchPanel;
 };
