@@ -12,6 +12,14 @@ std::optional<ClipboardItemPayload> ClipboardPayloadCache::payload(const QUuid& 
     return result;
 }
 
+std::optional<ClipboardItemPayload> ClipboardPayloadCache::peek(const QUuid& itemID) const
+{
+    const auto found = m_payloads.constFind(itemID);
+    if (found == m_payloads.cend())
+        return std::nullopt;
+    return *found;
+}
+
 void ClipboardPayloadCache::store(const ClipboardItem& item)
 {
     store(item.id, ClipboardCatalogEntry::payload(item));

@@ -17,6 +17,9 @@ public:
 
     // The cached payload, which becomes the most recently used; nothing (and no change) on a miss.
     std::optional<ClipboardItemPayload> payload(const QUuid& itemID);
+    // The cached payload without counting as a use, for scans over the whole history (which would
+    // otherwise leave the oldest clips as the most recently used).
+    std::optional<ClipboardItemPayload> peek(const QUuid& itemID) const;
     // Caches the clip's heavy fields under its id.
     void store(const ClipboardItem& item);
     // Caches (or replaces) a payload; it becomes the most recently used and the oldest beyond the

@@ -1,0 +1,132 @@
+#include "ClipboardBasicPresentationCache.h"
+
+#include "ClipboardCardBadgePolicy.h"
+
+#include <algorithm>
+
+ClipboardBasicPresentationCache::ClipboardBasicPresentationCache(ClipboardCardPreviewRenderer& renderer, ClipboardCardPreviewCache& previews)
+    : m_renderer(renderer)
+    , m_previews(previews)
+{
+}
+
+void ClipboardBasicPresentationCache::remove(const QUuid& itemID)
+{
+    if (m_presentations.remove(itemID))
+        m_order.removeAll(itemID);
+}
+
+void ClipboardBasicPresentationCache::clear()
+{
+    m_presentations.clear();
+    m_order.clear();
+}
+
+void ClipboardBasicPresentationCache::touch(const QUuid& itemID)
+{
+    m_order.removeAll(itemID);
+    m_order.append(itemID);
+    while (m_order.size() > capacity)
+        m_presentations.remove(m_order.takeFirst());
+}
+
+ClipboardCardPresentation ClipboardBasicPresentationCache::presentation(const ClipboardItem& item,
+    const std::optional<QString>& quickCopyLabel, const QDateTime& referenceDate)
+{
+    auto found = m_presentations.find(item.id);
+    if (found == m_presentations.end()) {
+        ClipboardCardPresentation made{item, quickCopyLabel, referenceDate,
+            m_renderer.bestEffortImage(item, ClipboardCardMetrics::standard()), 0};
+        found = m_presentations.insert(item.id, made);
+    } else if (found->item != item || found->quickCopyLabel != quickCopyLabel) {
+        found->item = item;
+        found->quickCopyLabel = quickCopyLabel;
+        found->referenceDate = referenceDate;
+    }
+    const ClipboardCardPresentation result = *found;
+    touch(item.id);
+    return result;
+}
+
+QImage ClipboardBasicPresentationCache::cachedThumbnail(const QUuid& itemID) const
+{
+    const auto found = m_presentations.constFind(itemID);
+    return found == m_presentations.cend() ? QImage() : found->thumbnail;
+}
+
+bool ClipboardBasicPresentationCache::updateThumbnail(const QUuid& itemID, const QImage& image)
+{
+    auto found = m_presentations.find(itemID);
+    if (found == m_presentations.end() || image.isNull())
+        return false;
+    if (!found->thumbnail.isNull() && found->thumbnail.cacheKey() == image.cacheKey())
+        return false;
+    found->thumbnail = image;
+    ++found->thumbnailGeneration;
+    m_previews.storeDecodedThumbnail(image, itemID);
+    touch(itemID);
+    return true;
+}
+
+bool ClipboardBasicPresentationCache::updateItemPreservingThumbnail(const ClipboardItem& item,
+    const std::optional<QString>& quickCopyLabel, const QDateTime& referenceDate, const QImage& predecodedThumbnail)
+{
+    auto found = m_presentations.find(item.id);
+    if (found == m_presentations.end())
+        return false;
+    const ClipboardCardPresentation before = *found;
+    found->item = item;
+    found->quickCopyLabel = quickCopyLabel;
+    found->referenceDate = referenceDate;
+    if (!predecodedThumbnail.isNull() && predecodedThumbnail.cacheKey() != found->thumbnail.cacheKey()) {
+        found->thumbnail = predecodedThumbnail;
+        ++found->thumbnailGeneration;
+    }
+    return !(before == *found);
+}
+
+void ClipboardBasicPresentationCache::scheduleThumbnailUpgradeIfNeeded(const ClipboardItem& item, const ClipboardCardMetrics& metrics,
+    bool isScrolling, ThumbnailUpdateHandler onUpdate)
+{
+    // No better rendering exists here; the card keeps its best-effort image.
+    Q_UNUSED(item);
+    Q_UNUSED(metrics);
+    Q_UNUSED(isScrolling);
+    Q_UNUSED(onUpdate);
+}
+
+void ClipboardBasicPresentationCache::cancelUpgrades(const QSet<QUuid>& keeping)
+{
+    Q_UNUSED(keeping);
+}
+
+void ClipboardBasicPresentationCache::cancelPendingUpgrades() { }
+
+void ClipboardBasicPresentationCache::pruneToVisibleWindow(const QList<QUuid>& itemIDs, qsizetype centerIndex, qsizetype buffer,
+    const QSet<QUuid>& alwaysKeep)
+{
+    if (itemIDs.isEmpty())
+        return;
+    const qsizetype first = std::max<qsizetype>(0, centerIndex - buffer);
+    const qsizetype last = std::min(centerIndex + buffer, itemIDs.size() - 1);
+    QSet<QUuid> keep = alwaysKeep;
+    for (qsizetype i = first; i <= last; ++i)
+        keep.insert(itemIDs.at(i));
+    const QList<QUuid> cached = m_order;
+    for (const QUuid& id : cached) {
+        if (!keep.contains(id))
+            remove(id);
+    }
+}
+
+void ClipboardBasicPresentationCache::refreshRelativeTimes(const QList<ClipboardItem>& visibleItems,
+    const QHash<QUuid, qsizetype>& indexByID, const QDateTime& referenceDate)
+{
+    for (const ClipboardItem& item : visibleItems) {
+        auto found = m_presentations.find(item.id);
+        if (found == m_presentations.end())
+            continue;
+        found->referenceDate = referenceDate;
+        found->quickCopyLabel = ClipboardCardBadgePolicy::quickCopyLabel(indexByID.value(item.id, -1));
+    }
+}

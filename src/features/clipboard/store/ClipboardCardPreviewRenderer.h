@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ClipboardCardMetrics.h"
+#include "features/clipboard/ClipboardItem.h"
+
+#include <QFuture>
+#include <QImage>
+#include <QUrl>
+
+// The card images that take more than a lookup: immediate best-effort images, the judgement
+// whether a card's image deserves a better rendering, and video poster frames. GUI thread only;
+// heavy work runs elsewhere and comes back through futures.
+class ClipboardCardPreviewRenderer {
+public:
+    enum class RenderPurpose { Card, Preview };
+
+    virtual ~ClipboardCardPreviewRenderer() = default;
+
+    // The video's first frame, bounded for the card; a null image when none can be made.
+    virtual QFuture<QImage> videoFrameImage(const ClipboardItem& item, const QUrl& url, const ClipboardCardMetrics& metrics,
+        RenderPurpose purpose) = 0;
+    // A playable media clip whose image is a real, non-square frame rather than an icon.
+    virtual bool looksLikeMediaContentFrame(const QImage& image, const ClipboardItem& item) const = 0;
+    // The clip's file is playable audio or video.
+    virtual bool prefersInteractivePreview(const ClipboardItem& item) const = 0;
+    // An image for the card without waiting (stored thumbnail, file or type icon); null when none.
+    virtual QImage bestEffortImage(const ClipboardItem& item, const ClipboardCardMetrics& metrics) = 0;
+    // The card's current image (null: none) should be replaced by a better rendering.
+    virtual bool shouldUpgrade(const ClipboardItem& item, const QImage& current) const = 0;
+};

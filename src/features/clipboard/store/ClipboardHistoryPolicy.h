@@ -1,0 +1,68 @@
+#pragma once
+
+#include "features/clipboard/ClipboardItem.h"
+#include "features/clipboard/persistence/ClipboardCatalogEntry.h"
+#include "features/clipboard/persistence/ClipboardItemPayload.h"
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+#include <optional>
+
+// The rules of the clipboard history that do not depend on the store's state: display order,
+// what makes two clips the same, how far the history is trimmed, and how text entries are
+// re-classified when the history is loaded.
+struct ClipboardHistoryPolicy {
+    // Unpinned clips kept; pinned clips are never trimmed and do not count.
+    static constexpr qsizetype unpinnedLimit = 10000;
+    // Full records per chunk file of the paged history.
+    static constexpr qsizetype chunkSize = 250;
+
+    // Display order: pinned before unpinned, then the later `createdAt` first.
+    static bool sortEntries(const ClipboardCatalogEntry& left, const ClipboardCatalogEntry& right);
+    // The catalog in display order; entries that compare equal keep their catalog order.
+    static QList<ClipboardCatalogEntry> sortedEntries(const QList<ClipboardCatalogEntry>& catalog);
+    // Where a new entry goes in a sorted list: before the first entry it precedes, so after the
+    // entries with the same pin state and the same `createdAt`.
+    static qsizetype sortedInsertIndex(const QList<ClipboardCatalogEntry>& sorted, const ClipboardCatalogEntry& entry);
+
+    // What decides that two clips are the same: the kind, then the first of their whole preview,
+    // their file path, a hash of their thumbnail bytes, or their title and subtitle. The parts are
+    // compared one by one, so no text can pose as another rule's key.
+    struct DuplicateKey {
+        enum class Rule { Preview, File, Thumbnail, Title };
+        ClipboardItem::Kind kind = ClipboardItem::Kind::Text;
+        Rule rule = Rule::Title;
+        QString text;
+        QString secondText;
+        size_t thumbnailHash = 0;
+        bool operator==(const DuplicateKey&) const = default;
+    };
+    static DuplicateKey duplicateKey(const ClipboardItem& item);
+    // The key of a stored clip from its entry and its payload when that is in memory. Nothing when
+    // the entry alone cannot tell the clip's real key: its preview may have been cut at 600
+    // characters, or its thumbnail is only on disk. Such a clip is never taken for a duplicate,
+    // so a new clip cannot replace a different, longer one.
+    static std::optional<DuplicateKey> storedDuplicateKey(const ClipboardCatalogEntry& entry,
+        const std::optional<ClipboardItemPayload>& payload);
+
+    struct TrimResult {
+        // Pinned entries first, then the kept unpinned ones, each in their previous order.
+        QList<ClipboardCatalogEntry> kept;
+        // Dropped ids in catalog order.
+        QList<QUuid> removed;
+        bool operator==(const TrimResult&) const = default;
+    };
+    static TrimResult trim(const QList<ClipboardCatalogEntry>& catalog, qsizetype limit = unpinnedLimit);
+
+    // Text and unknown entries get their preview style and language again from the content
+    // classifier (judging the preview, else the title); other entries are returned unchanged.
+    static ClipboardCatalogEntry reclassified(const ClipboardCatalogEntry& entry);
+    static ClipboardItem reclassified(const ClipboardItem& item);
+    // Whether re-classification changed a pair (style or language).
+    static bool classificationDiffers(ClipboardItem::PreviewStyle leftStyle, const std::optional<ClipboardCodeLanguage>& leftLanguage,
+        ClipboardItem::PreviewStyle rightStyle, const std::optional<ClipboardCodeLanguage>& rightLanguage);
+
+    // The preview may have been shortened when the entry was made (it reached the limit).
+    static bool searchPreviewMayBeCut(const ClipboardCatalogEntry& entry);
+};

@@ -1,0 +1,27 @@
+#include "ClipboardRemoteCapturePolicy.h"
+
+namespace {
+const QString remoteBundleIdentifier = QStringLiteral("com.apple.icloud.clipboard");
+const QString remoteAppName = QStringLiteral("iCloud");
+}
+
+bool ClipboardRemoteCapturePolicy::isIncompletePlaceholder(const ClipboardItem& item)
+{
+    if (item.kind != ClipboardItem::Kind::Unknown)
+        return false;
+    if (!item.preview)
+        return true;
+    const QString trimmed = item.preview->trimmed();
+    if (trimmed.isEmpty())
+        return true;
+    const QString publicPrefix = QStringLiteral("public.");
+    const QString systemPrefix = QStringLiteral("com.apple.");
+    if (trimmed.contains(QLatin1Char('\n')) && (trimmed.contains(publicPrefix) || trimmed.contains(systemPrefix)))
+        return true;
+    return trimmed.startsWith(publicPrefix) || trimmed.startsWith(systemPrefix);
+}
+
+bool ClipboardRemoteCapturePolicy::isRemoteSource(const std::optional<QString>& bundleIdentifier, const std::optional<QString>& appName)
+{
+    return (bundleIdentifier && *bundleIdentifier == remoteBundleIdentifier) || (appName && *appName == remoteAppName);
+}

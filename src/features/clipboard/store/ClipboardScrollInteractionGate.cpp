@@ -1,0 +1,3 @@
+#include "ClipboardScrollInteractionGate.h"
+
+bool ClipboardScrollInteractionGate::isUserScrolling = false;

@@ -1,0 +1,1673 @@
+#include "ClipboardStore.h"
+
+#include "ClipboardBasicCardPreviewRenderer.h"
+#include "ClipboardBasicPresentationCache.h"
+#include "ClipboardCardBadgePolicy.h"
+#include "ClipboardCardPreviewCache.h"
+#include "ClipboardHistoryPolicy.h"
+#include "ClipboardPreviewZoomPolicy.h"
+#include "ClipboardRemoteCapturePolicy.h"
+#include "ClipboardScrollInteractionGate.h"
+#include "ClipboardScrollPresentationPolicy.h"
+#include "ClipboardSelectionScrollPolicy.h"
+#include "platform/Environment.h"
+#include "utilities/Logger.h"
+
+#include <QPointer>
+#include <algorithm>
+
+namespace {
+const Logger& storeLog()
+{
+    static const Logger log("ClipboardStore");
+    return log;
+}
+} // namespace
+
+ClipboardStore::ClipboardStore(Dependencies dependencies, bool automaticallyLoad, QObject* parent)
+    : QObject(parent)
+    , m_persistence(dependencies.persistence)
+    , m_clock(dependencies.clock)
+    , m_scheduler(dependencies.scheduler)
+    , m_environment(dependencies.environment)
+    , m_bookmarkData(std::move(dependencies.bookmarkData))
+    , m_prewarmHighlights(std::move(dependencies.prewarmHighlights))
+    , m_queue(dependencies.persistence, dependencies.clock, dependencies.scheduler, [this] { return items(); }, this)
+    , m_keepsAllPayloads(!dependencies.persistence.defersHeavyPayloads())
+{
+    m_previewCache = dependencies.previewCache;
+    if (!m_previewCache) {
+        m_ownedPreviewCache = std::make_unique<ClipboardCardPreviewCache>();
+        m_previewCache = m_ownedPreviewCache.get();
+    }
+    m_previewRenderer = dependencies.previewRenderer;
+    if (!m_previewRenderer) {
+        m_ownedPreviewRenderer = std::make_unique<ClipboardBasicCardPreviewRenderer>(*m_previewCache);
+        m_previewRenderer = m_ownedPreviewRenderer.get();
+    }
+    m_presentationCache = dependencies.presentationCache;
+    if (!m_presentationCache) {
+        m_ownedPresentationCache = std::make_unique<ClipboardBasicPresentationCache>(*m_previewRenderer, *m_previewCache);
+        m_presentationCache = m_ownedPresentationCache.get();
+    }
+    m_relativeTimeReference = m_clock.now();
+    m_searchFocusRequestID = QUuid::createUuid();
+    m_searchBlurRequestID = QUuid::createUuid();
+    connect(&m_queue, &ClipboardPersistenceQueue::pendingChangesChanged, this, &ClipboardStore::pendingPersistenceChangesChanged);
+    if (automaticallyLoad)
+        load();
+}
+
+ClipboardStore::~ClipboardStore() = default;
+
+bool ClipboardStore::isRegressionEnabled() const
+{
+    return m_environment.equals(QString::fromLatin1(regressionVariable), QStringLiteral("1"));
+}
+
+// MARK: - Catalog upkeep
+
+std::optional<ClipboardItemPayload> ClipboardStore::payloadFor(const QUuid& id, PayloadUse use)
+{
+    if (std::optional<ClipboardItemPayload> cached = use == PayloadUse::Touch ? m_payloadCache.payload(id) : m_payloadCache.peek(id))
+        return cached;
+    if (m_keepsAllPayloads) {
+        const auto found = m_allPayloads.constFind(id);
+        if (found != m_allPayloads.cend())
+            return *found;
+    }
+    return std::nullopt;
+}
+
+void ClipboardStore::storePayload(const ClipboardItem& item)
+{
+    storePayload(item.id, ClipboardCatalogEntry::payload(item));
+}
+
+void ClipboardStore::storePayload(const QUuid& id, const ClipboardItemPayload& payload)
+{
+    m_payloadCache.store(id, payload);
+    if (m_keepsAllPayloads)
+        m_allPayloads.insert(id, payload);
+}
+
+void ClipboardStore::forgetPayload(const QUuid& id)
+{
+    m_payloadCache.remove(id);
+    m_allPayloads.remove(id);
+}
+
+ClipboardItem ClipboardStore::resolvedItem(const ClipboardCatalogEntry& entry, PayloadUse use)
+{
+    return entry.materializedItem(payloadFor(entry.id, use));
+}
+
+std::optional<ClipboardItem> ClipboardStore::resolvedItem(const QUuid& id)
+{
+    const qsizetype index = catalogIndex(id);
+    if (index < 0)
+        return std::nullopt;
+    return resolvedItem(m_catalog.at(index));
+}
+
+qsizetype ClipboardStore::catalogIndex(const QUuid& id) const
+{
+    for (qsizetype i = 0; i < m_catalog.size(); ++i) {
+        if (m_catalog.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+QList<ClipboardItem> ClipboardStore::items()
+{
+    QList<ClipboardItem> result;
+    result.reserve(m_catalog.size());
+    for (const ClipboardCatalogEntry& entry : std::as_const(m_catalog))
+        result.append(resolvedItem(entry, PayloadUse::Peek));
+    return result;
+}
+
+int ClipboardStore::presentationCacheCount() const
+{
+    return m_presentationCache->cacheCount();
+}
+
+bool ClipboardStore::flushPendingChanges(int msecs)
+{
+    return m_queue.flushAndWait(msecs);
+}
+
+ClipboardItem ClipboardStore::itemWithFileBookmarkIfNeeded(const ClipboardItem& item) const
+{
+    if (item.fileBookmarkData || !item.fileURL || !m_bookmarkData)
+        return item;
+    const std::optional<QByteArray> bookmark = m_bookmarkData(*item.fileURL);
+    if (!bookmark)
+        return item;
+    ClipboardItem copy = item;
+    copy.fileBookmarkData = bookmark;
+    return copy;
+}
+
+void ClipboardStore::bumpItemsRevision()
+{
+    ++m_itemsRevision;
+    emit itemsRevisionChanged();
+    emit catalogChanged();
+}
+
+void ClipboardStore::enqueuePersistence(ClipboardPersistenceChange change)
+{
+    m_queue.enqueue(std::move(change));
+}
+
+void ClipboardStore::insertSortedEntry(const ClipboardCatalogEntry& entry)
+{
+    m_sortedEntries.removeIf([&](const ClipboardCatalogEntry& existing) { return existing.id == entry.id; });
+    m_sortedEntries.insert(ClipboardHistoryPolicy::sortedInsertIndex(m_sortedEntries, entry), entry);
+    m_searchIndex.upsert(entry, m_catalog.size());
+}
+
+void ClipboardStore::removeSortedEntry(const QUuid& id)
+{
+    m_sortedEntries.removeIf([&](const ClipboardCatalogEntry& existing) { return existing.id == id; });
+    m_searchIndex.remove(id);
+}
+
+void ClipboardStore::rebuildSortedEntries()
+{
+    m_sortedEntries = ClipboardHistoryPolicy::sortedEntries(m_catalog);
+    m_searchIndex.rebuild(m_catalog);
+}
+
+QList<QUuid> ClipboardStore::trim()
+{
+    ClipboardHistoryPolicy::TrimResult result = ClipboardHistoryPolicy::trim(m_catalog);
+    for (const QUuid& id : std::as_const(result.removed)) {
+        m_presentationCache->remove(id);
+        forgetPayload(id);
+        removeSortedEntry(id);
+    }
+    m_catalog = std::move(result.kept);
+    bumpItemsRevision();
+    return result.removed;
+}
+
+void ClipboardStore::replaceCatalog(const QList<ClipboardItem>& items, bool retainsPayloads)
+{
+    m_catalog.clear();
+    m_catalog.reserve(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i)
+        m_catalog.append(ClipboardCatalogEntry::make(items.at(i), i / ClipboardHistoryPolicy::chunkSize));
+    m_allPayloads.clear();
+    if (retainsPayloads) {
+        m_payloadCache.replaceAll(items);
+        if (m_keepsAllPayloads) {
+            for (const ClipboardItem& item : items)
+                m_allPayloads.insert(item.id, ClipboardCatalogEntry::payload(item));
+        }
+    } else {
+        m_payloadCache.clear();
+    }
+    rebuildSortedEntries();
+    bumpItemsRevision();
+}
+
+// MARK: - Intake
+
+void ClipboardStore::add(const ClipboardItem& item)
+{
+    if (m_isLoading) {
+        // The loaded history will replace the catalog; keep the clip and add it afterwards.
+        m_intakeWhileLoading.append({item, false});
+        return;
+    }
+    takeIn(item);
+}
+
+void ClipboardStore::takeIn(const ClipboardItem& captured)
+{
+    ClipboardItem item = itemWithFileBookmarkIfNeeded(captured);
+    const ClipboardHistoryPolicy::DuplicateKey key = ClipboardHistoryPolicy::duplicateKey(item);
+
+    std::optional<ClipboardCatalogEntry> replaced;
+    for (qsizetype i = 0; i < m_catalog.size(); ++i) {
+        const ClipboardCatalogEntry& entry = m_catalog.at(i);
+        if (ClipboardHistoryPolicy::storedDuplicateKey(entry, payloadFor(entry.id, PayloadUse::Peek)) == key) {
+            replaced = entry;
+            m_presentationCache->remove(entry.id);
+            forgetPayload(entry.id);
+            m_catalog.removeAt(i);
+            removeSortedEntry(replaced->id);
+            enqueuePersistence(ClipboardPersistenceChange::removeItem(replaced->id));
+            break;
+        }
+    }
+    // Copying a pinned clip again must not unpin it.
+    if (replaced && replaced->isPinned)
+        item.isPinned = true;
+
+    const ClipboardCatalogEntry entry = ClipboardCatalogEntry::make(item, 0);
+    m_catalog.prepend(entry);
+    insertSortedEntry(entry);
+    storePayload(item);
+    bumpItemsRevision();
+    const QList<QUuid> trimmed = trim();
+    setSelectedItemID(item.id);
+    enqueuePersistence(ClipboardPersistenceChange::prepend(item));
+    if (!trimmed.isEmpty())
+        enqueuePersistence(ClipboardPersistenceChange::trimItems(trimmed));
+}
+
+void ClipboardStore::addRemoteClipboardItem(const ClipboardItem& item)
+{
+    if (m_isLoading) {
+        m_intakeWhileLoading.append({item, true});
+        return;
+    }
+    removeRecentRemotePlaceholderItems(item);
+    takeIn(item);
+}
+
+void ClipboardStore::removeRecentRemotePlaceholderItems(const ClipboardItem& keeping)
+{
+    if (!ClipboardRemoteCapturePolicy::isRemoteSource(keeping.sourceBundleIdentifier, keeping.sourceAppName))
+        return;
+    QList<QUuid> collected;
+    const qsizetype scan = std::min(m_catalog.size(), ClipboardRemoteCapturePolicy::placeholderScanLimit);
+    for (qsizetype i = 0; i < scan; ++i) {
+        const ClipboardItem candidate = resolvedItem(m_catalog.at(i), PayloadUse::Peek);
+        if (!ClipboardRemoteCapturePolicy::isRemoteSource(candidate.sourceBundleIdentifier, candidate.sourceAppName)
+            || !ClipboardRemoteCapturePolicy::isIncompletePlaceholder(candidate))
+            break;
+        collected.append(candidate.id);
+    }
+    if (collected.isEmpty())
+        return;
+    const QSet<QUuid> collectedSet(collected.cbegin(), collected.cend());
+    for (const QUuid& id : std::as_const(collected)) {
+        m_presentationCache->remove(id);
+        forgetPayload(id);
+        removeSortedEntry(id);
+        if (m_selectedItemID == id)
+            setSelectedItemID(std::nullopt);
+    }
+    m_catalog.removeIf([&](const ClipboardCatalogEntry& entry) { return collectedSet.contains(entry.id); });
+    enqueuePersistence(ClipboardPersistenceChange::trimItems(collected));
+    bumpItemsRevision();
+}
+
+// MARK: - Loading
+
+void ClipboardStore::load()
+{
+    if (isRegressionEnabled())
+        return;
+    assign(m_isLoading, true, &ClipboardStore::isLoadingChanged);
+    if (m_persistence.defersHeavyPayloads()) {
+        m_persistence.loadCatalog({})
+            .then(this, [this](QList<ClipboardCatalogEntry> entries) { finishCatalogLoad(std::move(entries)); })
+            .onCanceled(this, [this] { finishCatalogLoad({}); });
+    } else {
+        m_persistence.load({})
+            .then(this, [this](QList<ClipboardItem> loaded) { finishItemsLoad(std::move(loaded)); })
+            .onCanceled(this, [this] { finishItemsLoad({}); });
+    }
+}
+
+void ClipboardStore::finishCatalogLoad(QList<ClipboardCatalogEntry> entries)
+{
+    bool changed = false;
+    for (ClipboardCatalogEntry& entry : entries) {
+        const ClipboardCatalogEntry updated = ClipboardHistoryPolicy::reclassified(entry);
+        if (ClipboardHistoryPolicy::classificationDiffers(entry.previewStyle, entry.detectedLanguage, updated.previewStyle,
+                updated.detectedLanguage))
+            changed = true;
+        entry = updated;
+    }
+    m_catalog = std::move(entries);
+    m_payloadCache.clear();
+    m_allPayloads.clear();
+    m_presentationCache->clear();
+    rebuildSortedEntries();
+    bumpItemsRevision();
+    if (changed)
+        enqueuePersistence(ClipboardPersistenceChange::replaceManifest(m_catalog));
+    finishLoad();
+}
+
+void ClipboardStore::finishItemsLoad(QList<ClipboardItem> loaded)
+{
+    bool changed = false;
+    for (ClipboardItem& item : loaded) {
+        const ClipboardItem updated = ClipboardHistoryPolicy::reclassified(item);
+        if (ClipboardHistoryPolicy::classificationDiffers(item.previewStyle, item.detectedLanguage, updated.previewStyle,
+                updated.detectedLanguage))
+            changed = true;
+        item = updated;
+    }
+    replaceCatalog(loaded, true);
+    if (changed) {
+        m_presentationCache->clear();
+        enqueuePersistence(ClipboardPersistenceChange::replaceManifest(m_catalog));
+    }
+    finishLoad();
+}
+
+void ClipboardStore::finishLoad()
+{
+    const QList<QUuid> trimmed = trim();
+    if (!trimmed.isEmpty())
+        enqueuePersistence(ClipboardPersistenceChange::trimItems(trimmed));
+    setSelectedItemID(m_catalog.isEmpty() ? std::nullopt : std::optional(m_catalog.first().id));
+    assign(m_isLoading, false, &ClipboardStore::isLoadingChanged);
+    const QList<std::pair<ClipboardItem, bool>> waiting = std::exchange(m_intakeWhileLoading, {});
+    for (const auto& [item, remote] : waiting) {
+        if (remote)
+            removeRecentRemotePlaceholderItems(item);
+        takeIn(item);
+    }
+    preloadVisiblePayloads();
+    prewarmLeadingCardPresentations();
+}
+
+void ClipboardStore::prewarmLeadingCardPresentations()
+{
+    const QList<ClipboardItem> leading = filteredItems().mid(0, prewarmedCardCount);
+    if (leading.isEmpty())
+        return;
+    const auto step = std::make_shared<std::function<void(qsizetype)>>();
+    *step = [this, leading, weakStep = std::weak_ptr(step)](qsizetype position) {
+        const auto self = weakStep.lock();
+        if (!self)
+            return;
+        if (position >= leading.size()) {
+            if (m_prewarmHighlights)
+                m_prewarmHighlights(leading);
+            return;
+        }
+        presentation(leading.at(position));
+        m_scheduler.post(this, [self, position] { (*self)(position + 1); });
+    };
+    (*step)(0);
+}
+
+// MARK: - Search
+
+void ClipboardStore::setSearchQuery(const QString& query)
+{
+    invalidateFilteredItemsCache();
+    assign(m_searchQuery, query, &ClipboardStore::searchQueryChanged);
+}
+
+void ClipboardStore::invalidateFilteredItemsCache()
+{
+    if (m_filteredItemsCacheRevision != -1)
+        m_filteredItemsCacheRevision = -1;
+}
+
+void ClipboardStore::refreshFilteredSnapshotIfNeeded()
+{
+    if (m_filteredItemsCacheRevision == m_itemsRevision && m_filteredItemsCacheQuery == m_searchQuery)
+        return;
+    m_filteredSnapshot = computeFilteredSnapshot();
+    ++m_snapshotBuildCount;
+    m_filteredItemsCacheRevision = m_itemsRevision;
+    m_filteredItemsCacheQuery = m_searchQuery;
+    emit filteredSnapshotChanged();
+}
+
+FilteredClipboardSnapshot ClipboardStore::computeFilteredSnapshot()
+{
+    FilteredClipboardSnapshot snapshot;
+    const auto append = [&](const ClipboardCatalogEntry& entry) {
+        snapshot.indexByID.insert(entry.id, snapshot.items.size());
+        snapshot.items.append(resolvedItem(entry, PayloadUse::Peek));
+    };
+    if (m_searchQuery.isEmpty()) {
+        snapshot.items.reserve(m_sortedEntries.size());
+        snapshot.indexByID.reserve(m_sortedEntries.size());
+        for (const ClipboardCatalogEntry& entry : std::as_const(m_sortedEntries))
+            append(entry);
+        return snapshot;
+    }
+    const QString query = m_searchQuery.toLower();
+    if (const std::optional<QSet<QUuid>> ids = m_searchIndex.matchingIDs(query, m_catalog.size())) {
+        for (const ClipboardCatalogEntry& entry : std::as_const(m_sortedEntries)) {
+            if (ids->contains(entry.id))
+                append(entry);
+        }
+        return snapshot;
+    }
+    const QString normalized = ClipboardSearchIndex::normalizedQuery(query);
+    for (const ClipboardCatalogEntry& entry : std::as_const(m_sortedEntries)) {
+        if (m_searchIndex.matchesNormalized(entry.id, normalized))
+            append(entry);
+    }
+    return snapshot;
+}
+
+QList<ClipboardItem> ClipboardStore::filteredItems()
+{
+    refreshFilteredSnapshotIfNeeded();
+    return m_filteredSnapshot.items;
+}
+
+std::optional<qsizetype> ClipboardStore::visibleIndex(const QUuid& id)
+{
+    refreshFilteredSnapshotIfNeeded();
+    const auto found = m_filteredSnapshot.indexByID.constFind(id);
+    if (found == m_filteredSnapshot.indexByID.cend())
+        return std::nullopt;
+    return *found;
+}
+
+// MARK: - Pin, delete, undo, copy
+
+void ClipboardStore::togglePinned(const ClipboardItem& item)
+{
+    const qsizetype index = catalogIndex(item.id);
+    if (index < 0)
+        return;
+    m_catalog[index].isPinned = !m_catalog[index].isPinned;
+    updateSortedEntry(m_catalog.at(index));
+    bumpItemsRevision();
+    enqueuePersistence(ClipboardPersistenceChange::replaceManifest(m_catalog));
+}
+
+void ClipboardStore::deleteItem(const ClipboardItem& item)
+{
+    const qsizetype preferredIndex = visibleIndex(item.id).value_or(0);
+    const qsizetype index = catalogIndex(item.id);
+    if (index < 0)
+        return;
+    const ClipboardCatalogEntry entry = m_catalog.at(index);
+    const std::optional<ClipboardItemPayload> payload = payloadFor(entry.id);
+    m_lastDeletedEntry = entry;
+    m_lastDeletedIsComplete = payload.has_value();
+    setLastDeletedItem(DeletedClipboardItem{entry.materializedItem(payload), index});
+
+    m_presentationCache->remove(entry.id);
+    forgetPayload(entry.id);
+    m_catalog.removeAt(index);
+    removeSortedEntry(entry.id);
+    bumpItemsRevision();
+
+    setDeletingItemID(std::nullopt);
+    setCopiedItemID(std::nullopt);
+    if (m_previewedItemID == entry.id) {
+        m_previewRetentionClearTask.cancel();
+        m_previewedItemID.reset();
+        m_previewOverlayItem.reset();
+        m_previewRetentionItem.reset();
+        m_previewPosterImage = QImage();
+        notifyPreviewPresentationChanged();
+    }
+    selectNearestVisibleItem(preferredIndex);
+    scheduleUndoExpiry();
+    enqueuePersistence(ClipboardPersistenceChange::removeItem(entry.id));
+
+    if (!payload && m_persistence.defersHeavyPayloads()) {
+        // Undo must bring back the whole clip, not its light record: fetch the content now, while
+        // the history still keeps it on disk.
+        const QUuid id = entry.id;
+        m_persistence.loadPayload(id).then(this, [this, id](std::optional<ClipboardItemPayload> loaded) {
+            if (loaded)
+                completeDeletedItem(id, *loaded);
+        });
+    }
+}
+
+void ClipboardStore::completeDeletedItem(const QUuid& id, const ClipboardItemPayload& payload)
+{
+    if (m_lastDeletedItem && m_lastDeletedItem->item.id == id && m_lastDeletedEntry && !m_lastDeletedIsComplete) {
+        DeletedClipboardItem updated = *m_lastDeletedItem;
+        updated.item = m_lastDeletedEntry->materializedItem(payload);
+        m_lastDeletedIsComplete = true;
+        setLastDeletedItem(updated);
+        return;
+    }
+    // Undone before the content arrived: the restored clip gets its payload now.
+    if (catalogIndex(id) >= 0 && !m_payloadCache.peek(id))
+        storePayload(id, payload);
+}
+
+void ClipboardStore::setLastDeletedItem(const std::optional<DeletedClipboardItem>& value)
+{
+    if (!value) {
+        m_lastDeletedEntry.reset();
+        m_lastDeletedIsComplete = false;
+    }
+    assign(m_lastDeletedItem, value, &ClipboardStore::lastDeletedItemChanged);
+}
+
+void ClipboardStore::selectNearestVisibleItem(qsizetype preferredIndex)
+{
+    refreshFilteredSnapshotIfNeeded();
+    const QList<ClipboardItem>& visible = m_filteredSnapshot.items;
+    if (visible.isEmpty()) {
+        setSelectedItemID(std::nullopt);
+        return;
+    }
+    setSelectedItemID(visible.at(std::min(preferredIndex, visible.size() - 1)).id);
+}
+
+void ClipboardStore::scheduleUndoExpiry()
+{
+    m_undoClearTask = m_scheduler.after(undoWindowSeconds, this, [this] { setLastDeletedItem(std::nullopt); });
+}
+
+bool ClipboardStore::undoLastDelete()
+{
+    if (!m_lastDeletedItem)
+        return false;
+    const DeletedClipboardItem deleted = *m_lastDeletedItem;
+    const bool complete = m_lastDeletedIsComplete;
+    const qsizetype position = std::min(m_catalog.size(), deleted.index);
+    ClipboardCatalogEntry entry = m_lastDeletedEntry ? *m_lastDeletedEntry : ClipboardCatalogEntry::make(deleted.item, 0);
+    entry.chunkIndex = position / ClipboardHistoryPolicy::chunkSize;
+    m_catalog.insert(position, entry);
+    insertSortedEntry(entry);
+    if (complete)
+        storePayload(deleted.item);
+    bumpItemsRevision();
+    setSelectedItemID(deleted.item.id);
+    m_undoClearTask.cancel();
+    setLastDeletedItem(std::nullopt);
+
+    ClipboardItem restored = deleted.item;
+    if (!complete) {
+        // Only the light record is in memory: leave the preview out so that the stored full
+        // content is kept rather than overwritten by the shortened one.
+        restored.preview.reset();
+    }
+    enqueuePersistence(ClipboardPersistenceChange::upsertItem(restored));
+    enqueuePersistence(ClipboardPersistenceChange::replaceManifest(m_catalog));
+    return true;
+}
+
+void ClipboardStore::markCopied(const ClipboardItem& item)
+{
+    setCopiedItemID(item.id);
+    m_copiedBadgeTasks.remove_if([](const ScheduledTask& task) { return !task.isActive(); });
+    const QUuid id = item.id;
+    m_copiedBadgeTasks.push_back(m_scheduler.after(copiedBadgeSeconds, this, [this, id] {
+        if (m_copiedItemID == id)
+            setCopiedItemID(std::nullopt);
+    }));
+}
+
+void ClipboardStore::setCopiedItemID(const std::optional<QUuid>& id)
+{
+    assign(m_copiedItemID, id, &ClipboardStore::copiedItemIDChanged);
+}
+
+void ClipboardStore::setDeletingItemID(const std::optional<QUuid>& id)
+{
+    assign(m_deletingItemID, id, &ClipboardStore::deletingItemIDChanged);
+}
+
+void ClipboardStore::loadFullItem(const QUuid& id, std::function<void(std::optional<ClipboardItem>, bool)> done)
+{
+    const qsizetype index = catalogIndex(id);
+    if (index < 0) {
+        done(std::nullopt, false);
+        return;
+    }
+    const ClipboardCatalogEntry entry = m_catalog.at(index);
+    if (const std::optional<ClipboardItemPayload> payload = payloadFor(id)) {
+        done(entry.materializedItem(payload), true);
+        return;
+    }
+    if (!m_persistence.defersHeavyPayloads()) {
+        done(entry.materializedItem(std::nullopt), false);
+        return;
+    }
+    const auto finish = std::make_shared<std::function<void(std::optional<ClipboardItem>, bool)>>(std::move(done));
+    m_persistence.loadPayload(id)
+        .then(this,
+            [this, id, finish](std::optional<ClipboardItemPayload> payload) {
+                const qsizetype current = catalogIndex(id);
+                if (current < 0) {
+                    (*finish)(std::nullopt, false);
+                    return;
+                }
+                const ClipboardCatalogEntry latest = m_catalog.at(current);
+                if (const std::optional<ClipboardItemPayload> cached = m_payloadCache.payload(id)) {
+                    (*finish)(latest.materializedItem(cached), true);
+                } else if (payload) {
+                    storePayload(id, *payload);
+                    (*finish)(latest.materializedItem(payload), true);
+                } else {
+                    (*finish)(latest.materializedItem(std::nullopt), false);
+                }
+            })
+        .onCanceled(this, [finish] { (*finish)(std::nullopt, false); });
+}
+
+void ClipboardStore::copy(const ClipboardItem& item, std::function<void(bool)> done)
+{
+    const QUuid id = item.id;
+    loadFullItem(id, [this, id, done = std::move(done)](std::optional<ClipboardItem> full, bool complete) {
+        bool written = false;
+        const qsizetype index = catalogIndex(id);
+        if (!full || index < 0) {
+            storeLog().warning(QStringLiteral("Copy skipped: clip %1 is no longer in the history").arg(id.toString(QUuid::WithoutBraces)));
+        } else if (!complete && (m_catalog.at(index).hasThumbnail || m_catalog.at(index).hasSourceIcon
+                                    || ClipboardHistoryPolicy::searchPreviewMayBeCut(m_catalog.at(index)))) {
+            storeLog().error(QStringLiteral("Copy skipped: the content of clip %1 could not be loaded")
+                                 .arg(id.toString(QUuid::WithoutBraces)));
+        } else if (!m_pasteboardWriter) {
+            storeLog().warning(QStringLiteral("Copy skipped: no pasteboard writer"));
+        } else {
+            written = m_pasteboardWriter(*full);
+            if (written)
+                markCopied(*full);
+        }
+        if (done)
+            done(written);
+    });
+}
+
+// MARK: - Viewport and card work
+
+std::optional<QString> ClipboardStore::quickCopyLabel(const QUuid& id)
+{
+    const std::optional<qsizetype> index = visibleIndex(id);
+    return index ? ClipboardCardBadgePolicy::quickCopyLabel(*index) : std::nullopt;
+}
+
+ClipboardCardPresentation ClipboardStore::presentation(const ClipboardItem& item)
+{
+    const ClipboardItem resolved = resolvedItem(item.id).value_or(item);
+    return m_presentationCache->presentation(resolved, quickCopyLabel(item.id), m_relativeTimeReference);
+}
+
+void ClipboardStore::setScrollViewportItemIDs(const QSet<QUuid>& ids)
+{
+    assign(m_scrollViewportItemIDs, ids, &ClipboardStore::scrollViewportItemIDsChanged);
+}
+
+void ClipboardStore::replaceClipboardScrollViewport(const QSet<QUuid>& reported)
+{
+    QSet<QUuid> ids = reported;
+    if (ids.isEmpty() && !m_scrollViewportItemIDs.isEmpty()) {
+        refreshFilteredSnapshotIfNeeded();
+        if (!m_filteredSnapshot.items.isEmpty())
+            return; // a transient empty report while the strip lays out
+    }
+    if (isRegressionEnabled() && m_selectedItemID)
+        ids.insert(*m_selectedItemID);
+    if (ids == m_scrollViewportItemIDs)
+        return;
+    setScrollViewportItemIDs(ids);
+    if (m_selectedItemID && ids.contains(*m_selectedItemID))
+        clearLingeringSelection();
+    if (m_isClipboardScrolling)
+        return;
+    QSet<QUuid> keep = ids;
+    for (const std::optional<QUuid>& id : {m_selectedItemID, m_previewedItemID, m_lingeringSelectionItemID}) {
+        if (id)
+            keep.insert(*id);
+    }
+    m_presentationCache->cancelUpgrades(keep);
+}
+
+void ClipboardStore::setClipboardScrolling(bool value)
+{
+    ClipboardScrollInteractionGate::isUserScrolling = value;
+    assign(m_isClipboardScrolling, value, &ClipboardStore::isClipboardScrollingChanged);
+}
+
+void ClipboardStore::beginClipboardScrolling()
+{
+    if (m_isClipboardScrolling)
+        return;
+    setClipboardScrolling(true);
+    suspendBackgroundPresentationWork();
+}
+
+void ClipboardStore::suspendBackgroundPresentationWork()
+{
+    m_preloadPayloadTask.cancel();
+    m_preloadDebounceTask.cancel();
+    m_postScrollThumbnailUpgradeTask.cancel();
+    m_videoPosterBackfillTask.cancel();
+    m_presentationPruneTask.cancel();
+    m_deferredThumbnailFlushTask.cancel();
+    m_presentationCache->cancelPendingUpgrades();
+}
+
+void ClipboardStore::cancelPendingThumbnailWork()
+{
+    suspendBackgroundPresentationWork();
+}
+
+void ClipboardStore::endClipboardScrolling()
+{
+    if (!m_isClipboardScrolling)
+        return;
+    setClipboardScrolling(false);
+    schedulePresentationPruneDebounced();
+    schedulePreloadVisiblePayloadsAfterScrollSettle();
+    scheduleVisibleThumbnailUpgradesDebounced();
+    scheduleVideoPosterBackfillDebounced();
+    scheduleDeferredThumbnailFlush();
+}
+
+void ClipboardStore::schedulePresentationPruneDebounced()
+{
+    const ClipboardTaskSlot::Token token = m_presentationPruneTask.begin();
+    m_presentationPruneTask.setTimer(m_scheduler.after(presentationPruneDelaySeconds, this, [this, token] {
+        if (!token.isCancelled() && !m_isClipboardScrolling)
+            prunePresentationCache();
+    }));
+}
+
+void ClipboardStore::schedulePreloadVisiblePayloadsAfterScrollSettle()
+{
+    if (!m_persistence.defersHeavyPayloads())
+        return;
+    const ClipboardTaskSlot::Token token = m_preloadDebounceTask.begin();
+    m_preloadDebounceTask.setTimer(m_scheduler.after(scrollSettlePreloadDelaySeconds, this, [this, token] {
+        if (!token.isCancelled() && !m_isClipboardScrolling)
+            preloadVisiblePayloads();
+    }));
+}
+
+void ClipboardStore::schedulePreloadVisiblePayloads()
+{
+    const ClipboardTaskSlot::Token token = m_preloadDebounceTask.begin();
+    m_preloadDebounceTask.setTimer(m_scheduler.after(selectionPreloadDelaySeconds, this, [this, token] {
+        if (!token.isCancelled())
+            preloadVisiblePayloads();
+    }));
+}
+
+void ClipboardStore::scheduleVisibleThumbnailUpgradesDebounced()
+{
+    const ClipboardTaskSlot::Token token = m_postScrollThumbnailUpgradeTask.begin();
+    m_postScrollThumbnailUpgradeTask.setTimer(m_scheduler.after(thumbnailUpgradeDelaySeconds, this, [this, token] {
+        if (!token.isCancelled() && !m_isClipboardScrolling)
+            upgradeVisibleThumbnails();
+    }));
+}
+
+void ClipboardStore::scheduleVideoPosterBackfillDebounced()
+{
+    const ClipboardTaskSlot::Token token = m_videoPosterBackfillTask.begin();
+    m_videoPosterBackfillTask.setTimer(m_scheduler.after(videoPosterDelaySeconds, this, [this, token] {
+        if (!token.isCancelled() && !m_isClipboardScrolling)
+            precomputeVideoPostersForViewport(token);
+    }));
+}
+
+void ClipboardStore::scheduleDeferredThumbnailFlush()
+{
+    const ClipboardTaskSlot::Token token = m_deferredThumbnailFlushTask.begin();
+    m_deferredThumbnailFlushTask.setTimer(m_scheduler.after(deferredThumbnailFlushDelaySeconds, this, [this, token] {
+        if (!token.isCancelled() && !m_isClipboardScrolling)
+            flushDeferredThumbnailUpdates();
+    }));
+}
+
+void ClipboardStore::prunePresentationCache()
+{
+    refreshFilteredSnapshotIfNeeded();
+    if (m_filteredSnapshot.items.isEmpty())
+        return;
+    QList<QUuid> ids;
+    ids.reserve(m_filteredSnapshot.items.size());
+    for (const ClipboardItem& item : std::as_const(m_filteredSnapshot.items))
+        ids.append(item.id);
+    const qsizetype center = m_selectedItemID ? m_filteredSnapshot.indexByID.value(*m_selectedItemID, 0) : 0;
+    const std::optional<QUuid> retained = m_previewRetentionItem ? std::optional(m_previewRetentionItem->id) : std::nullopt;
+    const QSet<QUuid> keep = ClipboardScrollPresentationPolicy::presentationPruneAlwaysKeep(m_selectedItemID, m_previewedItemID,
+        retained, m_lingeringSelectionItemID, m_scrollViewportItemIDs);
+    m_presentationCache->pruneToVisibleWindow(ids, center, presentationPruneBuffer, keep);
+}
+
+void ClipboardStore::refreshVisibleRelativeTimes()
+{
+    m_relativeTimeReference = m_clock.now();
+    refreshFilteredSnapshotIfNeeded();
+    m_presentationCache->refreshRelativeTimes(m_filteredSnapshot.items, m_filteredSnapshot.indexByID, m_relativeTimeReference);
+}
+
+// MARK: - Thumbnails and posters
+
+QImage ClipboardStore::currentCardImage(const ClipboardItem& item)
+{
+    QImage current = m_presentationCache->cachedThumbnail(item.id);
+    if (current.isNull())
+        current = presentation(item).thumbnail;
+    return current;
+}
+
+void ClipboardStore::requestCardThumbnail(const ClipboardItem& item, const ClipboardCardMetrics& metrics)
+{
+    if (m_isClipboardScrolling)
+        return;
+    const ClipboardItem resolved = resolvedItem(item.id).value_or(item);
+    if (m_presentationCache->cachedThumbnail(resolved.id).isNull() && presentation(resolved).thumbnail.isNull()) {
+        QImage image = m_previewCache->decodedThumbnail(resolved.id);
+        if (image.isNull())
+            image = m_previewCache->thumbnailImage(resolved);
+        if (image.isNull())
+            image = m_previewRenderer->bestEffortImage(resolved, metrics);
+        if (!image.isNull()) {
+            if (m_presentationCache->updateThumbnail(resolved.id, image))
+                noteCardThumbnailUpdated(resolved.id);
+        } else if (expectsDeferredThumbnail(resolved)) {
+            startDeferredThumbnailTask(resolved.id, metrics);
+            return;
+        }
+    }
+    scheduleThumbnailUpgrade(resolved, metrics, {});
+}
+
+void ClipboardStore::startDeferredThumbnailTask(const QUuid& id, const ClipboardCardMetrics& metrics)
+{
+    ensurePayloadLoaded(id, false, [this, id, metrics](bool loaded) {
+        if (loaded)
+            noteCardThumbnailUpdated(id);
+        if (m_isClipboardScrolling)
+            return;
+        const std::optional<ClipboardItem> resolved = resolvedItem(id);
+        if (!resolved)
+            return;
+        QImage current = currentCardImage(*resolved);
+        if (current.isNull()) {
+            QImage image = m_previewCache->thumbnailImage(*resolved);
+            if (image.isNull())
+                image = m_previewRenderer->bestEffortImage(*resolved, metrics);
+            if (!image.isNull()) {
+                if (m_presentationCache->updateThumbnail(id, image))
+                    noteCardThumbnailUpdated(id);
+                current = image;
+            }
+        }
+        if (m_previewRenderer->shouldUpgrade(*resolved, current))
+            scheduleThumbnailUpgrade(*resolved, metrics, {});
+    });
+}
+
+bool ClipboardStore::expectsDeferredThumbnail(const ClipboardItem& item) const
+{
+    if (item.thumbnailData)
+        return true;
+    const qsizetype index = catalogIndex(item.id);
+    if (index >= 0 && m_catalog.at(index).hasThumbnail)
+        return true;
+    if (item.kind == ClipboardItem::Kind::Image)
+        return true;
+    return item.kind == ClipboardItem::Kind::File && item.fileURL.has_value();
+}
+
+bool ClipboardStore::isSuppressingThumbnailUpgrades()
+{
+    if (!m_suppressThumbnailUpgradesUntil)
+        return false;
+    if (m_clock.uptime() >= *m_suppressThumbnailUpgradesUntil) {
+        m_suppressThumbnailUpgradesUntil.reset();
+        return false;
+    }
+    return true;
+}
+
+void ClipboardStore::scheduleThumbnailUpgrade(const ClipboardItem& item, const ClipboardCardMetrics& metrics,
+    std::function<void(const QUuid&)> onUpdate)
+{
+    if (isSuppressingThumbnailUpgrades())
+        return;
+    const ClipboardItem resolved = resolvedItem(item.id).value_or(item);
+    QPointer<ClipboardStore> self(this);
+    m_presentationCache->scheduleThumbnailUpgradeIfNeeded(resolved, metrics, m_isClipboardScrolling,
+        [self, onUpdate = std::move(onUpdate)](const QUuid& id, const QImage&) {
+            if (!self || self->isSuppressingThumbnailUpgrades())
+                return;
+            self->noteCardThumbnailUpdated(id);
+            if (onUpdate)
+                onUpdate(id);
+        });
+}
+
+void ClipboardStore::noteCardThumbnailUpdated(const QUuid& itemID)
+{
+    if (m_isClipboardScrolling) {
+        if (!m_deferredThumbnailUpdateIDs.contains(itemID)) {
+            m_deferredThumbnailUpdateIDs.insert(itemID);
+            emit deferredThumbnailUpdateIDsChanged();
+        }
+        return;
+    }
+    emit cardThumbnailDidUpdate(itemID);
+}
+
+void ClipboardStore::flushDeferredThumbnailUpdates()
+{
+    const QSet<QUuid> held = std::exchange(m_deferredThumbnailUpdateIDs, {});
+    if (!held.isEmpty())
+        emit deferredThumbnailUpdateIDsChanged();
+    for (const QUuid& id : held)
+        emit cardThumbnailDidUpdate(id);
+}
+
+void ClipboardStore::upgradeVisibleThumbnails()
+{
+    const ClipboardCardMetrics metrics = ClipboardCardMetrics::standard();
+    refreshFilteredSnapshotIfNeeded();
+    const QList<ClipboardItem> targets = ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets(
+        m_filteredSnapshot.items, m_scrollViewportItemIDs, m_selectedItemID, 0);
+    for (const ClipboardItem& item : targets)
+        requestCardThumbnail(item, metrics);
+}
+
+void ClipboardStore::precomputeVideoPostersForViewport(ClipboardTaskSlot::Token token)
+{
+    QSet<QUuid> targets = m_scrollViewportItemIDs;
+    if (m_selectedItemID)
+        targets.insert(*m_selectedItemID);
+    refreshFilteredSnapshotIfNeeded();
+    auto candidates = std::make_shared<QList<ClipboardItem>>();
+    for (const ClipboardItem& item : std::as_const(m_filteredSnapshot.items)) {
+        if (targets.contains(item.id) && !m_completedVideoPosterItemIDs.contains(item.id)
+            && m_previewRenderer->prefersInteractivePreview(item) && item.fileURL)
+            candidates->append(item);
+    }
+    if (candidates->isEmpty())
+        return;
+    continueVideoPosters(candidates, 0, std::make_shared<QList<QUuid>>(), token);
+}
+
+void ClipboardStore::continueVideoPosters(std::shared_ptr<QList<ClipboardItem>> candidates, qsizetype position,
+    std::shared_ptr<QList<QUuid>> updated, ClipboardTaskSlot::Token token)
+{
+    const auto finish = [this, updated] {
+        for (const QUuid& id : std::as_const(*updated))
+            noteCardThumbnailUpdated(id);
+    };
+    if (position >= candidates->size() || token.isCancelled() || m_isClipboardScrolling) {
+        finish();
+        return;
+    }
+    const ClipboardItem item = candidates->at(position);
+    const QImage current = currentCardImage(item);
+    if (!current.isNull() && m_previewRenderer->looksLikeMediaContentFrame(current, item)) {
+        m_completedVideoPosterItemIDs.insert(item.id);
+        continueVideoPosters(candidates, position + 1, updated, token);
+        return;
+    }
+    m_previewRenderer
+        ->videoFrameImage(item, *item.fileURL, ClipboardCardMetrics::standard(), ClipboardCardPreviewRenderer::RenderPurpose::Card)
+        .then(this,
+            [this, candidates, position, updated, token, item, finish](QImage frame) {
+                if (frame.isNull() || !m_previewRenderer->looksLikeMediaContentFrame(frame, item)) {
+                    continueVideoPosters(candidates, position + 1, updated, token);
+                    return;
+                }
+                if (token.isCancelled() || m_isClipboardScrolling) {
+                    finish();
+                    return;
+                }
+                if (m_presentationCache->updateThumbnail(item.id, frame))
+                    updated->append(item.id);
+                m_completedVideoPosterItemIDs.insert(item.id);
+                persistPoster(item.id, frame);
+                m_scheduler.post(this, [this, candidates, position, updated, token] {
+                    continueVideoPosters(candidates, position + 1, updated, token);
+                });
+            })
+        .onCanceled(this, [this, candidates, position, updated, token] {
+            continueVideoPosters(candidates, position + 1, updated, token);
+        });
+}
+
+void ClipboardStore::persistPoster(const QUuid& id, const QImage& frame)
+{
+    if (m_isClipboardScrolling)
+        return;
+    ClipboardCardPreviewCache::encodeThumbnailPNG(frame, posterMaxPixelSize).then(this, [this, id](std::optional<QByteArray> data) {
+        if (m_isClipboardScrolling || !data || catalogIndex(id) < 0)
+            return;
+        // The poster joins the clip's full record: load it first so that nothing stored is lost.
+        loadFullItem(id, [this, id, data](std::optional<ClipboardItem> full, bool complete) {
+            const qsizetype index = catalogIndex(id);
+            if (!full || index < 0)
+                return;
+            ClipboardItem item = *full;
+            item.thumbnailData = *data;
+            item.thumbnailUTI = QStringLiteral("public.png");
+            if (complete) {
+                storePayload(item);
+            } else {
+                // Only the light record: the stored content stays as it is (the preview is left
+                // out so that the shortened one cannot replace it).
+                item.preview.reset();
+            }
+            if (!m_catalog.at(index).hasThumbnail) {
+                m_catalog[index].hasThumbnail = true;
+                emit catalogChanged();
+            }
+            enqueuePersistence(ClipboardPersistenceChange::upsertItem(item));
+        });
+    });
+}
+
+// MARK: - Payloads
+
+void ClipboardStore::ensurePayloadLoaded(const QUuid& id, bool refreshSnapshot, std::function<void(bool)> done,
+    ClipboardTaskSlot::Token token)
+{
+    const auto finish = [done](bool result) {
+        if (done)
+            done(result);
+    };
+    if (!m_persistence.defersHeavyPayloads() || m_payloadCache.payload(id)) {
+        finish(false);
+        return;
+    }
+    const qsizetype index = catalogIndex(id);
+    if (index < 0) {
+        finish(false);
+        return;
+    }
+    const ClipboardCatalogEntry& entry = m_catalog.at(index);
+    if (!entry.hasThumbnail && !entry.hasSourceIcon && !entry.searchPreview) {
+        finish(false);
+        return;
+    }
+    m_persistence.loadPayload(id)
+        .then(this,
+            [this, id, refreshSnapshot, finish, token](std::optional<ClipboardItemPayload> payload) {
+                if (!payload || token.isCancelled()) {
+                    finish(false);
+                    return;
+                }
+                // The clip may have gone while its file was read; nothing is kept for a dead id.
+                if (catalogIndex(id) < 0) {
+                    finish(false);
+                    return;
+                }
+                storePayload(id, *payload);
+                QImage image = m_previewCache->decodedThumbnail(id);
+                if (image.isNull() && m_presentationCache->cachedThumbnail(id).isNull() && payload->thumbnailData
+                    && !payload->thumbnailData->isEmpty()) {
+                    ClipboardCardPreviewCache::decodeThumbnailImage(*payload->thumbnailData)
+                        .then(this, [this, id, refreshSnapshot, finish, token](QImage decoded) {
+                            if (!decoded.isNull())
+                                m_previewCache->storeDecodedThumbnail(decoded, id);
+                            if (token.isCancelled()) {
+                                finish(false);
+                                return;
+                            }
+                            finishPayloadLoad(id, decoded, refreshSnapshot, finish);
+                        });
+                    return;
+                }
+                finishPayloadLoad(id, image, refreshSnapshot, finish);
+            })
+        .onCanceled(this, [finish] { finish(false); });
+}
+
+void ClipboardStore::finishPayloadLoad(const QUuid& id, const QImage& image, bool refreshSnapshot, const std::function<void(bool)>& done)
+{
+    bool changed = false;
+    if (const std::optional<ClipboardItem> resolved = resolvedItem(id))
+        changed = m_presentationCache->updateItemPreservingThumbnail(*resolved, quickCopyLabel(id), m_relativeTimeReference, image);
+    if (refreshSnapshot)
+        m_filteredItemsCacheRevision = -1;
+    if (changed)
+        noteCardThumbnailUpdated(id);
+    done(true);
+}
+
+QList<QUuid> ClipboardStore::visiblePayloadTargetIDs()
+{
+    refreshFilteredSnapshotIfNeeded();
+    QList<QUuid> visible;
+    visible.reserve(m_filteredSnapshot.items.size());
+    for (const ClipboardItem& item : std::as_const(m_filteredSnapshot.items))
+        visible.append(item.id);
+    QHash<QUuid, const ClipboardCatalogEntry*> entries;
+    entries.reserve(m_catalog.size());
+    for (const ClipboardCatalogEntry& entry : std::as_const(m_catalog))
+        entries.insert(entry.id, &entry);
+    return ClipboardScrollPresentationPolicy::payloadPreloadTargets(visible, m_selectedItemID, m_scrollViewportItemIDs,
+        m_previewedItemID, [&](const QUuid& id) {
+            const ClipboardCatalogEntry* entry = entries.value(id);
+            return entry && entry->hasThumbnail
+                && (entry->kind == ClipboardItem::Kind::Image || entry->kind == ClipboardItem::Kind::File);
+        });
+}
+
+void ClipboardStore::preloadVisiblePayloads()
+{
+    if (!m_persistence.defersHeavyPayloads())
+        return;
+    QList<QUuid> targets = visiblePayloadTargetIDs();
+    if (targets.isEmpty())
+        return;
+    const ClipboardTaskSlot::Token token = m_preloadPayloadTask.begin();
+    runPreload(std::move(targets), 0, token);
+}
+
+void ClipboardStore::runPreload(QList<QUuid> targets, qsizetype position, ClipboardTaskSlot::Token token)
+{
+    if (position >= targets.size() || token.isCancelled() || m_isClipboardScrolling)
+        return;
+    const QUuid id = targets.at(position);
+    ensurePayloadLoaded(id, false, [this, targets, position, token](bool) {
+        if (position % 2 == 0)
+            m_scheduler.post(this, [this, targets, position, token] { runPreload(targets, position + 1, token); });
+        else
+            runPreload(targets, position + 1, token);
+    }, token);
+}
+
+// MARK: - Selection and keys
+
+bool ClipboardStore::setSelectedItemID(const std::optional<QUuid>& id)
+{
+    return assign(m_selectedItemID, id, &ClipboardStore::selectedItemIDChanged);
+}
+
+void ClipboardStore::setLingeringSelectionItemID(const std::optional<QUuid>& id)
+{
+    assign(m_lingeringSelectionItemID, id, &ClipboardStore::lingeringSelectionItemIDChanged);
+}
+
+void ClipboardStore::setShouldScrollToSelection(bool value)
+{
+    assign(m_shouldScrollToSelection, value, &ClipboardStore::shouldScrollToSelectionChanged);
+}
+
+void ClipboardStore::setShouldAnimateSelectionScroll(bool value)
+{
+    assign(m_shouldAnimateSelectionScroll, value, &ClipboardStore::shouldAnimateSelectionScrollChanged);
+}
+
+void ClipboardStore::setIsSearchFocused(bool value)
+{
+    assign(m_isSearchFocused, value, &ClipboardStore::isSearchFocusedChanged);
+}
+
+void ClipboardStore::requestSelectionScroll()
+{
+    ++m_selectionScrollRequestID; // wraps
+    emit selectionScrollRequestIDChanged();
+}
+
+void ClipboardStore::bumpSelectionRevision()
+{
+    ++m_selectionRevision;
+    emit selectionRevisionChanged();
+}
+
+void ClipboardStore::setProgrammaticSelectionScroll(bool value)
+{
+    assign(m_isProgrammaticSelectionScroll, value, &ClipboardStore::isProgrammaticSelectionScrollChanged);
+}
+
+void ClipboardStore::setRevealingOffscreenSelection(bool value)
+{
+    assign(m_isRevealingOffscreenSelection, value, &ClipboardStore::isRevealingOffscreenSelectionChanged);
+}
+
+void ClipboardStore::bumpProgrammaticSelectionScrollGeneration()
+{
+    ++m_programmaticSelectionScrollGeneration; // wraps
+    emit programmaticSelectionScrollGenerationChanged();
+}
+
+void ClipboardStore::moveSelection(int delta, bool animated)
+{
+    if (m_previewedItemID)
+        return;
+    setShouldAnimateSelectionScroll(animated);
+    ensureSelectionIsVisible();
+    const QList<ClipboardItem>& list = m_filteredSnapshot.items;
+    if (list.isEmpty()) {
+        setShouldScrollToSelection(false);
+        setShouldAnimateSelectionScroll(false);
+        clearProgrammaticSelectionScroll();
+        return;
+    }
+    const qsizetype current = m_selectedItemID ? m_filteredSnapshot.indexByID.value(*m_selectedItemID, 0) : 0;
+    const std::optional<QUuid> currentID = m_selectedItemID ? m_selectedItemID : std::optional(list.at(current).id);
+    const bool regression = isRegressionEnabled();
+
+    if (!regression && ClipboardSelectionScrollPolicy::shouldRevealSelectionBeforeMove(currentID, m_scrollViewportItemIDs)
+        && (m_isRevealingOffscreenSelection || !m_isProgrammaticSelectionScroll)) {
+        setShouldScrollToSelection(true);
+        assign(m_selectionScrollDelta, 0, &ClipboardStore::selectionScrollDeltaChanged);
+        clearLingeringSelection();
+        setRevealingOffscreenSelection(true);
+        beginProgrammaticSelectionScroll();
+        requestSelectionScroll();
+        return;
+    }
+
+    const qsizetype target = std::clamp<qsizetype>(current + delta, 0, list.size() - 1);
+    if (target == current) {
+        setShouldScrollToSelection(false);
+        setShouldAnimateSelectionScroll(false);
+        clearProgrammaticSelectionScroll();
+        return;
+    }
+    const QUuid newID = list.at(target).id;
+    if (regression) {
+        setShouldScrollToSelection(false);
+        setShouldAnimateSelectionScroll(false);
+        clearLingeringSelection();
+        setSelectedItemID(newID);
+        bumpSelectionRevision();
+        return;
+    }
+
+    const bool scroll = ClipboardSelectionScrollPolicy::shouldScrollToItem(newID, m_scrollViewportItemIDs, currentID);
+    setShouldScrollToSelection(scroll);
+    assign(m_selectionScrollDelta, delta, &ClipboardStore::selectionScrollDeltaChanged);
+    if (scroll) {
+        if (currentID && m_scrollViewportItemIDs.contains(*currentID))
+            setLingeringSelectionItemID(currentID);
+        beginProgrammaticSelectionScroll();
+    } else {
+        clearLingeringSelection();
+        setShouldAnimateSelectionScroll(false);
+        if (m_isProgrammaticSelectionScroll)
+            finishProgrammaticSelectionScroll(m_programmaticSelectionScrollGeneration);
+    }
+    setSelectedItemID(newID);
+    bumpSelectionRevision();
+    if (!scroll) {
+        prunePresentationCache();
+        schedulePreloadVisiblePayloads();
+    }
+}
+
+void ClipboardStore::ensureSelectionIsVisible()
+{
+    refreshFilteredSnapshotIfNeeded();
+    if (m_filteredSnapshot.items.isEmpty()) {
+        setSelectedItemID(std::nullopt);
+        return;
+    }
+    if (m_selectedItemID && m_filteredSnapshot.indexByID.contains(*m_selectedItemID))
+        return;
+    setSelectedItemID(m_filteredSnapshot.items.first().id);
+    setShouldScrollToSelection(true);
+    setShouldAnimateSelectionScroll(false);
+}
+
+std::optional<ClipboardItem> ClipboardStore::selectedItem()
+{
+    ensureSelectionIsVisible();
+    const QList<ClipboardItem>& list = m_filteredSnapshot.items;
+    if (list.isEmpty())
+        return std::nullopt;
+    if (m_selectedItemID) {
+        const auto found = m_filteredSnapshot.indexByID.constFind(*m_selectedItemID);
+        if (found != m_filteredSnapshot.indexByID.cend())
+            return list.at(*found);
+    }
+    return list.first();
+}
+
+std::optional<qsizetype> ClipboardStore::selectedVisibleIndex()
+{
+    if (!m_selectedItemID)
+        return std::nullopt;
+    return visibleIndex(*m_selectedItemID);
+}
+
+std::optional<ClipboardItem> ClipboardStore::itemAtVisibleShortcutIndex(int index)
+{
+    if (index < 1 || index > 9)
+        return std::nullopt;
+    refreshFilteredSnapshotIfNeeded();
+    if (index > m_filteredSnapshot.items.size())
+        return std::nullopt;
+    return m_filteredSnapshot.items.at(index - 1);
+}
+
+void ClipboardStore::resetSelectionToHome()
+{
+    clearLingeringSelection();
+    clearProgrammaticSelectionScroll();
+    setShouldAnimateSelectionScroll(false);
+    refreshFilteredSnapshotIfNeeded();
+    if (m_filteredSnapshot.items.isEmpty()) {
+        setSelectedItemID(std::nullopt);
+        setShouldScrollToSelection(false);
+        return;
+    }
+    const bool changed = setSelectedItemID(m_filteredSnapshot.items.first().id);
+    setShouldScrollToSelection(ClipboardSelectionScrollPolicy::shouldScrollAfterResettingToHome());
+    if (changed)
+        bumpSelectionRevision();
+}
+
+void ClipboardStore::activateClipboardListNavigation()
+{
+    setIsSearchFocused(false);
+    resetSelectionToHome();
+}
+
+void ClipboardStore::select(const ClipboardItem& item)
+{
+    clearLingeringSelection();
+    setSelectedItemID(item.id);
+}
+
+void ClipboardStore::beginProgrammaticSelectionScroll()
+{
+    bumpProgrammaticSelectionScrollGeneration();
+    setProgrammaticSelectionScroll(true);
+    beginClipboardScrolling();
+}
+
+void ClipboardStore::finishProgrammaticSelectionScroll(quint64 generation)
+{
+    if (generation != m_programmaticSelectionScrollGeneration)
+        return;
+    setProgrammaticSelectionScroll(false);
+    setRevealingOffscreenSelection(false);
+    if (m_selectedItemID) {
+        if (!m_scrollViewportItemIDs.contains(*m_selectedItemID)) {
+            QSet<QUuid> ids = m_scrollViewportItemIDs;
+            ids.insert(*m_selectedItemID);
+            setScrollViewportItemIDs(ids);
+        }
+        clearLingeringSelection();
+    }
+    endClipboardScrolling();
+}
+
+void ClipboardStore::clearProgrammaticSelectionScroll()
+{
+    bumpProgrammaticSelectionScrollGeneration();
+    setProgrammaticSelectionScroll(false);
+    setRevealingOffscreenSelection(false);
+    if (m_isClipboardScrolling)
+        endClipboardScrolling();
+}
+
+void ClipboardStore::abandonProgrammaticSelectionScrollForPreview()
+{
+    bumpProgrammaticSelectionScrollGeneration();
+    setProgrammaticSelectionScroll(false);
+    setRevealingOffscreenSelection(false);
+    if (m_isClipboardScrolling) {
+        setClipboardScrolling(false);
+        suspendBackgroundPresentationWork();
+    }
+}
+
+void ClipboardStore::clearSearchAndFocus()
+{
+    setSearchQuery(QString());
+    setIsSearchFocused(false);
+    m_searchBlurRequestID = QUuid::createUuid();
+    emit searchBlurRequestIDChanged();
+}
+
+void ClipboardStore::requestSearchFocus()
+{
+    m_searchFocusRequestID = QUuid::createUuid();
+    emit searchFocusRequestIDChanged();
+}
+
+void ClipboardStore::blurSearchIfFocused()
+{
+    if (!m_isSearchFocused)
+        return;
+    setIsSearchFocused(false);
+    m_searchBlurRequestID = QUuid::createUuid();
+    emit searchBlurRequestIDChanged();
+}
+
+// MARK: - Preview
+
+void ClipboardStore::previewSelectedItem()
+{
+    const std::optional<ClipboardItem> item = selectedItem();
+    if (!item)
+        return;
+    if (m_previewedItemID == item->id)
+        closePreview();
+    else
+        openPreview(item->id);
+}
+
+QImage ClipboardStore::cachedThumbnailForPreview(const ClipboardItem& item)
+{
+    const QImage cached = m_presentationCache->cachedThumbnail(item.id);
+    if (!cached.isNull())
+        return cached;
+    return m_previewCache->thumbnailImage(item);
+}
+
+void ClipboardStore::openPreview(const QUuid& id)
+{
+    if (m_previewedItemID == id)
+        return;
+    const std::optional<ClipboardItem> resolved = resolvedItem(id);
+    if (!resolved)
+        return;
+    m_previewRetentionClearTask.cancel();
+    m_previewRetentionItem.reset();
+    clearLingeringSelection();
+    abandonProgrammaticSelectionScrollForPreview();
+    blurSearchIfFocused();
+
+    const ClipboardItem item = itemWithFileBookmarkIfNeeded(*resolved);
+    const qsizetype index = catalogIndex(id);
+    if (item.fileBookmarkData && index >= 0 && !m_catalog.at(index).fileBookmarkData) {
+        const QByteArray bookmark = *item.fileBookmarkData;
+        m_scheduler.post(this, [this, id, bookmark] {
+            const qsizetype current = catalogIndex(id);
+            if (current >= 0 && !m_catalog.at(current).fileBookmarkData)
+                m_catalog[current].fileBookmarkData = bookmark;
+        });
+    }
+
+    QImage poster = cachedThumbnailForPreview(item);
+    if (poster.isNull())
+        poster = m_presentationCache->cachedThumbnail(id);
+    if (poster.isNull())
+        poster = m_previewCache->decodedThumbnail(id);
+    m_previewPosterImage = poster;
+    m_previewOverlayItem = item;
+    m_previewedItemID = id;
+    notifyPreviewPresentationChanged();
+
+    m_scheduler.post(this, [this, id] {
+        if (m_previewedItemID != id)
+            return;
+        clearLingeringSelection();
+        setSelectedItemID(id);
+    });
+
+    if (m_persistence.defersHeavyPayloads() && !m_payloadCache.peek(id)) {
+        // The overlay shows the whole clip: replace the light record once its content is in.
+        ensurePayloadLoaded(id, false, [this, id](bool) {
+            if (m_previewedItemID != id || !m_payloadCache.peek(id))
+                return;
+            std::optional<ClipboardItem> full = resolvedItem(id);
+            if (!full)
+                return;
+            ClipboardItem updated = itemWithFileBookmarkIfNeeded(*full);
+            if (m_previewOverlayItem && m_previewOverlayItem->fileBookmarkData && !updated.fileBookmarkData)
+                updated.fileBookmarkData = m_previewOverlayItem->fileBookmarkData;
+            if (m_previewOverlayItem == updated)
+                return;
+            m_previewOverlayItem = updated;
+            if (m_previewPosterImage.isNull())
+                m_previewPosterImage = cachedThumbnailForPreview(updated);
+            notifyPreviewPresentationChanged();
+        });
+    }
+}
+
+void ClipboardStore::closePreview()
+{
+    if (!m_previewedItemID && !m_previewOverlayItem) {
+        m_previewRetentionClearTask.cancel();
+        m_previewRetentionItem.reset();
+        m_previewPosterImage = QImage();
+        return;
+    }
+    const std::optional<ClipboardItem> closed = m_previewOverlayItem ? m_previewOverlayItem : previewedItem();
+    QImage poster = m_previewPosterImage;
+    if (poster.isNull() && closed)
+        poster = cachedThumbnailForPreview(*closed);
+    if (poster.isNull() && closed && closed->thumbnailData)
+        poster = ClipboardCardPreviewCache::decodeNow(*closed->thumbnailData);
+    m_previewRetentionItem = closed;
+    m_previewedItemID.reset();
+    m_previewOverlayItem.reset();
+    m_previewPosterImage = QImage();
+    m_regressionPreviewZoomScale.reset();
+    clearLingeringSelection();
+    abandonProgrammaticSelectionScrollForPreview();
+    blurSearchIfFocused();
+    notifyPreviewPresentationChanged();
+    m_presentationCache->cancelPendingUpgrades();
+    m_suppressThumbnailUpgradesUntil = m_clock.uptime() + upgradeSuppressionAfterPreviewSeconds;
+    if (closed) {
+        const QUuid id = closed->id;
+        if (m_presentationCache->cachedThumbnail(id).isNull() && !poster.isNull() && m_presentationCache->updateThumbnail(id, poster)) {
+            m_scheduler.post(this, [this, id] {
+                if (!m_previewedItemID)
+                    noteCardThumbnailUpdated(id);
+            });
+        }
+        if (m_selectedItemID != id)
+            setSelectedItemID(id);
+    }
+    schedulePreviewRetentionClear();
+}
+
+void ClipboardStore::schedulePreviewRetentionClear()
+{
+    const ClipboardTaskSlot::Token token = m_previewRetentionClearTask.begin();
+    m_previewRetentionClearTask.setTimer(m_scheduler.after(previewRetentionSeconds, this, [this, token] {
+        if (!token.isCancelled() && !m_previewedItemID)
+            m_previewRetentionItem.reset();
+    }));
+}
+
+std::optional<ClipboardItem> ClipboardStore::previewedItem()
+{
+    if (m_previewOverlayItem && m_previewOverlayItem->id == m_previewedItemID)
+        return m_previewOverlayItem;
+    if (m_previewedItemID) {
+        if (std::optional<ClipboardItem> item = resolvedItem(*m_previewedItemID)) {
+            m_previewOverlayItem = item;
+            return item;
+        }
+    }
+    return std::nullopt;
+}
+
+// MARK: - Regression hooks
+
+void ClipboardStore::setRegressionPointerHoverItemID(const std::optional<QUuid>& id)
+{
+    assign(m_regressionPointerHoverItemID, id, &ClipboardStore::regressionPointerHoverItemIDChanged);
+}
+
+void ClipboardStore::replaceItemsForRegression(const QList<ClipboardItem>& items)
+{
+    m_presentationCache->clear();
+    m_payloadCache.clear();
+    m_postScrollThumbnailUpgradeTask.cancel();
+    m_videoPosterBackfillTask.cancel();
+    m_completedVideoPosterItemIDs.clear();
+    replaceCatalog(items, true);
+
+    setSearchQuery(QString());
+    setIsSearchFocused(false);
+    setClipboardScrolling(false);
+    setScrollViewportItemIDs({});
+    clearLingeringSelection();
+    clearProgrammaticSelectionScroll();
+    if (!m_deferredThumbnailUpdateIDs.isEmpty()) {
+        m_deferredThumbnailUpdateIDs.clear();
+        emit deferredThumbnailUpdateIDsChanged();
+    }
+    m_deferredThumbnailFlushTask.cancel();
+    m_previewedItemID.reset();
+    m_previewOverlayItem.reset();
+    m_previewRetentionItem.reset();
+    m_previewRetentionClearTask.cancel();
+    m_previewPosterImage = QImage();
+    setRegressionPointerHoverItemID(std::nullopt);
+    m_regressionPreviewZoomScale.reset();
+    notifyPreviewPresentationChanged();
+    assign(m_selectionRevision, 0, &ClipboardStore::selectionRevisionChanged);
+    assign(m_selectionScrollRequestID, quint64(0), &ClipboardStore::selectionScrollRequestIDChanged);
+    setShouldAnimateSelectionScroll(false);
+    setShouldScrollToSelection(false);
+    m_relativeTimeReference = m_clock.now();
+    invalidateFilteredItemsCache();
+    const FilteredClipboardSnapshot fresh = computeFilteredSnapshot();
+    setSelectedItemID(fresh.items.isEmpty() ? std::nullopt : std::optional(fresh.items.first().id));
+    prepareRegressionSelectionMove();
+}
+
+void ClipboardStore::seedRegressionThumbnails(const QHash<QUuid, QImage>& thumbnails)
+{
+    if (thumbnails.isEmpty())
+        return;
+    for (const ClipboardItem& item : filteredItems())
+        presentation(item);
+    for (auto it = thumbnails.cbegin(); it != thumbnails.cend(); ++it)
+        m_presentationCache->updateThumbnail(it.key(), it.value());
+}
+
+void ClipboardStore::prepareRegressionSelectionMove()
+{
+    clearProgrammaticSelectionScroll();
+    if (m_selectedItemID && !m_scrollViewportItemIDs.contains(*m_selectedItemID)) {
+        QSet<QUuid> ids = m_scrollViewportItemIDs;
+        ids.insert(*m_selectedItemID);
+        setScrollViewportItemIDs(ids);
+    }
+}
+
+void ClipboardStore::regressionDesyncViewportFromSelection()
+{
+    refreshFilteredSnapshotIfNeeded();
+    QList<QUuid> visible;
+    for (const ClipboardItem& item : std::as_const(m_filteredSnapshot.items))
+        visible.append(item.id);
+    if (const std::optional<QSet<QUuid>> viewport = ClipboardScrollPresentationPolicy::regressionDesyncViewport(visible, m_selectedItemID))
+        replaceClipboardScrollViewport(*viewport);
+}
+
+void ClipboardStore::setRegressionPointerHover(std::optional<qsizetype> visibleIndex)
+{
+    if (!isRegressionEnabled())
+        return;
+    refreshFilteredSnapshotIfNeeded();
+    if (!visibleIndex || *visibleIndex < 0 || *visibleIndex >= m_filteredSnapshot.items.size()) {
+        setRegressionPointerHoverItemID(std::nullopt);
+        return;
+    }
+    setRegressionPointerHoverItemID(m_filteredSnapshot.items.at(*visibleIndex).id);
+}
+
+void ClipboardStore::clearRegressionPointerHover()
+{
+    setRegressionPointerHoverItemID(std::nullopt);
+}
+
+void ClipboardStore::setRegressionPreviewZoomScale(std::optional<double> scale)
+{
+    if (!isRegressionEnabled())
+        return;
+    m_regressionPreviewZoomScale = scale ? std::optional(ClipboardPreviewZoomPolicy::clampedScale(*scale)) : std::nullopt;
+}

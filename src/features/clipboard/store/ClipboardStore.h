@@ -1,0 +1,467 @@
+#pragma once
+
+#include "ClipboardCardMetrics.h"
+#include "ClipboardCardPresentation.h"
+#include "ClipboardSearchIndex.h"
+#include "ClipboardTaskSlot.h"
+#include "DeletedClipboardItem.h"
+#include "FilteredClipboardSnapshot.h"
+#include "features/clipboard/ClipboardItem.h"
+#include "features/clipboard/persistence/ClipboardCatalogEntry.h"
+#include "features/clipboard/persistence/ClipboardHistoryPersistence.h"
+#include "features/clipboard/persistence/ClipboardPayloadCache.h"
+#include "features/clipboard/persistence/ClipboardPersistenceQueue.h"
+#include "platform/Clock.h"
+#include "platform/Scheduler.h"
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QUuid>
+#include <functional>
+#include <list>
+#include <memory>
+#include <optional>
+
+class ClipboardCardPreviewCache;
+class ClipboardCardPreviewRenderer;
+class ClipboardPresentationCache;
+class Environment;
+
+// The clipboard history as the application sees it: one observable object on the GUI thread,
+// created once by the AppContainer. The capture service hands it every new clip (add); the
+// Clipboard panel reads its state and sends user actions back; every change of the history is
+// queued and written to the history persistence 0.25 s after the last one.
+//
+// The history lives in two layers. Every clip has a light catalog entry in memory; its heavy
+// payload (full preview, thumbnail, source icon, pasteboard snapshot) is held for at most 64
+// recently used clips and otherwise loaded from disk when a card, a preview or a copy needs it.
+// Whatever acts on a clip's content (copying it back, undoing its deletion, storing a video
+// poster) loads the full clip first and never writes a shortened stand-in.
+//
+// Observable fields notify only on a real change. Background card work (payload preload,
+// thumbnail upgrades, video posters, cache pruning) follows the strip's viewport, stops while the
+// strip scrolls and resumes in staggered steps after it settles.
+//
+// The regression channel (KALVOR_REGRESSION_CONTROL=1, read at each use) gets hooks that only
+// change memory; in that mode the stored history is never loaded.
+class ClipboardStore final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
+    Q_PROPERTY(bool isSearchFocused READ isSearchFocused WRITE setIsSearchFocused NOTIFY isSearchFocusedChanged)
+    Q_PROPERTY(QUuid searchFocusRequestID READ searchFocusRequestID NOTIFY searchFocusRequestIDChanged)
+    Q_PROPERTY(QUuid searchBlurRequestID READ searchBlurRequestID NOTIFY searchBlurRequestIDChanged)
+    Q_PROPERTY(int itemsRevision READ itemsRevision NOTIFY itemsRevisionChanged)
+    Q_PROPERTY(int catalogCount READ catalogCount NOTIFY catalogChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(QUuid selectedItemID READ selectedItemIDValue NOTIFY selectedItemIDChanged)
+    Q_PROPERTY(QUuid lingeringSelectionItemID READ lingeringSelectionItemIDValue NOTIFY lingeringSelectionItemIDChanged)
+    Q_PROPERTY(QUuid copiedItemID READ copiedItemIDValue NOTIFY copiedItemIDChanged)
+    Q_PROPERTY(QUuid deletingItemID READ deletingItemIDValue WRITE setDeletingItemIDValue NOTIFY deletingItemIDChanged)
+    Q_PROPERTY(QUuid regressionPointerHoverItemID READ regressionPointerHoverItemIDValue NOTIFY regressionPointerHoverItemIDChanged)
+    Q_PROPERTY(bool canUndoDelete READ canUndoDelete NOTIFY lastDeletedItemChanged)
+    Q_PROPERTY(bool isClipboardScrolling READ isClipboardScrolling NOTIFY isClipboardScrollingChanged)
+    Q_PROPERTY(bool shouldScrollToSelection READ shouldScrollToSelection WRITE setShouldScrollToSelection NOTIFY shouldScrollToSelectionChanged)
+    Q_PROPERTY(bool shouldAnimateSelectionScroll READ shouldAnimateSelectionScroll WRITE setShouldAnimateSelectionScroll NOTIFY
+            shouldAnimateSelectionScrollChanged)
+    Q_PROPERTY(quint64 selectionScrollRequestID READ selectionScrollRequestID NOTIFY selectionScrollRequestIDChanged)
+    Q_PROPERTY(int selectionScrollDelta READ selectionScrollDelta NOTIFY selectionScrollDeltaChanged)
+    Q_PROPERTY(int selectionRevision READ selectionRevision NOTIFY selectionRevisionChanged)
+    Q_PROPERTY(bool isProgrammaticSelectionScroll READ isProgrammaticSelectionScroll NOTIFY isProgrammaticSelectionScrollChanged)
+    Q_PROPERTY(bool isRevealingOffscreenSelection READ isRevealingOffscreenSelection NOTIFY isRevealingOffscreenSelectionChanged)
+    Q_PROPERTY(quint64 programmaticSelectionScrollGeneration READ programmaticSelectionScrollGeneration NOTIFY
+            programmaticSelectionScrollGenerationChanged)
+
+public:
+    // Timings, in seconds.
+    static constexpr double undoWindowSeconds = 3.0;
+    static constexpr double copiedBadgeSeconds = 0.9;
+    static constexpr double selectionPreloadDelaySeconds = 0.12;
+    static constexpr double deferredThumbnailFlushDelaySeconds = 0.28;
+    static constexpr double scrollSettlePreloadDelaySeconds = 0.36;
+    static constexpr double thumbnailUpgradeDelaySeconds = 0.52;
+    static constexpr double videoPosterDelaySeconds = 0.64;
+    static constexpr double presentationPruneDelaySeconds = 0.9;
+    static constexpr double previewRetentionSeconds = 0.24;
+    static constexpr double upgradeSuppressionAfterPreviewSeconds = 0.45;
+    // Cards on each side of the selection whose presentations survive a prune.
+    static constexpr qsizetype presentationPruneBuffer = 18;
+    // Leading cards whose presentations are built after the history loads.
+    static constexpr qsizetype prewarmedCardCount = 8;
+    // Longest side of a stored video poster, in pixels.
+    static constexpr int posterMaxPixelSize = 380;
+
+    struct Dependencies {
+        ClipboardHistoryPersistence& persistence;
+        Clock& clock;
+        Scheduler& scheduler;
+        // Where the regression switch is read.
+        const Environment& environment;
+        // Card work; null: the store makes basic ones of its own.
+        ClipboardPresentationCache* presentationCache = nullptr;
+        ClipboardCardPreviewRenderer* previewRenderer = nullptr;
+        ClipboardCardPreviewCache* previewCache = nullptr;
+        // A bookmark for a file clip's URL; nothing when none can be made (or no provider).
+        std::function<std::optional<QByteArray>(const QUrl&)> bookmarkData;
+        // Warms the highlighted code of the leading cards after a load.
+        std::function<void(const QList<ClipboardItem>&)> prewarmHighlights;
+    };
+
+    // With `automaticallyLoad`, loading the stored history starts at once (not in regression
+    // mode). Clips taken in while it loads are kept and added, in order, once it has loaded.
+    ClipboardStore(Dependencies dependencies, bool automaticallyLoad, QObject* parent = nullptr);
+    ~ClipboardStore() override;
+
+    static constexpr const char* regressionVariable = "KALVOR_REGRESSION_CONTROL";
+    bool isRegressionEnabled() const;
+
+    // MARK: Intake
+    // Takes a captured clip into the history: replaces an older clip with the same content
+    // (keeping its pin), puts the new one first, trims, selects it and queues the changes.
+    void add(const ClipboardItem& item);
+    // A clip from another device: clears the placeholders captured while it was on its way, then
+    // adds it.
+    void addRemoteClipboardItem(const ClipboardItem& item);
+
+    // MARK: History
+    bool isLoading() const { return m_isLoading; }
+    // Every clip, materialized with the payload held in memory, in catalog order.
+    QList<ClipboardItem> items();
+    int catalogCount() const { return int(m_catalog.size()); }
+    const QList<ClipboardCatalogEntry>& catalog() const { return m_catalog; }
+    const QList<ClipboardCatalogEntry>& sortedEntries() const { return m_sortedEntries; }
+    const ClipboardSearchIndex& searchIndex() const { return m_searchIndex; }
+    int itemsRevision() const { return m_itemsRevision; }
+    std::optional<ClipboardItem> resolvedItem(const QUuid& id);
+    int presentationCacheCount() const;
+    int payloadCacheCount() const { return m_payloadCache.cacheCount(); }
+    const ClipboardPayloadCache& payloadCache() const { return m_payloadCache; }
+    ClipboardPersistenceQueue& persistenceQueue() { return m_queue; }
+    const QList<ClipboardPersistenceChange>& pendingPersistenceChanges() const { return m_queue.pendingChanges(); }
+    // Hands everything queued to the persistence and waits at most `msecs`; for quitting.
+    bool flushPendingChanges(int msecs);
+
+    // MARK: Search
+    QString searchQuery() const { return m_searchQuery; }
+    // Even the same text marks the filtered list stale.
+    void setSearchQuery(const QString& query);
+    void clearSearch() { setSearchQuery(QString()); }
+    QList<ClipboardItem> filteredItems();
+    std::optional<qsizetype> visibleIndex(const QUuid& id);
+    // How often the filtered list has been rebuilt (for tests and diagnostics).
+    quint64 filteredSnapshotBuildCount() const { return m_snapshotBuildCount; }
+
+    // MARK: Pin, delete, undo, copy
+    void togglePinned(const ClipboardItem& item);
+    void deleteItem(const ClipboardItem& item);
+    bool undoLastDelete();
+    const std::optional<DeletedClipboardItem>& lastDeletedItem() const { return m_lastDeletedItem; }
+    bool canUndoDelete() const { return m_lastDeletedItem.has_value(); }
+    void markCopied(const ClipboardItem& item);
+
+    // Writes a clip back to the pasteboard (`setPasteboardWriter`), always with its full content:
+    // the payload is loaded first when it is not in memory. Nothing is written when the content
+    // cannot be loaded and the light record might be shortened; `done` says whether it was.
+    void copy(const ClipboardItem& item, std::function<void(bool)> done = {});
+    void setPasteboardWriter(std::function<bool(const ClipboardItem&)> writer) { m_pasteboardWriter = std::move(writer); }
+    // The clip with its full content, from memory or from disk; `complete` is false when only the
+    // light record was available. Nothing for an id that is not in the history.
+    void loadFullItem(const QUuid& id, std::function<void(std::optional<ClipboardItem> item, bool complete)> done);
+
+    // MARK: Viewport and card work
+    ClipboardCardPresentation presentation(const ClipboardItem& item);
+    void replaceClipboardScrollViewport(const QSet<QUuid>& ids);
+    const QSet<QUuid>& scrollViewportItemIDs() const { return m_scrollViewportItemIDs; }
+    bool isClipboardScrolling() const { return m_isClipboardScrolling; }
+    void beginClipboardScrolling();
+    void endClipboardScrolling();
+    void prunePresentationCache();
+    void refreshVisibleRelativeTimes();
+    QDateTime relativeTimeReference() const { return m_relativeTimeReference; }
+
+    // MARK: Thumbnails and posters
+    void requestCardThumbnail(const ClipboardItem& item, const ClipboardCardMetrics& metrics);
+    void scheduleThumbnailUpgrade(const ClipboardItem& item, const ClipboardCardMetrics& metrics,
+        std::function<void(const QUuid&)> onUpdate);
+    void noteCardThumbnailUpdated(const QUuid& itemID);
+    void scheduleVisibleThumbnailUpgradesDebounced();
+    void scheduleVideoPosterBackfillDebounced();
+    void cancelPendingThumbnailWork();
+    const QSet<QUuid>& deferredThumbnailUpdateIDs() const { return m_deferredThumbnailUpdateIDs; }
+    const QSet<QUuid>& completedVideoPosterItemIDs() const { return m_completedVideoPosterItemIDs; }
+
+    // MARK: Payloads
+    // Loads one clip's payload into memory and refreshes its card; `done` gets true when this
+    // call loaded it. A cancelled `token` discards the result.
+    void ensurePayloadLoaded(const QUuid& id, bool refreshSnapshot, std::function<void(bool)> done = {},
+        ClipboardTaskSlot::Token token = {});
+    void preloadVisiblePayloads();
+    void schedulePreloadVisiblePayloads();
+    QList<QUuid> visiblePayloadTargetIDs();
+
+    // MARK: Selection and keys
+    std::optional<QUuid> selectedItemID() const { return m_selectedItemID; }
+    QUuid selectedItemIDValue() const { return m_selectedItemID.value_or(QUuid()); }
+    std::optional<QUuid> lingeringSelectionItemID() const { return m_lingeringSelectionItemID; }
+    QUuid lingeringSelectionItemIDValue() const { return m_lingeringSelectionItemID.value_or(QUuid()); }
+    void moveSelection(int delta, bool animated = false);
+    void ensureSelectionIsVisible();
+    std::optional<ClipboardItem> selectedItem();
+    std::optional<qsizetype> selectedVisibleIndex();
+    std::optional<ClipboardItem> itemAtVisibleShortcutIndex(int index);
+    void resetSelectionToHome();
+    void activateClipboardListNavigation();
+    void select(const ClipboardItem& item);
+    void beginProgrammaticSelectionScroll();
+    void finishProgrammaticSelectionScroll(quint64 generation);
+    void clearProgrammaticSelectionScroll();
+    void clearSearchAndFocus();
+    void requestSearchFocus();
+
+    bool isSearchFocused() const { return m_isSearchFocused; }
+    void setIsSearchFocused(bool value);
+    QUuid searchFocusRequestID() const { return m_searchFocusRequestID; }
+    QUuid searchBlurRequestID() const { return m_searchBlurRequestID; }
+    bool shouldScrollToSelection() const { return m_shouldScrollToSelection; }
+    void setShouldScrollToSelection(bool value);
+    bool shouldAnimateSelectionScroll() const { return m_shouldAnimateSelectionScroll; }
+    void setShouldAnimateSelectionScroll(bool value);
+    quint64 selectionScrollRequestID() const { return m_selectionScrollRequestID; }
+    int selectionScrollDelta() const { return m_selectionScrollDelta; }
+    int selectionRevision() const { return m_selectionRevision; }
+    bool isProgrammaticSelectionScroll() const { return m_isProgrammaticSelectionScroll; }
+    bool isRevealingOffscreenSelection() const { return m_isRevealingOffscreenSelection; }
+    quint64 programmaticSelectionScrollGeneration() const { return m_programmaticSelectionScrollGeneration; }
+
+    std::optional<QUuid> copiedItemID() const { return m_copiedItemID; }
+    QUuid copiedItemIDValue() const { return m_copiedItemID.value_or(QUuid()); }
+    std::optional<QUuid> deletingItemID() const { return m_deletingItemID; }
+    QUuid deletingItemIDValue() const { return m_deletingItemID.value_or(QUuid()); }
+    void setDeletingItemID(const std::optional<QUuid>& id);
+    void setDeletingItemIDValue(const QUuid& id) { setDeletingItemID(id.isNull() ? std::nullopt : std::optional(id)); }
+
+    // MARK: Preview (plain fields; previewPresentationDidChange announces every change)
+    void previewSelectedItem();
+    void openPreview(const QUuid& id);
+    void closePreview();
+    std::optional<ClipboardItem> previewedItem();
+    std::optional<QUuid> previewedItemID() const { return m_previewedItemID; }
+    const std::optional<ClipboardItem>& previewOverlayItem() const { return m_previewOverlayItem; }
+    const std::optional<ClipboardItem>& previewRetentionItem() const { return m_previewRetentionItem; }
+    QImage previewPosterImage() const { return m_previewPosterImage; }
+    void setPreviewPosterImage(const QImage& image) { m_previewPosterImage = image; }
+    std::optional<double> regressionPreviewZoomScale() const { return m_regressionPreviewZoomScale; }
+
+    // MARK: Regression hooks (memory only; nothing is queued for the disk)
+    void replaceItemsForRegression(const QList<ClipboardItem>& items);
+    void seedRegressionThumbnails(const QHash<QUuid, QImage>& thumbnails);
+    void prepareRegressionSelectionMove();
+    void regressionDesyncViewportFromSelection();
+    void setRegressionPointerHover(std::optional<qsizetype> visibleIndex);
+    void clearRegressionPointerHover();
+    void setRegressionPreviewZoomScale(std::optional<double> scale);
+    std::optional<QUuid> regressionPointerHoverItemID() const { return m_regressionPointerHoverItemID; }
+    QUuid regressionPointerHoverItemIDValue() const { return m_regressionPointerHoverItemID.value_or(QUuid()); }
+
+signals:
+    void searchQueryChanged();
+    void isSearchFocusedChanged();
+    void searchFocusRequestIDChanged();
+    void searchBlurRequestIDChanged();
+    void itemsRevisionChanged();
+    void catalogChanged();
+    void isLoadingChanged();
+    void filteredSnapshotChanged();
+    void selectedItemIDChanged();
+    void lingeringSelectionItemIDChanged();
+    void copiedItemIDChanged();
+    void deletingItemIDChanged();
+    void regressionPointerHoverItemIDChanged();
+    void lastDeletedItemChanged();
+    void isClipboardScrollingChanged();
+    void scrollViewportItemIDsChanged();
+    void deferredThumbnailUpdateIDsChanged();
+    void shouldScrollToSelectionChanged();
+    void shouldAnimateSelectionScrollChanged();
+    void selectionScrollRequestIDChanged();
+    void selectionScrollDeltaChanged();
+    void selectionRevisionChanged();
+    void isProgrammaticSelectionScrollChanged();
+    void isRevealingOffscreenSelectionChanged();
+    void programmaticSelectionScrollGenerationChanged();
+    void pendingPersistenceChangesChanged();
+    // A card's thumbnail changed (held back while the strip scrolls, one per clip).
+    void cardThumbnailDidUpdate(const QUuid& itemID);
+    // The preview opened, closed or was cleared; observers re-read the preview fields.
+    void previewPresentationDidChange();
+
+private:
+    // MARK: Catalog upkeep
+    // Scans over the whole history look payloads up without counting a use; otherwise the last
+    // clips scanned (the oldest) would become the most recently used and the newest would lose
+    // their content first.
+    enum class PayloadUse { Touch, Peek };
+    ClipboardItem resolvedItem(const ClipboardCatalogEntry& entry, PayloadUse use = PayloadUse::Touch);
+    std::optional<ClipboardItemPayload> payloadFor(const QUuid& id, PayloadUse use = PayloadUse::Touch);
+    void storePayload(const ClipboardItem& item);
+    void storePayload(const QUuid& id, const ClipboardItemPayload& payload);
+    void forgetPayload(const QUuid& id);
+    qsizetype catalogIndex(const QUuid& id) const;
+    ClipboardItem itemWithFileBookmarkIfNeeded(const ClipboardItem& item) const;
+    void takeIn(const ClipboardItem& item);
+    void replaceCatalog(const QList<ClipboardItem>& items, bool retainsPayloads);
+    QList<QUuid> trim();
+    void insertSortedEntry(const ClipboardCatalogEntry& entry);
+    void updateSortedEntry(const ClipboardCatalogEntry& entry) { insertSortedEntry(entry); }
+    void removeSortedEntry(const QUuid& id);
+    void rebuildSortedEntries();
+    void bumpItemsRevision();
+    void enqueuePersistence(ClipboardPersistenceChange change);
+    void removeRecentRemotePlaceholderItems(const ClipboardItem& keeping);
+
+    // MARK: Loading
+    void load();
+    void finishCatalogLoad(QList<ClipboardCatalogEntry> entries);
+    void finishItemsLoad(QList<ClipboardItem> items);
+    void finishLoad();
+    void prewarmLeadingCardPresentations();
+
+    // MARK: Search
+    void invalidateFilteredItemsCache();
+    void refreshFilteredSnapshotIfNeeded();
+    FilteredClipboardSnapshot computeFilteredSnapshot();
+
+    // MARK: Deletion
+    void selectNearestVisibleItem(qsizetype preferredIndex);
+    void scheduleUndoExpiry();
+    void setLastDeletedItem(const std::optional<DeletedClipboardItem>& value);
+    void completeDeletedItem(const QUuid& id, const ClipboardItemPayload& payload);
+
+    // MARK: Card work
+    void setClipboardScrolling(bool value);
+    void suspendBackgroundPresentationWork();
+    void schedulePresentationPruneDebounced();
+    void schedulePreloadVisiblePayloadsAfterScrollSettle();
+    void scheduleDeferredThumbnailFlush();
+    void flushDeferredThumbnailUpdates();
+    void upgradeVisibleThumbnails();
+    void runPreload(QList<QUuid> targets, qsizetype position, ClipboardTaskSlot::Token token);
+    void finishPayloadLoad(const QUuid& id, const QImage& image, bool refreshSnapshot, const std::function<void(bool)>& done);
+    void startDeferredThumbnailTask(const QUuid& id, const ClipboardCardMetrics& metrics);
+    bool expectsDeferredThumbnail(const ClipboardItem& item) const;
+    bool isSuppressingThumbnailUpgrades();
+    void precomputeVideoPostersForViewport(ClipboardTaskSlot::Token token);
+    void continueVideoPosters(std::shared_ptr<QList<ClipboardItem>> candidates, qsizetype position,
+        std::shared_ptr<QList<QUuid>> updated, ClipboardTaskSlot::Token token);
+    void persistPoster(const QUuid& id, const QImage& frame);
+    std::optional<QString> quickCopyLabel(const QUuid& id);
+    QImage currentCardImage(const ClipboardItem& item);
+
+    // MARK: Selection and preview
+    bool setSelectedItemID(const std::optional<QUuid>& id);
+    void setLingeringSelectionItemID(const std::optional<QUuid>& id);
+    void clearLingeringSelection() { setLingeringSelectionItemID(std::nullopt); }
+    void requestSelectionScroll();
+    void bumpSelectionRevision();
+    void setProgrammaticSelectionScroll(bool value);
+    void setRevealingOffscreenSelection(bool value);
+    void bumpProgrammaticSelectionScrollGeneration();
+    void abandonProgrammaticSelectionScrollForPreview();
+    void blurSearchIfFocused();
+    void schedulePreviewRetentionClear();
+    void notifyPreviewPresentationChanged() { emit previewPresentationDidChange(); }
+    QImage cachedThumbnailForPreview(const ClipboardItem& item);
+    void setCopiedItemID(const std::optional<QUuid>& id);
+    void setScrollViewportItemIDs(const QSet<QUuid>& ids);
+    void setRegressionPointerHoverItemID(const std::optional<QUuid>& id);
+
+    template <typename T>
+    bool assign(T& field, const T& value, void (ClipboardStore::*changed)())
+    {
+        if (field == value)
+            return false;
+        field = value;
+        emit(this->*changed)();
+        return true;
+    }
+
+    ClipboardHistoryPersistence& m_persistence;
+    Clock& m_clock;
+    Scheduler& m_scheduler;
+    const Environment& m_environment;
+    std::unique_ptr<ClipboardCardPreviewCache> m_ownedPreviewCache;
+    std::unique_ptr<ClipboardCardPreviewRenderer> m_ownedPreviewRenderer;
+    std::unique_ptr<ClipboardPresentationCache> m_ownedPresentationCache;
+    ClipboardCardPreviewCache* m_previewCache = nullptr;
+    ClipboardCardPreviewRenderer* m_previewRenderer = nullptr;
+    ClipboardPresentationCache* m_presentationCache = nullptr;
+    std::function<std::optional<QByteArray>(const QUrl&)> m_bookmarkData;
+    std::function<void(const QList<ClipboardItem>&)> m_prewarmHighlights;
+    std::function<bool(const ClipboardItem&)> m_pasteboardWriter;
+
+    ClipboardPersistenceQueue m_queue;
+    ClipboardPayloadCache m_payloadCache;
+    // A backend that keeps whole records (no payloads on disk) is saved from memory: every
+    // clip's payload is kept here so that no save writes a shortened record.
+    bool m_keepsAllPayloads = false;
+    QHash<QUuid, ClipboardItemPayload> m_allPayloads;
+    ClipboardSearchIndex m_searchIndex;
+    QList<ClipboardCatalogEntry> m_catalog;
+    QList<ClipboardCatalogEntry> m_sortedEntries;
+    int m_itemsRevision = 0;
+    bool m_isLoading = false;
+    // Clips captured while the history loads, with whether they came from another device.
+    QList<std::pair<ClipboardItem, bool>> m_intakeWhileLoading;
+
+    QString m_searchQuery;
+    FilteredClipboardSnapshot m_filteredSnapshot;
+    int m_filteredItemsCacheRevision = -1;
+    QString m_filteredItemsCacheQuery;
+    quint64 m_snapshotBuildCount = 0;
+
+    bool m_isClipboardScrolling = false;
+    QSet<QUuid> m_scrollViewportItemIDs;
+    std::optional<QUuid> m_lingeringSelectionItemID;
+    QSet<QUuid> m_deferredThumbnailUpdateIDs;
+    QSet<QUuid> m_completedVideoPosterItemIDs;
+    QDateTime m_relativeTimeReference;
+    std::optional<double> m_suppressThumbnailUpgradesUntil; // monotonic seconds
+
+    ClipboardTaskSlot m_preloadDebounceTask;
+    ClipboardTaskSlot m_preloadPayloadTask;
+    ClipboardTaskSlot m_postScrollThumbnailUpgradeTask;
+    ClipboardTaskSlot m_videoPosterBackfillTask;
+    ClipboardTaskSlot m_presentationPruneTask;
+    ClipboardTaskSlot m_deferredThumbnailFlushTask;
+    ClipboardTaskSlot m_previewRetentionClearTask;
+    ScheduledTask m_undoClearTask;
+    std::list<ScheduledTask> m_copiedBadgeTasks;
+
+    bool m_isProgrammaticSelectionScroll = false;
+    bool m_isRevealingOffscreenSelection = false;
+    int m_selectionScrollDelta = 0;
+    quint64 m_programmaticSelectionScrollGeneration = 0;
+    std::optional<QUuid> m_selectedItemID;
+    std::optional<QUuid> m_copiedItemID;
+    std::optional<QUuid> m_deletingItemID;
+    std::optional<QUuid> m_previewedItemID;
+    std::optional<ClipboardItem> m_previewOverlayItem;
+    std::optional<ClipboardItem> m_previewRetentionItem;
+    QImage m_previewPosterImage;
+    std::optional<QUuid> m_regressionPointerHoverItemID;
+    std::optional<double> m_regressionPreviewZoomScale;
+    std::optional<DeletedClipboardItem> m_lastDeletedItem;
+    // The deleted clip's light entry (its flags survive even when its payload was not in memory)
+    // and whether the kept record holds the clip's full content yet.
+    std::optional<ClipboardCatalogEntry> m_lastDeletedEntry;
+    bool m_lastDeletedIsComplete = false;
+    bool m_isSearchFocused = false;
+    QUuid m_searchFocusRequestID;
+    QUuid m_searchBlurRequestID;
+    bool m_shouldAnimateSelectionScroll = false;
+    bool m_shouldScrollToSelection = false;
+    quint64 m_selectionScrollRequestID = 0;
+    int m_selectionRevision = 0;
+};

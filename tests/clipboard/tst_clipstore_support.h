@@ -1,0 +1,423 @@
+#pragma once
+
+// Shared fixture of the clipboard store tests: a history persistence that records what reaches
+// it (and can hold answers back), clip builders and a store on virtual time.
+
+#include "features/clipboard/ClipboardItem.h"
+#include "features/clipboard/persistence/ClipboardCatalogEntry.h"
+#include "features/clipboard/persistence/ClipboardHistoryPersistence.h"
+#include "features/clipboard/store/ClipboardCardPreviewCache.h"
+#include "features/clipboard/store/ClipboardCardPreviewRenderer.h"
+#include "features/clipboard/store/ClipboardPresentationCache.h"
+#include "features/clipboard/store/ClipboardStore.h"
+#include "platform/fake/FakeEnvironment.h"
+#include "platform/fake/VirtualTime.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFuture>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPromise>
+#include <QUuid>
+#include <deque>
+#include <memory>
+
+Q_DECLARE_METATYPE(ClipboardItem)
+
+namespace ClipStoreFixtures {
+
+inline QDateTime at(int minutes)
+{
+    return QDateTime(QDate(2026, 3, 1), QTime(8, 0), Qt::UTC).addSecs(qint64(minutes) * 60);
+}
+
+inline QUuid idFor(int n)
+{
+    return QUuid(QStringLiteral("{10000000-0000-4000-8000-%1}").arg(n, 12, 16, QLatin1Char('0')));
+}
+
+inline ClipboardItem text(int n, const QString& content = QString())
+{
+    ClipboardItem item;
+    item.id = idFor(n);
+    item.kind = ClipboardItem::Kind::Text;
+    item.title = QStringLiteral("Clip %1").arg(n);
+    item.preview = content.isNull() ? QStringLiteral("content of clip %1").arg(n) : content;
+    item.createdAt = at(n);
+    ClipboardPasteboardRepresentation snapshot;
+    snapshot.items.append({{{QStringLiteral("public.utf8-plain-text"), item.preview->toUtf8()}}});
+    item.pasteboardRepresentation = snapshot;
+    return item;
+}
+
+inline QByteArray pngOf(QSize size, QColor color = Qt::red)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+inline ClipboardItem image(int n, QSize size = QSize(40, 30))
+{
+    ClipboardItem item;
+    item.id = idFor(n);
+    item.kind = ClipboardItem::Kind::Image;
+    item.title = QStringLiteral("Image");
+    item.subtitle = QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
+    item.thumbnailData = pngOf(size, QColor::fromHsv((n * 37) % 360, 200, 200));
+    item.thumbnailUTI = QStringLiteral("public.png");
+    item.sourceIconData = QByteArray("icon");
+    item.createdAt = at(n);
+    ClipboardPasteboardRepresentation snapshot;
+    snapshot.items.append({{{QStringLiteral("public.png"), *item.thumbnailData}}});
+    item.pasteboardRepresentation = snapshot;
+    return item;
+}
+
+inline ClipboardItem file(int n, const QString& path)
+{
+    ClipboardItem item;
+    item.id = idFor(n);
+    item.kind = ClipboardItem::Kind::File;
+    item.title = path.section(QLatin1Char('/'), -1);
+    item.fileURL = QUrl::fromLocalFile(path);
+    item.createdAt = at(n);
+    return item;
+}
+
+inline ClipboardItem withID(ClipboardItem item, int n)
+{
+    item.id = idFor(n);
+    item.createdAt = at(n);
+    return item;
+}
+
+// Records every call; answers at once unless told to hold loads back.
+class RecordingPersistence final : public ClipboardHistoryPersistence {
+public:
+    bool defers = true;
+    bool incremental = true;
+    QList<ClipboardCatalogEntry> storedCatalog;
+    QList<ClipboardItem> storedItems;
+    QHash<QUuid, ClipboardItemPayload> payloads;
+
+    // When set, loadCatalog / load / loadPayload wait until the test releases them.
+    bool holdCatalog = false;
+    bool holdPayloads = false;
+
+    QList<ClipboardPersistenceChange> applied;
+    QList<QList<ClipboardItem>> saves;
+    QList<QUuid> payloadRequests;
+    int catalogLoads = 0;
+    int itemLoads = 0;
+
+    bool defersHeavyPayloads() const override { return defers; }
+    bool supportsIncrementalChanges() const override { return incremental; }
+
+    QFuture<QList<ClipboardItem>> load(QList<ClipboardItem> defaultValue) override
+    {
+        ++itemLoads;
+        return QtFuture::makeReadyFuture(storedItems.isEmpty() ? defaultValue : storedItems);
+    }
+    QFuture<QList<ClipboardCatalogEntry>> loadCatalog(QList<ClipboardCatalogEntry> defaultValue) override
+    {
+        ++catalogLoads;
+        if (holdCatalog) {
+            m_catalogPromise = std::make_shared<QPromise<QList<ClipboardCatalogEntry>>>();
+            m_catalogPromise->start();
+            return m_catalogPromise->future();
+        }
+        return QtFuture::makeReadyFuture(storedCatalog.isEmpty() ? defaultValue : storedCatalog);
+    }
+    void releaseCatalog()
+    {
+        auto promise = std::exchange(m_catalogPromise, nullptr);
+        promise->addResult(storedCatalog);
+        promise->finish();
+    }
+    QFuture<void> save(QList<ClipboardItem> items) override
+    {
+        saves.append(items);
+        return QtFuture::makeReadyFuture();
+    }
+    QFuture<void> applyChange(ClipboardPersistenceChange change) override
+    {
+        applied.append(change);
+        return QtFuture::makeReadyFuture();
+    }
+    QFuture<std::optional<ClipboardItemPayload>> loadPayload(QUuid itemID) override
+    {
+        payloadRequests.append(itemID);
+        std::optional<ClipboardItemPayload> answer;
+        if (payloads.contains(itemID))
+            answer = payloads.value(itemID);
+        if (holdPayloads) {
+            auto promise = std::make_shared<QPromise<std::optional<ClipboardItemPayload>>>();
+            promise->start();
+            m_heldPayloads.push_back({promise, answer});
+            return promise->future();
+        }
+        return QtFuture::makeReadyFuture(answer);
+    }
+    QFuture<void> discardRemovedItems(QList<QUuid>) override { return QtFuture::makeReadyFuture(); }
+    bool waitForIdle(int) override { return true; }
+
+    int heldPayloadCount() const { return int(m_heldPayloads.size()); }
+    // Answers the oldest held payload request.
+    void releaseNextPayload()
+    {
+        Held held = m_heldPayloads.front();
+        m_heldPayloads.pop_front();
+        held.promise->addResult(held.answer);
+        held.promise->finish();
+    }
+
+    // Full records as the disk would hold them: catalog entries plus payloads.
+    void storeHistory(const QList<ClipboardItem>& items)
+    {
+        storedCatalog.clear();
+        storedItems = items;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            storedCatalog.append(ClipboardCatalogEntry::make(items.at(i), i / 250));
+            payloads.insert(items.at(i).id, ClipboardCatalogEntry::payload(items.at(i)));
+        }
+    }
+
+private:
+    struct Held {
+        std::shared_ptr<QPromise<std::optional<ClipboardItemPayload>>> promise;
+        std::optional<ClipboardItemPayload> answer;
+    };
+    std::shared_ptr<QPromise<QList<ClipboardCatalogEntry>>> m_catalogPromise;
+    std::deque<Held> m_heldPayloads;
+};
+
+// A presentation cache that records calls and whose upgrades the test finishes by hand.
+class ScriptedPresentationCache final : public ClipboardPresentationCache {
+public:
+    QHash<QUuid, ClipboardCardPresentation> presentations;
+    QStringList calls;
+    QList<QUuid> upgradeRequests;
+    QHash<QUuid, ThumbnailUpdateHandler> pendingUpgrades;
+    QList<QSet<QUuid>> cancelKeeping;
+    int cancelPendingCount = 0;
+    bool upgradeWanted = false;
+    QList<QUuid> lastPruneKept;
+    ClipboardCardPreviewCache* previews = nullptr;
+
+    void remove(const QUuid& id) override { presentations.remove(id); pendingUpgrades.remove(id); }
+    void clear() override { presentations.clear(); pendingUpgrades.clear(); calls.append(QStringLiteral("clear")); }
+    int cacheCount() const override { return int(presentations.size()); }
+    ClipboardCardPresentation presentation(const ClipboardItem& item, const std::optional<QString>& label,
+        const QDateTime& reference) override
+    {
+        auto found = presentations.find(item.id);
+        if (found == presentations.end())
+            found = presentations.insert(item.id, ClipboardCardPresentation{item, label, reference, {}, 0});
+        found->item = item;
+        found->quickCopyLabel = label;
+        return *found;
+    }
+    QImage cachedThumbnail(const QUuid& id) const override
+    {
+        return presentations.contains(id) ? presentations.value(id).thumbnail : QImage();
+    }
+    bool updateThumbnail(const QUuid& id, const QImage& image) override
+    {
+        auto found = presentations.find(id);
+        if (found == presentations.end())
+            return false;
+        if (!found->thumbnail.isNull() && found->thumbnail.cacheKey() == image.cacheKey())
+            return false;
+        found->thumbnail = image;
+        ++found->thumbnailGeneration;
+        if (previews)
+            previews->storeDecodedThumbnail(image, id);
+        return true;
+    }
+    bool updateItemPreservingThumbnail(const ClipboardItem& item, const std::optional<QString>& label, const QDateTime&,
+        const QImage& predecoded) override
+    {
+        auto found = presentations.find(item.id);
+        if (found == presentations.end())
+            return false;
+        const ClipboardCardPresentation before = *found;
+        found->item = item;
+        found->quickCopyLabel = label;
+        if (!predecoded.isNull())
+            found->thumbnail = predecoded;
+        return !(before == *found);
+    }
+    void scheduleThumbnailUpgradeIfNeeded(const ClipboardItem& item, const ClipboardCardMetrics&, bool isScrolling,
+        ThumbnailUpdateHandler onUpdate) override
+    {
+        if (isScrolling || !upgradeWanted)
+            return;
+        upgradeRequests.append(item.id);
+        pendingUpgrades.insert(item.id, onUpdate);
+    }
+    void cancelUpgrades(const QSet<QUuid>& keeping) override
+    {
+        cancelKeeping.append(keeping);
+        for (auto it = pendingUpgrades.begin(); it != pendingUpgrades.end();) {
+            if (keeping.contains(it.key()))
+                ++it;
+            else
+                it = pendingUpgrades.erase(it);
+        }
+    }
+    void cancelPendingUpgrades() override
+    {
+        ++cancelPendingCount;
+        pendingUpgrades.clear();
+    }
+    void pruneToVisibleWindow(const QList<QUuid>& ids, qsizetype center, qsizetype buffer, const QSet<QUuid>& keep) override
+    {
+        if (ids.isEmpty())
+            return;
+        QSet<QUuid> kept = keep;
+        for (qsizetype i = std::max<qsizetype>(0, center - buffer); i <= std::min(center + buffer, ids.size() - 1); ++i)
+            kept.insert(ids.at(i));
+        for (auto it = presentations.begin(); it != presentations.end();) {
+            if (kept.contains(it.key()))
+                ++it;
+            else
+                it = presentations.erase(it);
+        }
+    }
+    void refreshRelativeTimes(const QList<ClipboardItem>&, const QHash<QUuid, qsizetype>&, const QDateTime& reference) override
+    {
+        for (auto& presentation : presentations)
+            presentation.referenceDate = reference;
+    }
+    // Finishes a pending upgrade with a new image.
+    void finishUpgrade(const QUuid& id, const QImage& image)
+    {
+        const ThumbnailUpdateHandler handler = pendingUpgrades.take(id);
+        updateThumbnail(id, image);
+        if (handler)
+            handler(id, image);
+    }
+};
+
+// A renderer whose answers the test sets.
+class ScriptedRenderer final : public ClipboardCardPreviewRenderer {
+public:
+    QHash<QUuid, QImage> frames;
+    QList<QUuid> frameRequests;
+    bool upgrade = false;
+
+    QFuture<QImage> videoFrameImage(const ClipboardItem& item, const QUrl&, const ClipboardCardMetrics&, RenderPurpose) override
+    {
+        frameRequests.append(item.id);
+        return QtFuture::makeReadyFuture(frames.value(item.id));
+    }
+    bool looksLikeMediaContentFrame(const QImage& image, const ClipboardItem& item) const override
+    {
+        return prefersInteractivePreview(item) && !image.isNull()
+            && std::abs(double(image.width()) / std::max(1, image.height()) - 1.0) > 0.08;
+    }
+    bool prefersInteractivePreview(const ClipboardItem& item) const override
+    {
+        return item.fileURL && item.fileURL->path().endsWith(QStringLiteral(".mp4"));
+    }
+    QImage bestEffortImage(const ClipboardItem&, const ClipboardCardMetrics&) override { return {}; }
+    bool shouldUpgrade(const ClipboardItem&, const QImage&) const override { return upgrade; }
+};
+
+inline QImage solid(QSize size, QColor color = Qt::blue)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    return image;
+}
+
+// A store over the recording persistence on virtual time. Build it with build() after setting
+// up the persistence; regression mode through `environment`.
+struct StoreHarness {
+    VirtualTime time;
+    FakeEnvironment environment;
+    RecordingPersistence persistence;
+    ClipboardCardPreviewCache previews;
+    ScriptedPresentationCache* scriptedCache = nullptr;
+    ScriptedRenderer* scriptedRenderer = nullptr;
+    std::unique_ptr<ScriptedPresentationCache> ownedCache;
+    std::unique_ptr<ScriptedRenderer> ownedRenderer;
+    std::unique_ptr<ClipboardStore> store;
+    QList<QUrl> bookmarkRequests;
+
+    // Uses the scripted card cache and renderer instead of the basic ones.
+    void useScriptedCards()
+    {
+        ownedCache = std::make_unique<ScriptedPresentationCache>();
+        ownedCache->previews = &previews;
+        ownedRenderer = std::make_unique<ScriptedRenderer>();
+        scriptedCache = ownedCache.get();
+        scriptedRenderer = ownedRenderer.get();
+    }
+
+    ClipboardStore& build(bool automaticallyLoad = true)
+    {
+        ClipboardStore::Dependencies dependencies{persistence, time, time, environment};
+        dependencies.previewCache = &previews;
+        dependencies.presentationCache = ownedCache.get();
+        dependencies.previewRenderer = ownedRenderer.get();
+        dependencies.bookmarkData = [this](const QUrl& url) -> std::optional<QByteArray> {
+            bookmarkRequests.append(url);
+            if (url.path().contains(QStringLiteral("missing")))
+                return std::nullopt;
+            return QByteArray("bookmark:") + url.path().toUtf8();
+        };
+        store = std::make_unique<ClipboardStore>(dependencies, automaticallyLoad);
+        return *store;
+    }
+
+    // Lets posted work and finished futures run.
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+            time.runPending();
+        }
+    }
+};
+
+inline QList<QUuid> ids(const QList<ClipboardItem>& items)
+{
+    QList<QUuid> result;
+    for (const ClipboardItem& item : items)
+        result.append(item.id);
+    return result;
+}
+
+inline QSet<QUuid> idSetOf(const QList<ClipboardItem>& items)
+{
+    QSet<QUuid> result;
+    for (const ClipboardItem& item : items)
+        result.insert(item.id);
+    return result;
+}
+
+inline QList<QUuid> ids(const QList<ClipboardCatalogEntry>& entries)
+{
+    QList<QUuid> result;
+    for (const ClipboardCatalogEntry& entry : entries)
+        result.append(entry.id);
+    return result;
+}
+
+inline QList<ClipboardPersistenceChange::Kind> kinds(const QList<ClipboardPersistenceChange>& changes)
+{
+    QList<ClipboardPersistenceChange::Kind> result;
+    for (const ClipboardPersistenceChange& change : changes)
+        result.append(change.kind());
+    return result;
+}
+
+} // namespace ClipStoreFixtures
