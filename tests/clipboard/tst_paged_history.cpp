@@ -1,6 +1,7 @@
 // The paged clipboard history on real files: layout, every change, full save, migration,
 // recovery of a damaged manifest, clean-up of removed content and bad input on disk.
 
+#include "features/clipboard/persistence/ClipboardHistoryDiskFileSystem.h"
 #include "features/clipboard/persistence/ClipboardHistoryJson.h"
 #include "features/clipboard/persistence/ClipboardPagedHistory.h"
 #include "support/LogCapture.h"
@@ -76,8 +77,10 @@ class PagedHistoryTest : public QObject {
     QString manifest() const { return m_history->manifestPath(); }
     QString items() const { return m_history->itemsDirectory(); }
     QString chunks() const { return m_history->chunksDirectory(); }
+    // Crash safety is not what most of these tests look at; they skip the device flushes.
+    std::shared_ptr<ClipboardHistoryFileSystem> m_unsynced = std::make_shared<ClipboardHistoryDiskFileSystem>(false);
     // A second instance over the same files, as after a restart.
-    std::unique_ptr<ClipboardPagedHistory> reopened() { return std::make_unique<ClipboardPagedHistory>(m_dir.path(), true); }
+    std::unique_ptr<ClipboardPagedHistory> reopened() { return std::make_unique<ClipboardPagedHistory>(m_dir.path(), true, m_unsynced); }
 
 private slots:
     void init()
@@ -85,7 +88,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         QDir(m_dir.path()).removeRecursively();
         QDir().mkpath(m_dir.path());
-        m_history = std::make_unique<ClipboardPagedHistory>(m_dir.path(), true);
+        m_history = std::make_unique<ClipboardPagedHistory>(m_dir.path(), true, m_unsynced);
     }
 
     void layoutIsRootedInTheApplicationFolder()
@@ -106,6 +109,7 @@ private slots:
 
     void freshInstallFirstCapture()
     {
+        m_history = std::make_unique<ClipboardPagedHistory>(m_dir.path(), true); // the application's own file layer
         LogCapture log;
         QCOMPARE(history().loadCatalog({}), QList<ClipboardCatalogEntry>{});
         QVERIFY(!QFileInfo::exists(history().historyDirectory()));
@@ -161,6 +165,24 @@ private slots:
         QCOMPARE(catalog[1].id, idFor(2));
     }
 
+    void writtenManifestIsTheSharedEncoding()
+    {
+        ClipboardItem tricky = text(1, QStringLiteral("quote \" backslash \\ tab\t bell\a line\nbreak \u00e9\u4e2d\U0001F600 lone \xD800"));
+        tricky.title = QStringLiteral("</script> & \u2028");
+        QVERIFY(history().applyChange(Change::prepend(tricky)));
+        QVERIFY(history().applyChange(Change::prepend(heavy(2))));
+        QCOMPARE(readAll(manifest()), manifestAt(manifest())->serialize());
+        // A changed entry is encoded again, unchanged ones are reused.
+        QList<ClipboardCatalogEntry> entries = manifestAt(manifest())->entries;
+        entries[1].isPinned = true;
+        QVERIFY(history().applyChange(Change::replaceManifest(entries)));
+        QCOMPARE(manifestAt(manifest())->entries, entries);
+        QCOMPARE(readAll(manifest()), manifestAt(manifest())->serialize());
+        QVERIFY(history().applyChange(Change::removeItem(idFor(1))));
+        QVERIFY(history().applyChange(Change::removeItem(idFor(2))));
+        QCOMPARE(readAll(manifest()), ClipboardHistoryManifest().serialize());
+    }
+
     void upsertNeverThinsWhatIsStored()
     {
         const ClipboardItem clip = heavy(1);
@@ -181,6 +203,12 @@ private slots:
         QCOMPARE(stored->thumbnailData, std::optional<QByteArray>("poster"));
         QCOMPARE(stored->thumbnailUTI, std::nullopt);
         QCOMPARE(stored->sourceIconData, clip.sourceIconData);
+
+        // A long text restored from its entry alone keeps its whole stored text.
+        const ClipboardItem longText = text(2, QString(1500, QLatin1Char('q')));
+        QVERIFY(history().applyChange(Change::prepend(longText)));
+        QVERIFY(history().applyChange(Change::upsertItem(light(longText))));
+        QCOMPARE(history().loadPayload(longText.id)->preview->size(), 1500);
     }
 
     void upsertOfALightUnstoredClipTouchesOnlyTheBackup()

@@ -60,7 +60,7 @@ QString temporaryPathFor(const QString& path)
 
 // Copies a regular file byte for byte into a new private temporary file and renames it over
 // `destination`.
-bool copyFile(const QString& source, const QString& destination, QString* error)
+bool copyFile(const QString& source, const QString& destination, bool sync, QString* error)
 {
     Descriptor in;
     in.fd = ::open(native(source).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -84,7 +84,7 @@ bool copyFile(const QString& source, const QString& destination, QString* error)
             return fail(error, QStringLiteral("cannot copy %1: %2").arg(QFileInfo(source).fileName(), systemError(code)));
         }
     }
-    if (::fdatasync(out.fd) != 0 || ::close(out.fd) != 0) {
+    if ((sync && ::fdatasync(out.fd) != 0) || ::close(out.fd) != 0) {
         out.fd = -1;
         const int code = errno;
         ::unlink(native(temporary).constData());
@@ -139,10 +139,22 @@ bool ClipboardHistoryDiskFileSystem::readFile(const QString& path, qint64 maxByt
     qint64 filled = 0;
     for (;;) {
         if (filled == content.size()) {
-            // The file may have grown since fstat; read on until the end, within the limit.
-            if (content.size() >= maxBytes + 1)
+            // Usually the end: make sure with a small read before growing the buffer (the file
+            // may have grown since fstat; it is read on until the end, within the limit).
+            char probe[4096];
+            ssize_t more;
+            do
+                more = ::read(file.fd, probe, sizeof probe);
+            while (more < 0 && errno == EINTR);
+            if (more < 0)
+                return fail(error, QStringLiteral("cannot read %1: %2").arg(name, systemError(errno)));
+            if (more == 0)
                 break;
-            content.resize(qsizetype(std::min<qint64>(maxBytes + 1, std::max<qint64>(4096, content.size() * 2))));
+            if (filled + more > maxBytes)
+                return fail(error, QStringLiteral("%1 is too large (more than %2 bytes)").arg(name).arg(maxBytes));
+            content.append(probe, more);
+            filled += more;
+            continue;
         }
         const ssize_t got = ::read(file.fd, content.data() + filled, size_t(content.size() - filled));
         if (got == 0)
@@ -171,7 +183,7 @@ bool ClipboardHistoryDiskFileSystem::writeFileAtomically(const QString& path, co
         return fail(error, QStringLiteral("cannot write %1: %2").arg(name, systemError(errno)));
     // Mode 0600 whatever the umask.
     ::fchmod(file.fd, 0600);
-    if (!writeAll(file.fd, bytes.constData(), bytes.size()) || ::fdatasync(file.fd) != 0) {
+    if (!writeAll(file.fd, bytes.constData(), bytes.size()) || (m_syncWrites && ::fdatasync(file.fd) != 0)) {
         const int code = errno;
         ::unlink(native(temporary).constData());
         return fail(error, QStringLiteral("cannot write %1: %2").arg(name, systemError(code)));
@@ -210,7 +222,7 @@ bool ClipboardHistoryDiskFileSystem::snapshotFile(const QString& source, const Q
         ::unlink(native(temporary).constData());
         return fail(error, QStringLiteral("cannot replace %1: %2").arg(QFileInfo(destination).fileName(), systemError(code)));
     }
-    return copyFile(source, destination, error);
+    return copyFile(source, destination, m_syncWrites, error);
 }
 
 bool ClipboardHistoryDiskFileSystem::rename(const QString& from, const QString& to, QString* error)

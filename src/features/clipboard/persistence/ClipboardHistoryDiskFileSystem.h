@@ -8,6 +8,11 @@
 // fdatasync plus rename for atomic replacement).
 class ClipboardHistoryDiskFileSystem final : public ClipboardHistoryFileSystem {
 public:
+    // `syncWrites` false skips the flush to the device before a file takes its place: still
+    // atomic for readers, but not crash-safe. For tests and benchmarks that write thousands of
+    // files, never for the application.
+    explicit ClipboardHistoryDiskFileSystem(bool syncWrites = true) : m_syncWrites(syncWrites) {}
+
     EntryType entryType(const QString& path) const override;
     bool readFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error) override;
     bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error) override;
@@ -23,4 +28,7 @@ public:
     static bool isTemporaryName(const QString& fileName);
 
     static std::shared_ptr<ClipboardHistoryFileSystem> shared();
+
+private:
+    bool m_syncWrites;
 };

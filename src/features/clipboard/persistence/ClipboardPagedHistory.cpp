@@ -117,7 +117,9 @@ bool ClipboardPagedHistory::itemHasDeferredPayload(const ClipboardItem& item)
 ClipboardItem ClipboardPagedHistory::mergePreservingPayloads(const ClipboardItem& updated, const ClipboardItem& existing)
 {
     ClipboardItem merged = updated;
-    if (!merged.preview)
+    // A clip rebuilt from its catalog entry alone carries the entry's 600-character cut of the
+    // preview: that is no newer text, so the whole stored one stays.
+    if (!merged.preview || (existing.preview && ClipboardCatalogEntry::truncatedPreview(existing.preview) == merged.preview))
         merged.preview = existing.preview;
     if (!merged.thumbnailData) {
         merged.thumbnailData = existing.thumbnailData;
@@ -202,10 +204,47 @@ ClipboardPagedHistory::ManifestState ClipboardPagedHistory::readManifest(Clipboa
     return ManifestState::Loaded;
 }
 
+QByteArray ClipboardPagedHistory::serializeManifest(const ClipboardHistoryManifest& manifest)
+{
+    // The layout of the shared encoder's indented output: entries are objects two levels deep.
+    static const QByteArray entryIndent(8, ' ');
+    QByteArray text;
+    text.reserve(qsizetype(manifest.entries.size()) * 640 + 128);
+    text += "{\n    \"chunkSize\": " + QByteArray::number(manifest.chunkSize) + ",\n    \"entries\": [\n";
+    for (qsizetype i = 0; i < manifest.entries.size(); ++i) {
+        const ClipboardCatalogEntry& entry = manifest.entries.at(i);
+        auto cached = m_encodedEntries.find(entry.id);
+        if (cached == m_encodedEntries.end() || !(cached->entry == entry)) {
+            QByteArray encoded = JsonCoding::serialize(entry.toJson());
+            encoded.chop(1); // the document's final line feed
+            encoded.replace('\n', "\n" + entryIndent);
+            cached = m_encodedEntries.insert(entry.id, {entry, entryIndent + encoded});
+        }
+        if (i > 0)
+            text += ",\n";
+        text += cached->text;
+    }
+    if (!manifest.entries.isEmpty())
+        text += '\n';
+    text += "    ],\n    \"version\": " + QByteArray::number(manifest.version) + "\n}\n";
+
+    // Forget entries that left the list once they pile up.
+    if (m_encodedEntries.size() > manifest.entries.size() + 256) {
+        QHash<QUuid, EncodedEntry> kept;
+        kept.reserve(manifest.entries.size());
+        for (const ClipboardCatalogEntry& entry : manifest.entries) {
+            if (const auto found = m_encodedEntries.constFind(entry.id); found != m_encodedEntries.cend())
+                kept.insert(entry.id, *found);
+        }
+        m_encodedEntries = std::move(kept);
+    }
+    return text;
+}
+
 bool ClipboardPagedHistory::writeManifest(const ClipboardHistoryManifest& manifest, QString* error)
 {
     m_cachedStamp.clear();
-    if (!m_files->writeFileAtomically(manifestPath(), manifest.serialize(), error))
+    if (!m_files->writeFileAtomically(manifestPath(), serializeManifest(manifest), error))
         return false;
     m_cachedStamp = m_files->fileStamp(manifestPath());
     m_cachedManifest = manifest;
@@ -727,7 +766,8 @@ bool ClipboardPagedHistory::fullSave(const QList<ClipboardItem>& items, QString*
     QList<ClipboardItem> prepared;
     prepared.reserve(items.size());
     for (const ClipboardItem& item : items) {
-        if (item.preview && item.thumbnailData && item.sourceIconData && item.pasteboardRepresentation) {
+        if (item.preview && item.thumbnailData && item.sourceIconData && item.pasteboardRepresentation
+            && item.preview->size() < ClipboardCatalogEntry::searchPreviewLimit) {
             prepared.append(item);
             continue;
         }

@@ -79,7 +79,7 @@ public:
     // The clip has heavy content that lives outside the catalog entry.
     static bool itemHasDeferredPayload(const ClipboardItem& item);
     // `updated` with every heavy field it lacks taken from `existing` (the thumbnail type follows
-    // the thumbnail).
+    // the thumbnail); a preview that is only the catalog's cut of the stored one counts as lacking.
     static ClipboardItem mergePreservingPayloads(const ClipboardItem& updated, const ClipboardItem& existing);
 
 private:
@@ -95,6 +95,9 @@ private:
     bool recoverManifest(const QString& reason, bool damagedFileExists, ClipboardHistoryManifest* manifest, QString* error);
     ClipboardHistoryManifest rebuildFromFiles();
     bool writeManifest(const ClipboardHistoryManifest& manifest, QString* error);
+    // The manifest's file text, byte for byte what ClipboardHistoryManifest::serialize() gives,
+    // re-encoding only the entries that changed since the last write.
+    QByteArray serializeManifest(const ClipboardHistoryManifest& manifest);
     bool backupManifestIfNeeded(QString* error);
 
     bool readChunk(qint64 index, ChunkRead* chunk, QString* error);
@@ -127,4 +130,10 @@ private:
     // The last manifest read or written, valid while the file keeps its stamp.
     QString m_cachedStamp;
     ClipboardHistoryManifest m_cachedManifest;
+    // Each entry's encoded text as it stands inside the manifest, with the entry it encodes.
+    struct EncodedEntry {
+        ClipboardCatalogEntry entry;
+        QByteArray text;
+    };
+    QHash<QUuid, EncodedEntry> m_encodedEntries;
 };
