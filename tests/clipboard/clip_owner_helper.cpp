@@ -26,6 +26,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -33,6 +34,13 @@ void answer(const QByteArray& line)
 {
     std::fputs((line + '\n').constData(), stdout);
     std::fflush(stdout);
+}
+
+QByteArray okLine()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return "ok " + QByteArray::number(qint64(now.tv_sec) * 1000000000LL + now.tv_nsec);
 }
 
 QByteArray pngOfSize(int w, int h)
@@ -113,7 +121,7 @@ int main(int argc, char** argv)
         } else if (command == QLatin1String("hang")) {
             mime->setData(QStringLiteral("text/plain"), "never delivered");
             QApplication::clipboard()->setMimeData(mime);
-            answer("ok");
+            answer(okLine());
             QThread::msleep(rest.toInt() * 1000);
             return;
         } else if (command == QLatin1String("quit")) {
@@ -127,7 +135,7 @@ int main(int argc, char** argv)
             return;
         }
         QApplication::clipboard()->setMimeData(mime);
-        answer("ok");
+        answer(okLine());
     });
     answer("ready " + QByteArray::number(QCoreApplication::applicationPid()));
     return app.exec();

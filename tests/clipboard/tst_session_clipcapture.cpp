@@ -65,7 +65,7 @@ class SessionClipCaptureTest : public QObject {
         m_helper.write(command.toUtf8() + '\n');
         if (!QTest::qWaitFor([&] { return m_helper.canReadLine(); }, 10000))
             return false;
-        return m_helper.readLine().trimmed() == "ok";
+        return m_helper.readLine().startsWith("ok");
     }
 
     // Sends a command and waits for the next clip.
