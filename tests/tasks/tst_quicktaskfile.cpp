@@ -196,6 +196,81 @@ private slots:
         QVERIFY(error.contains("Task 1"));
     }
 
+    // The file's own instant coder agrees with the shared one wherever both accept a text, and
+    // never writes what it could not read back.
+    void instants_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("Z") << "2026-03-01T08:30:00Z" << true;
+        QTest::newRow("positive offset") << "2026-03-01T10:30:00+02:00" << true;
+        QTest::newRow("negative offset across midnight") << "2026-02-28T23:30:00-09:30" << true;
+        QTest::newRow("leap day") << "2028-02-29T00:00:00Z" << true;
+        QTest::newRow("first year") << "0001-01-01T00:00:00Z" << true;
+        QTest::newRow("last second") << "9999-12-31T23:59:59Z" << true;
+        QTest::newRow("no leap day") << "2026-02-29T00:00:00Z" << false;
+        QTest::newRow("hour 24") << "2026-03-01T24:00:00Z" << false;
+        QTest::newRow("leap second") << "2026-03-01T23:59:60Z" << false;
+        QTest::newRow("fraction") << "2026-03-01T08:30:00.000Z" << false;
+        QTest::newRow("lower-case z") << "2026-03-01T08:30:00z" << false;
+        QTest::newRow("space for T") << "2026-03-01 08:30:00Z" << false;
+        QTest::newRow("short offset") << "2026-03-01T08:30:00+0200" << false;
+        QTest::newRow("offset minutes 60") << "2026-03-01T08:30:00+01:60" << false;
+        QTest::newRow("year zero") << "0000-06-01T00:00:00Z" << false;
+        QTest::newRow("past the last year in UTC") << "9999-12-31T23:00:00-02:00" << false;
+        QTest::newRow("non-ASCII digits") << QString::fromUtf8("２026-03-01T08:30:00Z") << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void instants()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        const std::optional<QDateTime> decoded = QuickTaskCoding::decodeInstant(text);
+        QCOMPARE(decoded.has_value(), valid);
+        if (!valid)
+            return;
+        QCOMPARE(decoded, JsonCoding::decodeDate(text));
+        QCOMPARE(QuickTaskCoding::encodeInstant(*decoded), JsonCoding::encodeDate(*decoded));
+        QCOMPARE(QuickTaskCoding::decodeInstant(QuickTaskCoding::encodeInstant(*decoded)), decoded);
+    }
+
+    void instantsOutsideTheWritableYearsAreClamped()
+    {
+        const QDateTime far = QDateTime(QDate(12000, 1, 1), QTime(0, 0), Qt::UTC);
+        QCOMPARE(QuickTaskCoding::encodeInstant(far), QStringLiteral("9999-12-31T23:59:59Z"));
+        const QDateTime before = QDateTime(QDate(-50, 1, 1), QTime(0, 0), Qt::UTC);
+        QCOMPARE(QuickTaskCoding::encodeInstant(before), QStringLiteral("0001-01-01T00:00:00Z"));
+        QCOMPARE(QuickTaskCoding::encodeInstant(QDateTime::fromMSecsSinceEpoch(-1, Qt::UTC)), QStringLiteral("1969-12-31T23:59:59Z"));
+        QuickTask task = goldenTasks().at(1);
+        task.dueDate = far;
+        QVERIFY(QuickTaskCoding::decode(QuickTaskCoding::encode(task)));
+    }
+
+    void ids_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("upper") << "3F2504E0-4F89-11D3-9A0C-0305E82C3301" << true;
+        QTest::newRow("lower") << "3f2504e0-4f89-11d3-9a0c-0305e82c3301" << true;
+        QTest::newRow("nil") << "00000000-0000-0000-0000-000000000000" << true;
+        QTest::newRow("braces") << "{3F2504E0-4F89-11D3-9A0C-0305E82C3301}" << false;
+        QTest::newRow("no hyphens") << "3F2504E04F8911D39A0C0305E82C3301" << false;
+        QTest::newRow("hyphen moved") << "3F2504E-04F89-11D3-9A0C-0305E82C3301" << false;
+        QTest::newRow("not hex") << "3G2504E0-4F89-11D3-9A0C-0305E82C3301" << false;
+        QTest::newRow("urn") << "urn:uuid:3F2504E0-4F89-11D3-9A0C-0305" << false;
+    }
+
+    void ids()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        const std::optional<QUuid> id = QuickTaskCoding::decodeID(text);
+        QCOMPARE(id.has_value(), valid);
+        if (valid)
+            QCOMPARE(QuickTaskCoding::encodeID(*id), text.toUpper());
+    }
+
     void emptyArrayIsAnEmptyListAndOtherTopLevelsFail()
     {
         QVERIFY(QuickTaskCoding::decodeList(QJsonArray()).value().isEmpty());

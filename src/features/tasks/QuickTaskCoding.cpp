@@ -3,7 +3,8 @@
 #include "core/JsonCoding.h"
 
 #include <QJsonArray>
-#include <QRegularExpression>
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 const QString kArchivedAt = QStringLiteral("archivedAt");
@@ -44,7 +45,7 @@ bool readOptionalInstant(const QJsonObject& object, const QString& key, std::opt
 void writeOptionalInstant(QJsonObject& object, const QString& key, const std::optional<QDateTime>& value)
 {
     if (value)
-        object.insert(key, JsonCoding::encodeDate(*value));
+        object.insert(key, QuickTaskCoding::encodeInstant(*value));
 }
 }
 
@@ -53,25 +54,89 @@ QString QuickTaskCoding::encodeID(const QUuid& id)
     return id.toString(QUuid::WithoutBraces).toUpper();
 }
 
+namespace {
+constexpr qint64 msPerDay = 86'400'000;
+constexpr qint64 unixEpochJulianDay = 2440588;
+// 0001-01-01T00:00:00Z and 9999-12-31T23:59:59Z.
+const qint64 earliestMs = (QDate(1, 1, 1).toJulianDay() - unixEpochJulianDay) * msPerDay;
+const qint64 latestMs = (QDate(9999, 12, 31).toJulianDay() - unixEpochJulianDay) * msPerDay + msPerDay - 1000;
+
+bool isHex(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+}
+
+// The number in `text` at [from, from + count), all ASCII digits; -1 otherwise.
+int digits(const QString& text, qsizetype from, qsizetype count)
+{
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (u < '0' || u > '9')
+            return -1;
+        value = value * 10 + (u - '0');
+    }
+    return value;
+}
+}
+
 std::optional<QUuid> QuickTaskCoding::decodeID(const QString& text)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
-    if (!pattern.match(text).hasMatch())
+    if (text.size() != 36)
         return std::nullopt;
-    const QUuid id = QUuid::fromString(text);
-    if (id.isNull() && text != QStringLiteral("00000000-0000-0000-0000-000000000000"))
-        return std::nullopt;
-    return id;
+    for (qsizetype i = 0; i < 36; ++i) {
+        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        if (hyphen ? text.at(i) != QLatin1Char('-') : !isHex(text.at(i)))
+            return std::nullopt;
+    }
+    return QUuid::fromString(text);
 }
 
 std::optional<QDateTime> QuickTaskCoding::decodeInstant(const QString& text)
 {
-    // The shared decoder tolerates a fraction; this file never had one, so one means the
-    // file was not written by us and the element is refused.
-    if (text.contains(QLatin1Char('.')))
+    // Written by us: "YYYY-MM-DDTHH:MM:SS" then "Z" or "+HH:MM" / "-HH:MM". A fraction of a
+    // second was never written, so one means the file came from elsewhere.
+    if (text.size() != 20 && text.size() != 25)
         return std::nullopt;
-    return JsonCoding::decodeDate(text);
+    static constexpr std::pair<qsizetype, char> separators[] = {{4, '-'}, {7, '-'}, {10, 'T'}, {13, ':'}, {16, ':'}};
+    for (const auto& [at, c] : separators) {
+        if (text.at(at) != QLatin1Char(c))
+            return std::nullopt;
+    }
+    const int year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
+    const int hour = digits(text, 11, 2), minute = digits(text, 14, 2), second = digits(text, 17, 2);
+    const QDate date(year, month, day);
+    if (!date.isValid() || year < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+        return std::nullopt;
+    qint64 offsetSeconds = 0;
+    if (text.size() == 20) {
+        if (text.at(19) != QLatin1Char('Z'))
+            return std::nullopt;
+    } else {
+        const QChar sign = text.at(19);
+        const int offsetHours = digits(text, 20, 2), offsetMinutes = digits(text, 23, 2);
+        if ((sign != QLatin1Char('+') && sign != QLatin1Char('-')) || text.at(22) != QLatin1Char(':') || offsetHours < 0
+            || offsetHours > 23 || offsetMinutes < 0 || offsetMinutes > 59)
+            return std::nullopt;
+        offsetSeconds = (offsetHours * 3600 + offsetMinutes * 60) * (sign == QLatin1Char('-') ? -1 : 1);
+    }
+    const qint64 ms = (date.toJulianDay() - unixEpochJulianDay) * msPerDay + (hour * 3600 + minute * 60 + second - offsetSeconds) * 1000;
+    if (ms < earliestMs || ms > latestMs)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+}
+
+QString QuickTaskCoding::encodeInstant(const QDateTime& instant)
+{
+    qint64 ms = std::clamp(instant.toMSecsSinceEpoch(), earliestMs, latestMs);
+    const qint64 days = ms >= 0 ? ms / msPerDay : -((-ms + msPerDay - 1) / msPerDay);
+    const qint64 secondsOfDay = (ms - days * msPerDay) / 1000;
+    const QDate date = QDate::fromJulianDay(days + unixEpochJulianDay);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02dZ", date.year(), date.month(), date.day(), int(secondsOfDay / 3600),
+                  int(secondsOfDay / 60 % 60), int(secondsOfDay % 60));
+    return QString::fromLatin1(buffer);
 }
 
 QJsonObject QuickTaskCoding::encode(const QuickTask& task)
@@ -79,7 +144,7 @@ QJsonObject QuickTaskCoding::encode(const QuickTask& task)
     QJsonObject object;
     writeOptionalInstant(object, kArchivedAt, task.archivedAt);
     writeOptionalInstant(object, kCompletedAt, task.completedAt);
-    object.insert(kCreatedAt, JsonCoding::encodeDate(task.createdAt));
+    object.insert(kCreatedAt, encodeInstant(task.createdAt));
     writeOptionalInstant(object, kDueDate, task.dueDate);
     object.insert(kID, encodeID(task.id));
     if (task.notes)

@@ -24,8 +24,12 @@ struct QuickTaskCoding {
     static QString encodeID(const QUuid& id);
     // 8-4-4-4-12 hexadecimal digits in either case, nothing else (no braces, no URN prefix).
     static std::optional<QUuid> decodeID(const QString& text);
-    // "YYYY-MM-DDTHH:MM:SSZ" or with a numeric offset; fractional seconds are refused.
+    // "YYYY-MM-DDTHH:MM:SSZ" or with a numeric offset ("+02:00"); fractional seconds are refused,
+    // and so is an instant outside the years 1 to 9999 in UTC (it could not be written back).
     static std::optional<QDateTime> decodeInstant(const QString& text);
+    // "YYYY-MM-DDTHH:MM:SSZ" in UTC, the fraction of a second dropped; instants outside the years
+    // 1 to 9999 are written as the nearest one inside, so the file always reads back.
+    static QString encodeInstant(const QDateTime& instant);
 };
 
 template <>

@@ -1,5 +1,7 @@
 #include "QuickTaskListSections.h"
 
+#include "QuickTaskOrdering.h"
+
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -113,13 +115,8 @@ QList<QuickTaskListSection> QuickTaskListSections::makeCompletedSections(const Q
     QList<QuickTask> archived;
     for (const QuickTask& task : applySearch(tasks, searchQuery, calendar.locale))
         (task.isArchived() ? archived : history).append(task);
-    std::stable_sort(archived.begin(), archived.end(), [](const QuickTask& a, const QuickTask& b) {
-        if (*a.archivedAt != *b.archivedAt)
-            return *a.archivedAt > *b.archivedAt;
-        return a.completedAt.value_or(a.createdAt) > b.completedAt.value_or(b.createdAt);
-    });
     QList<QuickTaskListSection> sections = makeCompletedHistorySections(history, now, calendar);
-    sections.append(makeArchivedSections(archived));
+    sections.append(makeArchivedSections(QuickTaskOrdering::byArchive(archived)));
     return sections;
 }
 
@@ -128,14 +125,7 @@ QList<QuickTaskListSection> QuickTaskListSections::makeCompletedHistorySections(
 {
     if (tasks.isEmpty())
         return {};
-    QList<QuickTask> sorted = tasks;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const QuickTask& a, const QuickTask& b) {
-        if (a.completedAt.has_value() != b.completedAt.has_value())
-            return a.completedAt.has_value();
-        if (a.completedAt && *a.completedAt != *b.completedAt)
-            return *a.completedAt > *b.completedAt;
-        return a.createdAt > b.createdAt;
-    });
+    const QList<QuickTask> sorted = QuickTaskOrdering::byCompletion(tasks);
     const QDate todayDate = calendar.day(now);
     const QDateTime startOfToday = calendar.startOfDay(todayDate);
     const QDateTime weekStart = calendar.startOfWeek(now);

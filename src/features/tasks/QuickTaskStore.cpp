@@ -1,6 +1,7 @@
 #include "QuickTaskStore.h"
 
 #include "QuickTaskListSections.h"
+#include "QuickTaskOrdering.h"
 #include "QuickTaskPersistence.h"
 #include "QuickTaskTextPolicy.h"
 #include "QuickTaskFilterKeyboardPolicy.h"
@@ -33,20 +34,6 @@ void renew(QUuid& token)
 }
 
 constexpr qint64 secondsPerDay = 86400;
-
-// Open before completed; dated before undated; earlier effective due first; newer first.
-bool sortsBefore(const QuickTask& a, const QuickTask& b)
-{
-    if (a.isCompleted() != b.isCompleted())
-        return !a.isCompleted();
-    const std::optional<QDateTime> dueA = a.effectiveDueDate();
-    const std::optional<QDateTime> dueB = b.effectiveDueDate();
-    if (dueA.has_value() != dueB.has_value())
-        return dueA.has_value();
-    if (dueA && *dueA != *dueB)
-        return *dueA < *dueB;
-    return a.createdAt > b.createdAt;
-}
 
 qsizetype indexIn(const QList<QuickTask>& tasks, const QUuid& id)
 {
@@ -359,9 +346,7 @@ void QuickTaskStore::remove(const QuickTask& task)
 
 QList<QuickTask> QuickTaskStore::sortedTasks(const QList<QuickTask>& tasks)
 {
-    QList<QuickTask> sorted = tasks;
-    std::stable_sort(sorted.begin(), sorted.end(), sortsBefore);
-    return sorted;
+    return QuickTaskOrdering::displayOrder(tasks);
 }
 
 QList<QuickTask> QuickTaskStore::activeTasks() const
@@ -380,43 +365,32 @@ QList<QuickTask> QuickTaskStore::upcomingTasks() const
     return activeTasks();
 }
 
-QList<QuickTask> QuickTaskStore::completedTasks() const
+namespace {
+QList<QuickTask> completedOf(const QList<QuickTask>& sorted, bool archived)
 {
     QList<QuickTask> result;
-    for (const QuickTask& task : sortedTasks(m_tasks)) {
-        if (task.isCompleted() && !task.isArchived())
+    for (const QuickTask& task : sorted) {
+        if (task.isCompleted() && task.isArchived() == archived)
             result.append(task);
     }
-    std::stable_sort(result.begin(), result.end(), [](const QuickTask& a, const QuickTask& b) {
-        if (a.completedAt.has_value() != b.completedAt.has_value())
-            return a.completedAt.has_value();
-        if (a.completedAt && *a.completedAt != *b.completedAt)
-            return *a.completedAt > *b.completedAt;
-        return a.createdAt > b.createdAt;
-    });
-    return result;
+    return archived ? QuickTaskOrdering::byArchive(result) : QuickTaskOrdering::byCompletion(result);
+}
+}
+
+QList<QuickTask> QuickTaskStore::completedTasks() const
+{
+    return completedOf(sortedTasks(m_tasks), false);
 }
 
 QList<QuickTask> QuickTaskStore::archivedTasks() const
 {
-    QList<QuickTask> result;
-    for (const QuickTask& task : sortedTasks(m_tasks)) {
-        if (task.isCompleted() && task.isArchived())
-            result.append(task);
-    }
-    std::stable_sort(result.begin(), result.end(), [](const QuickTask& a, const QuickTask& b) {
-        if (a.archivedAt.has_value() != b.archivedAt.has_value())
-            return a.archivedAt.has_value();
-        if (a.archivedAt && *a.archivedAt != *b.archivedAt)
-            return *a.archivedAt > *b.archivedAt;
-        return a.completedAt.value_or(a.createdAt) > b.completedAt.value_or(b.createdAt);
-    });
-    return result;
+    return completedOf(sortedTasks(m_tasks), true);
 }
 
 QList<QuickTask> QuickTaskStore::completedHistoryTasks() const
 {
-    return completedTasks() + archivedTasks();
+    const QList<QuickTask> sorted = sortedTasks(m_tasks);
+    return completedOf(sorted, false) + completedOf(sorted, true);
 }
 
 QList<QuickTask> QuickTaskStore::visibleTasks() const
