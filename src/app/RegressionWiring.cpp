@@ -1,14 +1,17 @@
 #include "RegressionWiring.h"
 
 #include "core/AppContainer.h"
+#include "features/notch/NotchPanelController.h"
 #include "features/regression/RegressionBridge.h"
+#include "features/regression/RegressionPanelCommands.h"
 
 void RegressionWiring::connect(RegressionBridge& bridge, AppContainer& container)
 {
-    Q_UNUSED(bridge);
-    Q_UNUSED(container);
     // Panel controller: window frame, state machine, motion and content mode; the presentation
-    // commands (toggle, teaser, hover), the task pill and the capture window.
-    // Clipboard store: the clipboard fields and fixtures. Task store: the task and composer fields
-    // and fixtures. Live store: the Live layout fields and fixtures.
+    // commands, the task pill's dismissal, the Live to Tasks hand-off and the capture window.
+    if (auto* controller = qobject_cast<NotchPanelController*>(container.notchPanel()))
+        RegressionPanelCommands::connect(bridge, *controller);
+    // Clipboard store: the clipboard fields and fixtures. Task store: the task and composer
+    // fields and fixtures. Live store: the Live layout fields and fixtures. Each registers its
+    // snapshot provider and command handlers here as it arrives.
 }
