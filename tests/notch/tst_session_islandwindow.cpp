@@ -202,7 +202,9 @@ private slots:
         QCOMPARE(island.focus.activeWindow()->windowId, island.window->nativeWindowId());
         QCOMPARE(island.controller->previousApplication(), std::optional<ActiveWindow>(logo));
 
-        island.controller->dismissExplicitly();
+        // Escape, typed into the focused island, closes it and focus goes back to the logo.
+        QVERIFY(xdotool({"key", "Escape"}));
+        QTRY_COMPARE(island.controller->model()->state(), PanelState::Dismissing);
         QTRY_COMPARE_WITH_TIMEOUT(island.focus.activeWindow(), std::optional<ActiveWindow>(logo), 5000);
         other.kill();
         other.waitForFinished();
@@ -224,6 +226,16 @@ private slots:
         QTRY_COMPARE(island.controller->model()->state(), PanelState::Expanded);
         QVERIFY(!island.controller->model()->isPinnedOpen());
 
+        // A click inside pins the island: leaving no longer closes it.
+        QVERIFY(xdotool({"mousemove", QString::number(centre), "150", "click", "1"}));
+        QTRY_VERIFY(island.controller->model()->isPinnedOpen());
+        QVERIFY(xdotool({"mousemove", QString::number(centre), "900"}));
+        QTest::qWait(800);
+        QVERIFY(x.isViewable(island.window->nativeWindowId()));
+        island.controller->model()->setIsPinnedOpen(false);
+
+        QVERIFY(xdotool({"mousemove", QString::number(centre), "0"}));
+        QTest::qWait(300);
         QVERIFY(xdotool({"mousemove", QString::number(centre), "900"}));
         QTRY_VERIFY_WITH_TIMEOUT(!x.isViewable(island.window->nativeWindowId()), 3000);
         QCOMPARE(island.controller->model()->state(), PanelState::Collapsed);
