@@ -41,8 +41,10 @@ start() {
   started=$!
 }
 
-# CPU time of a process in nanoseconds (schedstat: time spent on the CPU).
-cpu_ns() { awk '{print $1}' "/proc/$1/schedstat"; }
+# CPU time of a process in nanoseconds and the number of times it was scheduled, summed over its
+# threads (schedstat: time on the CPU, waits, timeslices).
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{sum += $1} END {print sum}'; }
+slices() { cat /proc/"$1"/task/*/schedstat | awk '{sum += $3} END {print sum}'; }
 
 xdotool mousemove 80 900
 start kalvor "$kalvor"; kalvor_pid=$started
@@ -54,14 +56,21 @@ for pid in "$kalvor_pid" "$monitor_pid" "$peer_pid"; do
   kill -0 "$pid" 2>/dev/null || { echo "idle_cpu: a program exited early (pid $pid)"; tail -n 20 "$scratch"/*.log; exit 1; }
 done
 
-k0=$(cpu_ns "$kalvor_pid"); m0=$(cpu_ns "$monitor_pid"); p0=$(cpu_ns "$peer_pid"); t0=$(date +%s%N)
+k0=$(cpu_ns "$kalvor_pid"); m0=$(cpu_ns "$monitor_pid"); p0=$(cpu_ns "$peer_pid")
+ks0=$(slices "$kalvor_pid"); ms0=$(slices "$monitor_pid"); ps0=$(slices "$peer_pid"); t0=$(date +%s%N)
 sleep "$seconds"
-k1=$(cpu_ns "$kalvor_pid"); m1=$(cpu_ns "$monitor_pid"); p1=$(cpu_ns "$peer_pid"); t1=$(date +%s%N)
+k1=$(cpu_ns "$kalvor_pid"); m1=$(cpu_ns "$monitor_pid"); p1=$(cpu_ns "$peer_pid")
+ks1=$(slices "$kalvor_pid"); ms1=$(slices "$monitor_pid"); ps1=$(slices "$peer_pid"); t1=$(date +%s%N)
 
-awk -v k=$((k1 - k0)) -v m=$((m1 - m0)) -v p=$((p1 - p0)) -v w=$((t1 - t0)) 'BEGIN {
-  kr = k / w; mr = m / w; pr = p / w
-  printf "idle CPU seconds per wall second over %.1f s, pointer away from the island\n", w / 1e9
-  printf "  empty Qt GUI program (peer): %.6f\n", pr
-  printf "  kalvor:                      %.6f   (%.2f x peer, +%.3f ms CPU per second)\n", kr, (pr > 0 ? kr / pr : 0), (k - p) / w * 1000
-  printf "  hover monitor alone:         %.6f   (%.2f x peer, +%.3f ms CPU per second)\n", mr, (pr > 0 ? mr / pr : 0), (m - p) / w * 1000
+awk -v k=$((k1 - k0)) -v m=$((m1 - m0)) -v p=$((p1 - p0)) -v w=$((t1 - t0)) \
+    -v ks=$((ks1 - ks0)) -v ms=$((ms1 - ms0)) -v ps=$((ps1 - ps0)) 'BEGIN {
+  s = w / 1e9
+  printf "idle CPU seconds per wall second over %.1f s, pointer away from the island\n", s
+  printf "  %-28s %10s %14s %14s\n", "", "CPU s/s", "wake-ups/s", "vs peer"
+  printf "  %-28s %10.6f %14.1f %14s\n", "empty Qt GUI program (peer)", p / w, ps / s, "1"
+  row("kalvor", k, ks); row("hover monitor alone", m, ms)
+}
+function row(name, cpu, n) {
+  ratio = (p > 0) ? sprintf("%.2f x", cpu / p) : sprintf("+%.3f ms/s", (cpu - p) / w * 1000)
+  printf "  %-28s %10.6f %14.1f %14s\n", name, cpu / w, n / s, ratio
 }'

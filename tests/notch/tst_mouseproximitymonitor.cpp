@@ -434,6 +434,86 @@ private slots:
         QCOMPARE(f.time.pendingCount(), 0);
     }
 
+    // Nothing can change while the pointer rests away from the island, so sampling slows down;
+    // motion is still evaluated at once.
+    void samplingSlowsDownWhileNothingCanHappen()
+    {
+        Fixture f({plainScreen()});
+        f.pointer.place(farAway);
+        f.monitor.start();
+        f.time.advance(tick);
+        QVERIFY(f.monitor.isSamplingIdle());
+        int queries = f.pointer.queryCount();
+        f.time.advance(4 * MouseProximityMonitor::idleSampleInterval);
+        QCOMPARE(f.pointer.queryCount() - queries, 4);
+
+        // Motion towards the island: approach is confirmed by fast samples.
+        f.moveTo(inApproachZone);
+        QVERIFY(!f.monitor.isSamplingIdle());
+        f.time.advance(0.12);
+        QCOMPARE(f.kinds(), QStringList({"approach:1"}));
+        f.moveTo(insideBand);
+        QCOMPARE(f.kinds(), QStringList({"approach:1", "approach:0", "near:1"}));
+        // While hovered, and until the exit is reported, sampling stays fast.
+        f.moveTo(farAway);
+        queries = f.pointer.queryCount();
+        f.time.advance(0.1);
+        QVERIFY(f.pointer.queryCount() - queries >= 5);
+        f.time.advance(0.15);
+        QCOMPARE(f.kinds(), QStringList({"approach:1", "approach:0", "near:1", "near:0"}));
+        QVERIFY(f.monitor.isSamplingIdle());
+    }
+
+    void aPointerWarpedIntoTheNotchIsFoundByTheSlowSamples()
+    {
+        Fixture f;
+        f.pointer.place(awayFromNotch);
+        f.monitor.start();
+        f.time.advance(tick);
+        QVERIFY(f.monitor.isSamplingIdle());
+        const double warped = f.time.uptime();
+        f.pointer.place(insideNotch); // moved without any motion report
+        f.time.advance(MouseProximityMonitor::idleSampleInterval + 0.2);
+        QCOMPARE(f.kinds(), QStringList({"near:1"}));
+        QVERIFY(f.timeOf("near:1") <= warped + MouseProximityMonitor::idleSampleInterval + 0.08 + tick + 1e-9);
+    }
+
+    void aScreenChangeIsEvaluatedAtOnceWhileIdle()
+    {
+        Fixture f({plainScreen()});
+        f.pointer.place(QPointF(2880, 1076));
+        f.monitor.start();
+        f.time.advance(tick);
+        QVERIFY(f.monitor.isSamplingIdle());
+        // A second monitor appears under the resting pointer, its band right there.
+        f.screens.setScreens({plainScreen(), plainScreen(1920)});
+        f.time.runPending();
+        QVERIFY(!f.monitor.isSamplingIdle());
+        f.time.advance(0.1);
+        QVERIFY(f.monitor.isNear());
+    }
+
+    void samplingStaysFastWithoutMotionReportsOrWithAnOpenPanel()
+    {
+        Fixture noMotion;
+        noMotion.pointer.setCanReportMotion(false);
+        noMotion.pointer.place(farAway);
+        noMotion.monitor.start();
+        noMotion.time.advance(1);
+        QVERIFY(!noMotion.monitor.isSamplingIdle());
+        QVERIFY(noMotion.pointer.queryCount() >= 59);
+
+        Fixture open;
+        open.panel = ScreenRect{400, 500, 700, 482};
+        open.pointer.place(farAway);
+        open.monitor.start();
+        open.time.advance(1);
+        QVERIFY(!open.monitor.isSamplingIdle());
+        open.panel.reset();
+        open.time.advance(tick);
+        QVERIFY(open.monitor.isSamplingIdle());
+    }
+
     void retentionRect()
     {
         const NotchGeometry notched = NotchGeometry::of(notchedScreen());

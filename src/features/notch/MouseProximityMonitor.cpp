@@ -31,9 +31,11 @@ void MouseProximityMonitor::start()
     stop();
     m_paused = false;
     m_config = HoverConfig::from(m_settings);
-    m_timer = m_scheduler.every(sampleInterval, this, [this] { timerFired(); });
+    scheduleSampling(false);
     connect(&m_pointer, &PointerSource::moved, this, &MouseProximityMonitor::pointerMoved, Qt::UniqueConnection);
-    m_pointer.setMotionReportsEnabled(true);
+    connect(&m_screens, &ScreenSource::screensChanged, this, &MouseProximityMonitor::screensChanged,
+            Qt::UniqueConnection);
+    m_motionReports = m_pointer.setMotionReportsEnabled(true);
     m_running = true;
     logger().info(QStringLiteral("Mouse proximity monitor started"));
 }
@@ -43,9 +45,41 @@ void MouseProximityMonitor::stop()
     m_timer.cancel();
     if (m_running) {
         disconnect(&m_pointer, &PointerSource::moved, this, &MouseProximityMonitor::pointerMoved);
+        disconnect(&m_screens, &ScreenSource::screensChanged, this, &MouseProximityMonitor::screensChanged);
         m_pointer.setMotionReportsEnabled(false);
     }
     m_running = false;
+    m_motionReports = false;
+    m_samplingIdle = false;
+}
+
+void MouseProximityMonitor::scheduleSampling(bool idle)
+{
+    m_samplingIdle = idle;
+    m_timer = m_scheduler.every(idle ? idleSampleInterval : sampleInterval, this, [this] { timerFired(); });
+}
+
+// Fast sampling is only needed while something can change without the pointer moving: a dwell or
+// grace running, an approach being confirmed, a hovered island, a press held, an open panel (it
+// may appear under a resting pointer). Without motion reports every change would go unseen, so
+// sampling then never slows down.
+void MouseProximityMonitor::adjustSamplingRate(bool panelOpen)
+{
+    if (!m_running)
+        return;
+    const bool settled = m_motionReports && !m_isNear && !m_isApproaching && !m_pendingValue && !m_approachPendingValue
+        && !m_isPressingInsideActivePanel && !panelOpen;
+    if (settled != m_samplingIdle)
+        scheduleSampling(settled);
+}
+
+void MouseProximityMonitor::screensChanged()
+{
+    if (m_running && m_samplingIdle)
+        m_scheduler.post(this, [this] {
+            if (m_running)
+                evaluateCurrentMouseLocation(false);
+        });
 }
 
 void MouseProximityMonitor::setActivePanelRectProvider(std::function<std::optional<ScreenRect>()> provider)
@@ -93,6 +127,7 @@ void MouseProximityMonitor::evaluateCurrentMouseLocation(bool fromMouseEvent)
     if (!m_config.hoverEnabled) {
         resetPendingState();
         updateProximity(false);
+        adjustSamplingRate(false);
         return;
     }
     const std::optional<PointerState> pointer = m_pointer.currentState();
@@ -137,8 +172,10 @@ void MouseProximityMonitor::evaluate(QPointF p, bool primaryButtonPressed, bool 
     m_isInActivationZone = nearTopCenter;
     const bool nearApproach = HoverZonePolicy::isPointNearApproachZone(p, geometries, m_config);
     bool nearExpandedPanel = false;
+    bool panelOpen = false;
     if (m_activePanelRectProvider) {
         const std::optional<ScreenRect> panel = m_activePanelRectProvider();
+        panelOpen = panel.has_value();
         nearExpandedPanel = panel && panel->contains(p);
     }
     // Once the primary button went down inside the open panel, the panel stays hovered until the
@@ -152,6 +189,7 @@ void MouseProximityMonitor::evaluate(QPointF p, bool primaryButtonPressed, bool 
     debounceProximity(HoverZonePolicy::hoverActivationIntent(nearTopCenter, nearExpandedPanel,
                                                              m_isPressingInsideActivePanel),
                       fromMouseEvent);
+    adjustSamplingRate(panelOpen);
 }
 
 void MouseProximityMonitor::debounceProximity(bool value, bool fromMouseEvent)

@@ -25,6 +25,13 @@ class SettingsStore;
 //
 // Signals are emitted synchronously and only on change. On a hover enter while approaching,
 // approachChanged(false) comes first, then proximityChanged(true).
+//
+// The monitor runs for the life of the process, so it does not keep waking the process while
+// nothing can happen: once the state is settled (not hovering, not approaching, nothing pending,
+// no open panel) and the pointer source reports motion, sampling drops to idleSampleInterval.
+// Any pointer motion is evaluated at once and brings back the 60 Hz sampling wherever something
+// starts to happen; a screen change is evaluated at once too. Only a pointer moved without any
+// motion (a warp by another program) is noticed later, within idleSampleInterval.
 class MouseProximityMonitor final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isNear READ isNear NOTIFY proximityChanged)
@@ -65,6 +72,9 @@ public:
     QList<NotchGeometry> currentGeometries() const;
 
     static constexpr double sampleInterval = 1.0 / 60.0;
+    static constexpr double idleSampleInterval = 1.0;
+    // True while sampling runs at the idle interval.
+    bool isSamplingIdle() const { return m_samplingIdle; }
     static constexpr double approachEnterDelay = 0.1;
     static constexpr double approachExitDelay = 0.18;
 
@@ -87,6 +97,9 @@ private:
     void debounceApproach(bool value);
     void updateApproach(bool value);
     bool screensDiffer(const QList<NotchGeometry>& geometries) const;
+    void screensChanged();
+    void scheduleSampling(bool idle);
+    void adjustSamplingRate(bool panelOpen);
 
     SettingsStore& m_settings;
     PointerSource& m_pointer;
@@ -99,6 +112,8 @@ private:
     bool m_running = false;
     bool m_mouseEvaluationPending = false;
     bool m_pointerUnavailableLogged = false;
+    bool m_motionReports = false;
+    bool m_samplingIdle = false;
 
     bool m_isNear = false;
     bool m_isApproaching = false;
