@@ -7,8 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QFileInfo>
-#include <QImageReader>
-#include <QBuffer>
+#include <QHash>
 #include <QMimeDatabase>
 #include <QStandardPaths>
 
@@ -19,6 +18,53 @@ const QMimeDatabase& database()
 {
     static const QMimeDatabase instance;
     return instance;
+}
+
+QByteArray inflate(const QByteArray& zlib)
+{
+    // Only the short keys of the cache are wanted; a large compressed text is not inflated at all.
+    if (zlib.size() > 4096)
+        return {};
+    // qUncompress wants the expected size in front; a generous hint is fine, texts here are short.
+    QByteArray prefixed("\x00\x01\x00\x00", 4);
+    return qUncompress(prefixed + zlib);
+}
+
+// The text chunks (tEXt, zTXt, iTXt) of a PNG before its image data. Qt's reader folds keys such
+// as "Thumb::URI" at the colon, so the thumbnail cache's keys are read here.
+QHash<QByteArray, QByteArray> pngTexts(const QByteArray& png)
+{
+    QHash<QByteArray, QByteArray> texts;
+    if (!png.startsWith("\x89PNG\r\n\x1a\n"))
+        return texts;
+    qsizetype offset = 8;
+    while (offset + 12 <= png.size()) {
+        const quint32 length = (quint32(quint8(png[offset])) << 24) | (quint32(quint8(png[offset + 1])) << 16)
+            | (quint32(quint8(png[offset + 2])) << 8) | quint32(quint8(png[offset + 3]));
+        const QByteArray type = png.mid(offset + 4, 4);
+        if (length > quint32(png.size() - offset - 12) || type == "IDAT" || type == "IEND")
+            break;
+        const QByteArray chunk = png.mid(offset + 8, length);
+        const qsizetype separator = chunk.indexOf('\0');
+        if (separator > 0) {
+            const QByteArray key = chunk.left(separator);
+            if (type == "tEXt") {
+                texts.insert(key, chunk.mid(separator + 1));
+            } else if (type == "zTXt" && chunk.size() > separator + 2 && chunk[separator + 1] == 0) {
+                texts.insert(key, inflate(chunk.mid(separator + 2)));
+            } else if (type == "iTXt" && chunk.size() > separator + 3) {
+                const bool compressed = chunk[separator + 1] != 0;
+                const qsizetype language = chunk.indexOf('\0', separator + 3);
+                const qsizetype translated = language < 0 ? -1 : chunk.indexOf('\0', language + 1);
+                if (translated > 0) {
+                    const QByteArray text = chunk.mid(translated + 1);
+                    texts.insert(key, compressed ? inflate(text) : text);
+                }
+            }
+        }
+        offset += 12 + length;
+    }
+    return texts;
 }
 
 // By name and by what the path is; never by reading the file (it may be a FIFO or a device).
@@ -92,16 +138,11 @@ std::optional<QByteArray> ClipboardFileThumbnail::cachedThumbnail(const QString&
             ClipboardFileAccess::readRegularFile(cache + QLatin1String(size) + QLatin1Char('/') + name, 16 * 1024 * 1024);
         if (!bytes)
             continue;
-        QBuffer buffer;
-        buffer.setData(*bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, "png");
-        reader.setAllocationLimit(ClipboardImageData::allocationLimitMegabytes);
-        // A thumbnail of an older version of the file is stale.
-        if (reader.text(QStringLiteral("Thumb::URI")).toUtf8() != uri
-            || reader.text(QStringLiteral("Thumb::MTime")).toLongLong() != qint64(info.st_mtime))
+        // A thumbnail of another file, or of an older version of this one, is stale.
+        const QHash<QByteArray, QByteArray> texts = pngTexts(*bytes);
+        if (texts.value("Thumb::URI") != uri || texts.value("Thumb::MTime").toLongLong() != qint64(info.st_mtime))
             continue;
-        const QImage image = reader.read();
+        const QImage image = ClipboardImageData::decode(*bytes);
         if (auto thumbnail = ClipboardImageData::thumbnailData(image, ClipboardImageData::clipThumbnailSize))
             return thumbnail;
     }
