@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRasterWindow>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -52,6 +53,29 @@ private slots:
         QCOMPARE(screens.first().frame, (ScreenRect{0, 0, double(primary.width()), double(primary.height())}));
         QCOMPARE(screens.first().safeAreaInsets, ScreenEdgeInsets{});
         QVERIFY(!screens.first().auxiliaryTopLeftArea);
+    }
+
+    // A top panel reserving 25 pt (a strut, as desktop panels set) shrinks the visible frame.
+    void aTopPanelShrinksTheVisibleFrame()
+    {
+        QtScreenSource source;
+        QSignalSpy changed(&source, &ScreenSource::screensChanged);
+        const QRect primary = QGuiApplication::primaryScreen()->geometry();
+        QRasterWindow panel;
+        panel.setFlags(Qt::FramelessWindowHint);
+        panel.setGeometry(0, 0, primary.width(), 25);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        const QString strut = QStringLiteral("0,0,25,0,0,0,0,0,0,%1,0,0").arg(primary.width() - 1);
+        QCOMPARE(QProcess::execute(QStringLiteral("xprop"),
+                                   {"-id", QString::number(panel.winId()), "-f", "_NET_WM_STRUT_PARTIAL", "32c",
+                                    "-set", "_NET_WM_STRUT_PARTIAL", strut}),
+                 0);
+        QTRY_COMPARE(source.screens().first().visibleFrame,
+                     (ScreenRect{0, 0, double(primary.width()), double(primary.height() - 25)}));
+        QVERIFY(changed.count() >= 1);
+        panel.hide();
+        QTRY_COMPARE(source.screens().first().visibleFrame.height, double(primary.height()));
     }
 
     void pointerPositionButtonsAndMotionFromTheXServer()
