@@ -7,10 +7,10 @@
 
 const QStringList& ClipboardBasicCardPreviewRenderer::mediaExtensions()
 {
-    static const QStringList extensions{QStringLiteral("mov"), QStringLiteral("mp4"), QStringLiteral("m4v"), QStringLiteral("mkv"),
-        QStringLiteral("webm"), QStringLiteral("avi"), QStringLiteral("mpg"), QStringLiteral("mpeg"), QStringLiteral("ogv"),
-        QStringLiteral("mp3"), QStringLiteral("m4a"), QStringLiteral("aac"), QStringLiteral("wav"), QStringLiteral("flac"),
-        QStringLiteral("ogg"), QStringLiteral("opus")};
+    static const QStringList extensions { QStringLiteral("mov"), QStringLiteral("mp4"), QStringLiteral("m4v"),
+        QStringLiteral("mkv"), QStringLiteral("webm"), QStringLiteral("avi"), QStringLiteral("mpg"), QStringLiteral("mpeg"),
+        QStringLiteral("ogv"), QStringLiteral("mp3"), QStringLiteral("m4a"), QStringLiteral("aac"), QStringLiteral("wav"),
+        QStringLiteral("flac"), QStringLiteral("ogg"), QStringLiteral("opus") };
     return extensions;
 }
 
@@ -22,8 +22,8 @@ bool ClipboardBasicCardPreviewRenderer::isVisuallyNonSquare(const QImage& image)
     return std::abs(ratio - 1.0) > 0.08;
 }
 
-QFuture<QImage> ClipboardBasicCardPreviewRenderer::videoFrameImage(const ClipboardItem& item, const QUrl& url,
-    const ClipboardCardMetrics& metrics, RenderPurpose purpose)
+QFuture<QImage> ClipboardBasicCardPreviewRenderer::videoFrameImage(
+    const ClipboardItem& item, const QUrl& url, const ClipboardCardMetrics& metrics, RenderPurpose purpose)
 {
     Q_UNUSED(item);
     Q_UNUSED(url);
@@ -41,7 +41,8 @@ bool ClipboardBasicCardPreviewRenderer::prefersInteractivePreview(const Clipboar
 {
     if (item.contentUTI) {
         const QString type = item.contentUTI->toLower();
-        if (type.contains(QStringLiteral("movie")) || type.contains(QStringLiteral("video")) || type.contains(QStringLiteral("audio")))
+        if (type.contains(QStringLiteral("movie")) || type.contains(QStringLiteral("video"))
+            || type.contains(QStringLiteral("audio")))
             return true;
     }
     if (!item.fileURL)

@@ -8,10 +8,13 @@
 // for no upgrades; the card views bring the full renderer.
 class ClipboardBasicCardPreviewRenderer final : public ClipboardCardPreviewRenderer {
 public:
-    explicit ClipboardBasicCardPreviewRenderer(ClipboardCardPreviewCache& previews) : m_previews(previews) {}
+    explicit ClipboardBasicCardPreviewRenderer(ClipboardCardPreviewCache& previews)
+        : m_previews(previews)
+    {
+    }
 
-    QFuture<QImage> videoFrameImage(const ClipboardItem& item, const QUrl& url, const ClipboardCardMetrics& metrics,
-        RenderPurpose purpose) override;
+    QFuture<QImage> videoFrameImage(
+        const ClipboardItem& item, const QUrl& url, const ClipboardCardMetrics& metrics, RenderPurpose purpose) override;
     bool looksLikeMediaContentFrame(const QImage& image, const ClipboardItem& item) const override;
     bool prefersInteractivePreview(const ClipboardItem& item) const override;
     QImage bestEffortImage(const ClipboardItem& item, const ClipboardCardMetrics& metrics) override;

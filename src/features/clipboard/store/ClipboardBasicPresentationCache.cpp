@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-ClipboardBasicPresentationCache::ClipboardBasicPresentationCache(ClipboardCardPreviewRenderer& renderer, ClipboardCardPreviewCache& previews)
+ClipboardBasicPresentationCache::ClipboardBasicPresentationCache(
+    ClipboardCardPreviewRenderer& renderer, ClipboardCardPreviewCache& previews)
     : m_renderer(renderer)
     , m_previews(previews)
 {
@@ -30,13 +31,13 @@ void ClipboardBasicPresentationCache::touch(const QUuid& itemID)
         m_presentations.remove(m_order.takeFirst());
 }
 
-ClipboardCardPresentation ClipboardBasicPresentationCache::presentation(const ClipboardItem& item,
-    const std::optional<QString>& quickCopyLabel, const QDateTime& referenceDate)
+ClipboardCardPresentation ClipboardBasicPresentationCache::presentation(
+    const ClipboardItem& item, const std::optional<QString>& quickCopyLabel, const QDateTime& referenceDate)
 {
     auto found = m_presentations.find(item.id);
     if (found == m_presentations.end()) {
-        ClipboardCardPresentation made{item, quickCopyLabel, referenceDate,
-            m_renderer.bestEffortImage(item, ClipboardCardMetrics::standard()), 0};
+        ClipboardCardPresentation made { item, quickCopyLabel, referenceDate,
+            m_renderer.bestEffortImage(item, ClipboardCardMetrics::standard()), 0 };
         found = m_presentations.insert(item.id, made);
     } else if (found->item != item || found->quickCopyLabel != quickCopyLabel) {
         found->item = item;
@@ -85,8 +86,8 @@ bool ClipboardBasicPresentationCache::updateItemPreservingThumbnail(const Clipbo
     return !(before == *found);
 }
 
-void ClipboardBasicPresentationCache::scheduleThumbnailUpgradeIfNeeded(const ClipboardItem& item, const ClipboardCardMetrics& metrics,
-    bool isScrolling, ThumbnailUpdateHandler onUpdate)
+void ClipboardBasicPresentationCache::scheduleThumbnailUpgradeIfNeeded(
+    const ClipboardItem& item, const ClipboardCardMetrics& metrics, bool isScrolling, ThumbnailUpdateHandler onUpdate)
 {
     // No better rendering exists here; the card keeps its best-effort image.
     Q_UNUSED(item);
@@ -95,15 +96,12 @@ void ClipboardBasicPresentationCache::scheduleThumbnailUpgradeIfNeeded(const Cli
     Q_UNUSED(onUpdate);
 }
 
-void ClipboardBasicPresentationCache::cancelUpgrades(const QSet<QUuid>& keeping)
-{
-    Q_UNUSED(keeping);
-}
+void ClipboardBasicPresentationCache::cancelUpgrades(const QSet<QUuid>& keeping) { Q_UNUSED(keeping); }
 
 void ClipboardBasicPresentationCache::cancelPendingUpgrades() { }
 
-void ClipboardBasicPresentationCache::pruneToVisibleWindow(const QList<QUuid>& itemIDs, qsizetype centerIndex, qsizetype buffer,
-    const QSet<QUuid>& alwaysKeep)
+void ClipboardBasicPresentationCache::pruneToVisibleWindow(
+    const QList<QUuid>& itemIDs, qsizetype centerIndex, qsizetype buffer, const QSet<QUuid>& alwaysKeep)
 {
     if (itemIDs.isEmpty())
         return;
@@ -119,8 +117,8 @@ void ClipboardBasicPresentationCache::pruneToVisibleWindow(const QList<QUuid>& i
     }
 }
 
-void ClipboardBasicPresentationCache::refreshRelativeTimes(const QList<ClipboardItem>& visibleItems,
-    const QHash<QUuid, qsizetype>& indexByID, const QDateTime& referenceDate)
+void ClipboardBasicPresentationCache::refreshRelativeTimes(
+    const QList<ClipboardItem>& visibleItems, const QHash<QUuid, qsizetype>& indexByID, const QDateTime& referenceDate)
 {
     for (const ClipboardItem& item : visibleItems) {
         auto found = m_presentations.find(item.id);

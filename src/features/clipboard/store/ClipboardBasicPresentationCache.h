@@ -17,8 +17,8 @@ public:
     void remove(const QUuid& itemID) override;
     void clear() override;
     int cacheCount() const override { return int(m_presentations.size()); }
-    ClipboardCardPresentation presentation(const ClipboardItem& item, const std::optional<QString>& quickCopyLabel,
-        const QDateTime& referenceDate) override;
+    ClipboardCardPresentation presentation(
+        const ClipboardItem& item, const std::optional<QString>& quickCopyLabel, const QDateTime& referenceDate) override;
     QImage cachedThumbnail(const QUuid& itemID) const override;
     bool updateThumbnail(const QUuid& itemID, const QImage& image) override;
     bool updateItemPreservingThumbnail(const ClipboardItem& item, const std::optional<QString>& quickCopyLabel,
@@ -27,8 +27,8 @@ public:
         ThumbnailUpdateHandler onUpdate) override;
     void cancelUpgrades(const QSet<QUuid>& keeping) override;
     void cancelPendingUpgrades() override;
-    void pruneToVisibleWindow(const QList<QUuid>& itemIDs, qsizetype centerIndex, qsizetype buffer,
-        const QSet<QUuid>& alwaysKeep) override;
+    void pruneToVisibleWindow(
+        const QList<QUuid>& itemIDs, qsizetype centerIndex, qsizetype buffer, const QSet<QUuid>& alwaysKeep) override;
     void refreshRelativeTimes(const QList<ClipboardItem>& visibleItems, const QHash<QUuid, qsizetype>& indexByID,
         const QDateTime& referenceDate) override;
 

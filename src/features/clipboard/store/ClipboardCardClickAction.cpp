@@ -21,13 +21,13 @@ quint64 ClipboardCardClickAction::copyDismissDelayMilliseconds(double doubleClic
     return std::max<quint64>(quint64(milliseconds), 300);
 }
 
-ClipboardCardClickAction::Resolution ClipboardCardClickAction::resolveBodyButtonClick(const QDateTime& now,
-    const std::optional<QDateTime>& lastPrimaryClickAt, double doubleClickIntervalSeconds)
+ClipboardCardClickAction::Resolution ClipboardCardClickAction::resolveBodyButtonClick(
+    const QDateTime& now, const std::optional<QDateTime>& lastPrimaryClickAt, double doubleClickIntervalSeconds)
 {
     if (lastPrimaryClickAt) {
         const double elapsed = lastPrimaryClickAt->msecsTo(now) / 1000.0;
         if (elapsed <= doubleClickIntervalSeconds)
-            return {Action::Preview, std::nullopt};
+            return { Action::Preview, std::nullopt };
     }
-    return {Action::Copy, now};
+    return { Action::Copy, now };
 }

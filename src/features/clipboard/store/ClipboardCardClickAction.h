@@ -22,6 +22,6 @@ struct ClipboardCardClickAction {
     static quint64 copyDismissDelayMilliseconds(double doubleClickIntervalSeconds);
     static quint64 copyDismissDelayMilliseconds() { return copyDismissDelayMilliseconds(doubleClickInterval()); }
 
-    static Resolution resolveBodyButtonClick(const QDateTime& now, const std::optional<QDateTime>& lastPrimaryClickAt,
-        double doubleClickIntervalSeconds);
+    static Resolution resolveBodyButtonClick(
+        const QDateTime& now, const std::optional<QDateTime>& lastPrimaryClickAt, double doubleClickIntervalSeconds);
 };

@@ -61,10 +61,7 @@ void ClipboardCardPreviewCache::evict()
         remove(m_order.first());
 }
 
-QImage ClipboardCardPreviewCache::decodeNow(const QByteArray& data)
-{
-    return ClipboardImageData::decode(data, 0);
-}
+QImage ClipboardCardPreviewCache::decodeNow(const QByteArray& data) { return ClipboardImageData::decode(data, 0); }
 
 QFuture<QImage> ClipboardCardPreviewCache::decodeThumbnailImage(const QByteArray& data)
 {
@@ -78,6 +75,7 @@ QFuture<std::optional<QByteArray>> ClipboardCardPreviewCache::encodeThumbnailPNG
             return std::nullopt;
         if (std::max(image.width(), image.height()) <= maxPixelSize)
             return ClipboardImageData::pngData(image);
-        return ClipboardImageData::pngData(image.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        return ClipboardImageData::pngData(
+            image.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     });
 }

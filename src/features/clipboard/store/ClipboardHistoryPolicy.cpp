@@ -20,7 +20,8 @@ QList<ClipboardCatalogEntry> ClipboardHistoryPolicy::sortedEntries(const QList<C
     return sorted;
 }
 
-qsizetype ClipboardHistoryPolicy::sortedInsertIndex(const QList<ClipboardCatalogEntry>& sorted, const ClipboardCatalogEntry& entry)
+qsizetype ClipboardHistoryPolicy::sortedInsertIndex(
+    const QList<ClipboardCatalogEntry>& sorted, const ClipboardCatalogEntry& entry)
 {
     for (qsizetype i = 0; i < sorted.size(); ++i) {
         if (sortEntries(entry, sorted.at(i)))

@@ -43,8 +43,8 @@ struct ClipboardHistoryPolicy {
     // the entry alone cannot tell the clip's real key: its preview may have been cut at 600
     // characters, or its thumbnail is only on disk. Such a clip is never taken for a duplicate,
     // so a new clip cannot replace a different, longer one.
-    static std::optional<DuplicateKey> storedDuplicateKey(const ClipboardCatalogEntry& entry,
-        const std::optional<ClipboardItemPayload>& payload);
+    static std::optional<DuplicateKey> storedDuplicateKey(
+        const ClipboardCatalogEntry& entry, const std::optional<ClipboardItemPayload>& payload);
 
     struct TrimResult {
         // Pinned entries first, then the kept unpinned ones, each in their previous order.
@@ -60,8 +60,9 @@ struct ClipboardHistoryPolicy {
     static ClipboardCatalogEntry reclassified(const ClipboardCatalogEntry& entry);
     static ClipboardItem reclassified(const ClipboardItem& item);
     // Whether re-classification changed a pair (style or language).
-    static bool classificationDiffers(ClipboardItem::PreviewStyle leftStyle, const std::optional<ClipboardCodeLanguage>& leftLanguage,
-        ClipboardItem::PreviewStyle rightStyle, const std::optional<ClipboardCodeLanguage>& rightLanguage);
+    static bool classificationDiffers(ClipboardItem::PreviewStyle leftStyle,
+        const std::optional<ClipboardCodeLanguage>& leftLanguage, ClipboardItem::PreviewStyle rightStyle,
+        const std::optional<ClipboardCodeLanguage>& rightLanguage);
 
     // The preview may have been shortened when the entry was made (it reached the limit).
     static bool searchPreviewMayBeCut(const ClipboardCatalogEntry& entry);

@@ -22,19 +22,24 @@ bool ClipboardKeyboardAction::matchesDeleteShortcut(int key, bool commandPressed
     return !commandPressed && backwardKey;
 }
 
-std::optional<ClipboardKeyboardAction> ClipboardKeyboardAction::resolve(int key, Qt::KeyboardModifiers modifiers,
-    bool isSearchFocused, bool isPreviewActive, const QString& deleteShortcut)
+std::optional<ClipboardKeyboardAction> ClipboardKeyboardAction::resolve(
+    int key, Qt::KeyboardModifiers modifiers, bool isSearchFocused, bool isPreviewActive, const QString& deleteShortcut)
 {
     const bool command = modifiers.testFlag(Qt::ControlModifier);
     if (isPreviewActive) {
         switch (key) {
-        case Qt::Key_P: return of(Kind::TogglePin);
+        case Qt::Key_P:
+            return of(Kind::TogglePin);
         case Qt::Key_Return:
-        case Qt::Key_Enter: return of(Kind::Copy);
+        case Qt::Key_Enter:
+            return of(Kind::Copy);
         case Qt::Key_Space:
-        case Qt::Key_Escape: return of(Kind::Escape);
-        case Qt::Key_Backspace: return of(Kind::Delete);
-        default: return std::nullopt;
+        case Qt::Key_Escape:
+            return of(Kind::Escape);
+        case Qt::Key_Backspace:
+            return of(Kind::Delete);
+        default:
+            return std::nullopt;
         }
     }
     if (isSearchFocused)
@@ -50,16 +55,24 @@ std::optional<ClipboardKeyboardAction> ClipboardKeyboardAction::resolve(int key,
     if (matchesDeleteShortcut(key, command, deleteShortcut))
         return of(Kind::Delete);
     switch (key) {
-    case Qt::Key_P: return command ? std::nullopt : std::optional(of(Kind::TogglePin));
+    case Qt::Key_P:
+        return command ? std::nullopt : std::optional(of(Kind::TogglePin));
     case Qt::Key_Return:
-    case Qt::Key_Enter: return of(Kind::Copy);
-    case Qt::Key_Slash: return of(Kind::FocusSearch);
-    case Qt::Key_Space: return of(Kind::Preview);
-    case Qt::Key_Escape: return of(Kind::Escape);
+    case Qt::Key_Enter:
+        return of(Kind::Copy);
+    case Qt::Key_Slash:
+        return of(Kind::FocusSearch);
+    case Qt::Key_Space:
+        return of(Kind::Preview);
+    case Qt::Key_Escape:
+        return of(Kind::Escape);
     case Qt::Key_Left:
-    case Qt::Key_Up: return move(-1);
+    case Qt::Key_Up:
+        return move(-1);
     case Qt::Key_Right:
-    case Qt::Key_Down: return move(+1);
-    default: return std::nullopt;
+    case Qt::Key_Down:
+        return move(+1);
+    default:
+        return std::nullopt;
     }
 }

@@ -10,8 +10,8 @@
 // "Backspace" is the forward-delete key (Qt's Delete), each optionally with "⌘" (Ctrl).
 struct ClipboardKeyboardAction {
     enum class Kind {
-        Move,          // `value`: -1 or +1
-        CopyShortcut,  // `value`: 1...9, the n-th visible card
+        Move, // `value`: -1 or +1
+        CopyShortcut, // `value`: 1...9, the n-th visible card
         Copy,
         Preview,
         TogglePin,
@@ -26,13 +26,13 @@ struct ClipboardKeyboardAction {
 
     bool operator==(const ClipboardKeyboardAction&) const = default;
 
-    static ClipboardKeyboardAction move(int delta) { return {Kind::Move, delta}; }
-    static ClipboardKeyboardAction copyShortcut(int index) { return {Kind::CopyShortcut, index}; }
-    static ClipboardKeyboardAction of(Kind kind) { return {kind, 0}; }
+    static ClipboardKeyboardAction move(int delta) { return { Kind::Move, delta }; }
+    static ClipboardKeyboardAction copyShortcut(int index) { return { Kind::CopyShortcut, index }; }
+    static ClipboardKeyboardAction of(Kind kind) { return { kind, 0 }; }
 
     // Nothing: the key is not the Clipboard tab's and goes on to the rest of the key handling.
-    static std::optional<ClipboardKeyboardAction> resolve(int key, Qt::KeyboardModifiers modifiers, bool isSearchFocused,
-        bool isPreviewActive, const QString& deleteShortcut);
+    static std::optional<ClipboardKeyboardAction> resolve(
+        int key, Qt::KeyboardModifiers modifiers, bool isSearchFocused, bool isPreviewActive, const QString& deleteShortcut);
 
     // Digit keys 1...9 to their index.
     static std::optional<int> shortcutIndex(int key);

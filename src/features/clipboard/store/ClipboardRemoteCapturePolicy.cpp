@@ -21,7 +21,8 @@ bool ClipboardRemoteCapturePolicy::isIncompletePlaceholder(const ClipboardItem& 
     return trimmed.startsWith(publicPrefix) || trimmed.startsWith(systemPrefix);
 }
 
-bool ClipboardRemoteCapturePolicy::isRemoteSource(const std::optional<QString>& bundleIdentifier, const std::optional<QString>& appName)
+bool ClipboardRemoteCapturePolicy::isRemoteSource(
+    const std::optional<QString>& bundleIdentifier, const std::optional<QString>& appName)
 {
     return (bundleIdentifier && *bundleIdentifier == remoteBundleIdentifier) || (appName && *appName == remoteAppName);
 }

@@ -61,7 +61,7 @@ QSet<QUuid> ClipboardScrollPresentationPolicy::presentationPruneAlwaysKeep(const
     const std::optional<QUuid>& lingeringSelectionItemID, const QSet<QUuid>& scrollViewportItemIDs)
 {
     QSet<QUuid> keep = scrollViewportItemIDs;
-    for (const std::optional<QUuid>& id : {selectedItemID, previewedItemID, previewRetentionItemID, lingeringSelectionItemID}) {
+    for (const std::optional<QUuid>& id : { selectedItemID, previewedItemID, previewRetentionItemID, lingeringSelectionItemID }) {
         if (id)
             keep.insert(*id);
     }
@@ -122,8 +122,8 @@ QList<QUuid> ClipboardScrollPresentationPolicy::payloadPreloadTargets(const QLis
     return result;
 }
 
-std::optional<QSet<QUuid>> ClipboardScrollPresentationPolicy::regressionDesyncViewport(const QList<QUuid>& visibleIDs,
-    const std::optional<QUuid>& selectedItemID)
+std::optional<QSet<QUuid>> ClipboardScrollPresentationPolicy::regressionDesyncViewport(
+    const QList<QUuid>& visibleIDs, const std::optional<QUuid>& selectedItemID)
 {
     if (!selectedItemID)
         return std::nullopt;

@@ -41,5 +41,6 @@ struct ClipboardScrollPresentationPolicy {
     // Three cards (less the selected one) that do not include the selection: from six positions
     // after it, else the last three. Nothing without a visible selection, with fewer than four
     // cards, or when no card is left.
-    static std::optional<QSet<QUuid>> regressionDesyncViewport(const QList<QUuid>& visibleIDs, const std::optional<QUuid>& selectedItemID);
+    static std::optional<QSet<QUuid>> regressionDesyncViewport(
+        const QList<QUuid>& visibleIDs, const std::optional<QUuid>& selectedItemID);
 };

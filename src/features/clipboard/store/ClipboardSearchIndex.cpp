@@ -20,8 +20,7 @@ bool isMark(char32_t c)
 }
 
 // Calls `visit` with every code point of `text`; a lone surrogate is passed as it is.
-template <typename Visit>
-void forEachCodePoint(QStringView text, Visit visit)
+template <typename Visit> void forEachCodePoint(QStringView text, Visit visit)
 {
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
@@ -37,10 +36,7 @@ void forEachCodePoint(QStringView text, Visit visit)
 
 // Lower case first, then the composed form, so that "É" typed precomposed or as "E" plus an accent
 // ends up as the same text.
-QString folded(const QString& text)
-{
-    return text.toLower().normalized(QString::NormalizationForm_C);
-}
+QString folded(const QString& text) { return text.toLower().normalized(QString::NormalizationForm_C); }
 
 } // namespace
 
@@ -61,10 +57,7 @@ QString ClipboardSearchIndex::makeCorpus(const ClipboardCatalogEntry& entry)
     return parts.join(separator);
 }
 
-QStringList ClipboardSearchIndex::tokenize(QStringView text)
-{
-    return tokenizeFolded(folded(text.toString()));
-}
+QStringList ClipboardSearchIndex::tokenize(QStringView text) { return tokenizeFolded(folded(text.toString())); }
 
 qsizetype ClipboardSearchIndex::characterCount(QStringView token)
 {
@@ -101,10 +94,7 @@ QStringList ClipboardSearchIndex::tokenizeFolded(const QString& lowered)
     return tokens;
 }
 
-QString ClipboardSearchIndex::normalizedQuery(const QString& query)
-{
-    return query.normalized(QString::NormalizationForm_C);
-}
+QString ClipboardSearchIndex::normalizedQuery(const QString& query) { return query.normalized(QString::NormalizationForm_C); }
 
 void ClipboardSearchIndex::rebuild(const QList<ClipboardCatalogEntry>& catalog)
 {

@@ -1,15 +1,15 @@
 #include "ClipboardSelectionScrollPolicy.h"
 
-bool ClipboardSelectionScrollPolicy::shouldRevealSelectionBeforeMove(const std::optional<QUuid>& currentItemID,
-    const QSet<QUuid>& viewportItemIDs)
+bool ClipboardSelectionScrollPolicy::shouldRevealSelectionBeforeMove(
+    const std::optional<QUuid>& currentItemID, const QSet<QUuid>& viewportItemIDs)
 {
     if (!currentItemID || viewportItemIDs.isEmpty())
         return false;
     return !viewportItemIDs.contains(*currentItemID);
 }
 
-bool ClipboardSelectionScrollPolicy::shouldScrollToItem(const QUuid& itemID, const QSet<QUuid>& viewportItemIDs,
-    const std::optional<QUuid>& currentItemID)
+bool ClipboardSelectionScrollPolicy::shouldScrollToItem(
+    const QUuid& itemID, const QSet<QUuid>& viewportItemIDs, const std::optional<QUuid>& currentItemID)
 {
     if (viewportItemIDs.isEmpty())
         return true;

@@ -10,7 +10,8 @@ struct ClipboardSelectionScrollPolicy {
     // The selected card is known to be off screen: the key press first brings it back.
     static bool shouldRevealSelectionBeforeMove(const std::optional<QUuid>& currentItemID, const QSet<QUuid>& viewportItemIDs);
     // Scroll unless both the card left and the card reached are known to be on screen.
-    static bool shouldScrollToItem(const QUuid& itemID, const QSet<QUuid>& viewportItemIDs, const std::optional<QUuid>& currentItemID);
+    static bool shouldScrollToItem(
+        const QUuid& itemID, const QSet<QUuid>& viewportItemIDs, const std::optional<QUuid>& currentItemID);
     // Going back to the first card never scrolls on its own.
     static bool shouldScrollAfterResettingToHome() { return false; }
 };

@@ -13,6 +13,7 @@
 #include "platform/Environment.h"
 #include "utilities/Logger.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <algorithm>
 
@@ -32,7 +33,8 @@ ClipboardStore::ClipboardStore(Dependencies dependencies, bool automaticallyLoad
     , m_environment(dependencies.environment)
     , m_bookmarkData(std::move(dependencies.bookmarkData))
     , m_prewarmHighlights(std::move(dependencies.prewarmHighlights))
-    , m_queue(dependencies.persistence, dependencies.clock, dependencies.scheduler, [this] { return items(); }, this)
+    , m_queue(
+          dependencies.persistence, dependencies.clock, dependencies.scheduler, [this] { return items(); }, this)
     , m_keepsAllPayloads(!dependencies.persistence.defersHeavyPayloads())
 {
     m_previewCache = dependencies.previewCache;
@@ -60,6 +62,13 @@ ClipboardStore::ClipboardStore(Dependencies dependencies, bool automaticallyLoad
 
 ClipboardStore::~ClipboardStore() = default;
 
+QObject* ClipboardStore::continuationContext()
+{
+    if (QCoreApplication* application = QCoreApplication::instance())
+        return application;
+    return this;
+}
+
 bool ClipboardStore::isRegressionEnabled() const
 {
     return m_environment.equals(QString::fromLatin1(regressionVariable), QStringLiteral("1"));
@@ -69,7 +78,8 @@ bool ClipboardStore::isRegressionEnabled() const
 
 std::optional<ClipboardItemPayload> ClipboardStore::payloadFor(const QUuid& id, PayloadUse use)
 {
-    if (std::optional<ClipboardItemPayload> cached = use == PayloadUse::Touch ? m_payloadCache.payload(id) : m_payloadCache.peek(id))
+    if (std::optional<ClipboardItemPayload> cached
+        = use == PayloadUse::Touch ? m_payloadCache.payload(id) : m_payloadCache.peek(id))
         return cached;
     if (m_keepsAllPayloads) {
         const auto found = m_allPayloads.constFind(id);
@@ -79,10 +89,7 @@ std::optional<ClipboardItemPayload> ClipboardStore::payloadFor(const QUuid& id, 
     return std::nullopt;
 }
 
-void ClipboardStore::storePayload(const ClipboardItem& item)
-{
-    storePayload(item.id, ClipboardCatalogEntry::payload(item));
-}
+void ClipboardStore::storePayload(const ClipboardItem& item) { storePayload(item.id, ClipboardCatalogEntry::payload(item)); }
 
 void ClipboardStore::storePayload(const QUuid& id, const ClipboardItemPayload& payload)
 {
@@ -128,15 +135,9 @@ QList<ClipboardItem> ClipboardStore::items()
     return result;
 }
 
-int ClipboardStore::presentationCacheCount() const
-{
-    return m_presentationCache->cacheCount();
-}
+int ClipboardStore::presentationCacheCount() const { return m_presentationCache->cacheCount(); }
 
-bool ClipboardStore::flushPendingChanges(int msecs)
-{
-    return m_queue.flushAndWait(msecs);
-}
+bool ClipboardStore::flushPendingChanges(int msecs) { return m_queue.flushAndWait(msecs); }
 
 ClipboardItem ClipboardStore::itemWithFileBookmarkIfNeeded(const ClipboardItem& item) const
 {
@@ -157,10 +158,7 @@ void ClipboardStore::bumpItemsRevision()
     emit catalogChanged();
 }
 
-void ClipboardStore::enqueuePersistence(ClipboardPersistenceChange change)
-{
-    m_queue.enqueue(std::move(change));
-}
+void ClipboardStore::enqueuePersistence(ClipboardPersistenceChange change) { m_queue.enqueue(std::move(change)); }
 
 void ClipboardStore::insertSortedEntry(const ClipboardCatalogEntry& entry)
 {
@@ -220,7 +218,7 @@ void ClipboardStore::add(const ClipboardItem& item)
 {
     if (m_isLoading) {
         // The loaded history will replace the catalog; keep the clip and add it afterwards.
-        m_intakeWhileLoading.append({item, false});
+        m_intakeWhileLoading.append({ item, false });
         return;
     }
     takeIn(item);
@@ -263,7 +261,7 @@ void ClipboardStore::takeIn(const ClipboardItem& captured)
 void ClipboardStore::addRemoteClipboardItem(const ClipboardItem& item)
 {
     if (m_isLoading) {
-        m_intakeWhileLoading.append({item, true});
+        m_intakeWhileLoading.append({ item, true });
         return;
     }
     removeRecentRemotePlaceholderItems(item);
@@ -306,13 +304,14 @@ void ClipboardStore::load()
         return;
     assign(m_isLoading, true, &ClipboardStore::isLoadingChanged);
     if (m_persistence.defersHeavyPayloads()) {
-        m_persistence.loadCatalog({})
-            .then(this, [this](QList<ClipboardCatalogEntry> entries) { finishCatalogLoad(std::move(entries)); })
-            .onCanceled(this, [this] { finishCatalogLoad({}); });
+        whenFinished(
+            m_persistence.loadCatalog({}),
+            [this](QList<ClipboardCatalogEntry> entries) { finishCatalogLoad(std::move(entries)); },
+            [this] { finishCatalogLoad({}); });
     } else {
-        m_persistence.load({})
-            .then(this, [this](QList<ClipboardItem> loaded) { finishItemsLoad(std::move(loaded)); })
-            .onCanceled(this, [this] { finishItemsLoad({}); });
+        whenFinished(
+            m_persistence.load({}), [this](QList<ClipboardItem> loaded) { finishItemsLoad(std::move(loaded)); },
+            [this] { finishItemsLoad({}); });
     }
 }
 
@@ -321,8 +320,8 @@ void ClipboardStore::finishCatalogLoad(QList<ClipboardCatalogEntry> entries)
     bool changed = false;
     for (ClipboardCatalogEntry& entry : entries) {
         const ClipboardCatalogEntry updated = ClipboardHistoryPolicy::reclassified(entry);
-        if (ClipboardHistoryPolicy::classificationDiffers(entry.previewStyle, entry.detectedLanguage, updated.previewStyle,
-                updated.detectedLanguage))
+        if (ClipboardHistoryPolicy::classificationDiffers(
+                entry.previewStyle, entry.detectedLanguage, updated.previewStyle, updated.detectedLanguage))
             changed = true;
         entry = updated;
     }
@@ -342,8 +341,8 @@ void ClipboardStore::finishItemsLoad(QList<ClipboardItem> loaded)
     bool changed = false;
     for (ClipboardItem& item : loaded) {
         const ClipboardItem updated = ClipboardHistoryPolicy::reclassified(item);
-        if (ClipboardHistoryPolicy::classificationDiffers(item.previewStyle, item.detectedLanguage, updated.previewStyle,
-                updated.detectedLanguage))
+        if (ClipboardHistoryPolicy::classificationDiffers(
+                item.previewStyle, item.detectedLanguage, updated.previewStyle, updated.detectedLanguage))
             changed = true;
         item = updated;
     }
@@ -486,7 +485,7 @@ void ClipboardStore::deleteItem(const ClipboardItem& item)
     const std::optional<ClipboardItemPayload> payload = payloadFor(entry.id);
     m_lastDeletedEntry = entry;
     m_lastDeletedIsComplete = payload.has_value();
-    setLastDeletedItem(DeletedClipboardItem{entry.materializedItem(payload), index});
+    setLastDeletedItem(DeletedClipboardItem { entry.materializedItem(payload), index });
 
     m_presentationCache->remove(entry.id);
     forgetPayload(entry.id);
@@ -512,7 +511,7 @@ void ClipboardStore::deleteItem(const ClipboardItem& item)
         // Undo must bring back the whole clip, not its light record: fetch the content now, while
         // the history still keeps it on disk.
         const QUuid id = entry.id;
-        m_persistence.loadPayload(id).then(this, [this, id](std::optional<ClipboardItemPayload> loaded) {
+        whenFinished(m_persistence.loadPayload(id), [this, id](std::optional<ClipboardItemPayload> loaded) {
             if (loaded)
                 completeDeletedItem(id, *loaded);
         });
@@ -625,25 +624,25 @@ void ClipboardStore::loadFullItem(const QUuid& id, std::function<void(std::optio
         return;
     }
     const auto finish = std::make_shared<std::function<void(std::optional<ClipboardItem>, bool)>>(std::move(done));
-    m_persistence.loadPayload(id)
-        .then(this,
-            [this, id, finish](std::optional<ClipboardItemPayload> payload) {
-                const qsizetype current = catalogIndex(id);
-                if (current < 0) {
-                    (*finish)(std::nullopt, false);
-                    return;
-                }
-                const ClipboardCatalogEntry latest = m_catalog.at(current);
-                if (const std::optional<ClipboardItemPayload> cached = m_payloadCache.payload(id)) {
-                    (*finish)(latest.materializedItem(cached), true);
-                } else if (payload) {
-                    storePayload(id, *payload);
-                    (*finish)(latest.materializedItem(payload), true);
-                } else {
-                    (*finish)(latest.materializedItem(std::nullopt), false);
-                }
-            })
-        .onCanceled(this, [finish] { (*finish)(std::nullopt, false); });
+    whenFinished(
+        m_persistence.loadPayload(id),
+        [this, id, finish](std::optional<ClipboardItemPayload> payload) {
+            const qsizetype current = catalogIndex(id);
+            if (current < 0) {
+                (*finish)(std::nullopt, false);
+                return;
+            }
+            const ClipboardCatalogEntry latest = m_catalog.at(current);
+            if (const std::optional<ClipboardItemPayload> cached = m_payloadCache.payload(id)) {
+                (*finish)(latest.materializedItem(cached), true);
+            } else if (payload) {
+                storePayload(id, *payload);
+                (*finish)(latest.materializedItem(payload), true);
+            } else {
+                (*finish)(latest.materializedItem(std::nullopt), false);
+            }
+        },
+        [finish] { (*finish)(std::nullopt, false); });
 }
 
 void ClipboardStore::copy(const ClipboardItem& item, std::function<void(bool)> done)
@@ -653,9 +652,11 @@ void ClipboardStore::copy(const ClipboardItem& item, std::function<void(bool)> d
         bool written = false;
         const qsizetype index = catalogIndex(id);
         if (!full || index < 0) {
-            storeLog().warning(QStringLiteral("Copy skipped: clip %1 is no longer in the history").arg(id.toString(QUuid::WithoutBraces)));
-        } else if (!complete && (m_catalog.at(index).hasThumbnail || m_catalog.at(index).hasSourceIcon
-                                    || ClipboardHistoryPolicy::searchPreviewMayBeCut(m_catalog.at(index)))) {
+            storeLog().warning(
+                QStringLiteral("Copy skipped: clip %1 is no longer in the history").arg(id.toString(QUuid::WithoutBraces)));
+        } else if (!complete
+            && (m_catalog.at(index).hasThumbnail || m_catalog.at(index).hasSourceIcon
+                || ClipboardHistoryPolicy::searchPreviewMayBeCut(m_catalog.at(index)))) {
             storeLog().error(QStringLiteral("Copy skipped: the content of clip %1 could not be loaded")
                                  .arg(id.toString(QUuid::WithoutBraces)));
         } else if (!m_pasteboardWriter) {
@@ -707,7 +708,7 @@ void ClipboardStore::replaceClipboardScrollViewport(const QSet<QUuid>& reported)
     if (m_isClipboardScrolling)
         return;
     QSet<QUuid> keep = ids;
-    for (const std::optional<QUuid>& id : {m_selectedItemID, m_previewedItemID, m_lingeringSelectionItemID}) {
+    for (const std::optional<QUuid>& id : { m_selectedItemID, m_previewedItemID, m_lingeringSelectionItemID }) {
         if (id)
             keep.insert(*id);
     }
@@ -739,10 +740,7 @@ void ClipboardStore::suspendBackgroundPresentationWork()
     m_presentationCache->cancelPendingUpgrades();
 }
 
-void ClipboardStore::cancelPendingThumbnailWork()
-{
-    suspendBackgroundPresentationWork();
-}
+void ClipboardStore::cancelPendingThumbnailWork() { suspendBackgroundPresentationWork(); }
 
 void ClipboardStore::endClipboardScrolling()
 {
@@ -823,8 +821,8 @@ void ClipboardStore::prunePresentationCache()
         ids.append(item.id);
     const qsizetype center = m_selectedItemID ? m_filteredSnapshot.indexByID.value(*m_selectedItemID, 0) : 0;
     const std::optional<QUuid> retained = m_previewRetentionItem ? std::optional(m_previewRetentionItem->id) : std::nullopt;
-    const QSet<QUuid> keep = ClipboardScrollPresentationPolicy::presentationPruneAlwaysKeep(m_selectedItemID, m_previewedItemID,
-        retained, m_lingeringSelectionItemID, m_scrollViewportItemIDs);
+    const QSet<QUuid> keep = ClipboardScrollPresentationPolicy::presentationPruneAlwaysKeep(
+        m_selectedItemID, m_previewedItemID, retained, m_lingeringSelectionItemID, m_scrollViewportItemIDs);
     m_presentationCache->pruneToVisibleWindow(ids, center, presentationPruneBuffer, keep);
 }
 
@@ -916,15 +914,15 @@ bool ClipboardStore::isSuppressingThumbnailUpgrades()
     return true;
 }
 
-void ClipboardStore::scheduleThumbnailUpgrade(const ClipboardItem& item, const ClipboardCardMetrics& metrics,
-    std::function<void(const QUuid&)> onUpdate)
+void ClipboardStore::scheduleThumbnailUpgrade(
+    const ClipboardItem& item, const ClipboardCardMetrics& metrics, std::function<void(const QUuid&)> onUpdate)
 {
     if (isSuppressingThumbnailUpgrades())
         return;
     const ClipboardItem resolved = resolvedItem(item.id).value_or(item);
     QPointer<ClipboardStore> self(this);
-    m_presentationCache->scheduleThumbnailUpgradeIfNeeded(resolved, metrics, m_isClipboardScrolling,
-        [self, onUpdate = std::move(onUpdate)](const QUuid& id, const QImage&) {
+    m_presentationCache->scheduleThumbnailUpgradeIfNeeded(
+        resolved, metrics, m_isClipboardScrolling, [self, onUpdate = std::move(onUpdate)](const QUuid& id, const QImage&) {
             if (!self || self->isSuppressingThumbnailUpgrades())
                 return;
             self->noteCardThumbnailUpdated(id);
@@ -999,66 +997,64 @@ void ClipboardStore::continueVideoPosters(std::shared_ptr<QList<ClipboardItem>> 
         continueVideoPosters(candidates, position + 1, updated, token);
         return;
     }
-    m_previewRenderer
-        ->videoFrameImage(item, *item.fileURL, ClipboardCardMetrics::standard(), ClipboardCardPreviewRenderer::RenderPurpose::Card)
-        .then(this,
-            [this, candidates, position, updated, token, item, finish](QImage frame) {
-                if (frame.isNull() || !m_previewRenderer->looksLikeMediaContentFrame(frame, item)) {
-                    continueVideoPosters(candidates, position + 1, updated, token);
-                    return;
-                }
-                if (token.isCancelled() || m_isClipboardScrolling) {
-                    finish();
-                    return;
-                }
-                if (m_presentationCache->updateThumbnail(item.id, frame))
-                    updated->append(item.id);
-                m_completedVideoPosterItemIDs.insert(item.id);
-                persistPoster(item.id, frame);
-                m_scheduler.post(this, [this, candidates, position, updated, token] {
-                    continueVideoPosters(candidates, position + 1, updated, token);
-                });
-            })
-        .onCanceled(this, [this, candidates, position, updated, token] {
-            continueVideoPosters(candidates, position + 1, updated, token);
-        });
+    whenFinished(
+        m_previewRenderer->videoFrameImage(
+            item, *item.fileURL, ClipboardCardMetrics::standard(), ClipboardCardPreviewRenderer::RenderPurpose::Card),
+        [this, candidates, position, updated, token, item, finish](QImage frame) {
+            if (frame.isNull() || !m_previewRenderer->looksLikeMediaContentFrame(frame, item)) {
+                continueVideoPosters(candidates, position + 1, updated, token);
+                return;
+            }
+            if (token.isCancelled() || m_isClipboardScrolling) {
+                finish();
+                return;
+            }
+            if (m_presentationCache->updateThumbnail(item.id, frame))
+                updated->append(item.id);
+            m_completedVideoPosterItemIDs.insert(item.id);
+            persistPoster(item.id, frame);
+            m_scheduler.post(this,
+                [this, candidates, position, updated, token] { continueVideoPosters(candidates, position + 1, updated, token); });
+        },
+        [this, candidates, position, updated, token] { continueVideoPosters(candidates, position + 1, updated, token); });
 }
 
 void ClipboardStore::persistPoster(const QUuid& id, const QImage& frame)
 {
     if (m_isClipboardScrolling)
         return;
-    ClipboardCardPreviewCache::encodeThumbnailPNG(frame, posterMaxPixelSize).then(this, [this, id](std::optional<QByteArray> data) {
-        if (m_isClipboardScrolling || !data || catalogIndex(id) < 0)
-            return;
-        // The poster joins the clip's full record: load it first so that nothing stored is lost.
-        loadFullItem(id, [this, id, data](std::optional<ClipboardItem> full, bool complete) {
-            const qsizetype index = catalogIndex(id);
-            if (!full || index < 0)
+    whenFinished(
+        ClipboardCardPreviewCache::encodeThumbnailPNG(frame, posterMaxPixelSize), [this, id](std::optional<QByteArray> data) {
+            if (m_isClipboardScrolling || !data || catalogIndex(id) < 0)
                 return;
-            ClipboardItem item = *full;
-            item.thumbnailData = *data;
-            item.thumbnailUTI = QStringLiteral("public.png");
-            if (complete) {
-                storePayload(item);
-            } else {
-                // Only the light record: the stored content stays as it is (the preview is left
-                // out so that the shortened one cannot replace it).
-                item.preview.reset();
-            }
-            if (!m_catalog.at(index).hasThumbnail) {
-                m_catalog[index].hasThumbnail = true;
-                emit catalogChanged();
-            }
-            enqueuePersistence(ClipboardPersistenceChange::upsertItem(item));
+            // The poster joins the clip's full record: load it first so that nothing stored is lost.
+            loadFullItem(id, [this, id, data](std::optional<ClipboardItem> full, bool complete) {
+                const qsizetype index = catalogIndex(id);
+                if (!full || index < 0)
+                    return;
+                ClipboardItem item = *full;
+                item.thumbnailData = *data;
+                item.thumbnailUTI = QStringLiteral("public.png");
+                if (complete) {
+                    storePayload(item);
+                } else {
+                    // Only the light record: the stored content stays as it is (the preview is left
+                    // out so that the shortened one cannot replace it).
+                    item.preview.reset();
+                }
+                if (!m_catalog.at(index).hasThumbnail) {
+                    m_catalog[index].hasThumbnail = true;
+                    emit catalogChanged();
+                }
+                enqueuePersistence(ClipboardPersistenceChange::upsertItem(item));
+            });
         });
-    });
 }
 
 // MARK: - Payloads
 
-void ClipboardStore::ensurePayloadLoaded(const QUuid& id, bool refreshSnapshot, std::function<void(bool)> done,
-    ClipboardTaskSlot::Token token)
+void ClipboardStore::ensurePayloadLoaded(
+    const QUuid& id, bool refreshSnapshot, std::function<void(bool)> done, ClipboardTaskSlot::Token token)
 {
     const auto finish = [done](bool result) {
         if (done)
@@ -1078,44 +1074,46 @@ void ClipboardStore::ensurePayloadLoaded(const QUuid& id, bool refreshSnapshot, 
         finish(false);
         return;
     }
-    m_persistence.loadPayload(id)
-        .then(this,
-            [this, id, refreshSnapshot, finish, token](std::optional<ClipboardItemPayload> payload) {
-                if (!payload || token.isCancelled()) {
-                    finish(false);
-                    return;
-                }
-                // The clip may have gone while its file was read; nothing is kept for a dead id.
-                if (catalogIndex(id) < 0) {
-                    finish(false);
-                    return;
-                }
-                storePayload(id, *payload);
-                QImage image = m_previewCache->decodedThumbnail(id);
-                if (image.isNull() && m_presentationCache->cachedThumbnail(id).isNull() && payload->thumbnailData
-                    && !payload->thumbnailData->isEmpty()) {
-                    ClipboardCardPreviewCache::decodeThumbnailImage(*payload->thumbnailData)
-                        .then(this, [this, id, refreshSnapshot, finish, token](QImage decoded) {
-                            if (!decoded.isNull())
-                                m_previewCache->storeDecodedThumbnail(decoded, id);
-                            if (token.isCancelled()) {
-                                finish(false);
-                                return;
-                            }
-                            finishPayloadLoad(id, decoded, refreshSnapshot, finish);
-                        });
-                    return;
-                }
-                finishPayloadLoad(id, image, refreshSnapshot, finish);
-            })
-        .onCanceled(this, [finish] { finish(false); });
+    whenFinished(
+        m_persistence.loadPayload(id),
+        [this, id, refreshSnapshot, finish, token](std::optional<ClipboardItemPayload> payload) {
+            if (!payload || token.isCancelled()) {
+                finish(false);
+                return;
+            }
+            // The clip may have gone while its file was read; nothing is kept for a dead id.
+            if (catalogIndex(id) < 0) {
+                finish(false);
+                return;
+            }
+            storePayload(id, *payload);
+            QImage image = m_previewCache->decodedThumbnail(id);
+            if (image.isNull() && m_presentationCache->cachedThumbnail(id).isNull() && payload->thumbnailData
+                && !payload->thumbnailData->isEmpty()) {
+                whenFinished(ClipboardCardPreviewCache::decodeThumbnailImage(*payload->thumbnailData),
+                    [this, id, refreshSnapshot, finish, token](QImage decoded) {
+                        if (!decoded.isNull())
+                            m_previewCache->storeDecodedThumbnail(decoded, id);
+                        if (token.isCancelled()) {
+                            finish(false);
+                            return;
+                        }
+                        finishPayloadLoad(id, decoded, refreshSnapshot, finish);
+                    });
+                return;
+            }
+            finishPayloadLoad(id, image, refreshSnapshot, finish);
+        },
+        [finish] { finish(false); });
 }
 
-void ClipboardStore::finishPayloadLoad(const QUuid& id, const QImage& image, bool refreshSnapshot, const std::function<void(bool)>& done)
+void ClipboardStore::finishPayloadLoad(
+    const QUuid& id, const QImage& image, bool refreshSnapshot, const std::function<void(bool)>& done)
 {
     bool changed = false;
     if (const std::optional<ClipboardItem> resolved = resolvedItem(id))
-        changed = m_presentationCache->updateItemPreservingThumbnail(*resolved, quickCopyLabel(id), m_relativeTimeReference, image);
+        changed
+            = m_presentationCache->updateItemPreservingThumbnail(*resolved, quickCopyLabel(id), m_relativeTimeReference, image);
     if (refreshSnapshot)
         m_filteredItemsCacheRevision = -1;
     if (changed)
@@ -1134,8 +1132,8 @@ QList<QUuid> ClipboardStore::visiblePayloadTargetIDs()
     entries.reserve(m_catalog.size());
     for (const ClipboardCatalogEntry& entry : std::as_const(m_catalog))
         entries.insert(entry.id, &entry);
-    return ClipboardScrollPresentationPolicy::payloadPreloadTargets(visible, m_selectedItemID, m_scrollViewportItemIDs,
-        m_previewedItemID, [&](const QUuid& id) {
+    return ClipboardScrollPresentationPolicy::payloadPreloadTargets(
+        visible, m_selectedItemID, m_scrollViewportItemIDs, m_previewedItemID, [&](const QUuid& id) {
             const ClipboardCatalogEntry* entry = entries.value(id);
             return entry && entry->hasThumbnail
                 && (entry->kind == ClipboardItem::Kind::Image || entry->kind == ClipboardItem::Kind::File);
@@ -1158,12 +1156,15 @@ void ClipboardStore::runPreload(QList<QUuid> targets, qsizetype position, Clipbo
     if (position >= targets.size() || token.isCancelled() || m_isClipboardScrolling)
         return;
     const QUuid id = targets.at(position);
-    ensurePayloadLoaded(id, false, [this, targets, position, token](bool) {
-        if (position % 2 == 0)
-            m_scheduler.post(this, [this, targets, position, token] { runPreload(targets, position + 1, token); });
-        else
-            runPreload(targets, position + 1, token);
-    }, token);
+    ensurePayloadLoaded(
+        id, false,
+        [this, targets, position, token](bool) {
+            if (position % 2 == 0)
+                m_scheduler.post(this, [this, targets, position, token] { runPreload(targets, position + 1, token); });
+            else
+                runPreload(targets, position + 1, token);
+        },
+        token);
 }
 
 // MARK: - Selection and keys
@@ -1188,10 +1189,7 @@ void ClipboardStore::setShouldAnimateSelectionScroll(bool value)
     assign(m_shouldAnimateSelectionScroll, value, &ClipboardStore::shouldAnimateSelectionScrollChanged);
 }
 
-void ClipboardStore::setIsSearchFocused(bool value)
-{
-    assign(m_isSearchFocused, value, &ClipboardStore::isSearchFocusedChanged);
-}
+void ClipboardStore::setIsSearchFocused(bool value) { assign(m_isSearchFocused, value, &ClipboardStore::isSearchFocusedChanged); }
 
 void ClipboardStore::requestSelectionScroll()
 {
@@ -1538,7 +1536,8 @@ void ClipboardStore::closePreview()
     m_suppressThumbnailUpgradesUntil = m_clock.uptime() + upgradeSuppressionAfterPreviewSeconds;
     if (closed) {
         const QUuid id = closed->id;
-        if (m_presentationCache->cachedThumbnail(id).isNull() && !poster.isNull() && m_presentationCache->updateThumbnail(id, poster)) {
+        if (m_presentationCache->cachedThumbnail(id).isNull() && !poster.isNull()
+            && m_presentationCache->updateThumbnail(id, poster)) {
             m_scheduler.post(this, [this, id] {
                 if (!m_previewedItemID)
                     noteCardThumbnailUpdated(id);
@@ -1644,7 +1643,8 @@ void ClipboardStore::regressionDesyncViewportFromSelection()
     QList<QUuid> visible;
     for (const ClipboardItem& item : std::as_const(m_filteredSnapshot.items))
         visible.append(item.id);
-    if (const std::optional<QSet<QUuid>> viewport = ClipboardScrollPresentationPolicy::regressionDesyncViewport(visible, m_selectedItemID))
+    if (const std::optional<QSet<QUuid>> viewport
+        = ClipboardScrollPresentationPolicy::regressionDesyncViewport(visible, m_selectedItemID))
         replaceClipboardScrollViewport(*viewport);
 }
 
@@ -1660,10 +1660,7 @@ void ClipboardStore::setRegressionPointerHover(std::optional<qsizetype> visibleI
     setRegressionPointerHoverItemID(m_filteredSnapshot.items.at(*visibleIndex).id);
 }
 
-void ClipboardStore::clearRegressionPointerHover()
-{
-    setRegressionPointerHoverItemID(std::nullopt);
-}
+void ClipboardStore::clearRegressionPointerHover() { setRegressionPointerHoverItemID(std::nullopt); }
 
 void ClipboardStore::setRegressionPreviewZoomScale(std::optional<double> scale)
 {

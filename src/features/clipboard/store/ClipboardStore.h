@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QUuid>
 #include <functional>
@@ -60,10 +61,12 @@ class ClipboardStore final : public QObject {
     Q_PROPERTY(QUuid lingeringSelectionItemID READ lingeringSelectionItemIDValue NOTIFY lingeringSelectionItemIDChanged)
     Q_PROPERTY(QUuid copiedItemID READ copiedItemIDValue NOTIFY copiedItemIDChanged)
     Q_PROPERTY(QUuid deletingItemID READ deletingItemIDValue WRITE setDeletingItemIDValue NOTIFY deletingItemIDChanged)
-    Q_PROPERTY(QUuid regressionPointerHoverItemID READ regressionPointerHoverItemIDValue NOTIFY regressionPointerHoverItemIDChanged)
+    Q_PROPERTY(
+        QUuid regressionPointerHoverItemID READ regressionPointerHoverItemIDValue NOTIFY regressionPointerHoverItemIDChanged)
     Q_PROPERTY(bool canUndoDelete READ canUndoDelete NOTIFY lastDeletedItemChanged)
     Q_PROPERTY(bool isClipboardScrolling READ isClipboardScrolling NOTIFY isClipboardScrollingChanged)
-    Q_PROPERTY(bool shouldScrollToSelection READ shouldScrollToSelection WRITE setShouldScrollToSelection NOTIFY shouldScrollToSelectionChanged)
+    Q_PROPERTY(bool shouldScrollToSelection READ shouldScrollToSelection WRITE setShouldScrollToSelection NOTIFY
+            shouldScrollToSelectionChanged)
     Q_PROPERTY(bool shouldAnimateSelectionScroll READ shouldAnimateSelectionScroll WRITE setShouldAnimateSelectionScroll NOTIFY
             shouldAnimateSelectionScrollChanged)
     Q_PROPERTY(quint64 selectionScrollRequestID READ selectionScrollRequestID NOTIFY selectionScrollRequestIDChanged)
@@ -183,8 +186,8 @@ public:
 
     // MARK: Thumbnails and posters
     void requestCardThumbnail(const ClipboardItem& item, const ClipboardCardMetrics& metrics);
-    void scheduleThumbnailUpgrade(const ClipboardItem& item, const ClipboardCardMetrics& metrics,
-        std::function<void(const QUuid&)> onUpdate);
+    void scheduleThumbnailUpgrade(
+        const ClipboardItem& item, const ClipboardCardMetrics& metrics, std::function<void(const QUuid&)> onUpdate);
     void noteCardThumbnailUpdated(const QUuid& itemID);
     void scheduleVisibleThumbnailUpgradesDebounced();
     void scheduleVideoPosterBackfillDebounced();
@@ -195,8 +198,8 @@ public:
     // MARK: Payloads
     // Loads one clip's payload into memory and refreshes its card; `done` gets true when this
     // call loaded it. A cancelled `token` discards the result.
-    void ensurePayloadLoaded(const QUuid& id, bool refreshSnapshot, std::function<void(bool)> done = {},
-        ClipboardTaskSlot::Token token = {});
+    void ensurePayloadLoaded(
+        const QUuid& id, bool refreshSnapshot, std::function<void(bool)> done = {}, ClipboardTaskSlot::Token token = {});
     void preloadVisiblePayloads();
     void schedulePreloadVisiblePayloads();
     QList<QUuid> visiblePayloadTargetIDs();
@@ -377,8 +380,29 @@ private:
     void setScrollViewportItemIDs(const QSet<QUuid>& ids);
     void setRegressionPointerHoverItemID(const std::optional<QUuid>& id);
 
-    template <typename T>
-    bool assign(T& field, const T& value, void (ClipboardStore::*changed)())
+    // Runs `onValue` on the GUI thread with the future's result (at once when it is ready), or
+    // `onCanceled` when it was cancelled; neither runs once the store is gone. The continuation
+    // hangs on the application object, which outlives the store, so a result that arrives after
+    // the store was destroyed is dropped rather than delivered to a dead context.
+    template <typename T, typename OnValue>
+    void whenFinished(QFuture<T> future, OnValue onValue, std::function<void()> onCanceled = {})
+    {
+        QPointer<ClipboardStore> self(this);
+        QObject* context = continuationContext();
+        future
+            .then(context,
+                [self, onValue = std::move(onValue)](T value) mutable {
+                    if (self)
+                        onValue(std::move(value));
+                })
+            .onCanceled(context, [self, onCanceled = std::move(onCanceled)] {
+                if (self && onCanceled)
+                    onCanceled();
+            });
+    }
+    QObject* continuationContext();
+
+    template <typename T> bool assign(T& field, const T& value, void (ClipboardStore::*changed)())
     {
         if (field == value)
             return false;

@@ -19,7 +19,10 @@ public:
 
     private:
         friend class ClipboardTaskSlot;
-        explicit Token(std::shared_ptr<bool> cancelled) : m_cancelled(std::move(cancelled)) {}
+        explicit Token(std::shared_ptr<bool> cancelled)
+            : m_cancelled(std::move(cancelled))
+        {
+        }
         std::shared_ptr<bool> m_cancelled;
     };
 
