@@ -1,0 +1,31 @@
+import QtQuick
+import QtQuick.Shapes
+import Kalvor
+
+// A border drawn inside the edge of a continuous rounded rectangle, filled with a linear gradient
+// from the top-leading to the bottom-trailing corner through evenly spaced `colors` (2 or 3).
+Shape {
+    id: border
+    property real radius: 0
+    property real lineWidth: 1
+    property var colors: []
+
+    readonly property color first: colors.length > 0 ? colors[0] : "transparent"
+    readonly property color middle: colors.length > 2 ? colors[1] : first
+    readonly property color last: colors.length > 1 ? colors[colors.length - 1] : first
+
+    ShapePath {
+        strokeColor: "transparent"
+        strokeWidth: -1
+        fillRule: ShapePath.OddEvenFill
+        fillGradient: LinearGradient {
+            x1: 0; y1: 0; x2: border.width; y2: border.height
+            GradientStop { position: 0.0; color: border.first }
+            GradientStop { position: 0.5; color: border.colors.length > 2 ? border.middle
+                                                                   : Qt.rgba((border.first.r + border.last.r) / 2, (border.first.g + border.last.g) / 2,
+                                                                             (border.first.b + border.last.b) / 2, (border.first.a + border.last.a) / 2) }
+            GradientStop { position: 1.0; color: border.last }
+        }
+        PathSvg { path: IslandStyle.ringPath(border.width, border.height, border.radius, border.lineWidth) }
+    }
+}

@@ -1,0 +1,46 @@
+import QtQuick
+import Kalvor
+
+// The island's multi-line text field (task notes): plain white text, no chrome, wrapping by
+// word, at most `maximumNumberOfLines` lines. Focus follows `isFocused` like the one-line field.
+Item {
+    id: field
+    property alias text: edit.text
+    property bool isFocused: false
+    property bool isEnabled: true
+    property int maximumNumberOfLines: 6
+    readonly property alias editor: edit
+    signal focusChange(bool focused)
+    signal command(string command)
+
+    implicitWidth: 240
+    implicitHeight: Math.min(edit.implicitHeight, edit.font.pixelSize * 1.4 * maximumNumberOfLines)
+    clip: true
+
+    TextEdit {
+        id: edit
+        width: parent.width
+        readOnly: !field.isEnabled
+        textFormat: TextEdit.PlainText
+        wrapMode: TextEdit.WordWrap
+        color: IslandStyle.white(0.96)
+        selectionColor: IslandStyle.withOpacity(IslandStyle.cyan, 0.35)
+        selectedTextColor: "white"
+        font: IslandStyle.systemFont(13, Font.Medium)
+        selectByMouse: true
+        activeFocusOnTab: false
+        cursorDelegate: Rectangle {
+            width: 1.5
+            color: IslandStyle.white(0.92)
+            visible: edit.cursorVisible
+        }
+        onActiveFocusChanged: field.focusChange(activeFocus)
+        Keys.onTabPressed: function(event) { field.command("moveFocusForward"); event.accepted = true }
+        Keys.onBacktabPressed: function(event) { field.command("moveFocusBackward"); event.accepted = true }
+    }
+    IslandTextFocusClaim {
+        target: edit
+        focused: field.isFocused
+        singleLine: false
+    }
+}

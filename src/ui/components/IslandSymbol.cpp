@@ -1,0 +1,80 @@
+#include "IslandSymbol.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QSvgRenderer>
+#include <QtMath>
+#include <algorithm>
+
+IslandSymbol::IslandSymbol(QQuickItem* parent) : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+    updateImplicitSize();
+}
+
+QString IslandSymbol::resourcePath(const QString& name)
+{
+    return QStringLiteral(":/Kalvor/icons/%1.svg").arg(name);
+}
+
+bool IslandSymbol::available() const
+{
+    return !m_name.isEmpty() && QFile::exists(resourcePath(m_name));
+}
+
+void IslandSymbol::setName(const QString& name)
+{
+    if (m_name == name)
+        return;
+    m_name = name;
+    update();
+    emit nameChanged();
+}
+
+void IslandSymbol::setColor(const QColor& color)
+{
+    if (m_color == color)
+        return;
+    m_color = color;
+    update();
+    emit colorChanged();
+}
+
+void IslandSymbol::setPointSize(double size)
+{
+    if (qFuzzyCompare(m_pointSize, size))
+        return;
+    m_pointSize = size;
+    updateImplicitSize();
+    update();
+    emit pointSizeChanged();
+}
+
+void IslandSymbol::updateImplicitSize()
+{
+    const double side = m_pointSize * 1.2;
+    setImplicitSize(side, side);
+}
+
+void IslandSymbol::paint(QPainter* painter)
+{
+    if (!available() || width() <= 0 || height() <= 0)
+        return;
+    QSvgRenderer renderer(resourcePath(m_name));
+    const double side = std::min(width(), height());
+    const QRectF box((width() - side) / 2, (height() - side) / 2, side, side);
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    QImage image(QSize(qCeil(width() * ratio), qCeil(height() * ratio)), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&p, box);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(QRectF(0, 0, width(), height()), m_color);
+    }
+    painter->drawImage(QRectF(0, 0, width(), height()), image);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QColor>
+#include <QQuickPaintedItem>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// A bundled symbol drawn in one colour. `name` is the symbol's name ("sparkles", "gearshape", …),
+// `pointSize` the text size it stands beside (the symbol's box is 1.2 × that), `color` its tint.
+// Drawn once per change of name, size or colour; it never animates by itself.
+class IslandSymbol : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    Q_PROPERTY(double pointSize READ pointSize WRITE setPointSize NOTIFY pointSizeChanged)
+    Q_PROPERTY(bool available READ available NOTIFY nameChanged)
+
+public:
+    explicit IslandSymbol(QQuickItem* parent = nullptr);
+
+    QString name() const { return m_name; }
+    void setName(const QString& name);
+    QColor color() const { return m_color; }
+    void setColor(const QColor& color);
+    double pointSize() const { return m_pointSize; }
+    void setPointSize(double size);
+    bool available() const;
+
+    void paint(QPainter* painter) override;
+
+    // The resource path of a symbol's drawing.
+    static QString resourcePath(const QString& name);
+
+signals:
+    void nameChanged();
+    void colorChanged();
+    void pointSizeChanged();
+
+private:
+    void updateImplicitSize();
+
+    QString m_name;
+    QColor m_color = Qt::white;
+    double m_pointSize = 13;
+};

@@ -1,0 +1,110 @@
+#include "IslandTextFocusClaim.h"
+
+#include "platform/linux/QtScheduler.h"
+
+#include <QQuickWindow>
+
+IslandTextFocusClaim::IslandTextFocusClaim(QObject* parent) : QObject(parent)
+{
+    rebuildCoordinator();
+}
+
+IslandTextFocusClaim::~IslandTextFocusClaim()
+{
+    disconnect(m_windowConnection);
+    disconnect(m_activeConnection);
+    m_coordinator.reset();
+}
+
+void IslandTextFocusClaim::rebuildCoordinator()
+{
+    m_coordinator = std::make_unique<IslandTextFocusCoordinator>(QtScheduler::shared(), m_singleLine);
+    m_coordinator->setTarget(m_item ? this : nullptr);
+}
+
+void IslandTextFocusClaim::setTarget(QQuickItem* item)
+{
+    if (m_item == item)
+        return;
+    disconnect(m_windowConnection);
+    m_item = item;
+    m_coordinator->setTarget(m_item ? this : nullptr);
+    if (m_item) {
+        m_windowConnection = connect(m_item, &QQuickItem::windowChanged, this, [this] {
+            watchWindow();
+            m_coordinator->retryIfNeeded();
+        });
+    }
+    watchWindow();
+    emit targetChanged();
+    m_coordinator->sync(m_focused);
+}
+
+void IslandTextFocusClaim::setFocused(bool focused)
+{
+    const bool changed = m_focused != focused;
+    m_focused = focused;
+    // Every update re-tests ownership, so a field that lost focus takes it back.
+    m_coordinator->sync(m_focused);
+    if (changed)
+        emit focusedChanged();
+}
+
+void IslandTextFocusClaim::setSingleLine(bool singleLine)
+{
+    if (m_singleLine == singleLine)
+        return;
+    m_singleLine = singleLine;
+    rebuildCoordinator();
+    m_coordinator->sync(m_focused);
+    watchWindow();
+    emit singleLineChanged();
+}
+
+void IslandTextFocusClaim::watchWindow()
+{
+    disconnect(m_activeConnection);
+    if (!m_singleLine || !m_item || !m_item->window())
+        return;
+    m_activeConnection = connect(m_item->window(), &QWindow::activeChanged, this, [this] {
+        if (m_item && m_item->window() && m_item->window()->isActive())
+            m_coordinator->retryIfNeeded();
+    });
+}
+
+bool IslandTextFocusClaim::hasWindow() const
+{
+    return m_item && m_item->window();
+}
+
+bool IslandTextFocusClaim::ownsFocus() const
+{
+    if (!m_item)
+        return false;
+    if (!m_item->window())
+        return m_singleLine;
+    return m_item->hasActiveFocus();
+}
+
+void IslandTextFocusClaim::requestFocus()
+{
+    if (m_item)
+        m_item->forceActiveFocus(Qt::OtherFocusReason);
+}
+
+void IslandTextFocusClaim::releaseFocus()
+{
+    if (m_item && m_item->window())
+        m_item->window()->contentItem()->forceActiveFocus(Qt::OtherFocusReason);
+}
+
+bool IslandTextFocusClaim::hasActiveEditor() const
+{
+    return m_item && m_item->hasActiveFocus();
+}
+
+void IslandTextFocusClaim::selectAll()
+{
+    if (m_item)
+        QMetaObject::invokeMethod(m_item, "selectAll");
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "IslandFocusTarget.h"
+#include "IslandTextFocusCoordinator.h"
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+
+// The focus claim of one island text field, for QML: `target` is the TextInput or TextEdit,
+// `focused` whether the owner wants it to have keyboard focus. The field follows `focused`
+// through IslandTextFocusCoordinator, and re-claims focus when it enters a window or (single
+// line) its window becomes active again.
+class IslandTextFocusClaim : public QObject, private IslandFocusTarget {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QQuickItem* target READ target WRITE setTarget NOTIFY targetChanged)
+    Q_PROPERTY(bool focused READ focused WRITE setFocused NOTIFY focusedChanged)
+    Q_PROPERTY(bool singleLine READ singleLine WRITE setSingleLine NOTIFY singleLineChanged)
+
+public:
+    explicit IslandTextFocusClaim(QObject* parent = nullptr);
+    ~IslandTextFocusClaim() override;
+
+    QQuickItem* target() const { return m_item; }
+    void setTarget(QQuickItem* item);
+    bool focused() const { return m_focused; }
+    void setFocused(bool focused);
+    bool singleLine() const { return m_singleLine; }
+    void setSingleLine(bool singleLine);
+
+signals:
+    void targetChanged();
+    void focusedChanged();
+    void singleLineChanged();
+
+private:
+    bool hasWindow() const override;
+    bool ownsFocus() const override;
+    void requestFocus() override;
+    void releaseFocus() override;
+    bool hasActiveEditor() const override;
+    void selectAll() override;
+
+    void rebuildCoordinator();
+    void watchWindow();
+
+    QPointer<QQuickItem> m_item;
+    bool m_focused = false;
+    bool m_singleLine = true;
+    std::unique_ptr<IslandTextFocusCoordinator> m_coordinator;
+    QMetaObject::Connection m_windowConnection;
+    QMetaObject::Connection m_activeConnection;
+};

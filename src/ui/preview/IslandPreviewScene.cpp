@@ -1,0 +1,234 @@
+#include "IslandPreviewScene.h"
+
+#include "IslandUi.h"
+#include "core/PermissionsOnboardingDefaults.h"
+#include "core/SettingsStore.h"
+#include "features/notch/NotchGeometry.h"
+#include "features/notch/NotchMetricsSettings.h"
+#include "features/notch/NotchPanelModel.h"
+#include "features/notch/NotchPresentationMetrics.h"
+#include "platform/fake/InMemoryKeyValueStore.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTimer>
+#include <QUuid>
+
+namespace {
+constexpr int sceneWidth = 960;
+constexpr int sceneHeight = 520;
+
+const char* wrapperSource = R"(
+import QtQuick
+import Kalvor
+Rectangle {
+    width: 960; height: 520
+    gradient: Gradient {
+        GradientStop { position: 0.0; color: "#3d5a80" }
+        GradientStop { position: 0.55; color: "#98a6c4" }
+        GradientStop { position: 1.0; color: "#e0c3a8" }
+    }
+    property alias island: island
+    NotchPanelView {
+        id: island
+        // The island window reaches 12 pt above the top of a screen without a notch while the
+        // island is open; the preview shows the screen, so it starts at the screen's top.
+        y: !previewModel.metrics.hasHardwareNotch && ["expanding", "expanded", "dismissing"].indexOf(island.presentation.state) >= 0 ? -12 : 0
+        height: parent.height + 12
+        width: parent.width
+        model: previewModel
+        settings: previewSettings
+        updateAvailability: previewScene
+        reduceMotion: previewReduceMotion
+        nowPlayingIsPlaying: true
+        liveSubtitle: "Design review in 12 min"
+    }
+}
+)";
+} // namespace
+
+IslandPreviewScene::IslandPreviewScene(QObject* parent) : QObject(parent)
+{
+    m_defaults = std::make_unique<InMemoryKeyValueStore>();
+    m_onboarding = std::make_unique<PermissionsOnboardingDefaults>(*m_defaults, QDir::tempPath());
+    m_settings = std::make_unique<SettingsStore>(*m_defaults, *m_onboarding);
+    m_model = std::make_unique<NotchPanelModel>();
+    m_view = std::make_unique<QQuickView>();
+    IslandUi::install(*m_view->engine());
+    m_view->rootContext()->setContextProperty(QStringLiteral("previewModel"), m_model.get());
+    m_view->rootContext()->setContextProperty(QStringLiteral("previewSettings"), m_settings.get());
+    m_view->rootContext()->setContextProperty(QStringLiteral("previewScene"), this);
+    m_view->rootContext()->setContextProperty(QStringLiteral("previewReduceMotion"), false);
+    m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+    m_view->resize(sceneWidth, sceneHeight);
+    QQmlComponent component(m_view->engine());
+    component.setData(wrapperSource, QUrl(QStringLiteral("qrc:/preview/IslandPreview.qml")));
+    if (component.isError())
+        qWarning("%s", qPrintable(component.errorString()));
+    QObject* root = component.create(m_view->rootContext());
+    if (auto* item = qobject_cast<QQuickItem*>(root))
+        m_view->setContent(component.url(), &component, item);
+    reset();
+}
+
+IslandPreviewScene::~IslandPreviewScene() = default;
+
+void IslandPreviewScene::setReduceMotion(bool reduceMotion)
+{
+    m_view->rootContext()->setContextProperty(QStringLiteral("previewReduceMotion"), reduceMotion);
+}
+
+void IslandPreviewScene::setHasHardwareNotch(bool notch)
+{
+    m_hasHardwareNotch = notch;
+}
+
+NotchPresentationMetrics IslandPreviewScene::metricsFor(bool expanded) const
+{
+    const ScreenRect frame{0, 0, 1920, 1080};
+    NotchGeometry geometry = NotchGeometry::plain(frame, {0, 0, 1920, 1050});
+    if (m_hasHardwareNotch) {
+        geometry.safeAreaInsets.top = 38;
+        geometry.auxiliaryTopLeftArea = ScreenRect{0, 1042, 855, 38};
+        geometry.auxiliaryTopRightArea = ScreenRect{1065, 1042, 855, 38};
+    }
+    return NotchPresentationMetrics::make(geometry, NotchMetricsSettings{}, expanded, 0);
+}
+
+QStringList IslandPreviewScene::stateNames()
+{
+    return {QStringLiteral("collapsed"),        QStringLiteral("teaser"),         QStringLiteral("growing"),
+            QStringLiteral("open-live"),        QStringLiteral("open-clipboard"), QStringLiteral("open-tasks"),
+            QStringLiteral("open-settings"),    QStringLiteral("open-mirror"),    QStringLiteral("command-strip"),
+            QStringLiteral("guide-tip"),        QStringLiteral("update-strip"),   QStringLiteral("help-sheet"),
+            QStringLiteral("dismissing"),       QStringLiteral("success-pill"),   QStringLiteral("reminder-pill"),
+            QStringLiteral("notch-open-live"),  QStringLiteral("notch-success-pill"),
+            QStringLiteral("notch-reminder-pill")};
+}
+
+void IslandPreviewScene::reset()
+{
+    m_model->setShowsCommandStrip(false);
+    m_model->setShowsCommandStripGuideTip(false);
+    m_model->setShowsShortcutHelp(false);
+    m_model->setQuickTaskSuccess(std::nullopt);
+    m_model->setTaskReminder(std::nullopt);
+    m_availableVersion.clear();
+    m_isUpdateStripDismissed = true;
+    emit updateChanged();
+}
+
+bool IslandPreviewScene::apply(const QString& name, bool reduceMotion)
+{
+    if (!stateNames().contains(name))
+        return false;
+    reset();
+    setReduceMotion(reduceMotion);
+    setHasHardwareNotch(name.startsWith(QStringLiteral("notch-")));
+    const auto open = [&](PanelContentMode mode) {
+        m_model->setMetrics(metricsFor(true));
+        m_model->setContentMode(mode);
+        m_model->setPreviousContentMode(mode);
+        m_model->setState(PanelState::Expanded);
+        m_model->setMotionPhase(IslandMotionPhase::Expanded);
+        m_model->setLaunchMorphProgress(1);
+    };
+    const QString base = m_hasHardwareNotch ? name.mid(6) : name;
+    if (base == QStringLiteral("collapsed") || base == QStringLiteral("teaser")) {
+        m_model->setMetrics(metricsFor(false));
+        m_model->setState(base == QStringLiteral("teaser") ? PanelState::ApproachGlow : PanelState::Collapsed);
+        m_model->setMotionPhase(IslandMotionPhase::Seed);
+        m_model->setLaunchMorphProgress(0);
+        m_model->setTeaserPresentationOpacity(1);
+    } else if (base == QStringLiteral("growing")) {
+        m_model->setMetrics(metricsFor(true));
+        m_model->setContentMode(PanelContentMode::forTab(PanelTab::Live));
+        m_model->setState(PanelState::Expanding);
+        m_model->setMotionPhase(IslandMotionPhase::Bloom);
+        m_model->setLaunchMorphProgress(0.55);
+    } else if (base == QStringLiteral("dismissing")) {
+        open(PanelContentMode::forTab(PanelTab::Live));
+        m_model->setState(PanelState::Dismissing);
+        m_model->setMotionPhase(IslandMotionPhase::Contract);
+        m_model->setLaunchMorphProgress(0.6);
+    } else if (base == QStringLiteral("open-live")) {
+        open(PanelContentMode::forTab(PanelTab::Live));
+    } else if (base == QStringLiteral("open-clipboard")) {
+        open(PanelContentMode::forTab(PanelTab::Clipboard));
+    } else if (base == QStringLiteral("open-tasks")) {
+        open(PanelContentMode::forTab(PanelTab::Tasks));
+    } else if (base == QStringLiteral("open-settings")) {
+        open(PanelContentMode::settings());
+    } else if (base == QStringLiteral("open-mirror")) {
+        open(PanelContentMode::mirror());
+    } else if (base == QStringLiteral("command-strip") || base == QStringLiteral("guide-tip")) {
+        open(PanelContentMode::forTab(PanelTab::Clipboard));
+        m_model->setShowsCommandStrip(true);
+        m_model->setShowsCommandStripGuideTip(base == QStringLiteral("guide-tip"));
+    } else if (base == QStringLiteral("update-strip")) {
+        open(PanelContentMode::forTab(PanelTab::Live));
+        m_availableVersion = QStringLiteral(" 2.1 ");
+        m_isUpdateStripDismissed = false;
+        emit updateChanged();
+    } else if (base == QStringLiteral("help-sheet")) {
+        open(PanelContentMode::forTab(PanelTab::Live));
+        m_model->setShowsShortcutHelp(true);
+    } else if (base == QStringLiteral("success-pill")) {
+        const QString title = QStringLiteral("Send the quarterly report to Mira");
+        NotchPresentationMetrics metrics = metricsFor(false);
+        if (m_hasHardwareNotch) {
+            const NotchGeometry geometry = [&] {
+                NotchGeometry g = NotchGeometry::plain({0, 0, 1920, 1080}, {0, 0, 1920, 1050});
+                g.safeAreaInsets.top = 38;
+                g.auxiliaryTopLeftArea = ScreenRect{0, 1042, 855, 38};
+                g.auxiliaryTopRightArea = ScreenRect{1065, 1042, 855, 38};
+                return g;
+            }();
+            metrics = NotchPresentationMetrics::makeQuickTaskSuccess(geometry, NotchMetricsSettings{}, title);
+        } else {
+            metrics = NotchPresentationMetrics::makeQuickTaskSuccess(
+                NotchGeometry::plain({0, 0, 1920, 1080}, {0, 0, 1920, 1050}), NotchMetricsSettings{}, title);
+        }
+        m_model->setMetrics(metrics);
+        m_model->setQuickTaskSuccess(QuickTaskSuccessPresentation{QUuid::createUuid(), title});
+        m_model->setState(PanelState::QuickTaskSuccess);
+        m_model->setMotionPhase(IslandMotionPhase::Expanded);
+        m_model->setLaunchMorphProgress(1);
+    } else if (base == QStringLiteral("reminder-pill")) {
+        const QString title = QStringLiteral("Renew the studio lease");
+        const QString due = QStringLiteral("Overdue · due 9:30");
+        NotchGeometry geometry = NotchGeometry::plain({0, 0, 1920, 1080}, {0, 0, 1920, 1050});
+        if (m_hasHardwareNotch) {
+            geometry.safeAreaInsets.top = 38;
+            geometry.auxiliaryTopLeftArea = ScreenRect{0, 1042, 855, 38};
+            geometry.auxiliaryTopRightArea = ScreenRect{1065, 1042, 855, 38};
+        }
+        m_model->setMetrics(NotchPresentationMetrics::makeTaskReminder(geometry, NotchMetricsSettings{}, title, due));
+        QuickTaskReminderPresentation reminder;
+        reminder.taskID = QUuid::createUuid();
+        reminder.title = title;
+        reminder.dueLabel = due;
+        reminder.isOverdue = true;
+        reminder.urgency = QuickTaskUrgency::Overdue;
+        m_model->setTaskReminder(reminder);
+        m_model->setState(PanelState::TaskReminder);
+        m_model->setMotionPhase(IslandMotionPhase::Expanded);
+        m_model->setLaunchMorphProgress(1);
+    }
+    return true;
+}
+
+QImage IslandPreviewScene::render()
+{
+    if (!m_view->isVisible())
+        m_view->show();
+    // Let bindings, loaders and the swap transitions settle, then take the frame.
+    QEventLoop loop;
+    QTimer::singleShot(400, &loop, &QEventLoop::quit);
+    loop.exec();
+    return m_view->grabWindow();
+}

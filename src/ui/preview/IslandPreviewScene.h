@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class NotchPanelModel;
+class QQuickView;
+class SettingsStore;
+struct NotchPresentationMetrics;
+
+// The island's root view in a window of its own with a scripted panel model, over a plain
+// wallpaper: for looking at the island in each state (screenshots) and for timing its frames.
+class IslandPreviewScene : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString availableVersion MEMBER m_availableVersion NOTIFY updateChanged)
+    Q_PROPERTY(bool isUpdateStripDismissed MEMBER m_isUpdateStripDismissed NOTIFY updateChanged)
+
+public:
+    explicit IslandPreviewScene(QObject* parent = nullptr);
+    ~IslandPreviewScene() override;
+
+    // Every scripted state, by name.
+    static QStringList stateNames();
+    // Puts the model into a named state; false for an unknown name.
+    bool apply(const QString& name, bool reduceMotion);
+    QImage render();
+
+    NotchPanelModel& model() { return *m_model; }
+    QQuickView& view() { return *m_view; }
+    void setReduceMotion(bool reduceMotion);
+    void setHasHardwareNotch(bool notch);
+    NotchPresentationMetrics metricsFor(bool expanded) const;
+
+signals:
+    void updateChanged();
+
+private:
+    void reset();
+
+    std::unique_ptr<class InMemoryKeyValueStore> m_defaults;
+    std::unique_ptr<class PermissionsOnboardingDefaults> m_onboarding;
+    std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<NotchPanelModel> m_model;
+    std::unique_ptr<QQuickView> m_view;
+    bool m_hasHardwareNotch = false;
+    QString m_availableVersion;
+    bool m_isUpdateStripDismissed = true;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QSizeF>
+
+// The launch and dismiss continuity of the open island for one progress: the silhouette the
+// shell is masked to, its settle stretch, the seal above it, and how the content scales, fades
+// and blurs with it.
+struct IslandContinuityEffectValues {
+    struct Inputs {
+        double progress = 0;
+        QSizeF seedSize;
+        QSizeF expandedSize;
+        double seedCornerRadius = 0;
+        double expandedCornerRadius = 0;
+        double settleOvershoot = 1;
+        bool isLaunching = false;
+        bool isDismissing = false;
+        bool reduceMotion = false;
+        double additionalBlurRadius = 0;
+    };
+
+    QSizeF maskSize;
+    double maskBottomCornerRadius = 0;
+    double settleScaleY = 1;
+    double topSealWidth = 0;
+    double launchContentScale = 1;
+    double launchContentOpacity = 1;
+    double dismissContentScale = 1;
+    double dismissBlurRadius = 0;
+    double dismissContentOpacity = 1;
+
+    static IslandContinuityEffectValues make(const Inputs& inputs);
+    // The seed radius the mask starts from: at least 12, at most half the seed height.
+    static double seedRadius(double seedCornerRadius, double seedHeight);
+
+    bool operator==(const IslandContinuityEffectValues&) const = default;
+};

@@ -1,0 +1,69 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Kalvor
+
+// The small green dot in front of the header title: bright on the Live tab, dim elsewhere, and
+// breathing slowly (3 s each way) while media plays on the Live tab. The breathing animation runs
+// only while it is wanted; it never runs while the island is closed or with Reduce Motion.
+Item {
+    id: dot
+    property bool isEmphasized: false
+    property bool isPulsing: false
+    property bool reduceMotion: false
+    property bool pulse: false
+
+    // Only while the dot is on screen: a closed island runs no animation.
+    readonly property bool shouldPulse: isEmphasized && isPulsing && !reduceMotion && visible
+    readonly property real dotOpacity: !isEmphasized ? 0.46 : shouldPulse ? (pulse ? 1.0 : 0.48) : 1.0
+    readonly property real dotShadowOpacity: !isEmphasized ? 0.24 : shouldPulse ? (pulse ? 0.58 : 0.18) : 0.24
+    // The animated value the pulse drives (0 = rest, 1 = bright).
+    property real pulseLevel: 0
+
+    implicitWidth: 8
+    implicitHeight: 8
+
+    RectangularGlow {
+        anchors.fill: parent
+        glowRadius: 3
+        spread: 0.2
+        cornerRadius: 4 + glowRadius
+        color: IslandStyle.green
+        opacity: !dot.isEmphasized ? 0.24 : dot.shouldPulse ? 0.18 + 0.40 * dot.pulseLevel : 0.24
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 4
+        antialiasing: true
+        opacity: !dot.isEmphasized ? 0.46 : dot.shouldPulse ? 0.48 + 0.52 * dot.pulseLevel : 1.0
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: Qt.lighter(IslandStyle.green, 1.18) }
+            GradientStop { position: 1.0; color: IslandStyle.green }
+        }
+    }
+
+    SequentialAnimation {
+        id: breathing
+        loops: Animation.Infinite
+        running: false
+        NumberAnimation { target: dot; property: "pulseLevel"; from: 0; to: 1; duration: 3000; easing.type: Easing.InOutQuad }
+        NumberAnimation { target: dot; property: "pulseLevel"; from: 1; to: 0; duration: 3000; easing.type: Easing.InOutQuad }
+    }
+
+    function updatePulseAnimation(active) {
+        if (active) {
+            dot.pulse = false
+            dot.pulseLevel = 0
+            dot.pulse = true
+            breathing.restart()
+        } else {
+            // Settles at once: no animation back.
+            breathing.stop()
+            dot.pulse = false
+            dot.pulseLevel = 0
+        }
+    }
+
+    onShouldPulseChanged: updatePulseAnimation(shouldPulse)
+    Component.onCompleted: updatePulseAnimation(shouldPulse)
+    readonly property bool isBreathing: breathing.running
+}

@@ -1,0 +1,354 @@
+// The island's root view loaded with a scripted panel model: which parts are on screen in each
+// content mode and pill state, and which controller actions its buttons send. Pixels are not
+// looked at.
+#include "IslandUi.h"
+#include "core/PermissionsOnboardingDefaults.h"
+#include "core/SettingsStore.h"
+#include "features/notch/NotchGeometry.h"
+#include "features/notch/NotchMetricsSettings.h"
+#include "features/notch/NotchPanelModel.h"
+#include "platform/fake/InMemoryKeyValueStore.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSGRendererInterface>
+#include <QtTest>
+
+namespace {
+class RecordingController : public QObject {
+    Q_OBJECT
+public:
+    QStringList calls;
+    Q_INVOKABLE void selectTabFromPanel(const QString& tab) { calls << QStringLiteral("selectTab:") + tab; }
+    Q_INVOKABLE void openMirrorFromPanel() { calls << QStringLiteral("openMirror"); }
+    Q_INVOKABLE void openSettingsFromPanel() { calls << QStringLiteral("openSettings"); }
+    Q_INVOKABLE void closeShortcutHelp() { calls << QStringLiteral("closeShortcutHelp"); }
+    Q_INVOKABLE void openShortcutSettingsFromHelp() { calls << QStringLiteral("openShortcutSettings"); }
+    Q_INVOKABLE void openQuickTaskSuccessTask() { calls << QStringLiteral("openSuccessTask"); }
+    Q_INVOKABLE void openTaskReminderDetail() { calls << QStringLiteral("openReminder"); }
+    Q_INVOKABLE void completeTaskReminder() { calls << QStringLiteral("completeReminder"); }
+    Q_INVOKABLE void snoozeTaskReminder() { calls << QStringLiteral("snoozeReminder"); }
+};
+
+class UpdateStore : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString availableVersion MEMBER availableVersion NOTIFY changed)
+    Q_PROPERTY(bool isUpdateStripDismissed MEMBER isUpdateStripDismissed NOTIFY changed)
+public:
+    QString availableVersion;
+    bool isUpdateStripDismissed = true;
+    int dismissals = 0;
+    Q_INVOKABLE void dismissUpdateStrip()
+    {
+        ++dismissals;
+        isUpdateStripDismissed = true;
+        emit changed();
+    }
+signals:
+    void changed();
+};
+
+NotchPresentationMetrics metricsFor(bool expanded, bool notch = false)
+{
+    NotchGeometry g = NotchGeometry::plain({0, 0, 1920, 1080}, {0, 0, 1920, 1050});
+    if (notch) {
+        g.safeAreaInsets.top = 38;
+        g.auxiliaryTopLeftArea = ScreenRect{0, 1042, 855, 38};
+        g.auxiliaryTopRightArea = ScreenRect{1065, 1042, 855, 38};
+    }
+    return NotchPresentationMetrics::make(g, NotchMetricsSettings{}, expanded, 0);
+}
+} // namespace
+
+class TestNotchPanelView : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<InMemoryKeyValueStore> m_defaults;
+    std::unique_ptr<PermissionsOnboardingDefaults> m_onboarding;
+    std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<NotchPanelModel> m_model;
+    std::unique_ptr<RecordingController> m_controller;
+    std::unique_ptr<UpdateStore> m_updates;
+    std::unique_ptr<QQuickView> m_view;
+
+    QQuickItem* root() const { return m_view->rootObject(); }
+    // Items made by repeaters and loaders are found through the item tree, not QObject children.
+    static QQuickItem* findIn(QQuickItem* item, const QString& name)
+    {
+        if (!item)
+            return nullptr;
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = findIn(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+    QQuickItem* find(const QString& name) const { return findIn(root(), name); }
+    bool shown(const QString& name) const
+    {
+        QQuickItem* item = find(name);
+        return item && item->isVisible() && item->opacity() > 0;
+    }
+    void settle() { QTest::qWait(50); }
+
+    void open(const PanelContentMode& mode)
+    {
+        m_model->setMetrics(metricsFor(true));
+        m_model->setContentMode(mode);
+        m_model->setPreviousContentMode(mode);
+        m_model->setState(PanelState::Expanded);
+        m_model->setMotionPhase(IslandMotionPhase::Expanded);
+        m_model->setLaunchMorphProgress(1);
+        settle();
+    }
+    void collapse()
+    {
+        m_model->setState(PanelState::Collapsed);
+        m_model->setMotionPhase(IslandMotionPhase::Seed);
+        m_model->setLaunchMorphProgress(0);
+        m_model->setMetrics(metricsFor(false));
+        settle();
+    }
+    void click(QQuickItem* item)
+    {
+        QVERIFY(item);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    }
+
+    void init()
+    {
+        m_defaults = std::make_unique<InMemoryKeyValueStore>();
+        m_onboarding = std::make_unique<PermissionsOnboardingDefaults>(*m_defaults, QDir::tempPath());
+        m_settings = std::make_unique<SettingsStore>(*m_defaults, *m_onboarding);
+        m_model = std::make_unique<NotchPanelModel>();
+        m_model->setMetrics(metricsFor(false));
+        m_controller = std::make_unique<RecordingController>();
+        m_updates = std::make_unique<UpdateStore>();
+        m_view = std::make_unique<QQuickView>();
+        IslandUi::install(*m_view->engine());
+        m_view->setInitialProperties({{QStringLiteral("model"), QVariant::fromValue<QObject*>(m_model.get())},
+                                      {QStringLiteral("settings"), QVariant::fromValue<QObject*>(m_settings.get())},
+                                      {QStringLiteral("controller"), QVariant::fromValue<QObject*>(m_controller.get())},
+                                      {QStringLiteral("updateAvailability"),
+                                       QVariant::fromValue<QObject*>(m_updates.get())}});
+        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+        m_view->resize(960, 520);
+        m_view->setSource(IslandUi::rootViewUrl());
+        QVERIFY2(m_view->status() == QQuickView::Ready, qPrintable(m_view->errors().isEmpty() ? QString() : m_view->errors().first().toString()));
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    }
+
+    void cleanup()
+    {
+        m_view.reset();
+        m_updates.reset();
+        m_controller.reset();
+        m_model.reset();
+        m_settings.reset();
+        m_onboarding.reset();
+    }
+
+    void collapsedIslandShowsNothingInside()
+    {
+        settle();
+        QVERIFY(!shown(QStringLiteral("islandHeader")));
+        QVERIFY(!shown(QStringLiteral("contentArea")));
+        QVERIFY(!find(QStringLiteral("quickTaskSuccessPill")));
+        QVERIFY(!find(QStringLiteral("taskReminderPill")));
+        QVERIFY(!find(QStringLiteral("teaserGlow")));
+    }
+
+    void eachContentModeShowsItsContent_data()
+    {
+        QTest::addColumn<PanelContentMode>("mode");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("live") << PanelContentMode::forTab(PanelTab::Live) << "tabContent_Live" << "LIVE";
+        QTest::newRow("clipboard") << PanelContentMode::forTab(PanelTab::Clipboard) << "tabContent_Clipboard"
+                                   << "Clipboard";
+        QTest::newRow("tasks") << PanelContentMode::forTab(PanelTab::Tasks) << "tabContent_Tasks" << "Tasks";
+        QTest::newRow("settings") << PanelContentMode::settings() << "tabContent_settings" << "Settings";
+        QTest::newRow("mirror") << PanelContentMode::mirror() << "tabContent_mirror" << "Mirror";
+    }
+    void eachContentModeShowsItsContent()
+    {
+        QFETCH(PanelContentMode, mode);
+        QFETCH(QString, content);
+        QFETCH(QString, title);
+        open(mode);
+        QVERIFY(shown(QStringLiteral("islandHeader")));
+        QVERIFY(shown(QStringLiteral("contentArea")));
+        QTRY_VERIFY(shown(content));
+        QTRY_COMPARE(find(QStringLiteral("headerTitle"))->property("text").toString(), title);
+        QVERIFY(!find(QStringLiteral("commandStrip")));
+        QVERIFY(!find(QStringLiteral("shortcutHelpSheet")));
+        // Only a tab mode highlights a tab.
+        QCOMPARE(find(QStringLiteral("tabSelectionCapsule"))->isVisible(), mode.selectedTab().has_value());
+    }
+
+    void commandStripTakesFortyPointsFromTheContent()
+    {
+        open(PanelContentMode::forTab(PanelTab::Clipboard));
+        const double full = find(QStringLiteral("contentArea"))->height();
+        m_model->setShowsCommandStrip(true);
+        QTRY_VERIFY(shown(QStringLiteral("commandStrip")));
+        QTRY_COMPARE(find(QStringLiteral("contentArea"))->height(), full - 40);
+        QVERIFY(shown(QStringLiteral("commandHints")));
+        m_model->setShowsCommandStripGuideTip(true);
+        QTRY_VERIFY(shown(QStringLiteral("commandGuideTip")));
+    }
+
+    void helpSheetCoversTheContentAndHidesTheStrip()
+    {
+        open(PanelContentMode::forTab(PanelTab::Live));
+        m_model->setShowsCommandStrip(true);
+        m_model->setShowsShortcutHelp(true);
+        QTRY_VERIFY(shown(QStringLiteral("shortcutHelpSheet")));
+        QTRY_VERIFY(!find(QStringLiteral("commandStrip")));
+        QCOMPARE(find(QStringLiteral("tabContentHost"))->opacity(), 0.0);
+        QVERIFY(!find(QStringLiteral("tabContentHost"))->isEnabled());
+        // The sheet lists the shortcut sections and the closing hint for the current help key.
+        QVERIFY(find(QStringLiteral("helpSection_go")));
+        m_settings->setShortcutHelpKey(QStringLiteral("/"));
+        QTRY_COMPARE(find(QStringLiteral("helpDismissHint"))->property("text").toString(),
+                     QStringLiteral("Esc or / closes"));
+        click(find(QStringLiteral("helpCloseButton")));
+        QCOMPARE(m_controller->calls, QStringList{"closeShortcutHelp"});
+    }
+
+    void updateStripShowsExceptInTheMirror()
+    {
+        m_updates->availableVersion = QStringLiteral(" 2.1 ");
+        m_updates->isUpdateStripDismissed = false;
+        emit m_updates->changed();
+        open(PanelContentMode::mirror());
+        settle();
+        QVERIFY(!find(QStringLiteral("updateStrip")));
+        m_model->setContentMode(PanelContentMode::forTab(PanelTab::Live));
+        QTRY_VERIFY(shown(QStringLiteral("updateStrip")));
+        QCOMPARE(find(QStringLiteral("updateStripText"))->property("text").toString(),
+                 QStringLiteral("Kalvor 2.1 is available"));
+        click(find(QStringLiteral("updateLaterButton")));
+        QCOMPARE(m_updates->dismissals, 1);
+        QTRY_VERIFY(!find(QStringLiteral("updateStrip")));
+    }
+
+    void pillsReplaceTheOpenIsland()
+    {
+        m_model->setMetrics(metricsFor(false));
+        m_model->setQuickTaskSuccess(QuickTaskSuccessPresentation{QUuid::createUuid(), QStringLiteral("Call Ada")});
+        m_model->setState(PanelState::QuickTaskSuccess);
+        m_model->setMotionPhase(IslandMotionPhase::Expanded);
+        m_model->setLaunchMorphProgress(1);
+        QTRY_VERIFY(shown(QStringLiteral("quickTaskSuccessPill")));
+        QVERIFY(!shown(QStringLiteral("islandHeader")));
+        QCOMPARE(find(QStringLiteral("successPillTitle"))->property("text").toString(), QStringLiteral("Call Ada"));
+        click(find(QStringLiteral("quickTaskSuccessPill")));
+        QCOMPARE(m_controller->calls, QStringList{"openSuccessTask"});
+
+        QuickTaskReminderPresentation reminder;
+        reminder.taskID = QUuid::createUuid();
+        reminder.title = QStringLiteral("Renew lease");
+        reminder.dueLabel = QStringLiteral("Overdue");
+        reminder.isOverdue = true;
+        reminder.urgency = QuickTaskUrgency::Overdue;
+        m_model->setTaskReminder(reminder);
+        m_model->setState(PanelState::TaskReminder);
+        QTRY_VERIFY(shown(QStringLiteral("taskReminderPill")));
+        QTRY_VERIFY(!find(QStringLiteral("quickTaskSuccessPill")));
+        QCOMPARE(find(QStringLiteral("reminderTitle"))->property("text").toString(), QStringLiteral("Renew lease"));
+        QCOMPARE(find(QStringLiteral("reminderSymbol"))->property("name").toString(), QStringLiteral("exclamationmark"));
+    }
+
+    void reminderButtonsReachTheControllerOneTurnLater()
+    {
+        QuickTaskReminderPresentation reminder;
+        reminder.title = QStringLiteral("Water plants");
+        reminder.dueLabel = QStringLiteral("Due now");
+        m_model->setTaskReminder(reminder);
+        m_model->setState(PanelState::TaskReminder);
+        m_model->setMotionPhase(IslandMotionPhase::Expanded);
+        m_model->setLaunchMorphProgress(1);
+        QTRY_VERIFY(shown(QStringLiteral("taskReminderPill")));
+        // The click is handled first; the controller hears of it on a later turn of the loop.
+        QVERIFY(QMetaObject::invokeMethod(find(QStringLiteral("taskReminderPill")), "complete"));
+        QVERIFY(m_controller->calls.isEmpty());
+        QTRY_COMPARE(m_controller->calls, QStringList{"completeReminder"});
+    }
+
+    void headerButtonsSendTheirActions()
+    {
+        open(PanelContentMode::forTab(PanelTab::Live));
+        click(find(QStringLiteral("tabClipboard")));
+        click(find(QStringLiteral("mirrorButton")));
+        click(find(QStringLiteral("settingsButton")));
+        QCOMPARE(m_controller->calls, (QStringList{"selectTab:Clipboard", "openMirror", "openSettings"}));
+    }
+
+    void withoutAControllerButtonsDoNothing()
+    {
+        root()->setProperty("controller", QVariant::fromValue<QObject*>(nullptr));
+        open(PanelContentMode::forTab(PanelTab::Live));
+        click(find(QStringLiteral("tabTasks")));
+        QVERIFY(m_controller->calls.isEmpty());
+    }
+
+    void pointerIsIgnoredWhileTheIslandGrows()
+    {
+        open(PanelContentMode::forTab(PanelTab::Live));
+        m_model->setState(PanelState::Expanding);
+        m_model->setMotionPhase(IslandMotionPhase::Bloom);
+        m_model->setLaunchMorphProgress(0.5);
+        settle();
+        QVERIFY(!find(QStringLiteral("islandShell"))->isEnabled());
+        m_model->setLaunchMorphProgress(0.95);
+        settle();
+        QVERIFY(find(QStringLiteral("islandShell"))->isEnabled());
+    }
+
+    void nothingAnimatesOnceClosed()
+    {
+        // Media playing on the Live tab makes the status dot breathe…
+        root()->setProperty("nowPlayingIsPlaying", true);
+        open(PanelContentMode::forTab(PanelTab::Live));
+        QTRY_VERIFY(find(QStringLiteral("liveStatusDot"))->property("isBreathing").toBool());
+        // …but never with Reduce Motion…
+        root()->setProperty("reduceMotion", true);
+        QTRY_VERIFY(!find(QStringLiteral("liveStatusDot"))->property("isBreathing").toBool());
+        root()->setProperty("reduceMotion", false);
+        QTRY_VERIFY(find(QStringLiteral("liveStatusDot"))->property("isBreathing").toBool());
+        // …and not at all once the island is closed.
+        collapse();
+        QTRY_VERIFY(!find(QStringLiteral("liveStatusDot"))->property("isBreathing").toBool());
+        QVERIFY(!find(QStringLiteral("teaserGlow")));
+    }
+
+    void teaserGlowPulsesOnlyWhileTeasing()
+    {
+        m_model->setMetrics(metricsFor(false));
+        m_model->setState(PanelState::ApproachGlow);
+        QTRY_VERIFY(find(QStringLiteral("teaserGlow")));
+        QTRY_VERIFY(find(QStringLiteral("teaserGlow"))->property("isPulsing").toBool());
+        collapse();
+        QTRY_VERIFY(!find(QStringLiteral("teaserGlow")));
+        // A notched screen announces nothing: no glow.
+        m_model->setMetrics(metricsFor(false, true));
+        m_model->setState(PanelState::ApproachGlow);
+        settle();
+        QVERIFY(!find(QStringLiteral("teaserGlow")));
+    }
+};
+
+QTEST_MAIN(TestNotchPanelView)
+#include "tst_notchpanelview.moc"
