@@ -117,8 +117,8 @@ QByteArray squarePng(const QImage& source)
 class X11ApplicationWatcher : public QObject {
     Q_OBJECT
 public:
-    X11ApplicationWatcher(QString displayName, QString iconTheme, QString localeName)
-        : m_displayName(std::move(displayName)), m_iconTheme(std::move(iconTheme)), m_localeName(std::move(localeName))
+    X11ApplicationWatcher(QString displayName, QString localeName)
+        : m_displayName(std::move(displayName)), m_localeName(std::move(localeName))
     {
     }
     ~X11ApplicationWatcher() override
@@ -371,7 +371,6 @@ private:
     }
 
     QString m_displayName;
-    QString m_iconTheme;
     QString m_localeName;
     xcb_connection_t* m_connection = nullptr;
     QSocketNotifier* m_notifier = nullptr;
@@ -395,7 +394,7 @@ X11ApplicationTracker::X11ApplicationTracker(const QString& displayName, QObject
         display = qEnvironmentVariable("DISPLAY");
     // The icon theme is a GUI-thread setting; the worker's lookups get its name.
     ThemeIconLookup::setThemeName(QIcon::themeName());
-    m_watcher = new X11ApplicationWatcher(display, QIcon::themeName(), QLocale::system().name());
+    m_watcher = new X11ApplicationWatcher(display, QLocale::system().name());
     m_watcher->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_watcher, &QObject::deleteLater);
     connect(m_watcher, &X11ApplicationWatcher::connected, this, [this](bool ok) { m_connected = ok; });
