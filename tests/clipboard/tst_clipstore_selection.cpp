@@ -1,0 +1,576 @@
+// The keyboard selection of the clipboard strip with its programmatic scrolls, the preview
+// overlay's state, and the hooks of the regression channel.
+
+#include "tst_clipstore_support.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace ClipStoreFixtures;
+
+namespace {
+
+// Clips 1...count, listed newest first: clip `count` at position 0.
+ClipboardStore& storeWith(StoreHarness& h, int count)
+{
+    ClipboardStore& store = h.build();
+    for (int n = 1; n <= count; ++n)
+        store.add(text(n));
+    return store;
+}
+
+QUuid atPosition(ClipboardStore& store, qsizetype position)
+{
+    return store.filteredItems().at(position).id;
+}
+
+QSet<QUuid> setOf(std::initializer_list<QUuid> ids) { return QSet<QUuid>(ids); }
+
+void enableRegression(StoreHarness& h)
+{
+    h.environment.set(QStringLiteral("KALVOR_REGRESSION_CONTROL"), QStringLiteral("1"));
+}
+
+} // namespace
+
+class ClipStoreSelectionTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void movingPastEitherEndStays_data();
+    void movingPastEitherEndStays();
+    void moveWithoutCardsOrWithAPreviewChangesNothing();
+    void selectionHiddenBySearchIsRepairedFirst();
+    void unknownViewportAlwaysScrolls();
+    void offscreenSelectionIsRevealedBeforeMoving();
+    void staleScrollFinishIsIgnored();
+    void onScreenMoveNeedsNoScroll();
+    void lingeringSelectionFollowsTheScroll();
+    void shortcutIndexes_data();
+    void shortcutIndexes();
+    void resetToHome();
+    void regressionMovesNeverScroll();
+
+    void spaceTogglesThePreview();
+    void openingAClipThatIsGoneChangesNothing();
+    void closingWithNothingOpen();
+    void retentionLastsBriefly();
+    void closingSelectsThePreviewedCardAndBlursSearch();
+    void openingFetchesBookmarkAndFullContent();
+    void closingHandsThePosterToTheCard();
+
+    void regressionReplaceResetsEverything();
+    void regressionReplaceWithNoItems();
+    void regressionDesync_data();
+    void regressionDesync();
+    void regressionHoverAndZoom();
+    void regressionSeedKeepsTheSameImage();
+};
+
+void ClipStoreSelectionTest::movingPastEitherEndStays_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("delta");
+    QTest::newRow("up on the first") << 0 << -1;
+    QTest::newRow("down on the last") << 4 << +1;
+    QTest::newRow("no movement") << 2 << 0;
+}
+
+void ClipStoreSelectionTest::movingPastEitherEndStays()
+{
+    QFETCH(int, position);
+    QFETCH(int, delta);
+    StoreHarness h;
+    ClipboardStore& store = storeWith(h, 5);
+    const QUuid selected = atPosition(store, position);
+    store.select(*store.resolvedItem(selected));
+    store.moveSelection(+1); // an unknown viewport: a programmatic scroll runs
+    store.select(*store.resolvedItem(selected));
+    store.replaceClipboardScrollViewport({selected});
+    const int revision = store.selectionRevision();
+    store.moveSelection(delta, true);
+    QCOMPARE(store.selectedItemID(), selected);
+    QVERIFY(!store.shouldScrollToSelection());
+    QVERIFY(!store.shouldAnimateSelectionScroll());
+    QVERIFY(!store.isProgrammaticSelectionScroll());
+    QVERIFY(!store.isClipboardScrolling());
+    QCOMPARE(store.selectionRevision(), revision);
+}
+
+void ClipStoreSelectionTest::moveWithoutCardsOrWithAPreviewChangesNothing()
+{
+    {
+        StoreHarness h;
+        ClipboardStore& store = h.build();
+        store.moveSelection(+1);
+        QCOMPARE(store.selectedItemID(), std::nullopt);
+        QCOMPARE(store.selectionRevision(), 0);
+    }
+    {
+        StoreHarness h;
+        ClipboardStore& store = storeWith(h, 3);
+        store.openPreview(idFor(2));
+        h.time.runPending();
+        const auto selected = store.selectedItemID();
+        const quint64 generation = store.programmaticSelectionScrollGeneration();
+        store.moveSelection(+1, true);
+        QCOMPARE(store.selectedItemID(), selected);
+        QCOMPARE(store.programmaticSelectionScrollGeneration(), generation);
+        QVERIFY(!store.shouldAnimateSelectionScroll());
+        QCOMPARE(store.selectionRevision(), 0);
+    }
+}
+
+void ClipStoreSelectionTest::selectionHiddenBySearchIsRepairedFirst()
+{
+    for (const int delta : {+1, -1}) {
+        StoreHarness h;
+        ClipboardStore& store = h.build();
+        store.add(text(1, QStringLiteral("apple one")));
+        store.add(text(2, QStringLiteral("apple two")));
+        store.add(text(3, QStringLiteral("banana"))); // selected, then hidden
+        store.setSearchQuery(QStringLiteral("apple"));
+        store.moveSelection(delta);
+        if (delta > 0) {
+            QCOMPARE(store.selectedItemID(), idFor(1)); // the second card of the new list
+        } else {
+            QCOMPARE(store.selectedItemID(), idFor(2));
+            QVERIFY(!store.shouldScrollToSelection());
+        }
+    }
+}
+
+void ClipStoreSelectionTest::unknownViewportAlwaysScrolls()
+{
+    StoreHarness h;
+    ClipboardStore& store = storeWith(h, 5);
+    const quint64 generation = store.programmaticSelectionScrollGeneration();
+    store.moveSelection(+1);
+    QCOMPARE(store.selectedItemID(), idFor(4));
+    QVERIFY(store.shouldScrollToSelection());
+    QVERIFY(store.isProgrammaticSelectionScroll());
+    QVERIFY(!store.isRevealingOffscreenSelection());
+    QVERIFY(store.isClipboardScrolling());
+    QCOMPARE(store.programmaticSelectionScrollGeneration(), generation + 1);
+    QCOMPARE(store.selectionScrollDelta(), 1);
+    QCOMPARE(store.selectionRevision(), 1);
+}
+
+void ClipStoreSelectionTest::offscreenSelectionIsRevealedBeforeMoving()
+{
+    StoreHarness h;
+    ClipboardStore& store = storeWith(h, 10);
+    store.replaceClipboardScrollViewport({idFor(2), idFor(3), idFor(4)}); // the selection (10) is off screen
+    const quint64 requests = store.selectionScrollRequestID();
+    store.moveSelection(+1);
+    QCOMPARE(store.selectedItemID(), idFor(10));
+    QCOMPARE(store.selectionScrollRequestID(), requests + 1);
+    QCOMPARE(store.selectionScrollDelta(), 0);
+    QVERIFY(store.shouldScrollToSelection());
+    QVERIFY(store.isRevealingOffscreenSelection());
+    QCOMPARE(store.selectionRevision(), 0);
+    // Pressed again before the strip got there: reveals again.
+    store.moveSelection(+1);
+    QCOMPARE(store.selectionScrollRequestID(), requests + 2);
+    QCOMPARE(store.selectedItemID(), idFor(10));
+    // The strip finishes: the card is on screen and the next press moves.
+    store.finishProgrammaticSelectionScroll(store.programmaticSelectionScrollGeneration());
+    QVERIFY(store.scrollViewportItemIDs().contains(idFor(10)));
+    QVERIFY(!store.isRevealingOffscreenSelection());
+    QVERIFY(!store.isClipboardScrolling());
+    store.moveSelection(+1);
+    QCOMPARE(store.selectedItemID(), idFor(9));
+    QCOMPARE(store.selectionRevision(), 1);
+}
+
+void ClipStoreSelectionTest::staleScrollFinishIsIgnored()
+{
+    StoreHarness h;
+    ClipboardStore& store = storeWith(h, 5);
+    store.moveSelection(+1);
+    const quint64 first = store.programmaticSelectionScrollGeneration();
+    store.moveSelection(+1);
+    store.finishProgrammaticSelectionScroll(first);
+    QVERIFY(store.isProgrammaticSelectionScroll());
+    QVERIFY(store.isClipboardScrolling());
+    store.finishProgrammaticSelectionScroll(store.programmaticSelectionScrollGeneration());
+    QVERIFY(!store.isProgrammaticSelectionScroll());
+    QVERIFY(!store.isClipboardScrolling());
+    QCOMPARE(store.selectedItemID(), idFor(3));
+}
+
+void ClipStoreSelectionTest::onScreenMoveNeedsNoScroll()
+{
+    StoreHarness h;
+    h.persistence.storeHistory([] {
+        QList<ClipboardItem> items;
+        for (int n = 60; n >= 1; --n)
+            items.append(text(n));
+        return items;
+    }());
+    ClipboardStore& store = h.build();
+    h.settle();
+    store.select(text(30));
+    h.persistence.payloadRequests.clear();
+    store.replaceClipboardScrollViewport({idFor(31), idFor(30), idFor(29)});
+    store.moveSelection(+1);
+    QCOMPARE(store.selectedItemID(), idFor(29));
+    QVERIFY(!store.shouldScrollToSelection());
+    QVERIFY(!store.isClipboardScrolling());
+    QCOMPARE(store.selectionRevision(), 1);
+    h.time.advance(0.11);
+    QVERIFY(h.persistence.payloadRequests.isEmpty());
+    h.time.advance(0.02);
+    QCOMPARE(h.persistence.payloadRequests.first(), idFor(29));
+}
+
+void ClipStoreSelectionTest::lingeringSelectionFollowsTheScroll()
+{
+    StoreHarness h;
+    ClipboardStore& store = storeWith(h, 10);
+    store.replaceClipboardScrollViewport({idFor(10), idFor(9)});
+    store.select(text(9));
+    store.moveSelection(+1); // 8 is off screen: scroll, 9 stays highlighted
+    QCOMPARE(store.selectedItemID(), idFor(8));
+    QCOMPARE(store.lingeringSelectionItemID(), idFor(9));
+    store.replaceClipboardScrollViewport({idFor(10), idFor(9), idFor(7)});
+    QCOMPARE(store.lingeringSelectionItemID(), idFor(9)); // the selection is still not in view
+    store.replaceClipboardScrollViewport({idFor(9), idFor(8)});
+    QCOMPARE(store.lingeringSelectionItemID(), std::nullopt);
+
+    store.moveSelection(+1); // 7 is off screen again
+    QCOMPARE(store.lingeringSelectionItemID(), idFor(8));
+    store.finishProgrammaticSelectionScroll(store.programmaticSelectionScrollGeneration());
+    QCOMPARE(store.lingeringSelectionItemID(), std::nullopt);
+}
+
+void ClipStoreSelectionTest::shortcutIndexes_data()
+{
+    QTest::addColumn<int>("cards");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("expected"); // clip number, 0: none
+    QTest::newRow("zero") << 3 << 0 << 0;
+    QTest::newRow("ten") << 12 << 10 << 0;
+    QTest::newRow("beyond the list") << 3 << 4 << 0;
+    QTest::newRow("third of three") << 3 << 3 << 1;
+    QTest::newRow("first") << 3 << 1 << 3;
+}
+
+void ClipStoreSelectionTest::shortcutIndexes()
+{
+    QFETCH(int, cards);
+    QFETCH(int, index);
+    QFETCH(int, expected);
+    StoreHarness h;
+    ClipboardStore& store = storeWith(h, cards);
+    const std::optional<ClipboardItem> item = store.itemAtVisibleShortcutIndex(index);
+    QCOMPARE(item ? std::optional(item->id) : std::nullopt, expected ? std::optional(idFor(expected)) : std::nullopt);
+}
+
+void ClipStoreSelectionTest::resetToHome()
+{
+    StoreHarness h;
+    ClipboardStore& store = storeWith(h, 5);
+    store.resetSelectionToHome();
+    QCOMPARE(store.selectionRevision(), 0);
+    QVERIFY(!store.shouldScrollToSelection());
+    store.moveSelection(+1); // scrolls
+    store.setIsSearchFocused(true);
+    store.activateClipboardListNavigation();
+    QVERIFY(!store.isSearchFocused());
+    QCOMPARE(store.selectedItemID(), idFor(5));
+    QCOMPARE(store.selectionRevision(), 2);
+    QVERIFY(!store.shouldScrollToSelection());
+    QVERIFY(!store.isProgrammaticSelectionScroll());
+    QVERIFY(!store.isClipboardScrolling());
+}
+
+void ClipStoreSelectionTest::regressionMovesNeverScroll()
+{
+    StoreHarness h;
+    enableRegression(h);
+    ClipboardStore& store = storeWith(h, 5);
+    store.replaceClipboardScrollViewport({idFor(1)}); // the selection is added: it counts as visible
+    store.replaceClipboardScrollViewport({idFor(2)});
+    store.moveSelection(+1);
+    QCOMPARE(store.selectedItemID(), idFor(4));
+    QVERIFY(!store.shouldScrollToSelection());
+    QVERIFY(!store.isProgrammaticSelectionScroll());
+    QVERIFY(!store.isClipboardScrolling());
+    QCOMPARE(store.selectionRevision(), 1);
+    QCOMPARE(h.time.pendingCount(), 1); // the queued save only: no preload was scheduled
+}
+
+// MARK: - Preview
+
+void ClipStoreSelectionTest::spaceTogglesThePreview()
+{
+    {
+        StoreHarness h;
+        ClipboardStore& store = h.build();
+        QSignalSpy changes(&store, &ClipboardStore::previewPresentationDidChange);
+        store.previewSelectedItem();
+        QCOMPARE(changes.count(), 0);
+    }
+    StoreHarness h;
+    ClipboardStore& store = storeWith(h, 3);
+    QSignalSpy changes(&store, &ClipboardStore::previewPresentationDidChange);
+    store.previewSelectedItem();
+    QCOMPARE(store.previewedItemID(), idFor(3));
+    QCOMPARE(store.previewOverlayItem(), std::optional(text(3)));
+    store.openPreview(idFor(3)); // the same clip: nothing
+    QCOMPARE(changes.count(), 1);
+    store.previewSelectedItem();
+    QCOMPARE(store.previewedItemID(), std::nullopt);
+    QCOMPARE(store.previewRetentionItem(), std::optional(text(3)));
+    QCOMPARE(changes.count(), 2);
+}
+
+void ClipStoreSelectionTest::openingAClipThatIsGoneChangesNothing()
+{
+    StoreHarness h;
+    ClipboardStore& store = storeWith(h, 3);
+    store.deleteItem(text(2));
+    QSignalSpy changes(&store, &ClipboardStore::previewPresentationDidChange);
+    store.openPreview(idFor(2));
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(store.previewedItemID(), std::nullopt);
+}
+
+void ClipStoreSelectionTest::closingWithNothingOpen()
+{
+    StoreHarness h;
+    ClipboardStore& store = storeWith(h, 3);
+    store.openPreview(idFor(1));
+    store.closePreview();
+    QVERIFY(store.previewRetentionItem());
+    QSignalSpy changes(&store, &ClipboardStore::previewPresentationDidChange);
+    store.closePreview();
+    QCOMPARE(changes.count(), 0);
+    QVERIFY(!store.previewRetentionItem()); // cleared at once
+}
+
+void ClipStoreSelectionTest::retentionLastsBriefly()
+{
+    StoreHarness h;
+    ClipboardStore& store = storeWith(h, 3);
+    store.openPreview(idFor(1));
+    store.closePreview();
+    h.time.advance(0.1);
+    store.openPreview(idFor(2)); // within 240 ms: the open clears it
+    QVERIFY(!store.previewRetentionItem());
+    h.time.advance(0.1);
+    store.closePreview();
+    QCOMPARE(store.previewRetentionItem(), std::optional(text(2)));
+    h.time.advance(0.1); // past the first close's 240 ms: that task was cancelled
+    QCOMPARE(store.previewRetentionItem(), std::optional(text(2)));
+    h.time.advance(0.15);
+    QVERIFY(!store.previewRetentionItem());
+
+    store.openPreview(idFor(3));
+    store.closePreview();
+    store.openPreview(idFor(1)); // a preview open when the timer fires keeps things as they are
+    h.time.advance(0.3);
+    QCOMPARE(store.previewedItemID(), idFor(1));
+}
+
+void ClipStoreSelectionTest::closingSelectsThePreviewedCardAndBlursSearch()
+{
+    StoreHarness h;
+    enableRegression(h);
+    ClipboardStore& store = storeWith(h, 5);
+    store.openPreview(idFor(2));
+    store.select(text(4));
+    store.setRegressionPreviewZoomScale(2.5);
+    QCOMPARE(store.regressionPreviewZoomScale(), std::optional(2.5));
+    store.setIsSearchFocused(true);
+    const QUuid blur = store.searchBlurRequestID();
+    const int revision = store.selectionRevision();
+    store.closePreview();
+    QCOMPARE(store.selectedItemID(), idFor(2));
+    QCOMPARE(store.selectionRevision(), revision);
+    QCOMPARE(store.regressionPreviewZoomScale(), std::nullopt);
+    QVERIFY(!store.isSearchFocused());
+    QVERIFY(store.searchBlurRequestID() != blur);
+
+    // Opening also blurs the search and, one turn later, selects the previewed card.
+    store.setIsSearchFocused(true);
+    store.openPreview(idFor(5));
+    QVERIFY(!store.isSearchFocused());
+    QCOMPARE(store.selectedItemID(), idFor(2));
+    h.time.runPending();
+    QCOMPARE(store.selectedItemID(), idFor(5));
+    QCOMPARE(store.selectionRevision(), revision);
+}
+
+void ClipStoreSelectionTest::openingFetchesBookmarkAndFullContent()
+{
+    const QString longText = QString(1500, QLatin1Char('p'));
+    StoreHarness h;
+    QList<ClipboardItem> stored;
+    for (int n = 40; n >= 1; --n)
+        stored.append(n == 3 ? text(n, longText) : n == 4 ? file(n, QStringLiteral("/tmp/doc.pdf")) : text(n));
+    h.persistence.storeHistory(stored);
+    ClipboardStore& store = h.build();
+    h.settle();
+
+    // A file clip stored without a bookmark gets one, in memory only.
+    const qsizetype before = store.pendingPersistenceChanges().size();
+    store.openPreview(idFor(4));
+    QCOMPARE(store.previewOverlayItem()->fileBookmarkData, std::optional<QByteArray>("bookmark:/tmp/doc.pdf"));
+    h.time.runPending();
+    QCOMPARE(store.catalog().at(36).fileBookmarkData, std::optional<QByteArray>("bookmark:/tmp/doc.pdf"));
+    QCOMPARE(store.pendingPersistenceChanges().size(), before);
+
+    // A clip whose content was on disk is shown whole once it has been read.
+    h.persistence.holdPayloads = true;
+    QSignalSpy changes(&store, &ClipboardStore::previewPresentationDidChange);
+    store.openPreview(idFor(3));
+    QCOMPARE(store.previewOverlayItem()->preview->size(), 600);
+    h.persistence.releaseNextPayload();
+    QCOMPARE(store.previewOverlayItem(), std::optional(text(3, longText)));
+    QCOMPARE(changes.count(), 2);
+}
+
+void ClipStoreSelectionTest::closingHandsThePosterToTheCard()
+{
+    StoreHarness h;
+    h.useScriptedCards();
+    ClipboardStore& store = h.build();
+    store.add(image(1));
+    store.add(image(2));
+    // A card that shows an image gives it to the preview as its poster.
+    store.presentation(image(2));
+    const QImage shown = solid(QSize(20, 20));
+    h.scriptedCache->updateThumbnail(idFor(2), shown);
+    store.openPreview(idFor(2));
+    QCOMPARE(store.previewPosterImage().cacheKey(), shown.cacheKey());
+    store.closePreview();
+    QVERIFY(store.previewPosterImage().isNull());
+
+    // A card without an image gets the preview's poster when the preview closes.
+    store.presentation(image(1));
+    store.openPreview(idFor(1));
+    h.scriptedCache->presentations[idFor(1)].thumbnail = QImage();
+    const QImage poster = store.previewPosterImage();
+    QVERIFY(!poster.isNull()); // decoded from the clip's thumbnail
+    QSignalSpy notes(&store, &ClipboardStore::cardThumbnailDidUpdate);
+    store.closePreview();
+    QCOMPARE(h.scriptedCache->cachedThumbnail(idFor(1)).cacheKey(), poster.cacheKey());
+    QCOMPARE(notes.count(), 0);
+    h.time.runPending();
+    QCOMPARE(notes.count(), 1);
+}
+
+// MARK: - Regression hooks
+
+void ClipStoreSelectionTest::regressionReplaceResetsEverything()
+{
+    StoreHarness h;
+    enableRegression(h);
+    ClipboardStore& store = storeWith(h, 5);
+    store.setSearchQuery(QStringLiteral("clip"));
+    store.setIsSearchFocused(true);
+    store.openPreview(idFor(3));
+    store.setRegressionPointerHover(1);
+    store.setRegressionPreviewZoomScale(2);
+    store.moveSelection(+1);
+    const qsizetype queued = store.pendingPersistenceChanges().size();
+    QSignalSpy changes(&store, &ClipboardStore::previewPresentationDidChange);
+
+    const QList<ClipboardItem> fixture{text(101), image(102), text(103)};
+    store.replaceItemsForRegression(fixture);
+    QCOMPARE(store.catalogCount(), 3);
+    QCOMPARE(store.previewedItemID(), std::nullopt);
+    QVERIFY(!store.previewRetentionItem());
+    QCOMPARE(store.searchQuery(), QString());
+    QVERIFY(!store.isSearchFocused());
+    QCOMPARE(store.regressionPointerHoverItemID(), std::nullopt);
+    QCOMPARE(store.regressionPreviewZoomScale(), std::nullopt);
+    QCOMPARE(store.selectionRevision(), 0);
+    QCOMPARE(store.selectionScrollRequestID(), quint64(0));
+    QCOMPARE(store.selectedItemID(), idFor(103)); // the first of the list: the newest
+    QCOMPARE(store.scrollViewportItemIDs(), setOf({idFor(103)}));
+    QVERIFY(!store.isProgrammaticSelectionScroll());
+    QVERIFY(!store.isClipboardScrolling());
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(store.pendingPersistenceChanges().size(), queued);
+    QCOMPARE(store.payloadCacheCount(), 3);
+    QCOMPARE(store.resolvedItem(idFor(102)), std::optional(image(102)));
+}
+
+void ClipStoreSelectionTest::regressionReplaceWithNoItems()
+{
+    StoreHarness h;
+    enableRegression(h);
+    ClipboardStore& store = storeWith(h, 3);
+    store.replaceItemsForRegression({});
+    QCOMPARE(store.selectedItemID(), std::nullopt);
+    QVERIFY(store.scrollViewportItemIDs().isEmpty());
+}
+
+void ClipStoreSelectionTest::regressionDesync_data()
+{
+    QTest::addColumn<int>("selectedPosition");
+    QTest::addColumn<QList<int>>("viewportPositions");
+    QTest::newRow("selection first") << 0 << QList<int>{6, 7, 8};
+    QTest::newRow("selection near the end") << 8 << QList<int>{7, 9};
+}
+
+void ClipStoreSelectionTest::regressionDesync()
+{
+    QFETCH(int, selectedPosition);
+    QFETCH(QList<int>, viewportPositions);
+    StoreHarness h;
+    ClipboardStore& store = storeWith(h, 10);
+    store.select(*store.resolvedItem(atPosition(store, selectedPosition)));
+    store.regressionDesyncViewportFromSelection();
+    QSet<QUuid> expected;
+    for (int position : viewportPositions)
+        expected.insert(atPosition(store, position));
+    QCOMPARE(store.scrollViewportItemIDs(), expected);
+}
+
+void ClipStoreSelectionTest::regressionHoverAndZoom()
+{
+    StoreHarness h;
+    ClipboardStore& store = storeWith(h, 3);
+    store.setRegressionPointerHover(0); // channel off: nothing
+    QCOMPARE(store.regressionPointerHoverItemID(), std::nullopt);
+    enableRegression(h);
+    store.setRegressionPointerHover(1);
+    QCOMPARE(store.regressionPointerHoverItemID(), idFor(2));
+    store.setRegressionPointerHover(3);
+    QCOMPARE(store.regressionPointerHoverItemID(), std::nullopt);
+    store.add(text(4));
+    store.setRegressionPointerHover(3);
+    QCOMPARE(store.regressionPointerHoverItemID(), idFor(1));
+    store.setRegressionPointerHover(-1);
+    QCOMPARE(store.regressionPointerHoverItemID(), std::nullopt);
+
+    store.setRegressionPreviewZoomScale(0.5);
+    QCOMPARE(store.regressionPreviewZoomScale(), std::optional(1.0));
+    store.setRegressionPreviewZoomScale(6);
+    QCOMPARE(store.regressionPreviewZoomScale(), std::optional(4.0));
+    store.setRegressionPreviewZoomScale(std::nullopt);
+    QCOMPARE(store.regressionPreviewZoomScale(), std::nullopt);
+}
+
+void ClipStoreSelectionTest::regressionSeedKeepsTheSameImage()
+{
+    StoreHarness h;
+    h.useScriptedCards();
+    enableRegression(h);
+    ClipboardStore& store = h.build();
+    store.replaceItemsForRegression({image(1), image(2)});
+    const QImage first = solid(QSize(30, 20));
+    store.seedRegressionThumbnails({{idFor(1), first}});
+    QCOMPARE(h.scriptedCache->presentations.value(idFor(1)).thumbnailGeneration, quint64(1));
+    QVERIFY(h.scriptedCache->presentations.contains(idFor(2)));
+    store.seedRegressionThumbnails({{idFor(1), first}});
+    QCOMPARE(h.scriptedCache->presentations.value(idFor(1)).thumbnailGeneration, quint64(1));
+    store.seedRegressionThumbnails({});
+}
+
+QTEST_GUILESS_MAIN(ClipStoreSelectionTest)
+#include "tst_clipstore_selection.moc"
