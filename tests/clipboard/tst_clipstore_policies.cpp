@@ -1,0 +1,301 @@
+// The clipboard history's stateless decisions: display order, placeholders from another device,
+// which cards get work after scrolling, the Clipboard tab's keys, card clicks and empty texts.
+
+#include "tst_clipstore_support.h"
+
+#include "features/clipboard/store/ClipboardCardClickAction.h"
+#include "features/clipboard/store/ClipboardHistoryPolicy.h"
+#include "features/clipboard/store/ClipboardKeyboardAction.h"
+#include "features/clipboard/store/ClipboardListEmptyState.h"
+#include "features/clipboard/store/ClipboardRemoteCapturePolicy.h"
+#include "features/clipboard/store/ClipboardScrollPresentationPolicy.h"
+
+#include <QtTest>
+
+using namespace ClipStoreFixtures;
+using Action = ClipboardKeyboardAction;
+using ActionKind = ClipboardKeyboardAction::Kind;
+
+Q_DECLARE_METATYPE(std::optional<ClipboardKeyboardAction>)
+
+namespace {
+
+ClipboardCatalogEntry entry(int n, bool pinned, int minute)
+{
+    ClipboardItem item = text(n);
+    item.isPinned = pinned;
+    item.createdAt = at(minute);
+    return ClipboardCatalogEntry::make(item, 0);
+}
+
+ClipboardItem unknownWith(std::optional<QString> preview)
+{
+    ClipboardItem item = text(1);
+    item.kind = ClipboardItem::Kind::Unknown;
+    item.preview = preview;
+    return item;
+}
+
+QList<ClipboardItem> tenItems()
+{
+    QList<ClipboardItem> items;
+    for (int n = 0; n < 10; ++n)
+        items.append(text(n));
+    return items;
+}
+
+} // namespace
+
+class ClipStorePoliciesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void displayOrder();
+    void placeholders_data();
+    void placeholders();
+    void upgradeTargetsOrder_data();
+    void upgradeTargetsOrder();
+    void upgradeTargetsWindow();
+    void pruneKeepSet();
+    void preloadTargetsWindowAndOrder();
+
+    void keys_data();
+    void keys();
+    void dismissDelay_data();
+    void dismissDelay();
+    void cardClicks();
+    void emptyTexts_data();
+    void emptyTexts();
+};
+
+void ClipStorePoliciesTest::displayOrder()
+{
+    const ClipboardCatalogEntry oldPinned = entry(1, true, 1);
+    const ClipboardCatalogEntry newer = entry(2, false, 50);
+    const ClipboardCatalogEntry newest = entry(3, false, 60);
+    const ClipboardCatalogEntry sameTime = entry(4, false, 60);
+    QCOMPARE(ClipboardHistoryPolicy::sortedEntries({newer, oldPinned, newest, sameTime}),
+        (QList<ClipboardCatalogEntry>{oldPinned, newest, sameTime, newer}));
+    // A new entry lands after those with the same pin state and time.
+    const QList<ClipboardCatalogEntry> sorted{oldPinned, newest, newer};
+    QCOMPARE(ClipboardHistoryPolicy::sortedInsertIndex(sorted, sameTime), 2);
+    QCOMPARE(ClipboardHistoryPolicy::sortedInsertIndex(sorted, entry(5, true, 0)), 1);
+    QCOMPARE(ClipboardHistoryPolicy::sortedInsertIndex(sorted, entry(6, false, 0)), 3);
+}
+
+void ClipStorePoliciesTest::placeholders_data()
+{
+    QTest::addColumn<ClipboardItem>("item");
+    QTest::addColumn<bool>("placeholder");
+    QTest::newRow("type identifier") << unknownWith(QStringLiteral("public.utf8-plain-text")) << true;
+    ClipboardItem textKind = unknownWith(QStringLiteral("public.utf8-plain-text"));
+    textKind.kind = ClipboardItem::Kind::Text;
+    QTest::newRow("a text clip never") << textKind << false;
+    QTest::newRow("blank") << unknownWith(QStringLiteral(" \n\t ")) << true;
+    QTest::newRow("no preview") << unknownWith(std::nullopt) << true;
+    QTest::newRow("name and a type") << unknownWith(QStringLiteral("My Document\npublic.png")) << true;
+    QTest::newRow("one line mentioning a type") << unknownWith(QStringLiteral("see public.png")) << false;
+    QTest::newRow("other vendor") << unknownWith(QStringLiteral("org.example.custom")) << false;
+    QTest::newRow("case matters") << unknownWith(QStringLiteral("Public.png")) << false;
+}
+
+void ClipStorePoliciesTest::placeholders()
+{
+    QFETCH(ClipboardItem, item);
+    QFETCH(bool, placeholder);
+    QCOMPARE(ClipboardRemoteCapturePolicy::isIncompletePlaceholder(item), placeholder);
+}
+
+void ClipStorePoliciesTest::upgradeTargetsOrder_data()
+{
+    QTest::addColumn<QList<int>>("viewport"); // list positions
+    QTest::addColumn<int>("selected");        // list position, -1: none
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("selected first, then by distance") << QList<int>{3, 7, 4} << 7 << QList<int>{7, 4, 3};
+    QTest::newRow("no selection: list order") << QList<int>{3, 7, 4} << -1 << QList<int>{3, 4, 7};
+    QTest::newRow("tie: the upper position first") << QList<int>{4, 6} << 5 << QList<int>{5, 4, 6};
+}
+
+void ClipStorePoliciesTest::upgradeTargetsOrder()
+{
+    QFETCH(QList<int>, viewport);
+    QFETCH(int, selected);
+    QFETCH(QList<int>, expected);
+    const QList<ClipboardItem> items = tenItems();
+    QSet<QUuid> ids;
+    for (int position : viewport)
+        ids.insert(items.at(position).id);
+    const std::optional<QUuid> selection = selected >= 0 ? std::optional(items.at(selected).id) : std::nullopt;
+    QList<QUuid> want;
+    for (int position : expected)
+        want.append(items.at(position).id);
+    QCOMPARE(ClipStoreFixtures::ids(ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets(items, ids, selection, 0)), want);
+}
+
+void ClipStorePoliciesTest::upgradeTargetsWindow()
+{
+    const QList<ClipboardItem> items = tenItems();
+    QVERIFY(ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets({}, {items.at(1).id}, items.at(1).id, 2).isEmpty());
+    // Ids the search hides are left out.
+    QCOMPARE(ClipStoreFixtures::ids(
+                 ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets(items, {idFor(77), items.at(2).id}, idFor(78), 0)),
+        QList<QUuid>{items.at(2).id});
+    QCOMPARE(ClipStoreFixtures::ids(ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets(items, {}, items.at(0).id, 2)),
+        (QList<QUuid>{items.at(0).id, items.at(1).id, items.at(2).id}));
+}
+
+void ClipStorePoliciesTest::pruneKeepSet()
+{
+    const QSet<QUuid> keep = ClipboardScrollPresentationPolicy::presentationPruneAlwaysKeep(
+        idFor(1), std::nullopt, idFor(3), idFor(4), {idFor(5)});
+    QCOMPARE(keep, (QSet<QUuid>{idFor(1), idFor(3), idFor(4), idFor(5)}));
+}
+
+void ClipStorePoliciesTest::preloadTargetsWindowAndOrder()
+{
+    QList<QUuid> visible;
+    for (int n = 0; n < 100; ++n)
+        visible.append(idFor(n));
+    const auto media = [](const QUuid& id) { return id == idFor(60) || id == idFor(35) || id == idFor(40); };
+    // No selection: the window is positions 0...18.
+    QCOMPARE(ClipboardScrollPresentationPolicy::payloadPreloadTargets(visible, std::nullopt, {}, std::nullopt, media), visible.mid(0, 19));
+    // Selection at 30: itself, the viewport's media (even far away), the window's media, then the
+    // window 12...48, cut to 24.
+    const QList<QUuid> targets
+        = ClipboardScrollPresentationPolicy::payloadPreloadTargets(visible, idFor(30), {idFor(60), idFor(13)}, idFor(14), media);
+    QCOMPARE(targets.size(), 24);
+    QCOMPARE(targets.mid(0, 4), (QList<QUuid>{idFor(30), idFor(60), idFor(35), idFor(40)}));
+    QCOMPARE(targets.mid(4, 3), (QList<QUuid>{idFor(12), idFor(13), idFor(14)}));
+    // A hidden selection is still first; the window then starts at the top.
+    const QList<QUuid> hidden
+        = ClipboardScrollPresentationPolicy::payloadPreloadTargets(visible.mid(0, 5), idFor(99), {}, idFor(2), media);
+    QCOMPARE(hidden, (QList<QUuid>{idFor(99), idFor(0), idFor(1), idFor(2), idFor(3), idFor(4)}));
+    QVERIFY(ClipboardScrollPresentationPolicy::payloadPreloadTargets({}, idFor(1), {}, std::nullopt, media).isEmpty());
+}
+
+void ClipStorePoliciesTest::keys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("searchFocused");
+    QTest::addColumn<bool>("previewActive");
+    QTest::addColumn<QString>("deleteShortcut");
+    QTest::addColumn<std::optional<ClipboardKeyboardAction>>("action");
+
+    const int none = Qt::NoModifier;
+    const int ctrl = Qt::ControlModifier;
+    const int shift = Qt::ShiftModifier;
+    const QString del = QStringLiteral("Delete");
+    const std::optional<Action> nothing;
+    QTest::newRow("return in the search field") << int(Qt::Key_Return) << none << true << false << del << nothing;
+    QTest::newRow("escape in the search field") << int(Qt::Key_Escape) << none << true << false << del
+                                                << std::optional(Action::of(ActionKind::Escape));
+    QTest::newRow("ctrl+P") << int(Qt::Key_P) << ctrl << false << false << del << nothing;
+    QTest::newRow("P") << int(Qt::Key_P) << none << false << false << del << std::optional(Action::of(ActionKind::TogglePin));
+    QTest::newRow("ctrl+P in the preview") << int(Qt::Key_P) << ctrl << false << true << del
+                                           << std::optional(Action::of(ActionKind::TogglePin));
+    QTest::newRow("ctrl+0") << int(Qt::Key_0) << ctrl << false << false << del << nothing;
+    QTest::newRow("ctrl+5") << int(Qt::Key_5) << ctrl << false << false << del << std::optional(Action::copyShortcut(5));
+    QTest::newRow("5") << int(Qt::Key_5) << none << false << false << del << nothing;
+    QTest::newRow("ctrl+C with ctrl+delete set") << int(Qt::Key_C) << ctrl << false << false << QStringLiteral("⌘Delete")
+                                                 << std::optional(Action::of(ActionKind::Copy));
+    QTest::newRow("ctrl+Z") << int(Qt::Key_Z) << ctrl << false << false << del << std::optional(Action::of(ActionKind::Undo));
+    QTest::newRow("backspace key, Backspace set") << int(Qt::Key_Backspace) << none << false << false << QStringLiteral("Backspace")
+                                                  << nothing;
+    QTest::newRow("backspace key in the preview") << int(Qt::Key_Backspace) << none << false << true << QStringLiteral("Backspace")
+                                                  << std::optional(Action::of(ActionKind::Delete));
+    QTest::newRow("forward delete, Backspace set") << int(Qt::Key_Delete) << none << false << false << QStringLiteral("Backspace")
+                                                   << std::optional(Action::of(ActionKind::Delete));
+    QTest::newRow("forward delete in the preview") << int(Qt::Key_Delete) << none << false << true << QStringLiteral("Backspace")
+                                                   << nothing;
+    QTest::newRow("backspace key without ctrl, ctrl+Delete set")
+        << int(Qt::Key_Backspace) << none << false << false << QStringLiteral("⌘Delete") << nothing;
+    QTest::newRow("ctrl+backspace key, ctrl+Delete set") << int(Qt::Key_Backspace) << ctrl << false << false << QStringLiteral("⌘Delete")
+                                                         << std::optional(Action::of(ActionKind::Delete));
+    QTest::newRow("unknown setting means Delete") << int(Qt::Key_Backspace) << none << false << false << QStringLiteral("Hyper")
+                                                  << std::optional(Action::of(ActionKind::Delete));
+    QTest::newRow("shift+return") << int(Qt::Key_Return) << shift << false << false << del
+                                  << std::optional(Action::of(ActionKind::Copy));
+    QTest::newRow("keypad enter") << int(Qt::Key_Enter) << none << false << false << del << std::optional(Action::of(ActionKind::Copy));
+    QTest::newRow("ctrl+space") << int(Qt::Key_Space) << ctrl << false << false << del
+                                << std::optional(Action::of(ActionKind::Preview));
+    QTest::newRow("space in the preview") << int(Qt::Key_Space) << none << false << true << del
+                                          << std::optional(Action::of(ActionKind::Escape));
+    QTest::newRow("ctrl+up") << int(Qt::Key_Up) << ctrl << false << false << del << std::optional(Action::move(-1));
+    QTest::newRow("right") << int(Qt::Key_Right) << none << false << false << del << std::optional(Action::move(+1));
+    QTest::newRow("slash") << int(Qt::Key_Slash) << none << false << false << del << std::optional(Action::of(ActionKind::FocusSearch));
+    QTest::newRow("arrow in the preview") << int(Qt::Key_Left) << none << false << true << del << nothing;
+    QTest::newRow("letter") << int(Qt::Key_A) << none << false << false << del << nothing;
+}
+
+void ClipStorePoliciesTest::keys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, searchFocused);
+    QFETCH(bool, previewActive);
+    QFETCH(QString, deleteShortcut);
+    QFETCH(std::optional<ClipboardKeyboardAction>, action);
+    QCOMPARE(ClipboardKeyboardAction::resolve(key, Qt::KeyboardModifiers(modifiers), searchFocused, previewActive, deleteShortcut), action);
+}
+
+void ClipStorePoliciesTest::dismissDelay_data()
+{
+    QTest::addColumn<double>("interval");
+    QTest::addColumn<quint64>("milliseconds");
+    QTest::newRow("short interval: the floor") << 0.15 << quint64(300);
+    QTest::newRow("half a second") << 0.5 << quint64(580);
+    QTest::newRow("fractional milliseconds round up") << 0.2504 << quint64(331);
+    QTest::newRow("not a number") << qQNaN() << quint64(300);
+}
+
+void ClipStorePoliciesTest::dismissDelay()
+{
+    QFETCH(double, interval);
+    QFETCH(quint64, milliseconds);
+    QCOMPARE(ClipboardCardClickAction::copyDismissDelayMilliseconds(interval), milliseconds);
+}
+
+void ClipStorePoliciesTest::cardClicks()
+{
+    using Click = ClipboardCardClickAction;
+    const QDateTime t0 = at(0);
+    const Click::Resolution first = Click::resolveBodyButtonClick(t0, std::nullopt, 0.5);
+    QCOMPARE(first, (Click::Resolution{Click::Action::Copy, t0}));
+    const Click::Resolution second = Click::resolveBodyButtonClick(t0.addMSecs(200), first.rememberedClickAt, 0.5);
+    QCOMPARE(second, (Click::Resolution{Click::Action::Preview, std::nullopt}));
+    const Click::Resolution third = Click::resolveBodyButtonClick(t0.addMSecs(300), second.rememberedClickAt, 0.5);
+    QCOMPARE(third.action, Click::Action::Copy);
+    const Click::Resolution late = Click::resolveBodyButtonClick(t0.addMSecs(900), third.rememberedClickAt, 0.5);
+    QCOMPARE(late.action, Click::Action::Copy);
+}
+
+void ClipStorePoliciesTest::emptyTexts_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("subtitle");
+    QTest::addColumn<QString>("symbol");
+    QTest::newRow("search") << 5 << QStringLiteral("zz") << "No matches" << "Try a different search or clear the query"
+                            << "magnifyingglass";
+    QTest::newRow("three spaces count as none") << 5 << QStringLiteral("   ") << "No matching clips"
+                                                << "Clear filters to see your clipboard history" << "doc.on.clipboard";
+    QTest::newRow("empty history") << 0 << QString() << "Clipboard is empty"
+                                   << "Copy text, links, or images to start building history" << "doc.on.clipboard";
+}
+
+void ClipStorePoliciesTest::emptyTexts()
+{
+    QFETCH(int, count);
+    QFETCH(QString, query);
+    QFETCH(QString, title);
+    QFETCH(QString, subtitle);
+    QFETCH(QString, symbol);
+    QCOMPARE(ClipboardListEmptyState::title(count, query), title);
+    QCOMPARE(ClipboardListEmptyState::subtitle(count, query), subtitle);
+    QCOMPARE(ClipboardListEmptyState::symbolName(query), symbol);
+}
+
+QTEST_GUILESS_MAIN(ClipStorePoliciesTest)
+#include "tst_clipstore_policies.moc"
