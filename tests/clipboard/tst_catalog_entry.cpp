@@ -2,6 +2,7 @@
 
 #include "features/clipboard/persistence/ClipboardCatalogEntry.h"
 #include "features/clipboard/persistence/ClipboardHistoryManifest.h"
+#include "features/clipboard/persistence/ClipboardHistoryManifestReader.h"
 #include "features/clipboard/persistence/ClipboardPayloadCache.h"
 #include "features/clipboard/persistence/ClipboardPersistenceChange.h"
 #include "core/JsonCoding.h"
@@ -213,6 +214,13 @@ private slots:
             QVERIFY2(error.contains(key), qPrintable(error));
         else
             QCOMPARE(entry->createdAt, at(0));
+
+        // The fast manifest reader follows the same rules.
+        const QJsonObject manifest{{"version", 3}, {"chunkSize", 250}, {"entries", QJsonArray{json}}};
+        const auto fast = ClipboardHistoryManifestReader::read(QJsonDocument(manifest).toJson());
+        QCOMPARE(fast.has_value(), decodes);
+        if (fast)
+            QCOMPARE(fast->entries, QList<ClipboardCatalogEntry>{*entry});
     }
 
     void manifestJsonMatchesTheFileForm()
@@ -253,6 +261,34 @@ private slots:
         QCOMPARE(manifest.has_value(), decodes);
         if (manifest && manifest->version == 2)
             QCOMPARE(manifest->chunkSize, 100);
+        QCOMPARE(ClipboardHistoryManifestReader::read(bytes), manifest);
+    }
+
+    void fastReaderAgreesOrStepsAside_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << QStringLiteral("hello");
+        QTest::newRow("escapes") << QStringLiteral("quote \" backslash \\ tab\t nul\u0000 line\nbreak");
+        QTest::newRow("non-latin") << QStringLiteral("\u00e9\u4e2d\U0001F600 \u2028");
+        QTest::newRow("lone surrogate") << QStringLiteral("lone \xD800 end");
+    }
+    void fastReaderAgreesOrStepsAside()
+    {
+        QFETCH(QString, text);
+        ClipboardHistoryManifest manifest;
+        ClipboardItem item = HistoryFixtures::text(1, text);
+        item.title = text;
+        manifest.entries = {ClipboardCatalogEntry::make(item, 0)};
+        const QByteArray bytes = manifest.serialize();
+        const auto canonical = ClipboardHistoryManifest::fromJson(JsonCoding::parse(bytes).value());
+        QVERIFY(canonical);
+        // The fast reader either reads exactly the same or leaves the file to the usual reading.
+        const auto fast = ClipboardHistoryManifestReader::read(bytes);
+        if (fast)
+            QCOMPARE(*fast, *canonical);
+        QCOMPARE(ClipboardHistoryManifest::parse(bytes), canonical);
+        // Invalid UTF-8 is never taken by the fast reader.
+        QVERIFY(!ClipboardHistoryManifestReader::read(QByteArray(bytes).replace("hello", "he\xffllo")) || !bytes.contains("hello"));
     }
 
     void payloadJsonLeavesAbsentFieldsOut()

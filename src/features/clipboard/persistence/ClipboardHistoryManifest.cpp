@@ -1,6 +1,7 @@
 #include "ClipboardHistoryManifest.h"
 
 #include "ClipboardHistoryJson.h"
+#include "ClipboardHistoryManifestReader.h"
 #include "core/JsonCoding.h"
 
 #include <QJsonArray>
@@ -57,6 +58,8 @@ QByteArray ClipboardHistoryManifest::serialize() const
 
 std::optional<ClipboardHistoryManifest> ClipboardHistoryManifest::parse(const QByteArray& bytes, QString* error)
 {
+    if (std::optional<ClipboardHistoryManifest> manifest = ClipboardHistoryManifestReader::read(bytes))
+        return manifest;
     const std::optional<QJsonValue> json = JsonCoding::parse(bytes, error);
     if (!json)
         return std::nullopt;

@@ -1,0 +1,434 @@
+// The paged clipboard history at several sizes, measured against a limit and a peer in the same
+// run:
+//   cold load      a fresh process loads the catalog until the list is usable (process start
+//                  included), beside CopyQ started cold with the same number of text items until
+//                  it answers "copyq size", and beside the 300 ms budget for 10 000 clips;
+//   growth         load cost per clip at each size beside the cost per clip at the smallest size
+//                  (1.0 means the cost grows exactly with the catalog);
+//   payload        heavy content of one clip, as the cards ask for it;
+//   add + flush    one captured clip written (item file, manifest and its backup, synced);
+//   disk, memory   bytes on disk per clip, resident memory of the loading process beside CopyQ's.
+// The page cache stays warm for both sides ("cold" is a new process, not an empty cache).
+//
+//   bench_clipboard_history [--sizes 1000,10000,50000] [--copyq /usr/bin/copyq]
+
+#include "features/clipboard/persistence/ClipboardHistoryDiskFileSystem.h"
+#include "features/clipboard/persistence/ClipboardPagedHistory.h"
+#include "features/clipboard/persistence/ClipboardPagedHistoryPersistence.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QUrl>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+qint64 residentKilobytes(qint64 pid = 0)
+{
+    QFile status(pid ? QStringLiteral("/proc/%1/status").arg(pid) : QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values[values.size() / 2];
+}
+
+QString words(QRandomGenerator& random, int count)
+{
+    static const char* vocabulary[] = {"meeting", "notes", "the", "release", "build", "deploy", "fix", "user", "report",
+        "invoice", "address", "password", "reset", "link", "review", "draft", "schedule", "budget", "client", "server"};
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list.append(QString::fromLatin1(vocabulary[random.bounded(int(std::size(vocabulary)))]));
+    return list.join(QLatin1Char(' '));
+}
+
+QByteArray noise(QRandomGenerator& random, int bytes)
+{
+    QByteArray data(bytes, Qt::Uninitialized);
+    for (char& c : data)
+        c = char(random.bounded(256));
+    return data;
+}
+
+// The text a clip holds; CopyQ gets the same texts.
+QString clipText(int index)
+{
+    QRandomGenerator random(quint32(index) * 7919u + 17u);
+    switch (index % 20) {
+    case 11: case 12: case 13: case 14:
+        return QStringLiteral("function handle%1(request) {\n  const value = request.body.%2;\n  return value ? ok(value) : fail(%1);\n}\n")
+            .arg(index).arg(words(random, 1)).repeated(1 + random.bounded(4));
+    case 15: case 16: case 17:
+        return QStringLiteral("https://example.org/%1/%2?id=%3").arg(words(random, 1), words(random, 1)).arg(index);
+    default:
+        return words(random, index % 97 == 0 ? 260 : 3 + random.bounded(40));
+    }
+}
+
+ClipboardItem makeClip(int index, const QByteArray& icon)
+{
+    QRandomGenerator random(quint32(index) * 104729u + 3u);
+    ClipboardItem item;
+    item.id = QUuid::createUuid();
+    item.createdAt = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC).addSecs(qint64(index) * 37);
+    item.sourceAppName = QStringLiteral("Editor");
+    item.sourceBundleIdentifier = QStringLiteral("org.example.editor");
+    item.sourceIconData = icon;
+    const int kind = index % 20;
+    if (kind >= 18) {
+        item.kind = ClipboardItem::Kind::Image;
+        item.title = QStringLiteral("Image");
+        item.subtitle = QStringLiteral("1280 x 800");
+        item.contentUTI = QStringLiteral("public.png");
+        item.thumbnailData = noise(random, 6000);
+        item.thumbnailUTI = QStringLiteral("public.png");
+        ClipboardPasteboardRepresentation snapshot;
+        snapshot.items.append({{{QStringLiteral("public.png"), noise(random, 24000)}}});
+        item.pasteboardRepresentation = snapshot;
+        return item;
+    }
+    const QString text = clipText(index);
+    item.kind = kind >= 15 ? ClipboardItem::Kind::Link : ClipboardItem::Kind::Text;
+    item.title = text.section(QLatin1Char('\n'), 0, 0).left(80);
+    item.preview = text;
+    if (kind >= 11 && kind <= 14) {
+        item.previewStyle = ClipboardItem::PreviewStyle::Code;
+        item.detectedLanguage = ClipboardCodeLanguage::JavaScript;
+    }
+    ClipboardPasteboardRepresentation snapshot;
+    snapshot.items.append({{{QStringLiteral("public.utf8-plain-text"), text.toUtf8()}}});
+    item.pasteboardRepresentation = snapshot;
+    return item;
+}
+
+QList<ClipboardItem> makeHistory(int count)
+{
+    QRandomGenerator random(42);
+    const QByteArray icon = noise(random, 2000);
+    QList<ClipboardItem> items;
+    items.reserve(count);
+    for (int i = 0; i < count; ++i)
+        items.append(makeClip(count - i, icon)); // newest first
+    return items;
+}
+
+qint64 bytesBelow(const QString& folder)
+{
+    qint64 total = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        total += it.fileInfo().size();
+    }
+    return total;
+}
+
+// Child mode: a fresh process that loads the catalog and reports when the list is usable.
+int loadInChild(const QString& base)
+{
+    QElapsedTimer inProcess;
+    inProcess.start();
+    ClipboardPagedHistoryPersistence persistence(base, true);
+    QList<ClipboardCatalogEntry> catalog;
+    persistence.loadCatalog({}).then(qApp, [&](QList<ClipboardCatalogEntry> loaded) {
+        catalog = std::move(loaded);
+        // The first screen of cards is built from entries alone.
+        QList<ClipboardItem> firstCards;
+        for (qsizetype i = 0; i < std::min<qsizetype>(24, catalog.size()); ++i)
+            firstCards.append(catalog[i].materializedItem(std::nullopt));
+        std::printf("ready %lld %.2f %lld\n", qint64(catalog.size()), inProcess.nsecsElapsed() / 1e6, residentKilobytes());
+        std::fflush(stdout);
+        qApp->quit();
+    });
+    return qApp->exec();
+}
+
+struct ChildResult {
+    double wallMs = -1;
+    double inProcessMs = -1;
+    qint64 count = -1;
+    qint64 rssKB = -1;
+};
+
+ChildResult coldLoad(const QString& base)
+{
+    ChildResult result;
+    QProcess child;
+    QElapsedTimer wall;
+    wall.start();
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child-load"), base});
+    while (child.waitForReadyRead(60000)) {
+        const QByteArray line = child.readLine();
+        if (line.startsWith("ready")) {
+            result.wallMs = wall.nsecsElapsed() / 1e6;
+            const QList<QByteArray> parts = line.trimmed().split(' ');
+            result.count = parts.value(1).toLongLong();
+            result.inProcessMs = parts.value(2).toDouble();
+            result.rssKB = parts.value(3).toLongLong();
+            break;
+        }
+    }
+    child.waitForFinished(60000);
+    return result;
+}
+
+struct PeerResult {
+    double coldMs = -1;
+    qint64 rssKB = -1;
+    qint64 count = -1;
+};
+
+// CopyQ on a scratch configuration with `count` text items, started cold until it answers
+// "copyq size".
+class CopyQPeer {
+public:
+    explicit CopyQPeer(QString program) : m_program(std::move(program))
+    {
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.insert("HOME", m_home.path());
+        m_environment.insert("XDG_CONFIG_HOME", m_home.path() + "/.config");
+        m_environment.insert("XDG_DATA_HOME", m_home.path() + "/.local/share");
+        m_environment.insert("XDG_CACHE_HOME", m_home.path() + "/.cache");
+    }
+    ~CopyQPeer() { stopServer(); }
+
+    PeerResult measure(int count)
+    {
+        PeerResult result;
+        if (!startServer() || !waitForSize(-1, 20000))
+            return result;
+        client({"config", "maxitems", QString::number(count + 10)});
+        client({"eval", "while (size() > 0) remove(0);"});
+        // Batches of 100: one argument must stay under the kernel's 128 KiB limit.
+        for (int first = 0; first < count; first += 100) {
+            // The client reads backslash escapes in its arguments, so the texts travel
+            // percent-encoded and are decoded by the script.
+            QStringList texts;
+            for (int i = first; i < std::min(count, first + 100); ++i)
+                texts.append(QLatin1Char('"') + QString::fromLatin1(QUrl::toPercentEncoding(clipText(i))) + QLatin1Char('"'));
+            const QString script = QStringLiteral("add.apply(this, [%1].map(decodeURIComponent));").arg(texts.join(QLatin1Char(',')));
+            client({"eval", script}, 120000);
+        }
+        const qint64 stored = size();
+        stopServer();
+        if (stored <= 0)
+            return result;
+        QElapsedTimer wall;
+        wall.start();
+        if (!startServer() || !waitForSize(stored, 120000))
+            return result;
+        result.coldMs = wall.nsecsElapsed() / 1e6;
+        result.rssKB = residentKilobytes(m_server.processId());
+        result.count = stored;
+        stopServer();
+        return result;
+    }
+
+private:
+    bool startServer()
+    {
+        m_server.setProcessEnvironment(m_environment);
+        m_server.setProgram(m_program);
+        m_server.setStandardOutputFile(QProcess::nullDevice());
+        m_server.setStandardErrorFile(QProcess::nullDevice());
+        m_server.start();
+        return m_server.waitForStarted(10000);
+    }
+    void stopServer()
+    {
+        if (m_server.state() == QProcess::NotRunning)
+            return;
+        client({"exit"}, 10000);
+        if (!m_server.waitForFinished(20000)) {
+            m_server.kill();
+            m_server.waitForFinished(5000);
+        }
+    }
+    QByteArray client(const QStringList& args, int timeout = 10000)
+    {
+        QProcess process;
+        process.setProcessEnvironment(m_environment);
+        process.start(m_program, args);
+        if (!process.waitForFinished(timeout)) {
+            process.kill();
+            process.waitForFinished(1000);
+            return {};
+        }
+        return process.exitCode() == 0 ? process.readAllStandardOutput() : QByteArray();
+    }
+    qint64 size()
+    {
+        const QByteArray out = client({"size"});
+        bool ok = false;
+        const qint64 value = out.trimmed().toLongLong(&ok);
+        return ok ? value : -1;
+    }
+    // Until `copyq size` answers (with `expected` items when not negative).
+    bool waitForSize(qint64 expected, int timeout)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < timeout) {
+            const qint64 value = size();
+            if (value >= 0 && (expected < 0 || value == expected))
+                return true;
+            QThread::msleep(2);
+        }
+        return false;
+    }
+
+    QString m_program;
+    QTemporaryDir m_home;
+    QProcessEnvironment m_environment;
+    QProcess m_server;
+};
+
+struct Row {
+    int clips = 0;
+    ChildResult load;
+    double payloadMs = 0;
+    double flushMs = 0;
+    double bytesPerClip = 0;
+    PeerResult peer;
+};
+
+Row measure(int count, const QString& copyq)
+{
+    Row row;
+    row.clips = count;
+    QTemporaryDir dir;
+    {
+        const auto unsynced = std::make_shared<ClipboardHistoryDiskFileSystem>(false);
+        ClipboardPagedHistory builder(dir.path(), true, unsynced);
+        const QList<ClipboardItem> items = makeHistory(count);
+        builder.save(items);
+        builder.applyChange(ClipboardPersistenceChange::prepend(makeClip(count + 1, QByteArray(2000, 'i'))));
+    }
+    ClipboardPagedHistory paths(dir.path(), true);
+    row.bytesPerClip = double(bytesBelow(paths.historyDirectory())) / count;
+
+    QList<double> walls, inProcess;
+    for (int run = 0; run < 5; ++run) {
+        const ChildResult result = coldLoad(dir.path());
+        walls.append(result.wallMs);
+        inProcess.append(result.inProcessMs);
+        row.load = result;
+    }
+    row.load.wallMs = median(walls);
+    row.load.inProcessMs = median(inProcess);
+
+    ClipboardPagedHistoryPersistence persistence(dir.path(), true);
+    auto catalogFuture = persistence.loadCatalog({});
+    catalogFuture.waitForFinished();
+    const QList<ClipboardCatalogEntry> catalog = catalogFuture.result();
+    persistence.waitForIdle(60000);
+    QRandomGenerator random(7);
+    QList<double> payloads;
+    for (int i = 0; i < 200; ++i) {
+        const QUuid id = catalog.at(random.bounded(int(catalog.size()))).id;
+        QElapsedTimer timer;
+        timer.start();
+        auto payload = persistence.loadPayload(id);
+        payload.waitForFinished();
+        payloads.append(timer.nsecsElapsed() / 1e6);
+    }
+    row.payloadMs = median(payloads);
+
+    QList<double> flushes;
+    for (int i = 0; i < 15; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        auto applied = persistence.applyChange(ClipboardPersistenceChange::prepend(makeClip(count + 10 + i, QByteArray(2000, 'i'))));
+        applied.waitForFinished();
+        flushes.append(timer.nsecsElapsed() / 1e6);
+    }
+    row.flushMs = median(flushes);
+
+    if (!copyq.isEmpty() && qEnvironmentVariableIsSet("DISPLAY"))
+        row.peer = CopyQPeer(copyq).measure(count);
+    return row;
+}
+
+QString ratio(double ours, double theirs)
+{
+    return (ours > 0 && theirs > 0) ? QString::number(ours / theirs, 'f', 3) : QStringLiteral("n/a");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 3 && args[1] == QLatin1String("--child-load"))
+        return loadInChild(args[2]);
+    // For profiling one side alone: writes a history of N clips below DIR and stops.
+    if (args.size() >= 4 && args[1] == QLatin1String("--make-history")) {
+        ClipboardPagedHistory(args[2], true, std::make_shared<ClipboardHistoryDiskFileSystem>(false)).save(makeHistory(args[3].toInt()));
+        return 0;
+    }
+
+    QList<int> sizes{1000, 10000, 50000};
+    QString copyq;
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--sizes")) {
+            sizes.clear();
+            for (const QString& part : args[i + 1].split(QLatin1Char(','), Qt::SkipEmptyParts))
+                sizes.append(part.toInt());
+        } else if (args[i] == QLatin1String("--copyq")) {
+            copyq = args[i + 1];
+        }
+    }
+    if (copyq.isEmpty() || !qEnvironmentVariableIsSet("DISPLAY"))
+        std::printf("note: CopyQ not measured (%s)\n", copyq.isEmpty() ? "not installed" : "no X display");
+
+    std::printf("%8s %12s %12s %10s %12s %11s %9s %14s %11s %11s %10s\n", "clips", "cold load", "in-process", "payload",
+        "add+flush", "bytes/clip", "RSS", "CopyQ cold", "CopyQ RSS", "load ratio", "RSS ratio");
+    std::printf("%8s %12s %12s %10s %12s %11s %9s %14s %11s %11s %10s\n", "", "ms", "ms", "ms", "ms", "", "MB", "ms", "MB",
+        "us/CopyQ", "us/CopyQ");
+    QList<Row> rows;
+    for (int count : sizes) {
+        const Row row = measure(count, copyq);
+        rows.append(row);
+        std::printf("%8d %12.1f %12.1f %10.3f %12.1f %11.0f %9.1f %14.1f %11.1f %11s %10s\n", row.clips, row.load.wallMs,
+            row.load.inProcessMs, row.payloadMs, row.flushMs, row.bytesPerClip, row.load.rssKB / 1024.0, row.peer.coldMs,
+            row.peer.rssKB / 1024.0, qPrintable(ratio(row.load.wallMs, row.peer.coldMs)),
+            qPrintable(ratio(double(row.load.rssKB), double(row.peer.rssKB))));
+        std::fflush(stdout);
+        if (row.peer.count >= 0 && row.peer.count != count)
+            std::printf("note: CopyQ kept %lld of %d items\n", row.peer.count, count);
+    }
+
+    std::printf("\n");
+    for (const Row& row : rows) {
+        if (row.clips == 10000)
+            std::printf("cold load of 10 000 clips: %.1f ms = %s of the 300 ms budget\n", row.load.wallMs,
+                qPrintable(ratio(row.load.wallMs, 300.0)));
+    }
+    if (rows.size() > 1 && rows.first().load.inProcessMs > 0) {
+        const double basePerClip = rows.first().load.inProcessMs / rows.first().clips;
+        for (const Row& row : rows.mid(1)) {
+            std::printf("growth: in-process load per clip at %d clips / at %d clips = %s (1.0 = cost grows with the catalog)\n",
+                row.clips, rows.first().clips, qPrintable(ratio(row.load.inProcessMs / row.clips, basePerClip)));
+        }
+    }
+    return 0;
+}
