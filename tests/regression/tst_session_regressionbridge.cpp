@@ -49,9 +49,12 @@ private:
     RegressionBridge& makeBridge(int queueLimit = 128, double commandTimeout = 5,
                                  std::optional<uint> acceptedUser = std::nullopt)
     {
-        m_bridge = std::make_unique<RegressionBridge>(RegressionBridge::Options{
-            folders(), QtClock::shared(), QtScheduler::shared(), QDBusConnection::sessionBus(), acceptedUser, queueLimit,
-            commandTimeout});
+        m_bridge = std::make_unique<RegressionBridge>(RegressionBridge::Options{.folders = folders(),
+            .clock = QtClock::shared(),
+            .scheduler = QtScheduler::shared(),
+            .acceptedUserId = acceptedUser,
+            .queueLimit = queueLimit,
+            .commandTimeout = commandTimeout});
         m_bridge->addSnapshotProvider(std::make_unique<CountingProvider>(m_publishes));
         for (RegressionCommand command : {RegressionCommand::ShowTeaser, RegressionCommand::HideTeaser,
                                           RegressionCommand::MoveClipboardSelection}) {

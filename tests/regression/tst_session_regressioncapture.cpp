@@ -52,7 +52,7 @@ private:
     {
         RegressionFolders folders = RegressionFolders::make(m_home.path(), captureFolder);
         run.bridge = std::make_unique<RegressionBridge>(
-            RegressionBridge::Options{folders, QtClock::shared(), QtScheduler::shared()});
+            RegressionBridge::Options{.folders = folders, .clock = QtClock::shared(), .scheduler = QtScheduler::shared()});
         run.bridge->setCaptureWindow([this] { return m_window.get(); });
         connect(run.bridge.get(), &RegressionBridge::commandFinished, this, [&run](RegressionCommand command) {
             if (command == RegressionCommand::CaptureClipboardRegression)

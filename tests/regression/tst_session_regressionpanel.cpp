@@ -75,7 +75,7 @@ private slots:
              {QStringLiteral("controller"), QVariant::fromValue<QObject*>(m_controller.get())},
              {QStringLiteral("settings"), QVariant::fromValue<QObject*>(&m_settings)}}));
         m_bridge = std::make_unique<RegressionBridge>(
-            RegressionBridge::Options{folders(), QtClock::shared(), QtScheduler::shared()});
+            RegressionBridge::Options{.folders = folders(), .clock = QtClock::shared(), .scheduler = QtScheduler::shared()});
         RegressionPanelCommands::connect(*m_bridge, *m_controller);
         QVERIFY(m_bridge->install());
         m_harness = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("panel-harness"));

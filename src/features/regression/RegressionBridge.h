@@ -56,7 +56,7 @@ public:
         QDBusConnection connection = QDBusConnection::sessionBus();
         // The user whose commands are accepted; this process's own user unless a test says
         // otherwise.
-        std::optional<uint> acceptedUserId;
+        std::optional<uint> acceptedUserId = std::nullopt;
         int queueLimit = 128;
         double commandTimeout = 5;
         double senderLookupTimeout = 2;
