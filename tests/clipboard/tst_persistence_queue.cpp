@@ -298,6 +298,12 @@ private slots:
         QCOMPARE(disk.whats(), QStringList{"save"});
         QCOMPARE(disk.saved, QList<QList<ClipboardItem>>{current});
         QVERIFY(disk.applied.isEmpty());
+
+        // Without the store's list nothing is saved: an empty save would wipe the history.
+        ClipboardPersistenceQueue blind(disk, time, time);
+        blind.enqueue(Change::prepend(text(1)));
+        time.advance(0.3);
+        QCOMPARE(disk.saved.size(), 1);
     }
 
     void queueGoneMeansNoLateWrites()

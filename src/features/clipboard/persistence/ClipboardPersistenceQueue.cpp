@@ -75,8 +75,13 @@ QFuture<void> ClipboardPersistenceQueue::submit(const QList<ClipboardPersistence
     if (held)
         scheduleRemovalDiscard();
 
-    if (!m_persistence.supportsIncrementalChanges())
-        return m_persistence.save(m_currentItems ? m_currentItems() : QList<ClipboardItem>());
+    if (!m_persistence.supportsIncrementalChanges()) {
+        // Without the store's list there is nothing sound to save; an empty list would wipe the
+        // history.
+        if (!m_currentItems)
+            return QtFuture::makeReadyFuture();
+        return m_persistence.save(m_currentItems());
+    }
     // The backend runs its operations in call order, one at a time.
     QFuture<void> last = QtFuture::makeReadyFuture();
     for (const ClipboardPersistenceChange& change : batch)
