@@ -9,11 +9,13 @@ Q_IMPORT_QML_PLUGIN(KalvorPlugin)
 
 void IslandUi::install(QQmlEngine& engine)
 {
+    // The module sits under Qt's default import path; loading the fonts early keeps text measured
+    // in C++ (pill sizing) in step with the island's own font.
     IslandFonts::ensureLoaded();
-    engine.addImportPath(QStringLiteral("qrc:/"));
+    Q_UNUSED(engine);
 }
 
 QUrl IslandUi::rootViewUrl()
 {
-    return QUrl(QStringLiteral("qrc:/Kalvor/NotchPanelView.qml"));
+    return QUrl(QStringLiteral("qrc:/qt-project.org/imports/Kalvor/NotchPanelView.qml"));
 }

@@ -4,10 +4,11 @@
 
 class QQmlEngine;
 
-// The island's QML module, for the engine that hosts the island: installs the statically linked
-// `Kalvor` module (types, symbols, fonts) and names the root view's file.
+// The island's QML module, for the engine that hosts the island. Linking this (and calling
+// rootViewUrl()) brings in the statically linked `Kalvor` module; it lies under Qt's default
+// import path, so any engine can load it.
 struct IslandUi {
-    // Call once per engine before loading rootViewUrl().
+    // Optional: loads the island's fonts before the first view is made.
     static void install(QQmlEngine& engine);
     // NotchPanelView; its properties are `model`, `controller`, `settings`, `reduceMotion` and the
     // optional store links documented in the file.

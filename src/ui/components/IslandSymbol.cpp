@@ -16,7 +16,7 @@ IslandSymbol::IslandSymbol(QQuickItem* parent) : QQuickPaintedItem(parent)
 
 QString IslandSymbol::resourcePath(const QString& name)
 {
-    return QStringLiteral(":/Kalvor/icons/%1.svg").arg(name);
+    return QStringLiteral(":/qt-project.org/imports/Kalvor/icons/%1.svg").arg(name);
 }
 
 bool IslandSymbol::available() const
