@@ -1,5 +1,6 @@
 #include "features/tasks/QuickTaskBrowserSelectionPolicy.h"
 #include "features/tasks/QuickTaskCaptureService.h"
+#include "platform/fake/FakeApplicationTracker.h"
 #include "platform/fake/FakeSelectionReader.h"
 
 #include <QtTest>
@@ -69,7 +70,8 @@ private slots:
         QFETCH(Result, expected);
         FakeSelectionReader reader;
         reader.result = read;
-        QuickTaskCaptureService service(reader);
+        FakeApplicationTracker applications;
+        QuickTaskCaptureService service(reader, applications);
         QCOMPARE(capture(service, source), expected);
         QCOMPARE(reader.readCount, 1);
         QCOMPARE(reader.lastMaxBytes, QuickTaskCaptureService::defaultMaxSelectionBytes);
@@ -79,9 +81,20 @@ private slots:
     {
         FakeSelectionReader reader;
         reader.setText("selected");
-        QuickTaskCaptureService service(reader);
-        QCOMPARE(capture(service, std::nullopt), Result::noSelection());
+        FakeApplicationTracker applications;
+        QuickTaskCaptureService service(reader, applications);
+        QVERIFY(!service.frontmostApplication());
+        QCOMPARE(capture(service, service.frontmostApplication()), Result::noSelection());
         QCOMPARE(reader.readCount, 0);
+
+        // The window manager's frontmost application is the source; a browser's tab address is
+        // refused because of it.
+        reader.setText("https://example.org/");
+        applications.activate(kEditor);
+        QCOMPARE(capture(service, service.frontmostApplication()), Result::captured("https://example.org/"));
+        applications.activate(kFirefox);
+        QCOMPARE(capture(service, service.frontmostApplication()), Result::copyFallbackFailed());
+        QCOMPARE(reader.readCount, 2);
     }
 
     void noticesAndTheirTexts()

@@ -333,21 +333,22 @@ private slots:
         QCOMPARE(waitFor(persistence.load({})), tasks);
     }
 
-    // Saves are carried out in the order they were asked for: the last one stays.
+    // Saves are carried out in the order they were asked for, also when someone waits on one of
+    // them while earlier ones are still queued: the last one stays.
     void manySavesInARowLeaveTheLast()
     {
         QTemporaryDir base;
         QuickTaskFilePersistence persistence(base.path());
         QList<QuickTask> tasks;
-        QFuture<void> last;
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < 60; ++i) {
             QuickTask t = goldenTasks().at(1);
             t.id = QUuid::createUuid();
             t.title = QString::number(i);
             tasks.prepend(t);
-            last = persistence.save(tasks);
+            QFuture<void> saved = persistence.save(tasks);
+            if (i % 6 == 5)
+                saved.waitForFinished();
         }
-        last.waitForFinished();
         QCOMPARE(waitFor(persistence.load({})), tasks);
     }
 };

@@ -1,4 +1,5 @@
 #include "features/tasks/QuickTaskCaptureService.h"
+#include "platform/fake/FakeApplicationTracker.h"
 #include "platform/linux/X11PrimarySelectionReader.h"
 
 #include <QClipboard>
@@ -52,7 +53,8 @@ private slots:
     {
         QGuiApplication::clipboard()->setText(QStringLiteral("  Call the\tdentist about\nFriday  "), QClipboard::Selection);
         X11PrimarySelectionReader reader;
-        QuickTaskCaptureService service(reader);
+        FakeApplicationTracker applications;
+        QuickTaskCaptureService service(reader, applications);
         const QuickTaskSelectionCaptureResult result = await(service.captureSelectedText(editor()));
         QCOMPARE(result, QuickTaskSelectionCaptureResult::captured(QStringLiteral("Call the dentist about Friday")));
     }
@@ -62,7 +64,8 @@ private slots:
         const QString text = QString::fromUtf8("Grüße an Zoë 👋🏽 und 🇩🇪");
         QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
         X11PrimarySelectionReader reader;
-        QuickTaskCaptureService service(reader);
+        FakeApplicationTracker applications;
+        QuickTaskCaptureService service(reader, applications);
         QCOMPARE(await(service.captureSelectedText(editor())), QuickTaskSelectionCaptureResult::captured(text));
     }
 
@@ -71,7 +74,8 @@ private slots:
         QGuiApplication::clipboard()->clear(QClipboard::Selection);
         QTRY_COMPARE(X11PrimarySelectionReader::readPrimary(QByteArray(), 1024, 500).status, SelectionReadResult::Status::NoOwner);
         X11PrimarySelectionReader reader;
-        QuickTaskCaptureService service(reader);
+        FakeApplicationTracker applications;
+        QuickTaskCaptureService service(reader, applications);
         QCOMPARE(await(service.captureSelectedText(editor())), QuickTaskSelectionCaptureResult::noSelection());
     }
 
@@ -83,7 +87,8 @@ private slots:
         data->setImageData(image);
         QGuiApplication::clipboard()->setMimeData(data, QClipboard::Selection);
         X11PrimarySelectionReader reader;
-        QuickTaskCaptureService service(reader);
+        FakeApplicationTracker applications;
+        QuickTaskCaptureService service(reader, applications);
         QCOMPARE(await(service.captureSelectedText(editor())), QuickTaskSelectionCaptureResult::copyFallbackFailed());
     }
 
@@ -109,7 +114,8 @@ private slots:
         QVERIFY(raw.text.size() <= 64 * 1024);
 
         X11PrimarySelectionReader reader;
-        QuickTaskCaptureService service(reader);
+        FakeApplicationTracker applications;
+        QuickTaskCaptureService service(reader, applications);
         int ticks = 0;
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
@@ -140,7 +146,8 @@ private slots:
         QCOMPARE(raw.status, SelectionReadResult::Status::TimedOut);
 
         X11PrimarySelectionReader reader;
-        QuickTaskCaptureService service(reader, QuickTaskCaptureService::defaultMaxSelectionBytes, 300);
+        FakeApplicationTracker applications;
+        QuickTaskCaptureService service(reader, applications, QuickTaskCaptureService::defaultMaxSelectionBytes, 300);
         QCOMPARE(await(service.captureSelectedText(editor())), QuickTaskSelectionCaptureResult::copyFallbackFailed());
         xcb_disconnect(c);
     }

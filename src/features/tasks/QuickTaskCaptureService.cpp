@@ -1,6 +1,7 @@
 #include "QuickTaskCaptureService.h"
 
 #include "QuickTaskBrowserSelectionPolicy.h"
+#include "QuickTaskCapturePolicy.h"
 #include "QuickTaskTextPolicy.h"
 #include "utilities/Logger.h"
 
@@ -14,9 +15,11 @@ const Logger& log()
 }
 }
 
-QuickTaskCaptureService::QuickTaskCaptureService(SelectionReader& reader, qsizetype maxSelectionBytes, int timeoutMs, QObject* parent)
+QuickTaskCaptureService::QuickTaskCaptureService(SelectionReader& reader, ApplicationTracker& applications, qsizetype maxSelectionBytes,
+                                                 int timeoutMs, QObject* parent)
     : QObject(parent)
     , m_reader(reader)
+    , m_applications(applications)
     , m_maxSelectionBytes(maxSelectionBytes)
     , m_timeoutMs(timeoutMs)
 {
@@ -24,7 +27,7 @@ QuickTaskCaptureService::QuickTaskCaptureService(SelectionReader& reader, qsizet
 
 QFuture<QuickTaskSelectionCaptureResult> QuickTaskCaptureService::captureSelectedText(const std::optional<ApplicationInfo>& sourceApplication)
 {
-    if (!sourceApplication)
+    if (QuickTaskCapturePolicy::shouldSkipExternalSelection(sourceApplication))
         return QtFuture::makeReadyFuture(QuickTaskSelectionCaptureResult::noSelection());
     return m_reader.readSelectedText(m_maxSelectionBytes, m_timeoutMs).then(this, [sourceApplication](const SelectionReadResult& read) {
         const QuickTaskSelectionCaptureResult result = resultFor(read, sourceApplication);
@@ -41,7 +44,7 @@ QFuture<QuickTaskSelectionCaptureResult> QuickTaskCaptureService::captureSelecte
 QuickTaskSelectionCaptureResult QuickTaskCaptureService::validatedCapturedText(const QString& text,
                                                                              const std::optional<ApplicationInfo>& sourceApplication)
 {
-    const std::optional<QString> title = QuickTaskTextPolicy::normalizedTitle(text);
+    const std::optional<QString> title = QuickTaskCapturedText::title(text);
     if (title && QuickTaskBrowserSelectionPolicy::shouldRejectLikelyTabURL(*title, sourceApplication))
         return QuickTaskSelectionCaptureResult::copyFallbackFailed();
     if (!title)
@@ -52,7 +55,7 @@ QuickTaskSelectionCaptureResult QuickTaskCaptureService::validatedCapturedText(c
 QuickTaskSelectionCaptureResult QuickTaskCaptureService::resultFor(const SelectionReadResult& read,
                                                                  const std::optional<ApplicationInfo>& sourceApplication)
 {
-    if (!sourceApplication)
+    if (QuickTaskCapturePolicy::shouldSkipExternalSelection(sourceApplication))
         return QuickTaskSelectionCaptureResult::noSelection();
     switch (read.status) {
     case SelectionReadResult::Status::Text:

@@ -2,6 +2,7 @@
 
 #include "QuickTaskSelectionCaptureResult.h"
 #include "platform/ApplicationInfo.h"
+#include "platform/ApplicationTracker.h"
 #include "platform/SelectionReader.h"
 
 #include <QFuture>
@@ -20,8 +21,14 @@ public:
     static constexpr qsizetype defaultMaxSelectionBytes = 256 * 1024;
     static constexpr int defaultTimeoutMs = 800;
 
-    explicit QuickTaskCaptureService(SelectionReader& reader, qsizetype maxSelectionBytes = defaultMaxSelectionBytes,
-                                     int timeoutMs = defaultTimeoutMs, QObject* parent = nullptr);
+    // `applications`: the window manager's view of the frontmost application.
+    QuickTaskCaptureService(SelectionReader& reader, ApplicationTracker& applications, qsizetype maxSelectionBytes = defaultMaxSelectionBytes,
+                            int timeoutMs = defaultTimeoutMs, QObject* parent = nullptr);
+
+    // The application quick add takes its selection from: the owner of the active window, as the
+    // window manager reports it. Quick add asks for it the moment its shortcut is pressed, before
+    // the island takes the focus.
+    std::optional<ApplicationInfo> frontmostApplication() const { return m_applications.frontmostApplication(); }
 
     // `sourceApplication`: the application that was frontmost when quick add was asked for
     // (nothing: no selection is taken). Finishes on the GUI thread.
@@ -35,6 +42,7 @@ public:
 
 private:
     SelectionReader& m_reader;
+    ApplicationTracker& m_applications;
     qsizetype m_maxSelectionBytes;
     int m_timeoutMs;
 };

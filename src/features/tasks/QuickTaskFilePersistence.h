@@ -14,8 +14,11 @@ public:
     // AppFolder::path()/quick-tasks.json.
     explicit QuickTaskFilePersistence(const QString& base = QString());
 
-    QFuture<QList<QuickTask>> load(QList<QuickTask> defaultValue) override { return m_store.load(std::move(defaultValue)); }
-    QFuture<void> save(QList<QuickTask> tasks) override { return m_store.save(std::move(tasks)); }
+    // The futures handed out are continuations of the file store's own: waiting on a future that
+    // is still queued would otherwise run its work at once on the waiting thread (Qt lets a
+    // waiter take a queued job), ahead of the saves queued before it.
+    QFuture<QList<QuickTask>> load(QList<QuickTask> defaultValue) override;
+    QFuture<void> save(QList<QuickTask> tasks) override;
 
     QString filePath() const { return m_store.filePath(); }
     // Waits (blocking, bounded) for queued saves; for the application's quit path.
