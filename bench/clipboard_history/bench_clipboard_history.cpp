@@ -153,7 +153,7 @@ int loadInChild(const QString& base)
         // The first screen of cards is built from entries alone.
         QList<ClipboardItem> firstCards;
         for (qsizetype i = 0; i < std::min<qsizetype>(24, catalog.size()); ++i)
-            firstCards.append(catalog[i].materializedItem(std::nullopt));
+            firstCards.append(catalog.at(i).materializedItem(std::nullopt));
         std::printf("ready %lld %.2f %lld\n", qint64(catalog.size()), inProcess.nsecsElapsed() / 1e6, residentKilobytes());
         std::fflush(stdout);
         qApp->quit();

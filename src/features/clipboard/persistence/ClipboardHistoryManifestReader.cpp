@@ -3,6 +3,8 @@
 #include "ClipboardHistoryJson.h"
 
 #include <QHash>
+#include <cstring>
+#include <string_view>
 #include <cmath>
 #include <limits>
 
@@ -314,13 +316,25 @@ private:
     QHash<QByteArray, QString> m_shared;
 };
 
+qsizetype occurrences(const QByteArray& bytes, std::string_view needle)
+{
+    qsizetype count = 0;
+    const char* at = bytes.constData();
+    const char* const end = at + bytes.size();
+    while (const void* found = ::memmem(at, size_t(end - at), needle.data(), needle.size())) {
+        ++count;
+        at = static_cast<const char*>(found) + needle.size();
+    }
+    return count;
+}
+
 } // namespace
 
 std::optional<ClipboardHistoryManifest> ClipboardHistoryManifestReader::read(const QByteArray& bytes)
 {
     ManifestHandler handler;
     // Every entry has exactly one "hasSourceIcon" key: room for all of them, without regrowing.
-    handler.manifest.entries.reserve(bytes.count("\"hasSourceIcon\""));
+    handler.manifest.entries.reserve(occurrences(bytes, "\"hasSourceIcon\""));
     rapidjson::Reader reader;
     rapidjson::StringStream stream(bytes.constData());
     const rapidjson::ParseResult result = reader.Parse<rapidjson::kParseValidateEncodingFlag>(stream, handler);
