@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Renders the island's root view in every scripted state (collapsed, teaser, growing, open on each
+# tab, settings, mirror, command strip and guide tip, update strip, help sheet, dismissing, both
+# pills, on screens with and without a notch), with and without Reduce Motion, to PNG files.
+# It runs inside the private test session (Xvfb + openbox) with the OpenGL renderer.
+#   scripts/ui-screenshots.sh [output folder] [build folder] [state ...]
+# The build folder defaults to $KALVOR_BUILD_DIR or build/release (built here when missing).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=${1:-screenshots/island}
+build=${2:-${KALVOR_BUILD_DIR:-build/release}}
+shift $(( $# > 2 ? 2 : $# ))
+
+if [ ! -x "$build/src/ui/kalvor_island_preview" ]; then
+  scripts/install-deps.sh
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVOR_BUILD_TESTS=OFF > /dev/null
+  cmake --build "$build" --parallel "$(nproc)" --target kalvor_island_preview
+fi
+mkdir -p "$out"
+ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} QT_QPA_PLATFORM=xcb \
+  scripts/test-session.sh "$build/src/ui/kalvor_island_preview" "$out" "$@"
