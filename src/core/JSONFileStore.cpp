@@ -17,16 +17,11 @@ JSONFileStoreCore::JSONFileStoreCore(const QString& filename, const char* logger
     , m_log(loggerCategory)
     , m_backupBeforeSave(backupBeforeSave)
 {
-    m_worker.setMaxThreadCount(1);
-    m_worker.setExpiryTimeout(2000);
 }
 
-JSONFileStoreCore::~JSONFileStoreCore()
-{
-    m_worker.waitForDone();
-}
+JSONFileStoreCore::~JSONFileStoreCore() = default;
 
-bool JSONFileStoreCore::waitForIdle(int msecs) { return m_worker.waitForDone(msecs); }
+bool JSONFileStoreCore::waitForIdle(int msecs) { return m_worker.waitForIdle(msecs); }
 
 JSONFileStoreCore::ReadResult JSONFileStoreCore::readFile(QByteArray* bytes, QString* error) const
 {

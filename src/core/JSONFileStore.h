@@ -1,14 +1,13 @@
 #pragma once
 
 #include "JsonCoding.h"
+#include "SerialExecutor.h"
 #include "utilities/Logger.h"
 
 #include <QByteArray>
 #include <QFuture>
 #include <QJsonValue>
 #include <QString>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,7 +33,7 @@ public:
     // Returns false when work was still running. Used when the application quits.
     bool waitForIdle(int msecs);
 
-    QThreadPool* worker() { return &m_worker; }
+    SerialExecutor& worker() { return m_worker; }
 
     // Worker-side steps.
     enum class ReadResult { Missing, Read, Failed };
@@ -52,12 +51,13 @@ private:
     bool m_backupBeforeSave;
     // Set when an unreadable file could not be moved aside: saving would destroy it.
     bool m_existingFileProtected = false;
-    QThreadPool m_worker;
+    SerialExecutor m_worker;
 };
 
 // Keeps one value in one JSON file in the application's folder (<base>/Kalvor/<filename>).
 // Loads and saves run one at a time, in the order they were asked for, on the store's own worker
-// thread; callers get a QFuture (continue on the GUI thread with .then(context, ...)).
+// thread; callers get a QFuture (continue on the GUI thread with .then(context, ...)); waiting on
+// one never reorders the queue.
 // A load never fails: a missing file gives `defaultValue` silently; a file that cannot be read or
 // decoded gives `defaultValue`, is logged once and is moved aside as <name>.corrupt-<UTC time>.
 // A save never reports failure: it logs and leaves the previous file in place.
@@ -69,11 +69,15 @@ public:
         : m_core(std::make_shared<JSONFileStoreCore>(filename, loggerCategory, directory, backupBeforeSave))
     {
     }
+    // Lets queued saves finish, so the worker never holds the last reference to its own state.
+    ~JSONFileStore() { m_core->waitForIdle(-1); }
+    JSONFileStore(const JSONFileStore&) = delete;
+    JSONFileStore& operator=(const JSONFileStore&) = delete;
 
     QFuture<T> load(T defaultValue)
     {
         auto core = m_core;
-        return QtConcurrent::run(core->worker(), [core, defaultValue = std::move(defaultValue)]() -> T {
+        return core->worker().submit([core, defaultValue = std::move(defaultValue)]() -> T {
             QByteArray bytes;
             QString error;
             switch (core->readFile(&bytes, &error)) {
@@ -98,7 +102,7 @@ public:
     QFuture<void> save(T value)
     {
         auto core = m_core;
-        return QtConcurrent::run(core->worker(), [core, value = std::move(value)]() {
+        return core->worker().submit([core, value = std::move(value)]() {
             core->writeFile(JsonCoding::serialize(Codec::encode(value)));
         });
     }

@@ -177,6 +177,17 @@ private slots:
         QCOMPARE(store.load(Notes{{"default", kMorning}}).result().size(), 1);
     }
 
+    void waitingOnAQueuedSaveNeverJumpsTheQueue()
+    {
+        Fixture f(false);
+        QList<QFuture<void>> pending;
+        for (int i = 0; i < 30; ++i)
+            pending.append(f.store.save(Notes{{QString::number(i), kMorning}}));
+        pending[5].waitForFinished(); // must not run save 5 here, ahead of or beside 0..4
+        QVERIFY(f.store.waitForIdle(10000));
+        QCOMPARE(f.load(), (Notes{{"29", kMorning}}));
+    }
+
     void savesRunInOrderAndTheLastWins()
     {
         Fixture f(true);
