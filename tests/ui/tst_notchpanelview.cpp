@@ -271,6 +271,25 @@ private slots:
         QCOMPARE(find(QStringLiteral("reminderSymbol"))->property("name").toString(), QStringLiteral("exclamationmark"));
     }
 
+    void anOverlongTitleStaysInsideThePill()
+    {
+        // The pill grows with its title only up to its widest size; beyond that the title is cut
+        // with an ellipsis instead of running off the pill.
+        const QString title(300, QLatin1Char('w'));
+        const NotchGeometry plain = NotchGeometry::plain({0, 0, 1920, 1080}, {0, 0, 1920, 1050});
+        m_model->setMetrics(NotchPresentationMetrics::makeQuickTaskSuccess(plain, NotchMetricsSettings{}, title));
+        m_model->setQuickTaskSuccess(QuickTaskSuccessPresentation{QUuid::createUuid(), title});
+        m_model->setState(PanelState::QuickTaskSuccess);
+        m_model->setMotionPhase(IslandMotionPhase::Expanded);
+        m_model->setLaunchMorphProgress(1);
+        QTRY_VERIFY(shown(QStringLiteral("successPillTitle")));
+        QQuickItem* pill = find(QStringLiteral("quickTaskSuccessPill"));
+        QQuickItem* text = find(QStringLiteral("successPillTitle"));
+        const QRectF inPill = text->mapRectToItem(pill, QRectF(0, 0, text->width(), text->height()));
+        QVERIFY2(inPill.right() <= pill->width(), qPrintable(QString::number(inPill.right())));
+        QCOMPARE(text->property("text").toString(), title);
+    }
+
     void reminderButtonsReachTheControllerOneTurnLater()
     {
         QuickTaskReminderPresentation reminder;

@@ -80,16 +80,24 @@ Item {
                     }
                 }
                 Column {
+                    id: reminderTexts
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 2
+                    // A title longer than the widest pill ends in an ellipsis instead of running
+                    // under the chevron and off the pill.
+                    readonly property real room: Math.max(0, headerRow.width - 26 - 10 - 4 - 12)
                     IslandText {
                         objectName: "reminderTitle"
+                        width: Math.min(implicitWidth, reminderTexts.room)
+                        elide: Text.ElideRight
                         text: pill.hasPresentation ? pill.presentation.title : "Task"
                         font: IslandStyle.font("bodySemibold")
                         color: IslandStyle.textPrimary
                     }
                     IslandText {
                         objectName: "reminderDueLabel"
+                        width: Math.min(implicitWidth, reminderTexts.room)
+                        elide: Text.ElideRight
                         text: pill.hasPresentation ? pill.presentation.dueLabel : "Due"
                         font: IslandStyle.font("caption")
                         color: IslandStyle.urgencyDueTextColor(pill.urgency)

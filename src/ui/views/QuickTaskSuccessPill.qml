@@ -59,8 +59,13 @@ Item {
                 }
             }
             Column {
+                id: texts
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 1
+                // Room left beside the badge and the chevron; the sizing makes the pill wide enough
+                // for most titles, and a title longer than the widest pill ends in an ellipsis
+                // rather than running off the pill's edge.
+                readonly property real room: Math.max(0, row.width - 28 - 10 - 4 - 12)
                 IslandText {
                     text: "Added task"
                     font: IslandStyle.font("bodySemibold")
@@ -68,6 +73,8 @@ Item {
                 }
                 IslandText {
                     objectName: "successPillTitle"
+                    width: Math.min(implicitWidth, texts.room)
+                    elide: Text.ElideRight
                     text: pill.title
                     font: IslandStyle.font("caption")
                     color: IslandStyle.textSecondary
