@@ -29,6 +29,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -154,7 +155,12 @@ int loadInChild(const QString& base)
         QList<ClipboardItem> firstCards;
         for (qsizetype i = 0; i < std::min<qsizetype>(24, catalog.size()); ++i)
             firstCards.append(catalog.at(i).materializedItem(std::nullopt));
-        std::printf("ready %lld %.2f %lld\n", qint64(catalog.size()), inProcess.nsecsElapsed() / 1e6, residentKilobytes());
+        // CPU time of the whole process so far (start-up included): less sensitive than wall time
+        // to other work on a busy machine.
+        rusage usage {};
+        ::getrusage(RUSAGE_SELF, &usage);
+        const double cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+        std::printf("ready %lld %.2f %lld %.2f\n", qint64(catalog.size()), inProcess.nsecsElapsed() / 1e6, residentKilobytes(), cpuMs);
         std::fflush(stdout);
         qApp->quit();
     });
@@ -164,6 +170,7 @@ int loadInChild(const QString& base)
 struct ChildResult {
     double wallMs = -1;
     double inProcessMs = -1;
+    double cpuMs = -1;
     qint64 count = -1;
     qint64 rssKB = -1;
 };
@@ -183,6 +190,7 @@ ChildResult coldLoad(const QString& base)
             result.count = parts.value(1).toLongLong();
             result.inProcessMs = parts.value(2).toDouble();
             result.rssKB = parts.value(3).toLongLong();
+            result.cpuMs = parts.value(4).toDouble();
             break;
         }
     }
@@ -325,15 +333,17 @@ Row measure(int count, const QString& copyq)
     ClipboardPagedHistory paths(dir.path(), true);
     row.bytesPerClip = double(bytesBelow(paths.historyDirectory())) / count;
 
-    QList<double> walls, inProcess;
+    QList<double> walls, inProcess, cpu;
     for (int run = 0; run < 5; ++run) {
         const ChildResult result = coldLoad(dir.path());
         walls.append(result.wallMs);
         inProcess.append(result.inProcessMs);
+        cpu.append(result.cpuMs);
         row.load = result;
     }
     row.load.wallMs = median(walls);
     row.load.inProcessMs = median(inProcess);
+    row.load.cpuMs = median(cpu);
 
     ClipboardPagedHistoryPersistence persistence(dir.path(), true);
     auto catalogFuture = persistence.loadCatalog({});
@@ -400,21 +410,21 @@ int main(int argc, char** argv)
     if (copyq.isEmpty() || !qEnvironmentVariableIsSet("DISPLAY"))
         std::printf("note: CopyQ not measured (%s)\n", copyq.isEmpty() ? "not installed" : "no X display");
 
-    std::printf("%8s %12s %12s %10s %12s %11s %9s %14s %11s %11s %10s\n", "clips", "cold load", "in-process", "payload",
-        "add+flush", "bytes/clip", "RSS", "CopyQ cold", "CopyQ RSS", "load ratio", "RSS ratio");
-    std::printf("%8s %12s %12s %10s %12s %11s %9s %14s %11s %11s %10s\n", "", "ms", "ms", "ms", "ms", "", "MB", "ms", "MB",
-        "us/CopyQ", "us/CopyQ");
+    std::printf("%8s %10s %11s %9s %9s %10s %11s %7s %11s %10s %11s %10s\n", "clips", "cold load", "in-process", "load CPU",
+        "payload", "add+flush", "bytes/clip", "RSS", "CopyQ cold", "CopyQ RSS", "load ratio", "RSS ratio");
+    std::printf("%8s %10s %11s %9s %9s %10s %11s %7s %11s %10s %11s %10s\n", "", "ms", "ms", "ms", "ms", "ms", "", "MB", "ms",
+        "MB", "us/CopyQ", "us/CopyQ");
     QList<Row> rows;
     for (int count : sizes) {
         const Row row = measure(count, copyq);
         rows.append(row);
-        std::printf("%8d %12.1f %12.1f %10.3f %12.1f %11.0f %9.1f %14.1f %11.1f %11s %10s\n", row.clips, row.load.wallMs,
-            row.load.inProcessMs, row.payloadMs, row.flushMs, row.bytesPerClip, row.load.rssKB / 1024.0, row.peer.coldMs,
+        std::printf("%8d %10.1f %11.1f %9.1f %9.3f %10.1f %11.0f %7.1f %11.1f %10.1f %11s %10s\n", row.clips, row.load.wallMs,
+            row.load.inProcessMs, row.load.cpuMs, row.payloadMs, row.flushMs, row.bytesPerClip, row.load.rssKB / 1024.0, row.peer.coldMs,
             row.peer.rssKB / 1024.0, qPrintable(ratio(row.load.wallMs, row.peer.coldMs)),
             qPrintable(ratio(double(row.load.rssKB), double(row.peer.rssKB))));
         std::fflush(stdout);
         if (row.peer.count >= 0 && row.peer.count != count)
-            std::printf("note: CopyQ kept %lld of %d items\n", row.peer.count, count);
+            std::printf("note: CopyQ keeps at most %lld items, so its figures on this row are for %lld\n", row.peer.count, row.peer.count);
     }
 
     std::printf("\n");
