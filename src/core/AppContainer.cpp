@@ -1,11 +1,17 @@
 #include "AppContainer.h"
 
 #include "core/SettingsValuePolicy.h"
+#include "features/clipboard/ClipboardFileAccess.h"
+#include "features/clipboard/ClipboardHighlightService.h"
+#include "features/clipboard/persistence/ClipboardPagedHistoryPersistence.h"
+#include "features/clipboard/store/ClipboardStore.h"
 #include "features/notch/MouseProximityMonitor.h"
+#include "features/regression/RegressionFolders.h"
 #include "platform/AppFolder.h"
 #include "platform/Clock.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Scheduler.h"
+#include "platform/linux/ProcessEnvironment.h"
 
 AppContainer::AppContainer(Environment environment, QObject* parent)
     : QObject(parent)
@@ -18,6 +24,15 @@ AppContainer::AppContainer(Environment environment, QObject* parent)
     // 1. Settings first: every later store reads the same object.
     m_settings = std::make_unique<SettingsStore>(m_userDefaults, m_onboardingDefaults, this);
 
+    // 3.-4. The clipboard history and its store; loading starts now, clips captured meanwhile wait.
+    const ::Environment& process = environment.process ? *environment.process : ProcessEnvironment::shared();
+    m_clipboardPersistence
+        = std::make_unique<ClipboardPagedHistoryPersistence>(clipboardHistoryBase(m_dataBase, process), /*backupBeforeSave*/ true);
+    ClipboardStore::Dependencies clipboard{*m_clipboardPersistence, m_clock, m_scheduler, process};
+    clipboard.bookmarkData = [](const QUrl& url) { return ClipboardFileAccess::bookmarkData(url); };
+    clipboard.prewarmHighlights = [](const QList<ClipboardItem>& items) { ClipboardHighlightService::shared().prewarmHighlights(items); };
+    m_clipboardStore = std::make_unique<ClipboardStore>(clipboard, /*automaticallyLoad*/ true);
+
     // 16. The hover monitor: built here, started by the delegate's runtime start.
     if (environment.pointer && environment.screens)
         m_mouseProximityMonitor = std::make_unique<MouseProximityMonitor>(*m_settings, *environment.pointer,
@@ -25,6 +40,14 @@ AppContainer::AppContainer(Environment environment, QObject* parent)
 }
 
 AppContainer::~AppContainer() = default;
+
+QString AppContainer::clipboardHistoryBase(const QString& dataBase, const ::Environment& process)
+{
+    // A fixture of the regression channel must never meet the user's own history.
+    if (RegressionFolders::isEnabled(process))
+        return RegressionFolders::fromEnvironment(process).scratchDataBase;
+    return dataBase;
+}
 
 long long AppContainer::autoArchiveDays(double settingValue)
 {
@@ -44,6 +67,7 @@ void AppContainer::setNotchPanel(QObject* panel)
 
 void AppContainer::flushPendingSaves(int msecs)
 {
-    Q_UNUSED(msecs);
+    // Clipboard changes are written behind a short debounce: hand them over now and wait.
+    m_clipboardStore->flushPendingChanges(msecs);
     m_userDefaults.sync();
 }

@@ -8,7 +8,10 @@
 #include <functional>
 #include <memory>
 
+class ClipboardPagedHistoryPersistence;
+class ClipboardStore;
 class Clock;
+class Environment;
 class KeyValueStore;
 class MouseProximityMonitor;
 class PointerSource;
@@ -37,6 +40,9 @@ public:
         // The global pointer and the screens; without both there is no hover monitor.
         PointerSource* pointer = nullptr;
         ScreenSource* screens = nullptr;
+        // The process environment (the regression switch); null: the real one. Must outlive the
+        // container.
+        const ::Environment* process = nullptr;
     };
 
     explicit AppContainer(Environment environment, QObject* parent = nullptr);
@@ -56,6 +62,14 @@ public:
     // The whole number of days completed tasks wait before they are archived. Values that cannot
     // be a number of days (NaN, infinite, beyond 100 years) fall back to the default of 30.
     static long long autoArchiveDays(double settingValue);
+
+    // 3. The clipboard history on disk (paged, with a manifest backup) and 4. the clipboard store,
+    // which starts loading it at once. With the regression channel on, the history lives in the
+    // regression scratch folder whatever base the container was given.
+    ClipboardPagedHistoryPersistence& clipboardPersistence() const { return *m_clipboardPersistence; }
+    ClipboardStore* clipboardStore() const { return m_clipboardStore.get(); }
+    // The folder below which the clipboard history lives (its <base>/Kalvor/clipboard-history).
+    static QString clipboardHistoryBase(const QString& dataBase, const ::Environment& process);
 
     // 16. The hover monitor (none without a pointer and screens to watch).
     MouseProximityMonitor* mouseProximityMonitor() const { return m_mouseProximityMonitor.get(); }
@@ -97,6 +111,8 @@ private:
     QString m_dataBase;
     PermissionsOnboardingDefaults m_onboardingDefaults;
     std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<ClipboardPagedHistoryPersistence> m_clipboardPersistence;
+    std::unique_ptr<ClipboardStore> m_clipboardStore;
     std::unique_ptr<MouseProximityMonitor> m_mouseProximityMonitor;
     QPointer<QObject> m_notchPanel;
 };
