@@ -140,6 +140,7 @@ public:
         auto promise = std::exchange(m_catalogPromise, nullptr);
         promise->addResult(storedCatalog);
         promise->finish();
+        deliver();
     }
     QFuture<void> save(QList<ClipboardItem> items) override
     {
@@ -176,6 +177,14 @@ public:
         m_heldPayloads.pop_front();
         held.promise->addResult(held.answer);
         held.promise->finish();
+        deliver();
+    }
+
+    // Lets the store see answers that came in after it asked (queued to the GUI thread).
+    static void deliver()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
     }
 
     // Full records as the disk would hold them: catalog entries plus payloads.

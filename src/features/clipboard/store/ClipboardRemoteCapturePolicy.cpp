@@ -1,9 +1,6 @@
 #include "ClipboardRemoteCapturePolicy.h"
 
-namespace {
-const QString remoteBundleIdentifier = QStringLiteral("com.apple.icloud.clipboard");
-const QString remoteAppName = QStringLiteral("iCloud");
-}
+#include "features/clipboard/capture/ClipboardSourceAppMetadata.h"
 
 bool ClipboardRemoteCapturePolicy::isIncompletePlaceholder(const ClipboardItem& item)
 {
@@ -24,5 +21,5 @@ bool ClipboardRemoteCapturePolicy::isIncompletePlaceholder(const ClipboardItem& 
 bool ClipboardRemoteCapturePolicy::isRemoteSource(
     const std::optional<QString>& bundleIdentifier, const std::optional<QString>& appName)
 {
-    return (bundleIdentifier && *bundleIdentifier == remoteBundleIdentifier) || (appName && *appName == remoteAppName);
+    return ClipboardSourceAppMetadata::isRemoteSource(bundleIdentifier, appName);
 }

@@ -13,7 +13,6 @@
 #include "platform/Environment.h"
 #include "utilities/Logger.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <algorithm>
 
@@ -61,13 +60,6 @@ ClipboardStore::ClipboardStore(Dependencies dependencies, bool automaticallyLoad
 }
 
 ClipboardStore::~ClipboardStore() = default;
-
-QObject* ClipboardStore::continuationContext()
-{
-    if (QCoreApplication* application = QCoreApplication::instance())
-        return application;
-    return this;
-}
 
 bool ClipboardStore::isRegressionEnabled() const
 {

@@ -7,6 +7,7 @@
 #include "DeletedClipboardItem.h"
 #include "FilteredClipboardSnapshot.h"
 #include "features/clipboard/ClipboardItem.h"
+#include "features/clipboard/ClipboardItemSink.h"
 #include "features/clipboard/persistence/ClipboardCatalogEntry.h"
 #include "features/clipboard/persistence/ClipboardHistoryPersistence.h"
 #include "features/clipboard/persistence/ClipboardPayloadCache.h"
@@ -17,6 +18,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -48,7 +50,7 @@ class Environment;
 //
 // The regression channel (KALVOR_REGRESSION_CONTROL=1, read at each use) gets hooks that only
 // change memory; in that mode the stored history is never loaded.
-class ClipboardStore final : public QObject {
+class ClipboardStore final : public QObject, public ClipboardItemSink {
     Q_OBJECT
     Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
     Q_PROPERTY(bool isSearchFocused READ isSearchFocused WRITE setIsSearchFocused NOTIFY isSearchFocusedChanged)
@@ -123,10 +125,10 @@ public:
     // MARK: Intake
     // Takes a captured clip into the history: replaces an older clip with the same content
     // (keeping its pin), puts the new one first, trims, selects it and queues the changes.
-    void add(const ClipboardItem& item);
+    void add(const ClipboardItem& item) override;
     // A clip from another device: clears the placeholders captured while it was on its way, then
     // adds it.
-    void addRemoteClipboardItem(const ClipboardItem& item);
+    void addRemoteClipboardItem(const ClipboardItem& item) override;
 
     // MARK: History
     bool isLoading() const { return m_isLoading; }
@@ -380,27 +382,36 @@ private:
     void setScrollViewportItemIDs(const QSet<QUuid>& ids);
     void setRegressionPointerHoverItemID(const std::optional<QUuid>& id);
 
-    // Runs `onValue` on the GUI thread with the future's result (at once when it is ready), or
-    // `onCanceled` when it was cancelled; neither runs once the store is gone. The continuation
-    // hangs on the application object, which outlives the store, so a result that arrives after
-    // the store was destroyed is dropped rather than delivered to a dead context.
+    // Runs `onValue` with the future's result, or `onCanceled` when it was cancelled (or gave no
+    // result): at once when the future is already finished, otherwise on the GUI thread when it
+    // finishes, through a watcher owned by the store, so a result that arrives after the store was
+    // destroyed goes nowhere.
     template <typename T, typename OnValue>
     void whenFinished(QFuture<T> future, OnValue onValue, std::function<void()> onCanceled = {})
     {
-        QPointer<ClipboardStore> self(this);
-        QObject* context = continuationContext();
-        future
-            .then(context,
-                [self, onValue = std::move(onValue)](T value) mutable {
-                    if (self)
-                        onValue(std::move(value));
-                })
-            .onCanceled(context, [self, onCanceled = std::move(onCanceled)] {
-                if (self && onCanceled)
+        if (future.isFinished()) {
+            if (future.isCanceled() || future.resultCount() == 0) {
+                if (onCanceled)
                     onCanceled();
+            } else {
+                onValue(future.result());
+            }
+            return;
+        }
+        auto* watcher = new QFutureWatcher<T>(this);
+        connect(watcher, &QFutureWatcherBase::finished, this,
+            [watcher, onValue = std::move(onValue), onCanceled = std::move(onCanceled)]() mutable {
+                watcher->deleteLater();
+                const QFuture<T> done = watcher->future();
+                if (done.isCanceled() || done.resultCount() == 0) {
+                    if (onCanceled)
+                        onCanceled();
+                } else {
+                    onValue(done.result());
+                }
             });
+        watcher->setFuture(future);
     }
-    QObject* continuationContext();
 
     template <typename T> bool assign(T& field, const T& value, void (ClipboardStore::*changed)())
     {
