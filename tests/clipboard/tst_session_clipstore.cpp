@@ -1,0 +1,206 @@
+// The clipboard history end to end on a real X server: other programs copy, the capture service
+// hands the clips to the store the application's composition root builds, the history is written
+// to disk, and a fresh start reads the same history back. Copying a clip back puts its whole
+// content on the clipboard.
+
+#include "support/LogCapture.h"
+#include "core/AppContainer.h"
+#include "features/clipboard/capture/ClipboardService.h"
+#include "features/clipboard/capture/ClipboardSourceAppTracker.h"
+#include "features/clipboard/persistence/ClipboardPagedHistoryPersistence.h"
+#include "features/clipboard/store/ClipboardStore.h"
+#include "features/regression/RegressionFolders.h"
+#include "platform/fake/FakeEnvironment.h"
+#include "platform/fake/InMemoryKeyValueStore.h"
+#include "platform/linux/QtClock.h"
+#include "platform/linux/QtScheduler.h"
+#include "platform/linux/X11ApplicationTracker.h"
+#include "platform/linux/X11Pasteboard.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <list>
+
+namespace {
+
+QByteArray png(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(20, 120, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+class SessionClipStoreTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_base;
+    FakeEnvironment m_environment;
+    InMemoryKeyValueStore m_preferences;
+    std::unique_ptr<X11Pasteboard> m_pasteboard;
+    std::unique_ptr<X11ApplicationTracker> m_applications;
+    std::unique_ptr<ClipboardSourceAppTracker> m_sourceApps;
+    // Clipboard owners we started; each exits once another program takes the clipboard.
+    std::list<QProcess> m_owners;
+
+    std::unique_ptr<AppContainer> makeContainer(const QString& base)
+    {
+        AppContainer::Environment environment{m_preferences, QtClock::shared(), QtScheduler::shared(), base};
+        environment.process = &m_environment;
+        auto container = std::make_unique<AppContainer>(environment);
+        if (!QTest::qWaitFor([&] { return !container->clipboardStore()->isLoading(); }, 10000))
+            return nullptr;
+        return container;
+    }
+
+    // Another program takes the clipboard with `data` of type `target`.
+    bool copyWithXclip(const QByteArray& data, const QString& target)
+    {
+        QProcess& owner = m_owners.emplace_back();
+        owner.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                                 QStringLiteral("-t"), target, QStringLiteral("-i")});
+        if (!owner.waitForStarted(5000))
+            return false;
+        owner.write(data);
+        owner.closeWriteChannel();
+        return true;
+    }
+
+    QByteArray readWithXclip(const QString& target)
+    {
+        QProcess reader;
+        reader.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                                  QStringLiteral("-t"), target});
+        // Our own event loop may have to answer the request: wait without blocking it.
+        QTest::qWaitFor([&] { return reader.state() == QProcess::NotRunning; }, 10000);
+        return reader.readAllStandardOutput();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_base.isValid());
+        m_pasteboard = std::make_unique<X11Pasteboard>();
+        m_applications = std::make_unique<X11ApplicationTracker>();
+        m_sourceApps = std::make_unique<ClipboardSourceAppTracker>(*m_applications);
+    }
+
+    void cleanupTestCase()
+    {
+        for (QProcess& owner : m_owners) {
+            if (owner.state() != QProcess::NotRunning) {
+                owner.kill();
+                owner.waitForFinished(2000);
+            }
+        }
+    }
+
+    void copiesBecomeAHistoryThatSurvivesARestart()
+    {
+        LogCapture logs;
+        const QString longText = QStringLiteral("A long clip. ") + QString(2000, QLatin1Char('z')) + QStringLiteral(" The end.");
+        QList<ClipboardItem> before;
+        {
+            std::unique_ptr<AppContainer> container = makeContainer(m_base.path());
+            QVERIFY(container);
+            ClipboardStore& store = *container->clipboardStore();
+            QCOMPARE(store.catalogCount(), 0);
+            ClipboardService service(store, *m_pasteboard, *m_sourceApps, QtScheduler::shared(), QtClock::shared());
+            service.start();
+
+            QVERIFY(copyWithXclip("first copied text", QStringLiteral("UTF8_STRING")));
+            QTRY_COMPARE_WITH_TIMEOUT(store.catalogCount(), 1, 5000);
+            QVERIFY(copyWithXclip(longText.toUtf8(), QStringLiteral("UTF8_STRING")));
+            QTRY_COMPARE_WITH_TIMEOUT(store.catalogCount(), 2, 5000);
+            QVERIFY(copyWithXclip(png(300, 200), QStringLiteral("image/png")));
+            QTRY_COMPARE_WITH_TIMEOUT(store.catalogCount(), 3, 5000);
+
+            const QList<ClipboardItem> listed = store.filteredItems();
+            QCOMPARE(listed.at(0).kind, ClipboardItem::Kind::Image);
+            QCOMPARE(listed.at(1).preview, std::optional(longText));
+            QCOMPARE(listed.at(2).preview, std::optional(QStringLiteral("first copied text")));
+            QCOMPARE(store.selectedItemID(), std::optional(listed.at(0).id));
+            before = store.items();
+
+            service.stop();
+            container->flushPendingSaves(10000);
+        }
+        QVERIFY(QFileInfo::exists(m_base.filePath(QStringLiteral("Kalvor/clipboard-history/manifest.json"))));
+
+        // A new start reads the same history: light records first, each clip's content on demand.
+        std::unique_ptr<AppContainer> container = makeContainer(m_base.path());
+        QVERIFY(container);
+        ClipboardStore& store = *container->clipboardStore();
+        QCOMPARE(store.catalogCount(), before.size());
+        for (const ClipboardItem& expected : std::as_const(before)) {
+            std::optional<ClipboardItem> full;
+            bool complete = false;
+            store.loadFullItem(expected.id, [&](std::optional<ClipboardItem> item, bool wasComplete) {
+                full = item;
+                complete = wasComplete;
+            });
+            QTRY_VERIFY(full.has_value());
+            QVERIFY(complete);
+            // Times are kept to the whole second on disk.
+            ClipboardItem stored = expected;
+            stored.createdAt = QDateTime::fromSecsSinceEpoch(expected.createdAt.toSecsSinceEpoch(), Qt::UTC);
+            QCOMPARE(*full, stored);
+        }
+        QCOMPARE(store.selectedItemID(), std::optional(before.first().id));
+
+        // Copying the long clip back writes all of it, not the 600 characters a card shows.
+        ClipboardService service(store, *m_pasteboard, *m_sourceApps, QtScheduler::shared(), QtClock::shared());
+        store.setPasteboardWriter([&](const ClipboardItem& item) { return service.copyToPasteboard(item); });
+        std::optional<bool> copied;
+        store.copy(before.at(1), [&](bool ok) { copied = ok; });
+        QTRY_VERIFY(copied.has_value());
+        QVERIFY(*copied);
+        QCOMPARE(QString::fromUtf8(readWithXclip(QStringLiteral("UTF8_STRING"))), longText);
+
+        // Clip content never reaches the log.
+        QVERIFY(logs.messagesContaining(QStringLiteral("first copied text")).isEmpty());
+        QVERIFY(logs.messagesContaining(QStringLiteral("zzzzzzzz")).isEmpty());
+    }
+
+    void regressionModeNeverTouchesTheUsersHistory()
+    {
+        // The user's history from the test above stays where it is; with the channel on, the
+        // store starts empty and keeps its files in the scratch folder.
+        m_environment.set(QString::fromLatin1(RegressionFolders::switchVariable), QStringLiteral("1"));
+        std::unique_ptr<AppContainer> container = makeContainer(m_base.path());
+        m_environment.unset(QString::fromLatin1(RegressionFolders::switchVariable));
+        QVERIFY(container);
+        ClipboardStore& store = *container->clipboardStore();
+        QCOMPARE(store.catalogCount(), 0);
+        const QString scratch = RegressionFolders::fromEnvironment(m_environment).scratchDataBase;
+        QVERIFY(container->clipboardPersistence().rootDirectory().startsWith(scratch));
+        QVERIFY(!container->clipboardPersistence().rootDirectory().startsWith(m_base.path()));
+
+        ClipboardItem clip;
+        clip.id = QUuid::createUuid();
+        clip.title = QStringLiteral("made while testing");
+        clip.preview = clip.title;
+        clip.createdAt = QDateTime::currentDateTimeUtc();
+        store.add(clip);
+        container->flushPendingSaves(10000);
+        const QByteArray userManifest = [&] {
+            QFile file(m_base.filePath(QStringLiteral("Kalvor/clipboard-history/manifest.json")));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        QVERIFY(!userManifest.isEmpty());
+        QVERIFY(!userManifest.contains(clip.id.toString(QUuid::WithoutBraces).toUtf8()));
+    }
+};
+
+QTEST_MAIN(SessionClipStoreTest)
+#include "tst_session_clipstore.moc"
