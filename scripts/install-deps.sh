@@ -16,7 +16,7 @@ DEBIAN_PACKAGES=(
   qml6-module-qttest qml6-module-qt-labs-platform
   # X11 platform layer
   libxcb1-dev libx11-xcb-dev libxcb-xinput-dev libxcb-xtest0-dev libxcb-randr0-dev
-  libxcb-ewmh-dev libxcb-icccm4-dev libx11-dev libxi-dev libxtst-dev
+  libxcb-ewmh-dev libxcb-icccm4-dev libx11-dev libxi-dev libxtst-dev libxcb-shape0-dev
   # live data and code highlighting
   libical-dev libpulse-dev libjavascriptcoregtk-4.1-dev qcoro-qt6-dev
   # task texts: grapheme clusters, locale case folding, date patterns

@@ -109,6 +109,7 @@ int main(int argc, char** argv)
     });
 
     QList<double> toFirstFrame, toGrowing, toOpen, toUnmapped;
+    double coldFirstFrame = -1;
     for (int i = 0; i < runs + 1; ++i) {
         firstFrame = firstGrowingFrame = -1;
         clock.start();
@@ -131,8 +132,11 @@ int main(int argc, char** argv)
         }
         const double unmapped = dismissal.nsecsElapsed() / 1e6;
         waitFor([] { return false; }, 100);
-        if (i == 0)
-            continue; // the first run loads shaders and fonts
+        if (i == 0) {
+            // The first run of the process builds the scene graph, loads shaders and fonts.
+            coldFirstFrame = firstFrame;
+            continue;
+        }
         toFirstFrame.append(firstFrame);
         toGrowing.append(firstGrowingFrame);
         toOpen.append(open);
@@ -144,6 +148,7 @@ int main(int argc, char** argv)
     const double frame = 1000.0 / 60;
     QTextStream out(stdout);
     out << "presentation: runs=" << runs << " (Xvfb frames are not paced by a display)" << Qt::endl;
+    out << row("first presentation to first frame ", coldFirstFrame, "one frame at 60 Hz", frame) << Qt::endl;
     out << row("hover enter to first frame        ", median(toFirstFrame), "one frame at 60 Hz", frame) << Qt::endl;
     out << row("hover enter to first growing frame", median(toGrowing), "two frames at 60 Hz", 2 * frame) << Qt::endl;
     out << row("hover enter to open               ", median(toOpen), "open duration", profile.openDuration * 1000)

@@ -1,12 +1,19 @@
 #include "AppDelegate.h"
 
+#include "IslandPlatform.h"
 #include "LaunchPolicy.h"
 #include "RegressionWiring.h"
+#include "features/notch/MouseProximityMonitor.h"
+#include "features/notch/NotchPanelController.h"
+#include "features/notch/NotchPanelWiring.h"
 #include "features/regression/RegressionBridge.h"
 #include "platform/ApplicationActivation.h"
 #include "platform/Environment.h"
+#include "platform/PanelWindow.h"
 #include "platform/PermissionProbe.h"
 #include "platform/Scheduler.h"
+
+#include <QPointer>
 
 AppDelegate::AppDelegate(AppContainer::Environment containerEnvironment, Platform platform, QObject* parent)
     : QObject(parent)
@@ -113,11 +120,54 @@ void AppDelegate::startFullRuntimeIfNeeded(bool needsPermissionsSetup)
     // enabled); start the calendar; unless setup is pending: start hover, shortcuts, reminders
     // and the dismissal monitors; configure the status item; with the regression channel on,
     // install it; wire updates.
+    const bool regression = LaunchPolicy::isRegressionEnabled(m_platform.environment);
+    createPanelController();
+    MouseProximityMonitor* hover = m_container->mouseProximityMonitor();
+    if (m_panelController && hover)
+        NotchPanelWiring::connectHoverMonitor(*hover, *m_panelController, !regression);
+    if (hover && !needsPermissionsSetup && !regression)
+        hover->start();
     if (!m_statusItemConfigured)
         configureStatusItem();
-    if (LaunchPolicy::isRegressionEnabled(m_platform.environment))
+    // The dismissal monitors: turning to another window closes the island, and so does a click
+    // outside it, from whichever monitor reports clicks to the sink.
+    if (m_panelController && !regression && !needsPermissionsSetup) {
+        NotchPanelWiring::connectFocusTracker(m_platform.island->focus, *m_panelController);
+        QPointer<NotchPanelController> controller(m_panelController.get());
+        m_dismissalMouseSink.setHandler([controller](QPointF point) {
+            if (controller)
+                controller->handleOutsideMouseDown(point);
+        });
+    }
+    if (regression)
         installRegressionChannel();
     emit fullRuntimeDidStart(needsPermissionsSetup);
+}
+
+void AppDelegate::createPanelController()
+{
+    IslandPlatform* island = m_platform.island;
+    if (!island || !island->makeWindow)
+        return;
+    std::unique_ptr<PanelWindow> window = island->makeWindow();
+    if (!window)
+        return;
+    std::function<double(const NotchGeometry&)> topInset;
+    if (island->externalTopInset) {
+        topInset = [inset = island->externalTopInset, settings = m_container->settings()](const NotchGeometry& geometry) {
+            return inset(geometry, *settings);
+        };
+    }
+    m_panelController = std::make_unique<NotchPanelController>(
+        NotchPanelController::Dependencies{*m_container->settings(), m_container->clock(), m_container->scheduler(),
+                                           island->screens, island->pointer, island->focus, island->reduceMotion,
+                                           m_container->mouseProximityMonitor(),
+                                           LaunchPolicy::isRegressionEnabled(m_platform.environment),
+                                           topInset},
+        std::move(window));
+    m_container->setNotchPanel(m_panelController.get());
+    if (island->hostView)
+        island->hostView(*m_panelController, *m_container);
 }
 
 void AppDelegate::installRegressionChannel()
@@ -138,6 +188,8 @@ void AppDelegate::configureStatusItem()
 
 void AppDelegate::applicationWillTerminate()
 {
+    if (MouseProximityMonitor* hover = m_container->mouseProximityMonitor())
+        hover->stop();
     m_container->flushPendingSaves(2000);
     // Last: no snapshot outlives the process, also one left by an earlier run that crashed.
     if (m_regression)

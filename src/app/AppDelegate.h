@@ -12,7 +12,9 @@
 class ApplicationActivation;
 class RegressionBridge;
 class Environment;
+class NotchPanelController;
 class PermissionProbe;
+struct IslandPlatform;
 
 // The application delegate: owns the composition root and decides at launch how the process
 // runs (test host, permissions setup first, accessory or regular) and when the full runtime
@@ -24,6 +26,8 @@ public:
         const Environment& environment;
         ApplicationActivation& activation;
         PermissionProbe& permissions;
+        // The island's window, pointer, screens and focus; none: no island (launch tests).
+        IslandPlatform* island = nullptr;
     };
 
     AppDelegate(AppContainer::Environment containerEnvironment, Platform platform, QObject* parent = nullptr);
@@ -39,6 +43,8 @@ public:
     bool fullRuntimeStarted() const { return m_fullRuntimeStarted; }
     bool lastNeedsPermissionsSetup() const { return m_needsPermissionsSetup; }
     bool statusItemConfigured() const { return m_statusItemConfigured; }
+    // The panel controller once the full runtime has started with an island platform.
+    NotchPanelController* panelController() const { return m_panelController.get(); }
     // The regression channel while it is installed (KALVOR_REGRESSION_CONTROL is "1").
     RegressionBridge* regressionBridge() const { return m_regression.get(); }
 
@@ -55,6 +61,7 @@ private:
     void configureStatusItem();
     void completeOnboardingWhenPermissionsAreGranted();
     void installRegressionChannel();
+    void createPanelController();
 
     Platform m_platform;
     std::unique_ptr<AppContainer> m_container;
@@ -66,4 +73,5 @@ private:
     ScheduledTask m_deferredStart;
     ScheduledTask m_archivePreview;
     std::unique_ptr<RegressionBridge> m_regression;
+    std::unique_ptr<NotchPanelController> m_panelController;
 };

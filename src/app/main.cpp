@@ -1,14 +1,24 @@
 #include "AppDelegate.h"
+#include "IslandPlatform.h"
+#include "features/notch/ExternalFullscreenContextDetector.h"
+#include "features/notch/NotchPanelController.h"
 #include "features/regression/RegressionFolders.h"
 
 #include "platform/AppFolder.h"
 #include "platform/linux/DesktopApplicationActivation.h"
+#include "platform/linux/DesktopReduceMotionSetting.h"
 #include "platform/linux/ProcessEnvironment.h"
 #include "platform/linux/QtClock.h"
 #include "platform/linux/QtScheduler.h"
+#include "platform/linux/QtScreenSource.h"
+#include "platform/linux/QuickPanelWindow.h"
 #include "platform/linux/SettingsFileStore.h"
 #include "platform/linux/UnixSignalWatcher.h"
+#include "platform/linux/X11ActiveWindowTracker.h"
+#include "platform/linux/X11ApplicationTracker.h"
 #include "platform/linux/X11PermissionProbe.h"
+#include "platform/linux/X11PointerSource.h"
+#include "platform/linux/X11WindowListSource.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -56,8 +66,31 @@ int main(int argc, char** argv)
     }
     DesktopApplicationActivation activation;
     X11PermissionProbe permissions;
-    AppDelegate delegate({*preferences, QtClock::shared(), QtScheduler::shared(), QString()},
-        {ProcessEnvironment::shared(), activation, permissions});
+
+    // The island: its window on the X server, the pointer, the screens and window focus.
+    QtScreenSource screens;
+    X11PointerSource pointer;
+    X11ActiveWindowTracker focus;
+    X11ApplicationTracker applications;
+    X11WindowListSource windowList;
+    DesktopReduceMotionSetting reduceMotion(ProcessEnvironment::shared());
+    IslandPlatform island{pointer, screens, focus, &reduceMotion, [] { return std::make_unique<QuickPanelWindow>(); },
+        [](NotchPanelController& controller, AppContainer& container) {
+            // The stand-in view until the island's own root view is linked in.
+            static_cast<QuickPanelWindow&>(controller.window())
+                .loadRootView(QUrl(QStringLiteral("qrc:/kalvor/notch/IslandPlaceholder.qml")),
+                    {{QStringLiteral("model"), QVariant::fromValue<QObject*>(controller.model())},
+                        {QStringLiteral("controller"), QVariant::fromValue<QObject*>(&controller)},
+                        {QStringLiteral("settings"), QVariant::fromValue<QObject*>(container.settings())}});
+        },
+        [&](const NotchGeometry& geometry, const SettingsStore& settings) {
+            return ExternalFullscreenContextDetector::topInset(
+                geometry, NotchMetricsSettings::from(settings), applications, windowList);
+        }};
+    AppContainer::Environment containerEnvironment{*preferences, QtClock::shared(), QtScheduler::shared(), QString()};
+    containerEnvironment.pointer = &pointer;
+    containerEnvironment.screens = &screens;
+    AppDelegate delegate(containerEnvironment, {ProcessEnvironment::shared(), activation, permissions, &island});
 
     if (parser.isSet(exitAfterLaunch)) {
         delegate.onLaunchFinished = [&] {

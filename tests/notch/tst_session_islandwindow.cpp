@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -58,6 +59,18 @@ public:
         free(geometry);
         free(origin);
         return rect;
+    }
+    // The extents of the window's bounding shape, none when it is not shaped.
+    std::optional<QRect> boundingShape(quint64 window) const
+    {
+        auto cookie = xcb_shape_query_extents(m_connection, xcb_window_t(window));
+        xcb_shape_query_extents_reply_t* reply = xcb_shape_query_extents_reply(m_connection, cookie, nullptr);
+        std::optional<QRect> extents;
+        if (reply && reply->bounding_shaped)
+            extents = QRect(reply->bounding_shape_extents_x, reply->bounding_shape_extents_y,
+                            reply->bounding_shape_extents_width, reply->bounding_shape_extents_height);
+        free(reply);
+        return extents;
     }
     QList<quint32> atomsOf(quint64 window, const char* property) const
     {
@@ -166,15 +179,17 @@ private slots:
         const QList<quint32> states = x.atomsOf(id, "_NET_WM_STATE");
         QVERIFY(states.contains(x.atom("_NET_WM_STATE_ABOVE")));
         QVERIFY(states.contains(x.atom("_NET_WM_STATE_SKIP_TASKBAR")));
-        // No compositor in this session: the window is cut to the open island.
+        // No compositor in this session: the window is cut to the open island, following it as it
+        // grew from the teaser-sized notch shape.
         QVERIFY(!island.window->isCompositing());
-        QCOMPARE(island.window->quickWindow()->mask().boundingRect(), QRect(11, 12, 582, 381));
+        QTRY_COMPARE(x.boundingShape(id), std::optional<QRect>(QRect(11, 12, 582, 381)));
 
         QElapsedTimer clock;
         clock.start();
         island.controller->dismiss(PanelPresentationReason::Explicit);
         QTest::qWait(300);
         QVERIFY(x.isViewable(id)); // still shrinking
+        QVERIFY(x.boundingShape(id)->height() < 381);
         QTRY_VERIFY_WITH_TIMEOUT(!x.isViewable(id), 3000);
         QVERIFY2(clock.elapsed() >= 500, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(island.controller->model()->state(), PanelState::Collapsed);

@@ -14,7 +14,9 @@
 #include <QQuickWindow>
 #include <QRegion>
 #include <QScreen>
+#include <QTransform>
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -199,9 +201,6 @@ QuickPanelWindow::QuickPanelWindow(QQmlEngine* engine, QObject* parent)
     m_window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint
                        | Qt::WindowDoesNotAcceptFocus);
     m_window->setTitle(QStringLiteral("Kalvor"));
-    QSurfaceFormat format = m_window->format();
-    format.setAlphaBufferSize(8);
-    m_window->setFormat(format);
     m_window->setColor(Qt::transparent);
     connect(m_window.get(), &QWindow::widthChanged, this, &QuickPanelWindow::layoutRoot);
     connect(m_window.get(), &QWindow::heightChanged, this, &QuickPanelWindow::layoutRoot);
@@ -308,6 +307,18 @@ void QuickPanelWindow::setFrame(const ScreenRect& frame)
 
 void QuickPanelWindow::prepareNativeWindow()
 {
+    // A window with an alpha channel is only blended by a compositing manager; without one the X
+    // server paints its transparent parts black even outside its shape. So the window gets an
+    // alpha channel only while a compositor runs, and is remade (while hidden) when that changes.
+    const bool compositing = isCompositing();
+    if (!m_window->handle() || compositing != m_compositing) {
+        if (m_window->handle())
+            m_window->destroy();
+        QSurfaceFormat format = m_window->requestedFormat();
+        format.setAlphaBufferSize(compositing ? 8 : 0);
+        m_window->setFormat(format);
+        m_compositing = compositing;
+    }
     m_window->create();
     xcb_connection_t* connection = xcbConnection();
     const xcb_window_t window = xcb_window_t(nativeWindowId());
@@ -321,15 +332,18 @@ void QuickPanelWindow::prepareNativeWindow()
                                  atom("_NET_WM_STATE_SKIP_PAGER"), atom("_NET_WM_STATE_ABOVE")};
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
                         uint32_t(std::size(states)), states);
+    if (!m_compositing) {
+        // Shown at once in the island's shape, instead of whatever was on screen there before.
+        const uint32_t pixel = m_undrawnColor.rgb() & 0xFFFFFF;
+        xcb_change_window_attributes(connection, window, XCB_CW_BACK_PIXEL, &pixel);
+    }
     xcb_flush(connection);
-    m_nativePrepared = true;
 }
 
 void QuickPanelWindow::orderFront()
 {
     if (!m_window->isVisible()) {
         prepareNativeWindow();
-        m_compositing = isCompositing();
         applyShape();
         m_window->show();
     }
@@ -423,12 +437,29 @@ void QuickPanelWindow::setShellShape(const std::optional<PanelShellShape>& shape
 
 void QuickPanelWindow::applyShape()
 {
+    // The shape goes straight to the X server: the window's own mask would only reach it when the
+    // native window is created, not when it changes afterwards.
+    xcb_connection_t* connection = xcbConnection();
+    const xcb_window_t window = xcb_window_t(nativeWindowId());
+    if (!connection || !window)
+        return; // applied when the window is created (orderFront)
     if (m_compositing || !m_shape || m_shape->rect.isEmpty()) {
-        if (!m_window->mask().isEmpty())
-            m_window->setMask(QRegion());
+        xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_NONE);
+        xcb_flush(connection);
         return;
     }
-    m_window->setMask(QRegion(shellPath(*m_shape).toFillPolygon().toPolygon()));
+    const double scale = m_window->devicePixelRatio();
+    QTransform toNative;
+    toNative.scale(scale, scale);
+    const QRegion region(toNative.map(shellPath(*m_shape)).toFillPolygon().toPolygon());
+    QList<xcb_rectangle_t> rectangles;
+    rectangles.reserve(region.rectCount());
+    for (const QRect& rect : region) {
+        rectangles.append({int16_t(rect.x()), int16_t(rect.y()), uint16_t(rect.width()), uint16_t(rect.height())});
+    }
+    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, window, 0, 0,
+                         uint32_t(rectangles.size()), rectangles.constData());
+    xcb_flush(connection);
 }
 
 void QuickPanelWindow::refreshActiveSpace()

@@ -2,6 +2,7 @@
 
 #include "platform/PanelWindow.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QQuickItem>
 #include <QUrl>
@@ -35,6 +36,10 @@ public:
     quint64 nativeWindowId() const;
     // Whether a compositing manager blends windows on this screen now.
     bool isCompositing() const;
+    // What the X server shows inside the island's shape from the moment the window is mapped until
+    // the view has drawn its first frame (a cold scene graph takes a while). Without a compositor
+    // only; with one the window stays transparent until drawn. Default: the island's dark fill.
+    void setUndrawnColor(const QColor& color) { m_undrawnColor = color; }
 
     bool isVisible() const override;
     bool isOnActiveSpace() const override { return m_onActiveSpace; }
@@ -71,6 +76,6 @@ private:
     std::optional<PanelShellShape> m_shape;
     double m_alpha = 1;
     bool m_onActiveSpace = true;
-    bool m_nativePrepared = false;
     bool m_compositing = false;
+    QColor m_undrawnColor{0x0b, 0x0b, 0x0e};
 };

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Starts Kalvor in the private test session (Xvfb + openbox), moves the pointer with xdotool and
+# saves PNGs of the screen: the island closed, a burst while it grows out of the top centre, open,
+# and closed again after the pointer has left. Each PNG also has a "-top" crop of the screen's top
+# centre.
+#   scripts/screenshots.sh [output folder] [build folder]
+# The build folder defaults to $KALVOR_BUILD_DIR or build/release (built here when missing).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=${1:-screenshots}
+build=${2:-${KALVOR_BUILD_DIR:-build/release}}
+
+if [ "${KALVOR_IN_TEST_SESSION:-}" != "1" ]; then
+  if [ ! -x "$build/src/app/kalvor" ]; then
+    scripts/install-deps.sh
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVOR_BUILD_TESTS=OFF > /dev/null
+    cmake --build "$build" --parallel "$(nproc)" --target kalvor
+  fi
+  exec scripts/test-session.sh "$0" "$out" "$build"
+fi
+
+mkdir -p "$out"
+scratch=$(mktemp -d /tmp/kalvor-screens.XXXXXX)
+read -r width height < <(xdotool getdisplaygeometry)
+centre=$((width / 2))
+
+# A light window fills the screen behind the island, so the dark island stands out and every area
+# the island leaves is redrawn by the window below it, as on a desktop.
+xlogo -geometry "${width}x${height}+0+0" -bg '#aab6c8' -fg '#c3ccd8' &
+backdrop=$!
+for _ in $(seq 100); do xdotool search --onlyvisible --class xlogo > /dev/null 2>&1 && break; sleep 0.05; done
+
+export HOME="$scratch" XDG_CONFIG_HOME="$scratch/.config" XDG_DATA_HOME="$scratch/.local/share"
+export XDG_CACHE_HOME="$scratch/.cache" QT_QPA_PLATFORM=xcb
+"$build/src/app/kalvor" > "$scratch/kalvor.log" 2>&1 &
+kalvor=$!
+cleanup() {
+  kill "$kalvor" "$backdrop" 2>/dev/null || true
+  wait "$kalvor" "$backdrop" 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+capture() { # name: the screen as the X server composes it (xwd would also show what lies outside
+  # shaped windows)
+  import -window root "$scratch/$1.png"
+}
+
+for _ in $(seq 200); do grep -aq "Kalvor launched" "$scratch/kalvor.log" && break; sleep 0.05; done
+xdotool mousemove "$centre" $((height / 2))
+sleep 1
+capture 1-closed
+
+# Rest the pointer at the top centre: after the hover dwell the island grows out of the edge.
+xdotool mousemove "$centre" 0
+for i in 1 2 3 4 5 6; do
+  capture "2-growing-$i"
+done
+sleep 1
+capture 3-open
+
+# Leave: after the grace time the island shrinks back and the window is unmapped.
+xdotool mousemove "$centre" $((height / 2))
+sleep 1.5
+capture 4-closed-again
+
+crop_width=800
+crop_height=460
+crop_x=$((centre - crop_width / 2))
+for file in "$scratch"/[0-9]*.png; do
+  name=$(basename "$file" .png)
+  cp "$file" "$out/$name.png"
+  convert "$file" -crop "${crop_width}x${crop_height}+${crop_x}+0" +repage "$out/$name-top.png"
+done
+cp "$scratch/kalvor.log" "$out/kalvor.log"
+echo "screenshots: saved in $out"
