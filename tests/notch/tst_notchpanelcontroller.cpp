@@ -229,6 +229,53 @@ private slots:
         QCOMPARE(island.state(), PanelState::Expanded);
     }
 
+    // The window while open hangs 12 pt above the screen's top edge; a fullscreen application on a
+    // screen without a notch pushes the island down by its inset, a notched screen never.
+    void launchFrameFollowsTheScreen_data()
+    {
+        QTest::addColumn<bool>("notched");
+        QTest::addColumn<double>("fullscreenInset");
+        QTest::addColumn<double>("height");
+        QTest::newRow("plain") << false << 0.0 << 404.0;
+        QTest::newRow("plain under a fullscreen application") << false << 60.0 << 464.0;
+        QTest::newRow("notched") << true << 60.0 << 404.0;
+    }
+    void launchFrameFollowsTheScreen()
+    {
+        QFETCH(bool, notched);
+        QFETCH(double, fullscreenInset);
+        QFETCH(double, height);
+        QTemporaryDir folder;
+        InMemoryKeyValueStore defaults;
+        PermissionsOnboardingDefaults onboarding(defaults, folder.path());
+        SettingsStore settings(defaults, onboarding);
+        VirtualTime time;
+        FakeScreenSource screens;
+        screens.setScreens({notched ? notchedScreen() : plainScreen()});
+        FakePointerSource pointer;
+        pointer.place({700, 500});
+        FakeActiveWindowTracker focus(ownPid);
+        auto owned = std::make_unique<FakePanelWindow>();
+        FakePanelWindow* window = owned.get();
+        NotchPanelController controller({settings, time, time, screens, pointer, focus, nullptr, nullptr, false,
+                                         [fullscreenInset](const NotchGeometry&) { return fullscreenInset; }},
+                                        std::move(owned));
+        const ScreenRect screen = screens.screens().first().frame;
+        controller.present(PanelPresentationReason::Explicit);
+        QCOMPARE(window->frame().height, height);
+        QCOMPARE(window->frame().maxY(), screen.maxY() + 12);
+        QCOMPARE(window->frame().midX(), screen.midX());
+        time.advance(1);
+        QCOMPARE(controller.model()->metrics().windowFrame, window->frame());
+
+        // Repositioning keeps the frame of an open island and moves a closed one.
+        controller.positionPanel(false);
+        QCOMPARE(window->frame().height, height);
+        controller.dismiss(PanelPresentationReason::Explicit);
+        time.advance(1);
+        QVERIFY(window->frame().maxY() <= screen.maxY());
+    }
+
     void presentationWithoutAScreenChangesNoState()
     {
         Island island(QList<ScreenDescription>{});

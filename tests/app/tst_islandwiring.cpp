@@ -1,0 +1,121 @@
+#include "app/AppDelegate.h"
+#include "app/IslandPlatform.h"
+#include "features/notch/MouseProximityMonitor.h"
+#include "features/notch/NotchPanelController.h"
+#include "platform/fake/FakeActiveWindowTracker.h"
+#include "platform/fake/FakeApplicationActivation.h"
+#include "platform/fake/FakeEnvironment.h"
+#include "platform/fake/FakePanelWindow.h"
+#include "platform/fake/FakePermissionProbe.h"
+#include "platform/fake/FakePointerSource.h"
+#include "platform/fake/FakeScreenSource.h"
+#include "platform/fake/InMemoryKeyValueStore.h"
+#include "platform/fake/VirtualTime.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+// The application as the entry point builds it, over fakes: one 1920 x 1080 screen, the pointer
+// in its middle, an editor focused, virtual time.
+struct App {
+    QTemporaryDir data;
+    VirtualTime time;
+    InMemoryKeyValueStore defaults;
+    FakeEnvironment environment;
+    FakeApplicationActivation activation;
+    FakePermissionProbe permissions;
+    FakeScreenSource screens;
+    FakePointerSource pointer;
+    FakeActiveWindowTracker focus{4242};
+    FakePanelWindow* window = nullptr;
+    int windowsMade = 0;
+    IslandPlatform island{pointer, screens, focus, nullptr,
+                          [this] {
+                              ++windowsMade;
+                              auto made = std::make_unique<FakePanelWindow>();
+                              window = made.get();
+                              return made;
+                          },
+                          {}, {}};
+    std::unique_ptr<AppDelegate> delegate;
+
+    explicit App(bool permissionsGranted = true)
+    {
+        permissions.granted = permissionsGranted;
+        ScreenDescription screen;
+        screen.frame = {0, 0, 1920, 1080};
+        screen.visibleFrame = {0, 0, 1920, 1080};
+        screens.setScreens({screen});
+        pointer.place({960, 500});
+        focus.focus(FakeActiveWindowTracker::make(0x400001, 777, QStringLiteral("Editor")));
+        AppContainer::Environment container{defaults, time, time, data.path()};
+        container.pointer = &pointer;
+        container.screens = &screens;
+        delegate = std::make_unique<AppDelegate>(container, AppDelegate::Platform{environment, activation, permissions, &island});
+        delegate->applicationDidFinishLaunching();
+        time.runPending();
+        time.advance(2); // a pending setup starts the runtime 1.5 s late
+    }
+    NotchPanelController* controller() const { return delegate->panelController(); }
+};
+} // namespace
+
+class IslandWiringTest : public QObject {
+    Q_OBJECT
+private slots:
+    void restingAtTheTopCentreOpensAndLeavingCloses()
+    {
+        App app;
+        QVERIFY(app.controller());
+        QCOMPARE(app.windowsMade, 1);
+        QCOMPARE(app.delegate->container().notchPanel(), static_cast<QObject*>(app.controller()));
+        QVERIFY(qobject_cast<NotchPanelControlling*>(app.delegate->container().notchPanel()));
+        QVERIFY(app.delegate->container().mouseProximityMonitor()->isRunning());
+
+        app.pointer.move({960, 1080});
+        app.time.advance(0.3);
+        QVERIFY(app.window->isVisible());
+        QCOMPARE(app.window->frame().midX(), 960.0);
+        app.time.advance(1);
+        QCOMPARE(app.controller()->model()->state(), PanelState::Expanded);
+        QVERIFY(!app.controller()->model()->isPinnedOpen());
+
+        // Away from the island: the grace time, then the shrink, then the window goes.
+        app.pointer.move({960, 300});
+        app.time.advance(0.1);
+        QVERIFY(app.window->isVisible());
+        app.time.advance(1.5);
+        QVERIFY(!app.window->isVisible());
+        QCOMPARE(app.controller()->model()->state(), PanelState::Collapsed);
+        // The hover had given the island focus; it went back to the editor.
+        QCOMPARE(app.focus.activations.size(), 1);
+    }
+
+    void turningToAnotherWindowClosesTheIsland()
+    {
+        App app;
+        app.controller()->present(PanelPresentationReason::Explicit);
+        app.time.advance(1);
+        app.focus.focus(FakeActiveWindowTracker::make(0x500001, 888, QStringLiteral("Terminal")));
+        QCOMPARE(app.controller()->model()->state(), PanelState::Dismissing);
+    }
+
+    // Until the permissions setup is done the island exists but nothing opens it by itself.
+    void pendingSetupLeavesTheHoverMonitorStopped()
+    {
+        App app(false);
+        QVERIFY(app.delegate->fullRuntimeStarted());
+        QVERIFY(app.delegate->lastNeedsPermissionsSetup());
+        QVERIFY(app.controller());
+        QVERIFY(!app.delegate->container().mouseProximityMonitor()->isRunning());
+        app.pointer.move({960, 1080});
+        app.time.advance(1);
+        QVERIFY(!app.window->isVisible());
+        app.focus.focus(FakeActiveWindowTracker::make(0x500001, 888, QStringLiteral("Terminal")));
+        QCOMPARE(app.controller()->model()->state(), PanelState::Collapsed);
+    }
+};
+
+QTEST_MAIN(IslandWiringTest)
+#include "tst_islandwiring.moc"
