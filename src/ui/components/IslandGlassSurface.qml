@@ -21,17 +21,9 @@ Item {
     readonly property var look: IslandStyle.glassSurface(accent, isHovered, isProminent, isSelected, showsGlow,
                                                          chromeStyle, usesOverlaySelectionRing)
 
-    // Shadows first, behind everything.
-    Effects.RectangularGlow {
-        anchors.fill: parent
-        anchors.topMargin: surface.look.dropShadow.y
-        anchors.bottomMargin: -surface.look.dropShadow.y
-        visible: surface.look.dropShadow.radius > 0
-        glowRadius: surface.look.dropShadow.radius / 2
-        spread: 0.05
-        cornerRadius: surface.cornerRadius + glowRadius
-        color: surface.look.dropShadow.color
-    }
+    // Shadows first, behind everything. The black drop shadow of the surface look is not drawn:
+    // every glass surface sits on the island's near-black shell, where it cannot be seen, and it
+    // would cost a full-size shader pass on every frame of the island's growth.
     Effects.RectangularGlow {
         anchors.fill: parent
         anchors.topMargin: surface.look.accentGlow.y

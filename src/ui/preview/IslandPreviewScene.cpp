@@ -228,7 +228,7 @@ QImage IslandPreviewScene::render()
         m_view->show();
     // Let bindings, loaders and the swap transitions settle, then take the frame.
     QEventLoop loop;
-    QTimer::singleShot(400, &loop, &QEventLoop::quit);
+    QTimer::singleShot(900, &loop, &QEventLoop::quit);
     loop.exec();
     return m_view->grabWindow();
 }

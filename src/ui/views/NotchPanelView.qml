@@ -139,9 +139,9 @@ Item {
                             : p.isExpandedIslandDismissContentActive ? p.dismissContentScale : 1
                     yScale: xScale
                 }
-                // Flattened while it fades or blurs, so it fades as one picture.
-                layer.enabled: opacity < 1 && opacity > 0
-                layer.smooth: true
+                // Not flattened into an offscreen layer while it fades: on software OpenGL that layer
+                // doubled the slowest growth frames, and over the near-black shell the parts fading
+                // one by one look the same.
 
                 NotchIslandHeader {
                     id: header

@@ -59,13 +59,22 @@ Item {
             }
         }
 
-        Row {
-            id: columns
+        // The columns scroll when the island is too short for every row; a soft fade at the bottom
+        // edge shows that more follows.
+        Flickable {
+            id: columnsView
+            objectName: "helpColumns"
             width: parent.width
             height: parent.height - y - footer.height - stack.spacing
-            spacing: 14
-            // Rows that do not fit stop at the footer instead of running under it.
+            contentWidth: width
+            contentHeight: columns.height
             clip: true
+            interactive: contentHeight > height
+            boundsBehavior: Flickable.StopAtBounds
+        Row {
+            id: columns
+            width: columnsView.width
+            spacing: 14
             Repeater {
                 model: [content.leftColumn, content.rightColumn]
                 delegate: Column {
@@ -138,6 +147,17 @@ Item {
                             }
                         }
                     }
+                }
+            }
+        }
+            Rectangle {
+                parent: columnsView
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                height: 22
+                visible: columnsView.contentHeight > columnsView.height && !columnsView.atYEnd
+                gradient: Gradient {
+                    GradientStop { position: 0.0; color: "transparent" }
+                    GradientStop { position: 1.0; color: Qt.rgba(0.027, 0.035, 0.043, 0.96) }
                 }
             }
         }
