@@ -353,6 +353,44 @@ private slots:
         QVERIFY(!find(QStringLiteral("teaserGlow")));
     }
 
+    void liveSectionsRevealStepByStep_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("revealedCount");
+        QTest::addColumn<bool>("reduceMotion");
+        QTest::addColumn<bool>("suppressMotion");
+        QTest::addColumn<double>("opacity");
+        QTest::addColumn<double>("offset");
+        QTest::newRow("waiting") << 1 << 1 << false << false << 0.0 << 8.0;
+        QTest::newRow("revealed") << 1 << 2 << false << false << 1.0 << 0.0;
+        QTest::newRow("reduce motion shows every section") << 3 << 0 << true << false << 1.0 << 0.0;
+        QTest::newRow("suppressed motion still waits, without sliding") << 1 << 0 << false << true << 0.0 << 0.0;
+    }
+    void liveSectionsRevealStepByStep()
+    {
+        QFETCH(int, step);
+        QFETCH(int, revealedCount);
+        QFETCH(bool, reduceMotion);
+        QFETCH(bool, suppressMotion);
+        QFETCH(double, opacity);
+        QFETCH(double, offset);
+        QQmlComponent component(m_view->engine());
+        component.setData(QStringLiteral("import QtQuick\nimport Kalvor\nLiveSectionStaggerReveal { width: 100; height: 40; "
+                                         "step: %1; revealedCount: %2; reduceMotion: %3; suppressRevealMotion: %4 }")
+                              .arg(step)
+                              .arg(revealedCount)
+                              .arg(reduceMotion ? "true" : "false", suppressMotion ? "true" : "false")
+                              .toUtf8(),
+                          QUrl());
+        std::unique_ptr<QObject> reveal(component.create());
+        QVERIFY2(reveal, qPrintable(component.errorString()));
+        auto* holder = qobject_cast<QQuickItem*>(reveal.get())->childItems().value(0);
+        QVERIFY(holder);
+        QCOMPARE(holder->opacity(), opacity);
+        const QPointF origin = holder->mapToItem(qobject_cast<QQuickItem*>(reveal.get()), QPointF(0, 0));
+        QCOMPARE(origin.y(), offset);
+    }
+
     void teaserGlowPulsesOnlyWhileTeasing()
     {
         m_model->setMetrics(metricsFor(false));
