@@ -16,9 +16,12 @@
 #include "platform/linux/UnixSignalWatcher.h"
 #include "platform/linux/X11ActiveWindowTracker.h"
 #include "platform/linux/X11ApplicationTracker.h"
+#include "platform/linux/X11Pasteboard.h"
+#include "platform/linux/X11PrimarySelectionReader.h"
 #include "platform/linux/X11PermissionProbe.h"
 #include "platform/linux/X11PointerSource.h"
 #include "platform/linux/X11WindowListSource.h"
+#include "ui/IslandUi.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -75,13 +78,19 @@ int main(int argc, char** argv)
     X11WindowListSource windowList;
     DesktopReduceMotionSetting reduceMotion(ProcessEnvironment::shared());
     IslandPlatform island{pointer, screens, focus, &reduceMotion, [] { return std::make_unique<QuickPanelWindow>(); },
-        [](NotchPanelController& controller, AppContainer& container) {
-            // The stand-in view until the island's own root view is linked in.
-            static_cast<QuickPanelWindow&>(controller.window())
-                .loadRootView(QUrl(QStringLiteral("qrc:/kalvor/notch/IslandPlaceholder.qml")),
-                    {{QStringLiteral("model"), QVariant::fromValue<QObject*>(controller.model())},
-                        {QStringLiteral("controller"), QVariant::fromValue<QObject*>(&controller)},
-                        {QStringLiteral("settings"), QVariant::fromValue<QObject*>(container.settings())}});
+        [&reduceMotion](NotchPanelController& controller, AppContainer& container) {
+            // The island's root view; it follows the desktop's reduce-animations preference.
+            auto& window = static_cast<QuickPanelWindow&>(controller.window());
+            window.loadRootView(IslandUi::rootViewUrl(),
+                {{QStringLiteral("model"), QVariant::fromValue<QObject*>(controller.model())},
+                    {QStringLiteral("controller"), QVariant::fromValue<QObject*>(&controller)},
+                    {QStringLiteral("settings"), QVariant::fromValue<QObject*>(container.settings())},
+                    {QStringLiteral("container"), QVariant::fromValue<QObject*>(&container)},
+                    {QStringLiteral("reduceMotion"), reduceMotion.isReduceMotionEnabled()}});
+            QObject::connect(&reduceMotion, &ReduceMotionSetting::changed, &window, [&window, &reduceMotion] {
+                if (QQuickItem* root = window.rootItem())
+                    root->setProperty("reduceMotion", reduceMotion.isReduceMotionEnabled());
+            });
         },
         [&](const NotchGeometry& geometry, const SettingsStore& settings) {
             return ExternalFullscreenContextDetector::topInset(
@@ -90,6 +99,12 @@ int main(int argc, char** argv)
     AppContainer::Environment containerEnvironment{*preferences, QtClock::shared(), QtScheduler::shared(), QString()};
     containerEnvironment.pointer = &pointer;
     containerEnvironment.screens = &screens;
+    // The clipboard and the PRIMARY selection (quick add reads it; no keystroke is ever sent).
+    X11Pasteboard pasteboard;
+    X11PrimarySelectionReader selection;
+    containerEnvironment.pasteboard = &pasteboard;
+    containerEnvironment.applications = &applications;
+    containerEnvironment.selection = &selection;
     AppDelegate delegate(containerEnvironment, {ProcessEnvironment::shared(), activation, permissions, &island});
 
     if (parser.isSet(exitAfterLaunch)) {
