@@ -29,6 +29,8 @@ public:
     Q_INVOKABLE void openTaskReminderDetail() { calls << QStringLiteral("openReminder"); }
     Q_INVOKABLE void completeTaskReminder() { calls << QStringLiteral("completeReminder"); }
     Q_INVOKABLE void snoozeTaskReminder() { calls << QStringLiteral("snoozeReminder"); }
+    Q_INVOKABLE void refreshRegressionSnapshot() { ++snapshots; }
+    int snapshots = 0;
 };
 
 class UpdateStore : public QObject {
@@ -334,6 +336,27 @@ private slots:
         m_model->setLaunchMorphProgress(0.95);
         settle();
         QVERIFY(find(QStringLiteral("islandShell"))->isEnabled());
+    }
+
+    void regressionSnapshotFollowsTheMorphs()
+    {
+        m_model->setMetrics(metricsFor(true));
+        m_model->setState(PanelState::Expanding);
+        m_model->setMotionPhase(IslandMotionPhase::Bloom);
+        QCOMPARE(m_controller->snapshots, 1);
+        m_model->setLaunchMorphProgress(0.3);
+        m_model->setLaunchMorphProgress(0.6);
+        QCOMPARE(m_controller->snapshots, 3);
+        m_model->setState(PanelState::Expanded);
+        m_model->setMotionPhase(IslandMotionPhase::Expanded);
+        m_model->setLaunchMorphProgress(1);
+        QCOMPARE(m_controller->snapshots, 3);
+        // A morphing pill's closing contraction is not followed.
+        m_model->setState(PanelState::TaskReminder);
+        QCOMPARE(m_controller->snapshots, 4);
+        m_model->setMotionPhase(IslandMotionPhase::Contract);
+        m_model->setLaunchMorphProgress(0.5);
+        QCOMPARE(m_controller->snapshots, 4);
     }
 
     void nothingAnimatesOnceClosed()

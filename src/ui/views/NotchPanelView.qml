@@ -53,11 +53,24 @@ Item {
         availableUpdateVersion: root.updateAvailability && root.updateAvailability.availableVersion ? root.updateAvailability.availableVersion : ""
         isUpdateStripDismissed: root.updateAvailability ? root.updateAvailability.isUpdateStripDismissed === true : true
         cinemaPrimary: root.cinemaPrimary
-        onValuesChanged: {
-            // The regression snapshot follows the launch and dismiss morphs step by step.
+    }
+
+    // The regression snapshot follows the launch and dismiss morphs of the open island and of the
+    // morphing pills step by step, but not the closing contraction of a pill.
+    Connections {
+        target: root.model
+        ignoreUnknownSignals: true
+        // The presentation may hear of the change after this handler: bring it up to date first.
+        function onLaunchMorphProgressChanged() {
+            p.recompute()
             if (p.usesMorphCompactPillShell && p.motionPhase === "contract")
                 return
             if (p.usesMorphCompactPillShell || p.usesExpandedIslandContinuityMorph)
+                root.callController("refreshRegressionSnapshot")
+        }
+        function onStateChanged() {
+            p.recompute()
+            if (p.usesMorphCompactPillShell || p.state === "expanding" || p.state === "dismissing")
                 root.callController("refreshRegressionSnapshot")
         }
     }
