@@ -154,7 +154,7 @@ bool IslandPreviewScene::apply(const QString& name, bool reduceMotion)
         open(PanelContentMode::forTab(PanelTab::Live));
         m_model->setState(PanelState::Dismissing);
         m_model->setMotionPhase(IslandMotionPhase::Contract);
-        m_model->setLaunchMorphProgress(0.6);
+        m_model->setLaunchMorphProgress(0.25);
     } else if (base == QStringLiteral("open-live")) {
         open(PanelContentMode::forTab(PanelTab::Live));
     } else if (base == QStringLiteral("open-clipboard")) {

@@ -1,4 +1,5 @@
 import QtQuick
+import Qt5Compat.GraphicalEffects as Effects
 import Kalvor
 
 // The island's root view, hosted by the panel controller in the island window. It draws the
@@ -154,7 +155,14 @@ Item {
                 }
                 // Not flattened into an offscreen layer while it fades: on software OpenGL that layer
                 // doubled the slowest growth frames, and over the near-black shell the parts fading
-                // one by one look the same.
+                // one by one look the same. While a dismissal blurs it, it is drawn through a blur
+                // (where the renderer runs shaders; the software renderer only fades it).
+                layer.enabled: p.dismissBlurRadius > 0.05 && GraphicsInfo.api !== GraphicsInfo.Software
+                layer.effect: Effects.GaussianBlur {
+                    radius: p.dismissBlurRadius * 2
+                    samples: 9
+                    transparentBorder: true
+                }
 
                 NotchIslandHeader {
                     id: header
