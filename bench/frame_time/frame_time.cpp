@@ -135,7 +135,6 @@ int main(int argc, char** argv)
     QQuickView peer;
     peer.setResizeMode(QQuickView::SizeRootObjectToView);
     peer.resize(view.size());
-    peer.setSource(QUrl(QStringLiteral("data:text/plain,")));
     QQmlComponent component(peer.engine());
     component.setData("import QtQuick\nRectangle { color: \"#8090a8\"; property real progress: 0\n"
                       "  Rectangle { anchors.horizontalCenter: parent.horizontalCenter; color: \"#0a0b0e\"; radius: 28\n"
