@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts Kalvor in the private test session (Xvfb + openbox), moves the pointer with xdotool and
-# saves PNGs of the screen: the island closed, a burst while it grows out of the top centre, open,
-# and closed again after the pointer has left. Each PNG also has a "-top" crop of the screen's top
+# saves PNGs of the screen: the island closed, the teaser as the pointer approaches, a burst while
+# it grows out of the top centre, open, and closed again after the pointer has left. Each PNG also has a "-top" crop of the screen's top
 # centre.
 #   scripts/screenshots.sh [output folder] [build folder]
 # The build folder defaults to $KALVOR_BUILD_DIR or build/release (built here when missing).
@@ -51,18 +51,23 @@ xdotool mousemove "$centre" $((height / 2))
 sleep 1
 capture 1-closed
 
+# Near the top centre the teaser announces the island.
+xdotool mousemove "$centre" 30
+sleep 0.8
+capture 2-teaser
+
 # Rest the pointer at the top centre: after the hover dwell the island grows out of the edge.
 xdotool mousemove "$centre" 0
 for i in 1 2 3 4 5 6; do
-  capture "2-growing-$i"
+  capture "3-growing-$i"
 done
 sleep 1
-capture 3-open
+capture 4-open
 
 # Leave: after the grace time the island shrinks back and the window is unmapped.
 xdotool mousemove "$centre" $((height / 2))
 sleep 1.5
-capture 4-closed-again
+capture 5-closed-again
 
 crop_width=800
 crop_height=460
