@@ -56,6 +56,9 @@ private slots:
     void removalDropsEmptiedKeys();
     void substringMatchesCanonicallyEquivalentForms();
     void textBeyond600CharactersIsNotFound();
+    void scanShortcutsAgreeWithPlainSubstrings_data();
+    void scanShortcutsAgreeWithPlainSubstrings();
+    void slotsAreReusedWithoutLeftovers();
 
     void storeEmptyQueryListsPinnedFirstThenNewest();
     void storeKindLabelIsSearchable();
@@ -244,6 +247,50 @@ void ClipSearchTest::textBeyond600CharactersIsNotFound()
     ClipboardSearchIndex index;
     index.upsert(entryWith(1, preview), 1);
     QVERIFY(!index.matches(idFor(1), QStringLiteral("needle")));
+}
+
+void ClipSearchTest::scanShortcutsAgreeWithPlainSubstrings_data()
+{
+    QTest::addColumn<QString>("query");
+    for (const char* query : {"r", "z", "7", "re", "er", "e ", " e", "ab", "9z", "é", "éa", "ca", "café", "rep", "report 20",
+             "\u001f", "x", "qq", "2024", "ue"})
+        QTest::newRow(query) << QString::fromUtf8(query);
+}
+
+void ClipSearchTest::scanShortcutsAgreeWithPlainSubstrings()
+{
+    // Letters, digits and pairs of them are answered from each entry's signature; everything must
+    // agree with a plain substring test of the corpus.
+    QFETCH(QString, query);
+    ClipboardSearchIndex index;
+    const QStringList texts{QStringLiteral("Report 2024 final"), QStringLiteral("café au lait"), QStringLiteral("zebra"),
+        QStringLiteral("e"), QStringLiteral("x\u00e9a 9z"), QStringLiteral("queue"), QString(), QStringLiteral("A B C")};
+    for (int n = 0; n < texts.size(); ++n)
+        index.upsert(entryWith(n + 1, texts.at(n)), n + 1);
+    const ClipboardSearchIndex::ScanQuery scan = ClipboardSearchIndex::prepareScan(query);
+    for (int n = 0; n < texts.size(); ++n) {
+        const QUuid id = idFor(n + 1);
+        const bool expected = index.corpus(id).contains(ClipboardSearchIndex::normalizedQuery(query));
+        QCOMPARE(index.matchesSlot(index.slotOf(id), scan), expected);
+        QCOMPARE(index.matches(id, query), expected);
+    }
+}
+
+void ClipSearchTest::slotsAreReusedWithoutLeftovers()
+{
+    ClipboardSearchIndex index;
+    QList<ClipboardCatalogEntry> catalog = filler(130);
+    index.rebuild(catalog);
+    const qsizetype slotsBefore = index.slotCount();
+    // A removed entry's slot is taken by the next one; nothing of the old entry is found there.
+    index.remove(catalog.first().id);
+    index.upsert(entryWith(1, QStringLiteral("fresh words")), catalog.size());
+    QCOMPARE(index.slotCount(), slotsBefore);
+    QVERIFY(!index.matches(idFor(1), QStringLiteral("filler")));
+    QVERIFY(index.matches(idFor(1), QStringLiteral("fresh")));
+    QCOMPARE(index.matchingIDs(QStringLiteral("fresh"), catalog.size()), idSet({1}));
+    QVERIFY(!index.matchingIDs(QStringLiteral("filler 0"), catalog.size())->contains(idFor(1)));
+    QCOMPARE(index.count(), 130);
 }
 
 // MARK: - The store's filtered list

@@ -55,6 +55,7 @@ private slots:
     void longTextIsMatchedOnlyWhileItsContentIsKnown();
     void newestClipsKeepTheirContentInMemory();
     void trimKeepsPinnedAndTheNewestUnpinned();
+    void historyFarBeyondTheLimitIsTrimmedAndSearchable();
     void captureListsPinnedFirstAndSortsTies();
     void fileClipsGetABookmark_data();
     void fileClipsGetABookmark();
@@ -221,6 +222,27 @@ void ClipStoreIntakeTest::trimKeepsPinnedAndTheNewestUnpinned()
         QCOMPARE(store.catalogCount(), 10050);
         QCOMPARE(kinds(store.pendingPersistenceChanges()), QList<Kind>{Kind::Prepend});
     }
+}
+
+void ClipStoreIntakeTest::historyFarBeyondTheLimitIsTrimmedAndSearchable()
+{
+    // More clips dropped than kept: the index is rebuilt rather than emptied one clip at a time.
+    StoreHarness h;
+    QList<ClipboardItem> history = numberedTexts(1, 25000);
+    history[0].preview = QStringLiteral("needle in the newest clip");
+    history[24999].preview = QStringLiteral("needle in a dropped clip");
+    h.persistence.storeHistory(history);
+    ClipboardStore& store = h.build();
+    QCOMPARE(store.catalogCount(), 10000);
+    QCOMPARE(kinds(store.pendingPersistenceChanges()), QList<Kind>{Kind::TrimItems});
+    QCOMPARE(std::get<ClipboardPersistenceChange::TrimItems>(store.pendingPersistenceChanges().first().value).ids.size(), 15000);
+    verifyConsistent(store);
+    store.setSearchQuery(QStringLiteral("needle"));
+    QCOMPARE(ids(store.filteredItems()), QList<QUuid>{idFor(1)});
+    store.setSearchQuery(QStringLiteral("ne"));
+    QCOMPARE(ids(store.filteredItems()), QList<QUuid>{idFor(1)});
+    store.setSearchQuery(QStringLiteral("stored 9999"));
+    QCOMPARE(ids(store.filteredItems()), QList<QUuid>{idFor(9999)});
 }
 
 void ClipStoreIntakeTest::captureListsPinnedFirstAndSortsTies()

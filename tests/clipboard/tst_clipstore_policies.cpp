@@ -15,6 +15,7 @@
 using namespace ClipStoreFixtures;
 using Action = ClipboardKeyboardAction;
 using ActionKind = ClipboardKeyboardAction::Kind;
+using VisibleList = ClipboardScrollPresentationPolicy::VisibleList;
 
 Q_DECLARE_METATYPE(std::optional<ClipboardKeyboardAction>)
 
@@ -135,7 +136,7 @@ void ClipStorePoliciesTest::upgradeTargetsOrder()
 void ClipStorePoliciesTest::upgradeTargetsWindow()
 {
     const QList<ClipboardItem> items = tenItems();
-    QVERIFY(ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets({}, {items.at(1).id}, items.at(1).id, 2).isEmpty());
+    QVERIFY(ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets(QList<ClipboardItem>(), {items.at(1).id}, items.at(1).id, 2).isEmpty());
     // Ids the search hides are left out.
     QCOMPARE(ClipStoreFixtures::ids(
                  ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets(items, {idFor(77), items.at(2).id}, idFor(78), 0)),
@@ -158,19 +159,19 @@ void ClipStorePoliciesTest::preloadTargetsWindowAndOrder()
         visible.append(idFor(n));
     const auto media = [](const QUuid& id) { return id == idFor(60) || id == idFor(35) || id == idFor(40); };
     // No selection: the window is positions 0...18.
-    QCOMPARE(ClipboardScrollPresentationPolicy::payloadPreloadTargets(visible, std::nullopt, {}, std::nullopt, media), visible.mid(0, 19));
+    QCOMPARE(ClipboardScrollPresentationPolicy::payloadPreloadTargets(VisibleList::of(visible), std::nullopt, {}, std::nullopt, media), visible.mid(0, 19));
     // Selection at 30: itself, the viewport's media (even far away), the window's media, then the
     // window 12...48, cut to 24.
     const QList<QUuid> targets
-        = ClipboardScrollPresentationPolicy::payloadPreloadTargets(visible, idFor(30), {idFor(60), idFor(13)}, idFor(14), media);
+        = ClipboardScrollPresentationPolicy::payloadPreloadTargets(VisibleList::of(visible), idFor(30), {idFor(60), idFor(13)}, idFor(14), media);
     QCOMPARE(targets.size(), 24);
     QCOMPARE(targets.mid(0, 4), (QList<QUuid>{idFor(30), idFor(60), idFor(35), idFor(40)}));
     QCOMPARE(targets.mid(4, 3), (QList<QUuid>{idFor(12), idFor(13), idFor(14)}));
     // A hidden selection is still first; the window then starts at the top.
     const QList<QUuid> hidden
-        = ClipboardScrollPresentationPolicy::payloadPreloadTargets(visible.mid(0, 5), idFor(99), {}, idFor(2), media);
+        = ClipboardScrollPresentationPolicy::payloadPreloadTargets(VisibleList::of(visible.mid(0, 5)), idFor(99), {}, idFor(2), media);
     QCOMPARE(hidden, (QList<QUuid>{idFor(99), idFor(0), idFor(1), idFor(2), idFor(3), idFor(4)}));
-    QVERIFY(ClipboardScrollPresentationPolicy::payloadPreloadTargets({}, idFor(1), {}, std::nullopt, media).isEmpty());
+    QVERIFY(ClipboardScrollPresentationPolicy::payloadPreloadTargets(VisibleList::of({}), idFor(1), {}, std::nullopt, media).isEmpty());
 }
 
 void ClipStorePoliciesTest::keys_data()

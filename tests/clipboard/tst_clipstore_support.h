@@ -300,7 +300,7 @@ public:
                 it = presentations.erase(it);
         }
     }
-    void refreshRelativeTimes(const QList<ClipboardItem>&, const QHash<QUuid, qsizetype>&, const QDateTime& reference) override
+    void refreshRelativeTimes(const QHash<QUuid, qsizetype>&, const QDateTime& reference) override
     {
         for (auto& presentation : presentations)
             presentation.referenceDate = reference;

@@ -118,13 +118,13 @@ void ClipboardBasicPresentationCache::pruneToVisibleWindow(
 }
 
 void ClipboardBasicPresentationCache::refreshRelativeTimes(
-    const QList<ClipboardItem>& visibleItems, const QHash<QUuid, qsizetype>& indexByID, const QDateTime& referenceDate)
+    const QHash<QUuid, qsizetype>& indexByID, const QDateTime& referenceDate)
 {
-    for (const ClipboardItem& item : visibleItems) {
-        auto found = m_presentations.find(item.id);
-        if (found == m_presentations.end())
+    for (auto it = m_presentations.begin(); it != m_presentations.end(); ++it) {
+        const auto position = indexByID.constFind(it.key());
+        if (position == indexByID.cend())
             continue;
-        found->referenceDate = referenceDate;
-        found->quickCopyLabel = ClipboardCardBadgePolicy::quickCopyLabel(indexByID.value(item.id, -1));
+        it->referenceDate = referenceDate;
+        it->quickCopyLabel = ClipboardCardBadgePolicy::quickCopyLabel(*position);
     }
 }

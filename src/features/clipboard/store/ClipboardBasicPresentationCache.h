@@ -29,8 +29,7 @@ public:
     void cancelPendingUpgrades() override;
     void pruneToVisibleWindow(
         const QList<QUuid>& itemIDs, qsizetype centerIndex, qsizetype buffer, const QSet<QUuid>& alwaysKeep) override;
-    void refreshRelativeTimes(const QList<ClipboardItem>& visibleItems, const QHash<QUuid, qsizetype>& indexByID,
-        const QDateTime& referenceDate) override;
+    void refreshRelativeTimes(const QHash<QUuid, qsizetype>& indexByID, const QDateTime& referenceDate) override;
 
     QList<QUuid> cachedIDs() const { return m_order; }
 

@@ -66,33 +66,44 @@ bool ClipboardHistoryPolicy::searchPreviewMayBeCut(const ClipboardCatalogEntry& 
     return false;
 }
 
-std::optional<ClipboardHistoryPolicy::DuplicateKey> ClipboardHistoryPolicy::storedDuplicateKey(
-    const ClipboardCatalogEntry& entry, const std::optional<ClipboardItemPayload>& payload)
+bool ClipboardHistoryPolicy::isDuplicate(
+    const DuplicateKey& key, const ClipboardCatalogEntry& entry, const ClipboardItemPayload* payload)
 {
-    const ClipboardItem resolved = entry.materializedItem(payload);
-    if (!payload) {
-        if (resolved.preview && searchPreviewMayBeCut(entry))
-            return std::nullopt;
-        if (!resolved.preview && !resolved.fileURL && entry.hasThumbnail)
-            return std::nullopt;
+    // The rules of duplicateKey(), applied to the clip the entry and payload stand for, without
+    // building it: this runs over the whole history for every capture.
+    if (entry.kind != key.kind)
+        return false;
+    const std::optional<QString>& preview = payload && payload->preview ? payload->preview : entry.searchPreview;
+    if (preview) {
+        if (key.rule != DuplicateKey::Rule::Preview || *preview != key.text)
+            return false;
+        return payload || !searchPreviewMayBeCut(entry);
     }
-    return duplicateKey(resolved);
+    if (entry.fileURL)
+        return key.rule == DuplicateKey::Rule::File && entry.fileURL->path(QUrl::FullyDecoded) == key.text;
+    if (payload && payload->thumbnailData)
+        return key.rule == DuplicateKey::Rule::Thumbnail && qHash(*payload->thumbnailData) == key.thumbnailHash;
+    if (!payload && entry.hasThumbnail)
+        return false; // its thumbnail is on disk: its key is not known here
+    return key.rule == DuplicateKey::Rule::Title && entry.title == key.text
+        && entry.subtitle.value_or(QString()) == key.secondText;
 }
 
-ClipboardHistoryPolicy::TrimResult ClipboardHistoryPolicy::trim(const QList<ClipboardCatalogEntry>& catalog, qsizetype limit)
+QList<QUuid> ClipboardHistoryPolicy::trim(QList<ClipboardCatalogEntry>& catalog, qsizetype limit)
 {
-    TrimResult result;
-    QList<ClipboardCatalogEntry> unpinned;
-    for (const ClipboardCatalogEntry& entry : catalog) {
-        if (entry.isPinned)
-            result.kept.append(entry);
-        else if (unpinned.size() < limit)
-            unpinned.append(entry);
-        else
-            result.removed.append(entry.id);
-    }
-    result.kept.append(unpinned);
-    return result;
+    const auto pinned = [](const ClipboardCatalogEntry& entry) { return entry.isPinned; };
+    if (!std::is_partitioned(catalog.cbegin(), catalog.cend(), pinned))
+        std::stable_partition(catalog.begin(), catalog.end(), pinned);
+    const qsizetype pinnedCount = std::partition_point(catalog.cbegin(), catalog.cend(), pinned) - catalog.cbegin();
+    const qsizetype kept = pinnedCount + std::min(limit, catalog.size() - pinnedCount);
+    QList<QUuid> removed;
+    if (kept == catalog.size())
+        return removed;
+    removed.reserve(catalog.size() - kept);
+    for (qsizetype i = kept; i < catalog.size(); ++i)
+        removed.append(catalog.at(i).id);
+    catalog.resize(kept);
+    return removed;
 }
 
 bool ClipboardHistoryPolicy::classificationDiffers(ClipboardItem::PreviewStyle leftStyle,

@@ -39,21 +39,15 @@ struct ClipboardHistoryPolicy {
         bool operator==(const DuplicateKey&) const = default;
     };
     static DuplicateKey duplicateKey(const ClipboardItem& item);
-    // The key of a stored clip from its entry and its payload when that is in memory. Nothing when
-    // the entry alone cannot tell the clip's real key: its preview may have been cut at 600
-    // characters, or its thumbnail is only on disk. Such a clip is never taken for a duplicate,
-    // so a new clip cannot replace a different, longer one.
-    static std::optional<DuplicateKey> storedDuplicateKey(
-        const ClipboardCatalogEntry& entry, const std::optional<ClipboardItemPayload>& payload);
+    // Whether a stored clip has `key`, judged from its entry and its payload when that is in
+    // memory (null otherwise). When the entry alone cannot tell the clip's real key (its preview
+    // may have been cut at 600 characters, or its thumbnail is only on disk) the answer is no, so a
+    // new clip never replaces a different, longer one.
+    static bool isDuplicate(const DuplicateKey& key, const ClipboardCatalogEntry& entry, const ClipboardItemPayload* payload);
 
-    struct TrimResult {
-        // Pinned entries first, then the kept unpinned ones, each in their previous order.
-        QList<ClipboardCatalogEntry> kept;
-        // Dropped ids in catalog order.
-        QList<QUuid> removed;
-        bool operator==(const TrimResult&) const = default;
-    };
-    static TrimResult trim(const QList<ClipboardCatalogEntry>& catalog, qsizetype limit = unpinnedLimit);
+    // Puts the pinned entries first (each group keeps its order) and drops the unpinned entries
+    // beyond `limit`; returns the dropped ids in catalog order.
+    static QList<QUuid> trim(QList<ClipboardCatalogEntry>& catalog, qsizetype limit = unpinnedLimit);
 
     // Text and unknown entries get their preview style and language again from the content
     // classifier (judging the preview, else the title); other entries are returned unchanged.

@@ -54,8 +54,7 @@ public:
     virtual void pruneToVisibleWindow(
         const QList<QUuid>& itemIDs, qsizetype centerIndex, qsizetype buffer, const QSet<QUuid>& alwaysKeep)
         = 0;
-    // Rewords the footers of the cached presentations among `visibleItems` against `referenceDate`.
-    virtual void refreshRelativeTimes(
-        const QList<ClipboardItem>& visibleItems, const QHash<QUuid, qsizetype>& indexByID, const QDateTime& referenceDate)
-        = 0;
+    // Rewords the footers of the cached presentations of listed clips (`indexByID`: each listed
+    // clip's position) against `referenceDate`; clips that are not listed are left alone.
+    virtual void refreshRelativeTimes(const QHash<QUuid, qsizetype>& indexByID, const QDateTime& referenceDate) = 0;
 };

@@ -4,10 +4,25 @@
 #include <algorithm>
 #include <limits>
 
-QList<ClipboardItem> ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets(const QList<ClipboardItem>& filteredItems,
+ClipboardScrollPresentationPolicy::VisibleList ClipboardScrollPresentationPolicy::VisibleList::of(const QList<QUuid>& ids)
+{
+    auto positions = std::make_shared<QHash<QUuid, qsizetype>>();
+    positions->reserve(ids.size());
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (!positions->contains(ids.at(i)))
+            positions->insert(ids.at(i), i);
+    }
+    return { ids.size(), [ids](qsizetype i) { return ids.at(i); },
+        [positions](const QUuid& id) -> std::optional<qsizetype> {
+            const auto found = positions->constFind(id);
+            return found == positions->cend() ? std::nullopt : std::optional(*found);
+        } };
+}
+
+QList<QUuid> ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets(const VisibleList& visible,
     const QSet<QUuid>& scrollViewportItemIDs, const std::optional<QUuid>& selectedItemID, qsizetype visibleWindowBuffer)
 {
-    if (filteredItems.isEmpty())
+    if (visible.count == 0)
         return {};
     QSet<QUuid> candidates = scrollViewportItemIDs;
     if (selectedItemID)
@@ -15,44 +30,50 @@ QList<ClipboardItem> ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets(
     if (candidates.isEmpty())
         return {};
 
-    QHash<QUuid, qsizetype> position;
-    position.reserve(filteredItems.size());
-    for (qsizetype i = 0; i < filteredItems.size(); ++i)
-        position.insert(filteredItems.at(i).id, i);
-
-    const std::optional<qsizetype> selectedPosition
-        = selectedItemID && position.contains(*selectedItemID) ? std::optional(position.value(*selectedItemID)) : std::nullopt;
+    const std::optional<qsizetype> selectedPosition = selectedItemID ? visible.positionOf(*selectedItemID) : std::nullopt;
     if (visibleWindowBuffer > 0 && selectedPosition) {
         const qsizetype first = std::max<qsizetype>(0, *selectedPosition - visibleWindowBuffer);
-        const qsizetype last = std::min(filteredItems.size() - 1, *selectedPosition + visibleWindowBuffer);
+        const qsizetype last = std::min(visible.count - 1, *selectedPosition + visibleWindowBuffer);
         for (qsizetype i = first; i <= last; ++i)
-            candidates.insert(filteredItems.at(i).id);
+            candidates.insert(visible.idAt(i));
     }
     const qsizetype anchor = selectedPosition.value_or(0);
 
-    // Ids not in the list have no item to return; only listed ones are sorted.
-    QList<QUuid> ordered;
+    // Ids that are not listed have no card to upgrade: only listed ones are ordered.
+    QList<std::pair<QUuid, qsizetype>> ordered;
     for (const QUuid& id : std::as_const(candidates)) {
-        if (position.contains(id))
-            ordered.append(id);
+        if (const std::optional<qsizetype> position = visible.positionOf(id))
+            ordered.append({ id, *position });
     }
-    std::sort(ordered.begin(), ordered.end(), [&](const QUuid& a, const QUuid& b) {
-        const bool aSelected = selectedItemID && a == *selectedItemID;
-        const bool bSelected = selectedItemID && b == *selectedItemID;
+    std::sort(ordered.begin(), ordered.end(), [&](const auto& a, const auto& b) {
+        const bool aSelected = selectedItemID && a.first == *selectedItemID;
+        const bool bSelected = selectedItemID && b.first == *selectedItemID;
         if (aSelected != bSelected)
             return aSelected;
-        const qsizetype pa = position.value(a);
-        const qsizetype pb = position.value(b);
-        const qsizetype da = std::abs(pa - anchor);
-        const qsizetype db = std::abs(pb - anchor);
+        const qsizetype da = std::abs(a.second - anchor);
+        const qsizetype db = std::abs(b.second - anchor);
         if (da != db)
             return da < db;
-        return pa < pb;
+        return a.second < b.second;
     });
-    QList<ClipboardItem> result;
+    QList<QUuid> result;
     result.reserve(ordered.size());
-    for (const QUuid& id : ordered)
-        result.append(filteredItems.at(position.value(id)));
+    for (const auto& [id, position] : ordered)
+        result.append(id);
+    return result;
+}
+
+QList<ClipboardItem> ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets(const QList<ClipboardItem>& filteredItems,
+    const QSet<QUuid>& scrollViewportItemIDs, const std::optional<QUuid>& selectedItemID, qsizetype visibleWindowBuffer)
+{
+    QList<QUuid> ids;
+    ids.reserve(filteredItems.size());
+    for (const ClipboardItem& item : filteredItems)
+        ids.append(item.id);
+    const VisibleList visible = VisibleList::of(ids);
+    QList<ClipboardItem> result;
+    for (const QUuid& id : thumbnailUpgradeTargets(visible, scrollViewportItemIDs, selectedItemID, visibleWindowBuffer))
+        result.append(filteredItems.at(*visible.positionOf(id)));
     return result;
 }
 
@@ -68,20 +89,15 @@ QSet<QUuid> ClipboardScrollPresentationPolicy::presentationPruneAlwaysKeep(const
     return keep;
 }
 
-QList<QUuid> ClipboardScrollPresentationPolicy::payloadPreloadTargets(const QList<QUuid>& visibleIDs,
+QList<QUuid> ClipboardScrollPresentationPolicy::payloadPreloadTargets(const VisibleList& visible,
     const std::optional<QUuid>& selectedItemID, const QSet<QUuid>& scrollViewportItemIDs,
     const std::optional<QUuid>& previewedItemID, const std::function<bool(const QUuid&)>& isDeferredMedia)
 {
-    if (visibleIDs.isEmpty())
+    if (visible.count == 0)
         return {};
-    QHash<QUuid, qsizetype> position;
-    position.reserve(visibleIDs.size());
-    for (qsizetype i = 0; i < visibleIDs.size(); ++i)
-        position.insert(visibleIDs.at(i), i);
-    const qsizetype anchor = selectedItemID ? position.value(*selectedItemID, 0) : 0;
+    const qsizetype anchor = selectedItemID ? visible.positionOf(*selectedItemID).value_or(0) : 0;
     const qsizetype first = std::max<qsizetype>(anchor - preloadWindowRadius, 0);
-    const qsizetype last = std::min(anchor + preloadWindowRadius, visibleIDs.size() - 1);
-    const QList<QUuid> window = visibleIDs.mid(first, last - first + 1);
+    const qsizetype last = std::min(anchor + preloadWindowRadius, visible.count - 1);
 
     QList<QUuid> result;
     QSet<QUuid> seen;
@@ -94,27 +110,23 @@ QList<QUuid> ClipboardScrollPresentationPolicy::payloadPreloadTargets(const QLis
     if (selectedItemID)
         appendUnique(*selectedItemID);
 
-    QList<QUuid> viewportMedia;
+    QList<std::pair<qsizetype, QUuid>> viewportMedia;
+    constexpr qsizetype notVisible = std::numeric_limits<qsizetype>::max();
     for (const QUuid& id : scrollViewportItemIDs) {
         if (isDeferredMedia(id))
-            viewportMedia.append(id);
+            viewportMedia.append({ visible.positionOf(id).value_or(notVisible), id });
     }
-    constexpr qsizetype notVisible = std::numeric_limits<qsizetype>::max();
-    std::sort(viewportMedia.begin(), viewportMedia.end(), [&](const QUuid& a, const QUuid& b) {
-        const qsizetype pa = position.value(a, notVisible);
-        const qsizetype pb = position.value(b, notVisible);
-        if (pa != pb)
-            return pa < pb;
-        return a < b; // ids that are not visible: any fixed order
-    });
-    for (const QUuid& id : viewportMedia)
+    // By list position; ids that are not listed last, in a fixed order.
+    std::sort(viewportMedia.begin(), viewportMedia.end());
+    for (const auto& [position, id] : viewportMedia)
         appendUnique(id);
-    for (const QUuid& id : window) {
+    for (qsizetype i = first; i <= last; ++i) {
+        const QUuid id = visible.idAt(i);
         if (isDeferredMedia(id))
             appendUnique(id);
     }
-    for (const QUuid& id : window)
-        appendUnique(id);
+    for (qsizetype i = first; i <= last; ++i)
+        appendUnique(visible.idAt(i));
     if (previewedItemID)
         appendUnique(*previewedItemID);
     if (result.size() > preloadCap)

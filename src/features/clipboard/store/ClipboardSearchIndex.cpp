@@ -19,17 +19,18 @@ bool isMark(char32_t c)
     }
 }
 
-// Calls `visit` with every code point of `text`; a lone surrogate is passed as it is.
+// Calls `visit(codePoint, start, end)` for every code point of `text` (UTF-16 offsets); a lone
+// surrogate is passed as it is.
 template <typename Visit> void forEachCodePoint(QStringView text, Visit visit)
 {
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
         const QChar c = text.at(i);
         if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
-            visit(QChar::surrogateToUcs4(c, text.at(i + 1)));
+            visit(QChar::surrogateToUcs4(c, text.at(i + 1)), i, i + 2);
             ++i;
         } else {
-            visit(char32_t(c.unicode()));
+            visit(char32_t(c.unicode()), i, i + 1);
         }
     }
 }
@@ -39,6 +40,8 @@ template <typename Visit> void forEachCodePoint(QStringView text, Visit visit)
 QString folded(const QString& text) { return text.toLower().normalized(QString::NormalizationForm_C); }
 
 } // namespace
+
+// MARK: - Corpus, tokens, signatures
 
 QString ClipboardSearchIndex::makeCorpus(const ClipboardCatalogEntry& entry)
 {
@@ -57,35 +60,26 @@ QString ClipboardSearchIndex::makeCorpus(const ClipboardCatalogEntry& entry)
     return parts.join(separator);
 }
 
-QStringList ClipboardSearchIndex::tokenize(QStringView text) { return tokenizeFolded(folded(text.toString())); }
-
-qsizetype ClipboardSearchIndex::characterCount(QStringView token)
+QList<QStringView> ClipboardSearchIndex::tokenViews(const QString& text)
 {
-    qsizetype count = 0;
-    forEachCodePoint(token, [&](char32_t c) {
-        if (!isMark(c))
-            ++count;
-    });
-    return count;
-}
-
-QStringList ClipboardSearchIndex::tokenizeFolded(const QString& lowered)
-{
-    QStringList tokens;
-    QString current;
+    QList<QStringView> tokens;
+    qsizetype start = -1;
+    qsizetype end = -1;
     qsizetype characters = 0; // letters and digits of the current run; marks ride along
     const auto finish = [&] {
         if (characters >= 2)
-            tokens.append(current);
-        current.clear();
+            tokens.append(QStringView(text).mid(start, end - start));
+        start = -1;
         characters = 0;
     };
-    forEachCodePoint(lowered, [&](char32_t c) {
+    forEachCodePoint(text, [&](char32_t c, qsizetype from, qsizetype to) {
         if (QChar::isLetterOrNumber(c)) {
-            current.append(QChar::fromUcs4(c));
+            if (start < 0)
+                start = from;
+            end = to;
             ++characters;
         } else if (characters > 0 && isMark(c)) {
-            current.append(QChar::fromUcs4(c));
+            end = to;
         } else {
             finish();
         }
@@ -94,94 +88,218 @@ QStringList ClipboardSearchIndex::tokenizeFolded(const QString& lowered)
     return tokens;
 }
 
+QStringList ClipboardSearchIndex::tokenize(QStringView text)
+{
+    const QString lowered = folded(text.toString());
+    QStringList tokens;
+    for (const QStringView token : tokenViews(lowered))
+        tokens.append(token.toString());
+    return tokens;
+}
+
+qsizetype ClipboardSearchIndex::characterCount(QStringView token)
+{
+    qsizetype count = 0;
+    forEachCodePoint(token, [&](char32_t c, qsizetype, qsizetype) {
+        if (!isMark(c))
+            ++count;
+    });
+    return count;
+}
+
+int ClipboardSearchIndex::symbolOf(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'z')
+        return 10 + (c - u'a');
+    return -1;
+}
+
+ClipboardSearchIndex::Signature ClipboardSearchIndex::Signature::of(const QString& corpus)
+{
+    Signature signature;
+    int previous = -1;
+    for (const QChar c : corpus) {
+        const int symbol = symbolOf(c.unicode());
+        if (symbol >= 0) {
+            signature.present |= quint64(1) << symbol;
+            if (previous >= 0) {
+                const int pair = previous * symbols + symbol;
+                signature.pairs[pair / 64] |= quint64(1) << (pair % 64);
+            }
+        }
+        previous = symbol;
+    }
+    return signature;
+}
+
 QString ClipboardSearchIndex::normalizedQuery(const QString& query) { return query.normalized(QString::NormalizationForm_C); }
+
+ClipboardSearchIndex::ScanQuery ClipboardSearchIndex::prepareScan(const QString& lowerCasedQuery)
+{
+    ScanQuery query;
+    query.text = normalizedQuery(lowerCasedQuery);
+    const int first = query.text.size() >= 1 ? symbolOf(query.text.at(0).unicode()) : -1;
+    const int second = query.text.size() >= 2 ? symbolOf(query.text.at(1).unicode()) : -1;
+    if (query.text.size() == 1 && first >= 0) {
+        query.shortcut = ScanQuery::Shortcut::Symbol;
+        query.symbol = first;
+    } else if (first >= 0 && second >= 0) {
+        const int pair = first * Signature::symbols + second;
+        if (query.text.size() == 2) {
+            query.shortcut = ScanQuery::Shortcut::Pair;
+            query.pair = pair;
+        } else {
+            query.leadingPair = pair;
+        }
+    }
+    return query;
+}
+
+// MARK: - Entries
 
 void ClipboardSearchIndex::rebuild(const QList<ClipboardCatalogEntry>& catalog)
 {
-    m_corpusByID.clear();
+    m_corpora.clear();
+    m_signatures.clear();
+    m_slotIDs.clear();
+    m_freeSlots.clear();
+    m_slotByID.clear();
     m_postings.clear();
-    m_corpusByID.reserve(catalog.size());
+    m_tokens.clear();
+    m_corpora.reserve(catalog.size());
+    m_slotIDs.reserve(catalog.size());
+    m_signatures.reserve(catalog.size());
+    m_slotByID.reserve(catalog.size());
     m_usesInvertedIndex = catalog.size() > invertedIndexThreshold;
     for (const ClipboardCatalogEntry& entry : catalog)
         insert(entry, catalog.size());
 }
 
-void ClipboardSearchIndex::upsert(const ClipboardCatalogEntry& entry, qsizetype catalogCount)
+qsizetype ClipboardSearchIndex::upsert(const ClipboardCatalogEntry& entry, qsizetype catalogCount)
 {
     remove(entry.id);
-    insert(entry, catalogCount);
+    return insert(entry, catalogCount);
 }
 
-void ClipboardSearchIndex::insert(const ClipboardCatalogEntry& entry, qsizetype catalogCount)
+qsizetype ClipboardSearchIndex::insert(const ClipboardCatalogEntry& entry, qsizetype catalogCount)
 {
     const QString corpus = makeCorpus(entry);
-    m_corpusByID.insert(entry.id, corpus);
+    qsizetype slot;
+    if (!m_freeSlots.isEmpty()) {
+        slot = m_freeSlots.takeLast();
+        m_corpora[slot] = corpus;
+        m_signatures[slot] = Signature::of(corpus);
+        m_slotIDs[slot] = entry.id;
+    } else {
+        slot = m_corpora.size();
+        m_corpora.append(corpus);
+        m_signatures.append(Signature::of(corpus));
+        m_slotIDs.append(entry.id);
+    }
+    m_slotByID.insert(entry.id, slot);
+
     const bool inverted = catalogCount > invertedIndexThreshold;
     if (inverted) {
         if (!m_usesInvertedIndex) {
             // Switching the postings on: post every corpus, not only this one, so that entries
             // indexed while the history was small are found too.
             m_postings.clear();
-            for (auto it = m_corpusByID.cbegin(); it != m_corpusByID.cend(); ++it)
-                post(it.key(), it.value());
+            m_tokens.clear();
+            for (auto it = m_slotByID.cbegin(); it != m_slotByID.cend(); ++it)
+                post(it.value(), m_corpora.at(it.value()));
         } else {
-            post(entry.id, corpus);
+            post(slot, corpus);
         }
     } else if (m_usesInvertedIndex) {
         // Postings stop being kept; drop them rather than leave them to go stale.
         m_postings.clear();
+        m_tokens.clear();
     }
     m_usesInvertedIndex = inverted;
+    return slot;
 }
 
 void ClipboardSearchIndex::remove(const QUuid& id)
 {
-    const auto found = m_corpusByID.constFind(id);
-    if (found == m_corpusByID.cend())
+    const auto found = m_slotByID.constFind(id);
+    if (found == m_slotByID.cend())
         return;
-    const QString corpus = *found;
-    m_corpusByID.erase(found);
+    const qsizetype slot = *found;
+    m_slotByID.erase(found);
     if (m_usesInvertedIndex)
-        unpost(id, corpus);
+        unpost(slot, m_corpora.at(slot));
+    m_corpora[slot] = QString();
+    m_signatures[slot] = Signature();
+    m_slotIDs[slot] = QUuid();
+    m_freeSlots.append(slot);
 }
 
-void ClipboardSearchIndex::post(const QUuid& id, const QString& corpus)
+QString ClipboardSearchIndex::corpus(const QUuid& id) const
 {
-    for (const QString& token : tokenizeFolded(corpus))
-        m_postings[token].insert(id);
+    const qsizetype slot = slotOf(id);
+    return slot < 0 ? QString() : m_corpora.at(slot);
 }
 
-void ClipboardSearchIndex::unpost(const QUuid& id, const QString& corpus)
+// MARK: - Postings
+
+void ClipboardSearchIndex::post(qsizetype slot, const QString& corpus)
 {
-    for (const QString& token : tokenizeFolded(corpus)) {
+    QList<QStringView> tokens = tokenViews(corpus);
+    std::sort(tokens.begin(), tokens.end());
+    tokens.erase(std::unique(tokens.begin(), tokens.end()), tokens.end());
+    for (const QStringView token : std::as_const(tokens)) {
+        auto found = m_postings.find(token);
+        if (found == m_postings.end()) {
+            const QString key = token.toString();
+            found = m_postings.emplace(key, QSet<qsizetype>()).first;
+            m_tokens.insert(key);
+        }
+        found->second.insert(slot);
+    }
+}
+
+void ClipboardSearchIndex::unpost(qsizetype slot, const QString& corpus)
+{
+    for (const QStringView token : tokenViews(corpus)) {
         const auto found = m_postings.find(token);
         if (found == m_postings.end())
             continue;
-        found->second.remove(id);
-        if (found->second.isEmpty())
+        found->second.remove(slot);
+        if (found->second.isEmpty()) {
+            m_tokens.erase(found->first);
             m_postings.erase(found);
+        }
     }
 }
 
 QSet<QUuid> ClipboardSearchIndex::posting(const QString& token) const
 {
-    const auto found = m_postings.find(token);
-    return found == m_postings.end() ? QSet<QUuid>() : found->second;
+    QSet<QUuid> ids;
+    const auto found = m_postings.find(QStringView(token));
+    if (found != m_postings.end()) {
+        for (const qsizetype slot : found->second)
+            ids.insert(m_slotIDs.at(slot));
+    }
+    return ids;
 }
 
-QSet<QUuid> ClipboardSearchIndex::prefixMatches(const QString& token) const
+QSet<qsizetype> ClipboardSearchIndex::prefixMatches(const QString& token) const
 {
-    const auto exact = m_postings.find(token);
+    const auto exact = m_postings.find(QStringView(token));
     if (exact != m_postings.end() && !exact->second.isEmpty())
         return exact->second;
-    // Keys that begin with the token sort directly after it.
-    QSet<QUuid> result;
-    for (auto it = m_postings.lower_bound(token); it != m_postings.end() && it->first.startsWith(token); ++it)
-        result.unite(it->second);
+    // Tokens that begin with the query word sort directly after it.
+    QSet<qsizetype> result;
+    for (auto it = m_tokens.lower_bound(token); it != m_tokens.end() && it->startsWith(token); ++it)
+        result.unite(m_postings.find(QStringView(*it))->second);
     return result;
 }
 
-std::optional<QSet<QUuid>> ClipboardSearchIndex::matchingIDs(const QString& query, qsizetype catalogCount) const
+// MARK: - Queries
+
+std::optional<QSet<qsizetype>> ClipboardSearchIndex::matchingSlots(const QString& query, qsizetype catalogCount) const
 {
     const QString trimmed = query.trimmed().toLower();
     if (trimmed.isEmpty())
@@ -193,31 +311,54 @@ std::optional<QSet<QUuid>> ClipboardSearchIndex::matchingIDs(const QString& quer
         return std::nullopt;
     if (tokens.size() == 1 && characterCount(tokens.first()) < shortestPrefixToken)
         return std::nullopt;
-    std::optional<QSet<QUuid>> result;
+    std::optional<QSet<qsizetype>> result;
     for (const QString& token : tokens) {
-        QSet<QUuid> matches = prefixMatches(token);
+        QSet<qsizetype> matches = prefixMatches(token);
         if (matches.isEmpty())
-            return QSet<QUuid>();
+            return QSet<qsizetype>();
         if (!result) {
             result = std::move(matches);
         } else {
             result->intersect(matches);
             if (result->isEmpty())
-                return QSet<QUuid>();
+                return QSet<qsizetype>();
         }
     }
     return result;
 }
 
-bool ClipboardSearchIndex::matches(const QUuid& id, const QString& query) const
+std::optional<QSet<QUuid>> ClipboardSearchIndex::matchingIDs(const QString& query, qsizetype catalogCount) const
 {
-    return matchesNormalized(id, normalizedQuery(query));
+    const std::optional<QSet<qsizetype>> answer = matchingSlots(query, catalogCount);
+    if (!answer)
+        return std::nullopt;
+    QSet<QUuid> ids;
+    ids.reserve(answer->size());
+    for (const qsizetype slot : *answer)
+        ids.insert(m_slotIDs.at(slot));
+    return ids;
 }
 
-bool ClipboardSearchIndex::matchesNormalized(const QUuid& id, const QString& normalizedQuery) const
+bool ClipboardSearchIndex::matches(const QUuid& id, const QString& query) const
 {
-    if (normalizedQuery.isEmpty())
+    const qsizetype slot = slotOf(id);
+    return slot >= 0 && matchesSlot(slot, prepareScan(query));
+}
+
+bool ClipboardSearchIndex::matchesSlot(qsizetype slot, const ScanQuery& query) const
+{
+    if (query.text.isEmpty())
         return false;
-    const auto found = m_corpusByID.constFind(id);
-    return found != m_corpusByID.cend() && found->contains(normalizedQuery);
+    const Signature& signature = m_signatures.at(slot);
+    switch (query.shortcut) {
+    case ScanQuery::Shortcut::Symbol:
+        return signature.present & (quint64(1) << query.symbol);
+    case ScanQuery::Shortcut::Pair:
+        return signature.hasPair(query.pair);
+    case ScanQuery::Shortcut::None:
+        break;
+    }
+    if (query.leadingPair >= 0 && !signature.hasPair(query.leadingPair))
+        return false;
+    return m_corpora.at(slot).contains(query.text);
 }

@@ -9,8 +9,11 @@
 #include <QStringList>
 #include <QStringView>
 #include <QUuid>
-#include <map>
+#include <array>
+#include <functional>
 #include <optional>
+#include <set>
+#include <unordered_map>
 
 // The clipboard history's search index. Every indexed entry has a corpus: the lower-cased texts
 // a search may hit (title, the first 600 characters of the preview, subtitle, file path, source
@@ -20,9 +23,15 @@
 // word, else by word prefix.
 //
 // The owner passes its catalog size with every insertion and query; matchingIDs() answering
-// nothing means "scan the corpora with matches() instead". The postings always cover every
-// stored corpus while they are in use: switching them on posts every corpus, and a query is never
-// answered from postings that are not being kept.
+// nothing means "scan the corpora instead". The postings always cover every stored corpus while
+// they are in use: switching them on posts every corpus, and a query is never answered from
+// postings that are not being kept.
+//
+// Scans are what a one- or two-letter query costs in a long history, once per keystroke, so each
+// entry also keeps which letters and digits its corpus holds and which of them stand next to each
+// other: a query of one or two of them is answered from that alone, and a longer query skips
+// every corpus that lacks its first pair. Entries live in numbered slots so that an owner can
+// keep the slots of its list and scan them in its own order without a look-up per entry.
 //
 // A value owned by the clipboard store; GUI thread only.
 class ClipboardSearchIndex {
@@ -33,19 +42,38 @@ public:
     static constexpr qsizetype shortestPrefixToken = 3;
     static constexpr QChar separator = QChar(0x1F);
 
+    // A substring query made ready for scanning many corpora.
+    struct ScanQuery {
+        QString text; // lower-cased by the caller, composed here
+        // One ASCII letter or digit, or two: answered from the signatures alone.
+        enum class Shortcut { None, Symbol, Pair };
+        Shortcut shortcut = Shortcut::None;
+        int symbol = -1;
+        int pair = -1;
+        // A longer query starting with two ASCII letters or digits: corpora without that pair
+        // are skipped.
+        int leadingPair = -1;
+    };
+    static ScanQuery prepareScan(const QString& lowerCasedQuery);
+
     void rebuild(const QList<ClipboardCatalogEntry>& catalog);
-    // Drops the entry's old corpus and postings, then indexes it again.
-    void upsert(const ClipboardCatalogEntry& entry, qsizetype catalogCount);
+    // Drops the entry's old corpus and postings, then indexes it again; returns its slot.
+    qsizetype upsert(const ClipboardCatalogEntry& entry, qsizetype catalogCount);
     void remove(const QUuid& id);
 
     // Ids answering `query` from the postings, or nothing when the caller must scan the corpora.
     std::optional<QSet<QUuid>> matchingIDs(const QString& query, qsizetype catalogCount) const;
+    // The same answer as slots.
+    std::optional<QSet<qsizetype>> matchingSlots(const QString& query, qsizetype catalogCount) const;
     // Whether the entry's corpus contains `query` (already lower-cased); canonically equivalent
     // forms match. False for an empty query or an entry that is not indexed.
     bool matches(const QUuid& id, const QString& query) const;
-    // The same test with a query already passed through normalizedQuery(), for scans.
-    bool matchesNormalized(const QUuid& id, const QString& normalizedQuery) const;
+    // The same test for the entry in `slot`.
+    bool matchesSlot(qsizetype slot, const ScanQuery& query) const;
     static QString normalizedQuery(const QString& query);
+
+    // The slot of an indexed entry, or -1.
+    qsizetype slotOf(const QUuid& id) const { return m_slotByID.value(id, -1); }
 
     // Lower-cased runs of letters and digits (any script) of at least 2 characters, in order.
     static QStringList tokenize(QStringView text);
@@ -54,24 +82,56 @@ public:
     static qsizetype characterCount(QStringView token);
 
     bool usesInvertedIndex() const { return m_usesInvertedIndex; }
-    qsizetype count() const { return m_corpusByID.size(); }
-    const QHash<QUuid, QString>& corpusByID() const { return m_corpusByID; }
+    qsizetype count() const { return m_slotByID.size(); }
+    // The stored corpus of an entry (empty when it is not indexed).
+    QString corpus(const QUuid& id) const;
     // The ids posted under one token (empty when there is no such key).
     QSet<QUuid> posting(const QString& token) const;
     qsizetype postingKeyCount() const { return qsizetype(m_postings.size()); }
+    // One past the highest slot in use or free.
+    qsizetype slotCount() const { return m_corpora.size(); }
 
     // Kept for the catalog revision an owner may want to record; no operation reads it.
     qint64 syncedRevision = -1;
 
 private:
-    static QStringList tokenizeFolded(const QString& lowered);
-    void insert(const ClipboardCatalogEntry& entry, qsizetype catalogCount);
-    void post(const QUuid& id, const QString& corpus);
-    void unpost(const QUuid& id, const QString& corpus);
-    QSet<QUuid> prefixMatches(const QString& token) const;
+    // Which of the 36 ASCII letters and digits a corpus holds, and which ordered pairs of them
+    // stand next to each other.
+    struct Signature {
+        static constexpr int symbols = 36;
+        quint64 present = 0;
+        std::array<quint64, (symbols * symbols + 63) / 64> pairs {};
 
-    QHash<QUuid, QString> m_corpusByID;
-    // Ordered, so the keys beginning with a prefix form one range.
-    std::map<QString, QSet<QUuid>> m_postings;
+        static Signature of(const QString& corpus);
+        bool hasPair(int pair) const { return pairs[pair / 64] & (quint64(1) << (pair % 64)); }
+    };
+    static int symbolOf(char16_t c);
+
+    // Token keys looked up by view, so that posting a corpus allocates only for new tokens.
+    struct TokenHash {
+        using is_transparent = void;
+        size_t operator()(QStringView token) const { return qHash(token); }
+    };
+    struct TokenEqual {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const { return a == b; }
+    };
+
+    // Views into `folded` (which must outlive them).
+    static QList<QStringView> tokenViews(const QString& folded);
+    qsizetype insert(const ClipboardCatalogEntry& entry, qsizetype catalogCount);
+    void post(qsizetype slot, const QString& corpus);
+    void unpost(qsizetype slot, const QString& corpus);
+    QSet<qsizetype> prefixMatches(const QString& token) const;
+
+    QList<QString> m_corpora; // by slot; empty in a free slot
+    QList<Signature> m_signatures; // by slot
+    QList<QUuid> m_slotIDs; // by slot
+    QList<qsizetype> m_freeSlots;
+    QHash<QUuid, qsizetype> m_slotByID;
+    // Token -> slots of the entries holding it; never an empty set.
+    std::unordered_map<QString, QSet<qsizetype>, TokenHash, TokenEqual> m_postings;
+    // The same tokens in order, so that those beginning with a prefix form one range.
+    std::set<QString, std::less<>> m_tokens;
     bool m_usesInvertedIndex = false;
 };

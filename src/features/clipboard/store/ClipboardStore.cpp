@@ -15,6 +15,7 @@
 
 #include <QPointer>
 #include <algorithm>
+#include <numeric>
 
 namespace {
 const Logger& storeLog()
@@ -154,14 +155,32 @@ void ClipboardStore::enqueuePersistence(ClipboardPersistenceChange change) { m_q
 
 void ClipboardStore::insertSortedEntry(const ClipboardCatalogEntry& entry)
 {
-    m_sortedEntries.removeIf([&](const ClipboardCatalogEntry& existing) { return existing.id == entry.id; });
-    m_sortedEntries.insert(ClipboardHistoryPolicy::sortedInsertIndex(m_sortedEntries, entry), entry);
-    m_searchIndex.upsert(entry, m_catalog.size());
+    removeFromSortedEntries({ entry.id });
+    const qsizetype at = ClipboardHistoryPolicy::sortedInsertIndex(m_sortedEntries, entry);
+    m_sortedEntries.insert(at, entry);
+    m_sortedSlots.insert(at, m_searchIndex.upsert(entry, m_catalog.size()));
+}
+
+void ClipboardStore::removeFromSortedEntries(const QSet<QUuid>& ids)
+{
+    // The display order and its index slots stay side by side.
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < m_sortedEntries.size(); ++i) {
+        if (ids.contains(m_sortedEntries.at(i).id))
+            continue;
+        if (kept != i) {
+            m_sortedEntries[kept] = std::move(m_sortedEntries[i]);
+            m_sortedSlots[kept] = m_sortedSlots.at(i);
+        }
+        ++kept;
+    }
+    m_sortedEntries.resize(kept);
+    m_sortedSlots.resize(kept);
 }
 
 void ClipboardStore::removeSortedEntry(const QUuid& id)
 {
-    m_sortedEntries.removeIf([&](const ClipboardCatalogEntry& existing) { return existing.id == id; });
+    removeFromSortedEntries({ id });
     m_searchIndex.remove(id);
 }
 
@@ -169,19 +188,36 @@ void ClipboardStore::rebuildSortedEntries()
 {
     m_sortedEntries = ClipboardHistoryPolicy::sortedEntries(m_catalog);
     m_searchIndex.rebuild(m_catalog);
+    m_sortedSlots.clear();
+    m_sortedSlots.reserve(m_sortedEntries.size());
+    for (const ClipboardCatalogEntry& entry : std::as_const(m_sortedEntries))
+        m_sortedSlots.append(m_searchIndex.slotOf(entry.id));
 }
 
 QList<QUuid> ClipboardStore::trim()
 {
-    ClipboardHistoryPolicy::TrimResult result = ClipboardHistoryPolicy::trim(m_catalog);
-    for (const QUuid& id : std::as_const(result.removed)) {
-        m_presentationCache->remove(id);
-        forgetPayload(id);
-        removeSortedEntry(id);
+    const QList<QUuid> removed = ClipboardHistoryPolicy::trim(m_catalog);
+    if (!removed.isEmpty()) {
+        const QSet<QUuid> gone(removed.cbegin(), removed.cend());
+        // More clips leaving than staying (a history stored beyond the limit): indexing the rest
+        // afresh is cheaper than taking each one out.
+        const bool reindex = removed.size() > m_catalog.size();
+        for (const QUuid& id : removed) {
+            m_presentationCache->remove(id);
+            forgetPayload(id);
+            if (!reindex)
+                m_searchIndex.remove(id);
+        }
+        // One pass over the display order, however many clips went.
+        removeFromSortedEntries(gone);
+        if (reindex) {
+            m_searchIndex.rebuild(m_catalog);
+            for (qsizetype i = 0; i < m_sortedEntries.size(); ++i)
+                m_sortedSlots[i] = m_searchIndex.slotOf(m_sortedEntries.at(i).id);
+        }
     }
-    m_catalog = std::move(result.kept);
     bumpItemsRevision();
-    return result.removed;
+    return removed;
 }
 
 void ClipboardStore::replaceCatalog(const QList<ClipboardItem>& items, bool retainsPayloads)
@@ -224,7 +260,8 @@ void ClipboardStore::takeIn(const ClipboardItem& captured)
     std::optional<ClipboardCatalogEntry> replaced;
     for (qsizetype i = 0; i < m_catalog.size(); ++i) {
         const ClipboardCatalogEntry& entry = m_catalog.at(i);
-        if (ClipboardHistoryPolicy::storedDuplicateKey(entry, payloadFor(entry.id, PayloadUse::Peek)) == key) {
+        const std::optional<ClipboardItemPayload> payload = payloadFor(entry.id, PayloadUse::Peek);
+        if (ClipboardHistoryPolicy::isDuplicate(key, entry, payload ? &*payload : nullptr)) {
             replaced = entry;
             m_presentationCache->remove(entry.id);
             forgetPayload(entry.id);
@@ -365,7 +402,9 @@ void ClipboardStore::finishLoad()
 
 void ClipboardStore::prewarmLeadingCardPresentations()
 {
-    const QList<ClipboardItem> leading = filteredItems().mid(0, prewarmedCardCount);
+    QList<ClipboardItem> leading;
+    for (qsizetype i = 0; i < std::min(filteredCount(), prewarmedCardCount); ++i)
+        leading.append(*filteredItemAt(i));
     if (leading.isEmpty())
         return;
     const auto step = std::make_shared<std::function<void(qsizetype)>>();
@@ -403,55 +442,163 @@ void ClipboardStore::refreshFilteredSnapshotIfNeeded()
     if (m_filteredItemsCacheRevision == m_itemsRevision && m_filteredItemsCacheQuery == m_searchQuery)
         return;
     m_filteredSnapshot = computeFilteredSnapshot();
+    m_filteredIndexByID.reset();
     ++m_snapshotBuildCount;
     m_filteredItemsCacheRevision = m_itemsRevision;
     m_filteredItemsCacheQuery = m_searchQuery;
     emit filteredSnapshotChanged();
 }
 
+const QList<qsizetype>& ClipboardStore::sortedPositionBySlot()
+{
+    if (m_sortedPositionRevision != m_itemsRevision) {
+        m_sortedPositionBySlot.fill(-1, m_searchIndex.slotCount());
+        for (qsizetype i = 0; i < m_sortedSlots.size(); ++i)
+            m_sortedPositionBySlot[m_sortedSlots.at(i)] = i;
+        m_sortedPositionRevision = m_itemsRevision;
+    }
+    return m_sortedPositionBySlot;
+}
+
+std::optional<qsizetype> ClipboardStore::sortedPositionOf(const QUuid& id)
+{
+    const qsizetype slot = m_searchIndex.slotOf(id);
+    if (slot < 0)
+        return std::nullopt;
+    const qsizetype position = sortedPositionBySlot().value(slot, -1);
+    return position < 0 ? std::nullopt : std::optional(position);
+}
+
 FilteredClipboardSnapshot ClipboardStore::computeFilteredSnapshot()
 {
     FilteredClipboardSnapshot snapshot;
-    const auto append = [&](const ClipboardCatalogEntry& entry) {
-        snapshot.indexByID.insert(entry.id, snapshot.items.size());
-        snapshot.items.append(resolvedItem(entry, PayloadUse::Peek));
-    };
+    snapshot.revision = m_itemsRevision;
+    QList<qsizetype>& positions = snapshot.sortedPositions;
+    const qsizetype count = m_sortedEntries.size();
     if (m_searchQuery.isEmpty()) {
-        snapshot.items.reserve(m_sortedEntries.size());
-        snapshot.indexByID.reserve(m_sortedEntries.size());
-        for (const ClipboardCatalogEntry& entry : std::as_const(m_sortedEntries))
-            append(entry);
+        positions.resize(count);
+        std::iota(positions.begin(), positions.end(), qsizetype(0));
         return snapshot;
     }
     const QString query = m_searchQuery.toLower();
-    if (const std::optional<QSet<QUuid>> ids = m_searchIndex.matchingIDs(query, m_catalog.size())) {
-        for (const ClipboardCatalogEntry& entry : std::as_const(m_sortedEntries)) {
-            if (ids->contains(entry.id))
-                append(entry);
+    if (const std::optional<QSet<qsizetype>> answer = m_searchIndex.matchingSlots(query, m_catalog.size())) {
+        // Place the answer's entries in the display order.
+        const QList<qsizetype>& sorted = sortedPositionBySlot();
+        positions.reserve(answer->size());
+        for (const qsizetype slot : *answer) {
+            const qsizetype position = sorted.value(slot, -1);
+            if (position >= 0)
+                positions.append(position);
         }
+        std::sort(positions.begin(), positions.end());
         return snapshot;
     }
-    const QString normalized = ClipboardSearchIndex::normalizedQuery(query);
-    for (const ClipboardCatalogEntry& entry : std::as_const(m_sortedEntries)) {
-        if (m_searchIndex.matchesNormalized(entry.id, normalized))
-            append(entry);
+    // Substring scan. While the user types, each query contains the one before, so only the
+    // clips that matched it can match the new one.
+    const ClipboardSearchIndex::ScanQuery scan = ClipboardSearchIndex::prepareScan(query);
+    const bool narrowing = m_filteredSnapshot.revision == m_itemsRevision && m_filteredSnapshot.scannedQuery
+        && scan.text.contains(*m_filteredSnapshot.scannedQuery);
+    if (narrowing) {
+        for (const qsizetype position : std::as_const(m_filteredSnapshot.sortedPositions)) {
+            if (m_searchIndex.matchesSlot(m_sortedSlots.at(position), scan))
+                positions.append(position);
+        }
+    } else {
+        positions.reserve(count);
+        for (qsizetype i = 0; i < count; ++i) {
+            if (m_searchIndex.matchesSlot(m_sortedSlots.at(i), scan))
+                positions.append(i);
+        }
     }
+    snapshot.scannedQuery = scan.text;
     return snapshot;
+}
+
+qsizetype ClipboardStore::filteredCount()
+{
+    refreshFilteredSnapshotIfNeeded();
+    return m_filteredSnapshot.sortedPositions.size();
+}
+
+const ClipboardCatalogEntry& ClipboardStore::visibleEntry(qsizetype position) const
+{
+    return m_sortedEntries.at(m_filteredSnapshot.sortedPositions.at(position));
+}
+
+QList<QUuid> ClipboardStore::visibleIDs()
+{
+    refreshFilteredSnapshotIfNeeded();
+    QList<QUuid> ids;
+    ids.reserve(m_filteredSnapshot.sortedPositions.size());
+    for (const qsizetype position : std::as_const(m_filteredSnapshot.sortedPositions))
+        ids.append(m_sortedEntries.at(position).id);
+    return ids;
+}
+
+const QHash<QUuid, qsizetype>& ClipboardStore::visibleIndexByID()
+{
+    refreshFilteredSnapshotIfNeeded();
+    if (!m_filteredIndexByID) {
+        QHash<QUuid, qsizetype> index;
+        index.reserve(m_filteredSnapshot.sortedPositions.size());
+        for (qsizetype i = 0; i < m_filteredSnapshot.sortedPositions.size(); ++i)
+            index.insert(visibleEntry(i).id, i);
+        m_filteredIndexByID = std::move(index);
+    }
+    return *m_filteredIndexByID;
+}
+
+ClipboardScrollPresentationPolicy::VisibleList ClipboardStore::visibleList()
+{
+    const qsizetype count = filteredCount();
+    return { count, [this](qsizetype position) { return visibleEntry(position).id; },
+        [this](const QUuid& id) { return visibleIndex(id); } };
+}
+
+void ClipboardStore::updateEntryInPlace(const QUuid& id, const std::function<void(ClipboardCatalogEntry&)>& change)
+{
+    const qsizetype index = catalogIndex(id);
+    if (index >= 0)
+        change(m_catalog[index]);
+    for (ClipboardCatalogEntry& entry : m_sortedEntries) {
+        if (entry.id == id) {
+            change(entry);
+            break;
+        }
+    }
+}
+
+std::optional<ClipboardItem> ClipboardStore::filteredItemAt(qsizetype position)
+{
+    if (position < 0 || position >= filteredCount())
+        return std::nullopt;
+    return resolvedItem(visibleEntry(position));
 }
 
 QList<ClipboardItem> ClipboardStore::filteredItems()
 {
     refreshFilteredSnapshotIfNeeded();
-    return m_filteredSnapshot.items;
+    QList<ClipboardItem> items;
+    items.reserve(m_filteredSnapshot.sortedPositions.size());
+    for (qsizetype i = 0; i < m_filteredSnapshot.sortedPositions.size(); ++i)
+        items.append(resolvedItem(visibleEntry(i), PayloadUse::Peek));
+    return items;
 }
 
 std::optional<qsizetype> ClipboardStore::visibleIndex(const QUuid& id)
 {
     refreshFilteredSnapshotIfNeeded();
-    const auto found = m_filteredSnapshot.indexByID.constFind(id);
-    if (found == m_filteredSnapshot.indexByID.cend())
-        return std::nullopt;
-    return *found;
+    if (m_filteredIndexByID) {
+        const auto found = m_filteredIndexByID->constFind(id);
+        return found == m_filteredIndexByID->cend() ? std::nullopt : std::optional(*found);
+    }
+    // One look-up rarely pays for a map of the whole list: compare ids in list order.
+    const QList<qsizetype>& positions = m_filteredSnapshot.sortedPositions;
+    for (qsizetype i = 0; i < positions.size(); ++i) {
+        if (m_sortedEntries.at(positions.at(i)).id == id)
+            return i;
+    }
+    return std::nullopt;
 }
 
 // MARK: - Pin, delete, undo, copy
@@ -535,13 +682,12 @@ void ClipboardStore::setLastDeletedItem(const std::optional<DeletedClipboardItem
 
 void ClipboardStore::selectNearestVisibleItem(qsizetype preferredIndex)
 {
-    refreshFilteredSnapshotIfNeeded();
-    const QList<ClipboardItem>& visible = m_filteredSnapshot.items;
-    if (visible.isEmpty()) {
+    const qsizetype count = filteredCount();
+    if (count == 0) {
         setSelectedItemID(std::nullopt);
         return;
     }
-    setSelectedItemID(visible.at(std::min(preferredIndex, visible.size() - 1)).id);
+    setSelectedItemID(visibleEntry(std::min(preferredIndex, count - 1)).id);
 }
 
 void ClipboardStore::scheduleUndoExpiry()
@@ -686,8 +832,7 @@ void ClipboardStore::replaceClipboardScrollViewport(const QSet<QUuid>& reported)
 {
     QSet<QUuid> ids = reported;
     if (ids.isEmpty() && !m_scrollViewportItemIDs.isEmpty()) {
-        refreshFilteredSnapshotIfNeeded();
-        if (!m_filteredSnapshot.items.isEmpty())
+        if (filteredCount() > 0)
             return; // a transient empty report while the strip lays out
     }
     if (isRegressionEnabled() && m_selectedItemID)
@@ -804,14 +949,10 @@ void ClipboardStore::scheduleDeferredThumbnailFlush()
 
 void ClipboardStore::prunePresentationCache()
 {
-    refreshFilteredSnapshotIfNeeded();
-    if (m_filteredSnapshot.items.isEmpty())
+    if (filteredCount() == 0)
         return;
-    QList<QUuid> ids;
-    ids.reserve(m_filteredSnapshot.items.size());
-    for (const ClipboardItem& item : std::as_const(m_filteredSnapshot.items))
-        ids.append(item.id);
-    const qsizetype center = m_selectedItemID ? m_filteredSnapshot.indexByID.value(*m_selectedItemID, 0) : 0;
+    const QList<QUuid> ids = visibleIDs();
+    const qsizetype center = m_selectedItemID ? visibleIndex(*m_selectedItemID).value_or(0) : 0;
     const std::optional<QUuid> retained = m_previewRetentionItem ? std::optional(m_previewRetentionItem->id) : std::nullopt;
     const QSet<QUuid> keep = ClipboardScrollPresentationPolicy::presentationPruneAlwaysKeep(
         m_selectedItemID, m_previewedItemID, retained, m_lingeringSelectionItemID, m_scrollViewportItemIDs);
@@ -821,8 +962,7 @@ void ClipboardStore::prunePresentationCache()
 void ClipboardStore::refreshVisibleRelativeTimes()
 {
     m_relativeTimeReference = m_clock.now();
-    refreshFilteredSnapshotIfNeeded();
-    m_presentationCache->refreshRelativeTimes(m_filteredSnapshot.items, m_filteredSnapshot.indexByID, m_relativeTimeReference);
+    m_presentationCache->refreshRelativeTimes(visibleIndexByID(), m_relativeTimeReference);
 }
 
 // MARK: - Thumbnails and posters
@@ -947,11 +1087,12 @@ void ClipboardStore::flushDeferredThumbnailUpdates()
 void ClipboardStore::upgradeVisibleThumbnails()
 {
     const ClipboardCardMetrics metrics = ClipboardCardMetrics::standard();
-    refreshFilteredSnapshotIfNeeded();
-    const QList<ClipboardItem> targets = ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets(
-        m_filteredSnapshot.items, m_scrollViewportItemIDs, m_selectedItemID, 0);
-    for (const ClipboardItem& item : targets)
-        requestCardThumbnail(item, metrics);
+    const QList<QUuid> targets
+        = ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets(visibleList(), m_scrollViewportItemIDs, m_selectedItemID, 0);
+    for (const QUuid& id : targets) {
+        if (const std::optional<ClipboardItem> item = resolvedItem(id))
+            requestCardThumbnail(*item, metrics);
+    }
 }
 
 void ClipboardStore::precomputeVideoPostersForViewport(ClipboardTaskSlot::Token token)
@@ -959,11 +1100,19 @@ void ClipboardStore::precomputeVideoPostersForViewport(ClipboardTaskSlot::Token 
     QSet<QUuid> targets = m_scrollViewportItemIDs;
     if (m_selectedItemID)
         targets.insert(*m_selectedItemID);
-    refreshFilteredSnapshotIfNeeded();
+    // The listed targets, in list order.
+    QList<std::pair<qsizetype, QUuid>> listed;
+    for (const QUuid& id : std::as_const(targets)) {
+        if (const std::optional<qsizetype> position = visibleIndex(id))
+            listed.append({ *position, id });
+    }
+    std::sort(listed.begin(), listed.end());
     auto candidates = std::make_shared<QList<ClipboardItem>>();
-    for (const ClipboardItem& item : std::as_const(m_filteredSnapshot.items)) {
-        if (targets.contains(item.id) && !m_completedVideoPosterItemIDs.contains(item.id)
-            && m_previewRenderer->prefersInteractivePreview(item) && item.fileURL)
+    for (const auto& [position, id] : std::as_const(listed)) {
+        if (m_completedVideoPosterItemIDs.contains(id))
+            continue;
+        const ClipboardItem item = resolvedItem(visibleEntry(position), PayloadUse::Peek);
+        if (m_previewRenderer->prefersInteractivePreview(item) && item.fileURL)
             candidates->append(item);
     }
     if (candidates->isEmpty())
@@ -1035,7 +1184,7 @@ void ClipboardStore::persistPoster(const QUuid& id, const QImage& frame)
                     item.preview.reset();
                 }
                 if (!m_catalog.at(index).hasThumbnail) {
-                    m_catalog[index].hasThumbnail = true;
+                    updateEntryInPlace(id, [](ClipboardCatalogEntry& entry) { entry.hasThumbnail = true; });
                     emit catalogChanged();
                 }
                 enqueuePersistence(ClipboardPersistenceChange::upsertItem(item));
@@ -1115,20 +1264,14 @@ void ClipboardStore::finishPayloadLoad(
 
 QList<QUuid> ClipboardStore::visiblePayloadTargetIDs()
 {
-    refreshFilteredSnapshotIfNeeded();
-    QList<QUuid> visible;
-    visible.reserve(m_filteredSnapshot.items.size());
-    for (const ClipboardItem& item : std::as_const(m_filteredSnapshot.items))
-        visible.append(item.id);
-    QHash<QUuid, const ClipboardCatalogEntry*> entries;
-    entries.reserve(m_catalog.size());
-    for (const ClipboardCatalogEntry& entry : std::as_const(m_catalog))
-        entries.insert(entry.id, &entry);
+    const ClipboardScrollPresentationPolicy::VisibleList visible = visibleList();
     return ClipboardScrollPresentationPolicy::payloadPreloadTargets(
         visible, m_selectedItemID, m_scrollViewportItemIDs, m_previewedItemID, [&](const QUuid& id) {
-            const ClipboardCatalogEntry* entry = entries.value(id);
-            return entry && entry->hasThumbnail
-                && (entry->kind == ClipboardItem::Kind::Image || entry->kind == ClipboardItem::Kind::File);
+            const std::optional<qsizetype> position = sortedPositionOf(id);
+            if (!position)
+                return false;
+            const ClipboardCatalogEntry& entry = m_sortedEntries.at(*position);
+            return entry.hasThumbnail && (entry.kind == ClipboardItem::Kind::Image || entry.kind == ClipboardItem::Kind::File);
         });
 }
 
@@ -1217,15 +1360,15 @@ void ClipboardStore::moveSelection(int delta, bool animated)
         return;
     setShouldAnimateSelectionScroll(animated);
     ensureSelectionIsVisible();
-    const QList<ClipboardItem>& list = m_filteredSnapshot.items;
-    if (list.isEmpty()) {
+    const qsizetype count = filteredCount();
+    if (count == 0) {
         setShouldScrollToSelection(false);
         setShouldAnimateSelectionScroll(false);
         clearProgrammaticSelectionScroll();
         return;
     }
-    const qsizetype current = m_selectedItemID ? m_filteredSnapshot.indexByID.value(*m_selectedItemID, 0) : 0;
-    const std::optional<QUuid> currentID = m_selectedItemID ? m_selectedItemID : std::optional(list.at(current).id);
+    const qsizetype current = m_selectedItemID ? visibleIndex(*m_selectedItemID).value_or(0) : 0;
+    const std::optional<QUuid> currentID = m_selectedItemID ? m_selectedItemID : std::optional(visibleEntry(current).id);
     const bool regression = isRegressionEnabled();
 
     if (!regression && ClipboardSelectionScrollPolicy::shouldRevealSelectionBeforeMove(currentID, m_scrollViewportItemIDs)
@@ -1239,14 +1382,14 @@ void ClipboardStore::moveSelection(int delta, bool animated)
         return;
     }
 
-    const qsizetype target = std::clamp<qsizetype>(current + delta, 0, list.size() - 1);
+    const qsizetype target = std::clamp<qsizetype>(current + delta, 0, count - 1);
     if (target == current) {
         setShouldScrollToSelection(false);
         setShouldAnimateSelectionScroll(false);
         clearProgrammaticSelectionScroll();
         return;
     }
-    const QUuid newID = list.at(target).id;
+    const QUuid newID = visibleEntry(target).id;
     if (regression) {
         setShouldScrollToSelection(false);
         setShouldAnimateSelectionScroll(false);
@@ -1279,14 +1422,13 @@ void ClipboardStore::moveSelection(int delta, bool animated)
 
 void ClipboardStore::ensureSelectionIsVisible()
 {
-    refreshFilteredSnapshotIfNeeded();
-    if (m_filteredSnapshot.items.isEmpty()) {
+    if (filteredCount() == 0) {
         setSelectedItemID(std::nullopt);
         return;
     }
-    if (m_selectedItemID && m_filteredSnapshot.indexByID.contains(*m_selectedItemID))
+    if (m_selectedItemID && visibleIndex(*m_selectedItemID))
         return;
-    setSelectedItemID(m_filteredSnapshot.items.first().id);
+    setSelectedItemID(visibleEntry(0).id);
     setShouldScrollToSelection(true);
     setShouldAnimateSelectionScroll(false);
 }
@@ -1294,15 +1436,13 @@ void ClipboardStore::ensureSelectionIsVisible()
 std::optional<ClipboardItem> ClipboardStore::selectedItem()
 {
     ensureSelectionIsVisible();
-    const QList<ClipboardItem>& list = m_filteredSnapshot.items;
-    if (list.isEmpty())
+    if (filteredCount() == 0)
         return std::nullopt;
     if (m_selectedItemID) {
-        const auto found = m_filteredSnapshot.indexByID.constFind(*m_selectedItemID);
-        if (found != m_filteredSnapshot.indexByID.cend())
-            return list.at(*found);
+        if (const std::optional<qsizetype> position = visibleIndex(*m_selectedItemID))
+            return filteredItemAt(*position);
     }
-    return list.first();
+    return filteredItemAt(0);
 }
 
 std::optional<qsizetype> ClipboardStore::selectedVisibleIndex()
@@ -1316,10 +1456,9 @@ std::optional<ClipboardItem> ClipboardStore::itemAtVisibleShortcutIndex(int inde
 {
     if (index < 1 || index > 9)
         return std::nullopt;
-    refreshFilteredSnapshotIfNeeded();
-    if (index > m_filteredSnapshot.items.size())
+    if (index > filteredCount())
         return std::nullopt;
-    return m_filteredSnapshot.items.at(index - 1);
+    return filteredItemAt(index - 1);
 }
 
 void ClipboardStore::resetSelectionToHome()
@@ -1327,13 +1466,12 @@ void ClipboardStore::resetSelectionToHome()
     clearLingeringSelection();
     clearProgrammaticSelectionScroll();
     setShouldAnimateSelectionScroll(false);
-    refreshFilteredSnapshotIfNeeded();
-    if (m_filteredSnapshot.items.isEmpty()) {
+    if (filteredCount() == 0) {
         setSelectedItemID(std::nullopt);
         setShouldScrollToSelection(false);
         return;
     }
-    const bool changed = setSelectedItemID(m_filteredSnapshot.items.first().id);
+    const bool changed = setSelectedItemID(visibleEntry(0).id);
     setShouldScrollToSelection(ClipboardSelectionScrollPolicy::shouldScrollAfterResettingToHome());
     if (changed)
         bumpSelectionRevision();
@@ -1459,7 +1597,7 @@ void ClipboardStore::openPreview(const QUuid& id)
         m_scheduler.post(this, [this, id, bookmark] {
             const qsizetype current = catalogIndex(id);
             if (current >= 0 && !m_catalog.at(current).fileBookmarkData)
-                m_catalog[current].fileBookmarkData = bookmark;
+                updateEntryInPlace(id, [&](ClipboardCatalogEntry& entry) { entry.fileBookmarkData = bookmark; });
         });
     }
 
@@ -1605,7 +1743,8 @@ void ClipboardStore::replaceItemsForRegression(const QList<ClipboardItem>& items
     m_relativeTimeReference = m_clock.now();
     invalidateFilteredItemsCache();
     const FilteredClipboardSnapshot fresh = computeFilteredSnapshot();
-    setSelectedItemID(fresh.items.isEmpty() ? std::nullopt : std::optional(fresh.items.first().id));
+    setSelectedItemID(
+        fresh.sortedPositions.isEmpty() ? std::nullopt : std::optional(m_sortedEntries.at(fresh.sortedPositions.first()).id));
     prepareRegressionSelectionMove();
 }
 
@@ -1631,12 +1770,8 @@ void ClipboardStore::prepareRegressionSelectionMove()
 
 void ClipboardStore::regressionDesyncViewportFromSelection()
 {
-    refreshFilteredSnapshotIfNeeded();
-    QList<QUuid> visible;
-    for (const ClipboardItem& item : std::as_const(m_filteredSnapshot.items))
-        visible.append(item.id);
     if (const std::optional<QSet<QUuid>> viewport
-        = ClipboardScrollPresentationPolicy::regressionDesyncViewport(visible, m_selectedItemID))
+        = ClipboardScrollPresentationPolicy::regressionDesyncViewport(visibleIDs(), m_selectedItemID))
         replaceClipboardScrollViewport(*viewport);
 }
 
@@ -1644,12 +1779,11 @@ void ClipboardStore::setRegressionPointerHover(std::optional<qsizetype> visibleI
 {
     if (!isRegressionEnabled())
         return;
-    refreshFilteredSnapshotIfNeeded();
-    if (!visibleIndex || *visibleIndex < 0 || *visibleIndex >= m_filteredSnapshot.items.size()) {
+    if (!visibleIndex || *visibleIndex < 0 || *visibleIndex >= filteredCount()) {
         setRegressionPointerHoverItemID(std::nullopt);
         return;
     }
-    setRegressionPointerHoverItemID(m_filteredSnapshot.items.at(*visibleIndex).id);
+    setRegressionPointerHoverItemID(visibleEntry(*visibleIndex).id);
 }
 
 void ClipboardStore::clearRegressionPointerHover() { setRegressionPointerHoverItemID(std::nullopt); }

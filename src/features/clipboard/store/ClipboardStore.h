@@ -2,6 +2,7 @@
 
 #include "ClipboardCardMetrics.h"
 #include "ClipboardCardPresentation.h"
+#include "ClipboardScrollPresentationPolicy.h"
 #include "ClipboardSearchIndex.h"
 #include "ClipboardTaskSlot.h"
 #include "DeletedClipboardItem.h"
@@ -15,10 +16,10 @@
 #include "platform/Clock.h"
 #include "platform/Scheduler.h"
 
+#include <QFutureWatcher>
 #include <QHash>
 #include <QImage>
 #include <QList>
-#include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -153,7 +154,10 @@ public:
     // Even the same text marks the filtered list stale.
     void setSearchQuery(const QString& query);
     void clearSearch() { setSearchQuery(QString()); }
+    // Every listed clip, materialized (the strip asks for its cards one by one instead).
     QList<ClipboardItem> filteredItems();
+    qsizetype filteredCount();
+    std::optional<ClipboardItem> filteredItemAt(qsizetype position);
     std::optional<qsizetype> visibleIndex(const QUuid& id);
     // How often the filtered list has been rebuilt (for tests and diagnostics).
     quint64 filteredSnapshotBuildCount() const { return m_snapshotBuildCount; }
@@ -321,6 +325,7 @@ private:
     void insertSortedEntry(const ClipboardCatalogEntry& entry);
     void updateSortedEntry(const ClipboardCatalogEntry& entry) { insertSortedEntry(entry); }
     void removeSortedEntry(const QUuid& id);
+    void removeFromSortedEntries(const QSet<QUuid>& ids);
     void rebuildSortedEntries();
     void bumpItemsRevision();
     void enqueuePersistence(ClipboardPersistenceChange change);
@@ -337,6 +342,18 @@ private:
     void invalidateFilteredItemsCache();
     void refreshFilteredSnapshotIfNeeded();
     FilteredClipboardSnapshot computeFilteredSnapshot();
+    // Read after refreshFilteredSnapshotIfNeeded().
+    const ClipboardCatalogEntry& visibleEntry(qsizetype position) const;
+    QList<QUuid> visibleIDs();
+    const QHash<QUuid, qsizetype>& visibleIndexByID();
+    ClipboardScrollPresentationPolicy::VisibleList visibleList();
+    // Each index slot's position in the display order (-1: none), rebuilt once per history
+    // revision.
+    const QList<qsizetype>& sortedPositionBySlot();
+    std::optional<qsizetype> sortedPositionOf(const QUuid& id);
+    // Changes light fields of one entry in place, where the catalog and the display order keep
+    // it, without moving it (its pin and time are not touched).
+    void updateEntryInPlace(const QUuid& id, const std::function<void(ClipboardCatalogEntry&)>& change);
 
     // MARK: Deletion
     void selectNearestVisibleItem(qsizetype preferredIndex);
@@ -445,6 +462,8 @@ private:
     ClipboardSearchIndex m_searchIndex;
     QList<ClipboardCatalogEntry> m_catalog;
     QList<ClipboardCatalogEntry> m_sortedEntries;
+    // The search index slot of each entry of m_sortedEntries, position by position.
+    QList<qsizetype> m_sortedSlots;
     int m_itemsRevision = 0;
     bool m_isLoading = false;
     // Clips captured while the history loads, with whether they came from another device.
@@ -452,6 +471,9 @@ private:
 
     QString m_searchQuery;
     FilteredClipboardSnapshot m_filteredSnapshot;
+    std::optional<QHash<QUuid, qsizetype>> m_filteredIndexByID;
+    QList<qsizetype> m_sortedPositionBySlot;
+    int m_sortedPositionRevision = -1;
     int m_filteredItemsCacheRevision = -1;
     QString m_filteredItemsCacheQuery;
     quint64 m_snapshotBuildCount = 0;

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "features/clipboard/ClipboardItem.h"
-
-#include <QHash>
 #include <QList>
-#include <QUuid>
+#include <QString>
+#include <optional>
 
 // The list the clipboard strip shows: the clips matching the search, pinned first, then newest
-// first, each with its position.
+// first, as positions in the store's display-ordered entries (so building it copies no clip).
 struct FilteredClipboardSnapshot {
-    QList<ClipboardItem> items;
-    QHash<QUuid, qsizetype> indexByID;
+    QList<qsizetype> sortedPositions;
+    // The history revision it was built for.
+    int revision = -1;
+    // When it was found by scanning the texts: the query scanned for (lower-cased, composed).
+    std::optional<QString> scannedQuery;
 
     bool operator==(const FilteredClipboardSnapshot&) const = default;
 };
