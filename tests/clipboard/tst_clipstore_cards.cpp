@@ -97,6 +97,7 @@ private slots:
     void preloadStopsWhenScrollingBegins();
     void preloadYieldsAfterEverySecondLoad();
     void preloadTargetsAreCapped();
+    void answersArrivingAfterTheStoreIsGoneAreDropped();
 };
 
 void ClipStoreCardsTest::emptyViewportReportIsIgnoredWhileCardsAreListed()
@@ -656,6 +657,21 @@ void ClipStoreCardsTest::preloadTargetsAreCapped()
     const bool ninetyIsImage = list.at(90).kind == ClipboardItem::Kind::Image;
     if (ninetyIsImage)
         QCOMPARE(targets.indexOf(list.at(90).id) < targets.indexOf(list.at(29).id), true);
+}
+
+void ClipStoreCardsTest::answersArrivingAfterTheStoreIsGoneAreDropped()
+{
+    CardsHarness h(history(40, [](int n) { return image(n); }));
+    h.persistence.holdPayloads = true;
+    bool answered = false;
+    h.store->ensurePayloadLoaded(idFor(3), false, [&](bool) { answered = true; });
+    h.store->deleteItem(image(4)); // its content is fetched for undo
+    QCOMPARE(h.persistence.heldPayloadCount(), 2);
+    h.store.reset();
+    h.persistence.releaseNextPayload();
+    h.persistence.releaseNextPayload();
+    h.settle();
+    QVERIFY(!answered);
 }
 
 QTEST_GUILESS_MAIN(ClipStoreCardsTest)
