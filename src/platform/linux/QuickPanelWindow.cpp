@@ -326,11 +326,13 @@ void QuickPanelWindow::prepareNativeWindow()
         return;
     // Every desktop, out of the task bar and pager. The window manager drops _NET_WM_STATE when a
     // window is hidden, so this is said again before each show; Qt adds its own states to these.
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
-                        &allDesktops);
-    const xcb_atom_t states[] = {atom("_NET_WM_STATE_STICKY"), atom("_NET_WM_STATE_SKIP_TASKBAR"),
-                                 atom("_NET_WM_STATE_SKIP_PAGER"), atom("_NET_WM_STATE_ABOVE")};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+    // Interned once: each lookup is a round trip to the X server.
+    static const xcb_atom_t desktop = atom("_NET_WM_DESKTOP");
+    static const xcb_atom_t state = atom("_NET_WM_STATE");
+    static const xcb_atom_t states[] = {atom("_NET_WM_STATE_STICKY"), atom("_NET_WM_STATE_SKIP_TASKBAR"),
+                                        atom("_NET_WM_STATE_SKIP_PAGER"), atom("_NET_WM_STATE_ABOVE")};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, desktop, XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32,
                         uint32_t(std::size(states)), states);
     if (!m_compositing) {
         // Shown at once in the island's shape, instead of whatever was on screen there before.
