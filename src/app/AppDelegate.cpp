@@ -2,6 +2,11 @@
 
 #include "IslandPlatform.h"
 #include "LaunchPolicy.h"
+#include "ReminderPillPresenter.h"
+#include "features/clipboard/ClipboardHighlightService.h"
+#include "features/clipboard/capture/ClipboardService.h"
+#include "features/tasks/QuickTaskReminderCoordinator.h"
+#include "platform/Clock.h"
 #include "RegressionWiring.h"
 #include "features/notch/MouseProximityMonitor.h"
 #include "features/notch/NotchPanelController.h"
@@ -121,12 +126,19 @@ void AppDelegate::startFullRuntimeIfNeeded(bool needsPermissionsSetup)
     // and the dismissal monitors; configure the status item; with the regression channel on,
     // install it; wire updates.
     const bool regression = LaunchPolicy::isRegressionEnabled(m_platform.environment);
+    ClipboardHighlightService::shared().warmUp();
     createPanelController();
+    bindReminders();
+    startClipboardCapture();
     MouseProximityMonitor* hover = m_container->mouseProximityMonitor();
     if (m_panelController && hover)
         NotchPanelWiring::connectHoverMonitor(*hover, *m_panelController, !regression);
     if (hover && !needsPermissionsSetup && !regression)
         hover->start();
+    // Reminders stay stopped while the permissions setup is pending and under the regression
+    // channel (its fixtures present reminders themselves).
+    if (!needsPermissionsSetup && !regression)
+        m_container->quickTaskReminderCoordinator()->start();
     if (!m_statusItemConfigured)
         configureStatusItem();
     // The dismissal monitors: turning to another window closes the island, and so does a click
@@ -168,6 +180,37 @@ void AppDelegate::createPanelController()
     m_container->setNotchPanel(m_panelController.get());
     if (island->hostView)
         island->hostView(*m_panelController, *m_container);
+}
+
+void AppDelegate::bindReminders()
+{
+    QuickTaskReminderCoordinator* reminders = m_container->quickTaskReminderCoordinator();
+    if (!m_panelController)
+        return;
+    m_reminderPresenter = std::make_unique<ReminderPillPresenter>(*m_panelController, m_container->clock());
+    reminders->bindPanelController(m_reminderPresenter.get());
+    QPointer<QuickTaskReminderCoordinator> coordinator(reminders);
+    Clock* clock = &m_container->clock();
+    m_panelController->onReminderEvaluationRequested = [coordinator, clock] {
+        if (coordinator)
+            coordinator->rescheduleEvaluation(clock->now());
+    };
+}
+
+void AppDelegate::startClipboardCapture()
+{
+    ClipboardService* service = m_container->clipboardService();
+    if (!service)
+        return;
+    SettingsStore* settings = m_container->settings();
+    if (settings->clipboardEnabled())
+        service->start();
+    connect(settings, &SettingsStore::clipboardEnabledChanged, service, [service, settings] {
+        if (settings->clipboardEnabled())
+            service->start();
+        else
+            service->stop();
+    });
 }
 
 void AppDelegate::installRegressionChannel()

@@ -10,6 +10,7 @@
 #include <memory>
 
 class ApplicationActivation;
+class ReminderPillPresenter;
 class RegressionBridge;
 class Environment;
 class NotchPanelController;
@@ -62,6 +63,8 @@ private:
     void completeOnboardingWhenPermissionsAreGranted();
     void installRegressionChannel();
     void createPanelController();
+    void bindReminders();
+    void startClipboardCapture();
 
     Platform m_platform;
     std::unique_ptr<AppContainer> m_container;
@@ -74,4 +77,5 @@ private:
     ScheduledTask m_archivePreview;
     std::unique_ptr<RegressionBridge> m_regression;
     std::unique_ptr<NotchPanelController> m_panelController;
+    std::unique_ptr<ReminderPillPresenter> m_reminderPresenter;
 };

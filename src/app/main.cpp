@@ -16,6 +16,8 @@
 #include "platform/linux/UnixSignalWatcher.h"
 #include "platform/linux/X11ActiveWindowTracker.h"
 #include "platform/linux/X11ApplicationTracker.h"
+#include "platform/linux/X11Pasteboard.h"
+#include "platform/linux/X11PrimarySelectionReader.h"
 #include "platform/linux/X11PermissionProbe.h"
 #include "platform/linux/X11PointerSource.h"
 #include "platform/linux/X11WindowListSource.h"
@@ -97,6 +99,12 @@ int main(int argc, char** argv)
     AppContainer::Environment containerEnvironment{*preferences, QtClock::shared(), QtScheduler::shared(), QString()};
     containerEnvironment.pointer = &pointer;
     containerEnvironment.screens = &screens;
+    // The clipboard and the PRIMARY selection (quick add reads it; no keystroke is ever sent).
+    X11Pasteboard pasteboard;
+    X11PrimarySelectionReader selection;
+    containerEnvironment.pasteboard = &pasteboard;
+    containerEnvironment.applications = &applications;
+    containerEnvironment.selection = &selection;
     AppDelegate delegate(containerEnvironment, {ProcessEnvironment::shared(), activation, permissions, &island});
 
     if (parser.isSet(exitAfterLaunch)) {

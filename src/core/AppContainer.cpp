@@ -4,7 +4,13 @@
 #include "features/clipboard/ClipboardFileAccess.h"
 #include "features/clipboard/ClipboardHighlightService.h"
 #include "features/clipboard/persistence/ClipboardPagedHistoryPersistence.h"
+#include "features/clipboard/capture/ClipboardService.h"
+#include "features/clipboard/capture/ClipboardSourceAppTracker.h"
 #include "features/clipboard/store/ClipboardStore.h"
+#include "features/tasks/QuickTaskCaptureService.h"
+#include "features/tasks/QuickTaskFilePersistence.h"
+#include "features/tasks/QuickTaskReminderCoordinator.h"
+#include "features/tasks/QuickTaskStore.h"
 #include "features/notch/MouseProximityMonitor.h"
 #include "features/regression/RegressionFolders.h"
 #include "platform/AppFolder.h"
@@ -28,15 +34,42 @@ AppContainer::AppContainer(Environment environment, QObject* parent)
     const ::Environment& process = environment.process ? *environment.process : ProcessEnvironment::shared();
     m_clipboardPersistence
         = std::make_unique<ClipboardPagedHistoryPersistence>(clipboardHistoryBase(m_dataBase, process), /*backupBeforeSave*/ true);
-    ClipboardStore::Dependencies clipboard{*m_clipboardPersistence, m_clock, m_scheduler, process};
+    ClipboardStore::Dependencies clipboard{*m_clipboardPersistence, m_clock, m_scheduler, process, nullptr, nullptr, nullptr, {}, {}};
     clipboard.bookmarkData = [](const QUrl& url) { return ClipboardFileAccess::bookmarkData(url); };
     clipboard.prewarmHighlights = [](const QList<ClipboardItem>& items) { ClipboardHighlightService::shared().prewarmHighlights(items); };
     m_clipboardStore = std::make_unique<ClipboardStore>(clipboard, /*automaticallyLoad*/ true);
+
+    // 5.-6. The task list ("quick-tasks.json", never with a backup copy) and its store.
+    m_quickTaskFile = std::make_shared<QuickTaskFilePersistence>(m_dataBase);
+    m_quickTaskStore = std::make_unique<QuickTaskStore>(m_quickTaskFile,
+        QuickTaskStore::autoArchiveDaysFromSetting(m_settings->autoArchiveCompletedTasksAfterDays()),
+        /*automaticallyLoad*/ true, m_clock);
+
+    // 11. Selected-text capture for quick add.
+    if (environment.selection && environment.applications)
+        m_quickTaskCaptureService = std::make_unique<QuickTaskCaptureService>(*environment.selection, *environment.applications);
+
+    // 12.-13. Where clips come from and the capture service that hands them to the store.
+    if (environment.pasteboard && environment.applications) {
+        m_clipboardSourceAppTracker = std::make_unique<ClipboardSourceAppTracker>(*environment.applications);
+        m_clipboardService = std::make_unique<ClipboardService>(*m_clipboardStore, *environment.pasteboard,
+                                                                *m_clipboardSourceAppTracker, m_scheduler, m_clock);
+    }
 
     // 16. The hover monitor: built here, started by the delegate's runtime start.
     if (environment.pointer && environment.screens)
         m_mouseProximityMonitor = std::make_unique<MouseProximityMonitor>(*m_settings, *environment.pointer,
                                                                           *environment.screens, m_clock, m_scheduler);
+
+    // 18. Reminders over the task store; started by the delegate once setup allows it.
+    m_quickTaskReminderCoordinator = std::make_unique<QuickTaskReminderCoordinator>(
+        *m_quickTaskStore, *m_settings, m_clock, m_scheduler, [this] { return allowsTaskReminders(); });
+    m_quickTaskReminderCoordinator->bindQuickTaskStore(*m_quickTaskStore);
+    // The archive policy follows its setting.
+    connect(m_settings.get(), &SettingsStore::autoArchiveCompletedTasksAfterDaysChanged, this, [this] {
+        if (const auto days = QuickTaskStore::autoArchiveDaysFromSetting(m_settings->autoArchiveCompletedTasksAfterDays()))
+            m_quickTaskStore->updateAutoArchivePolicy(*days, m_clock.now());
+    });
 }
 
 AppContainer::~AppContainer() = default;
@@ -67,6 +100,10 @@ void AppContainer::setNotchPanel(QObject* panel)
 
 void AppContainer::flushPendingSaves(int msecs)
 {
+    if (m_clipboardService)
+        m_clipboardService->stop();
+    m_quickTaskReminderCoordinator->stop();
+    m_quickTaskFile->waitForIdle(msecs);
     // Clipboard changes are written behind a short debounce: hand them over now and wait.
     m_clipboardStore->flushPendingChanges(msecs);
     m_userDefaults.sync();

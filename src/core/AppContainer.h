@@ -8,8 +8,17 @@
 #include <functional>
 #include <memory>
 
+class ApplicationTracker;
 class ClipboardPagedHistoryPersistence;
+class ClipboardService;
+class ClipboardSourceAppTracker;
 class ClipboardStore;
+class Pasteboard;
+class QuickTaskCaptureService;
+class QuickTaskFilePersistence;
+class QuickTaskReminderCoordinator;
+class QuickTaskStore;
+class SelectionReader;
 class Clock;
 class Environment;
 class KeyValueStore;
@@ -43,6 +52,11 @@ public:
         // The process environment (the regression switch); null: the real one. Must outlive the
         // container.
         const ::Environment* process = nullptr;
+        // The clipboard, the frontmost application and the selected text; without them there is
+        // no clipboard capture and no quick-add capture.
+        Pasteboard* pasteboard = nullptr;
+        ApplicationTracker* applications = nullptr;
+        SelectionReader* selection = nullptr;
     };
 
     explicit AppContainer(Environment environment, QObject* parent = nullptr);
@@ -70,6 +84,17 @@ public:
     ClipboardStore* clipboardStore() const { return m_clipboardStore.get(); }
     // The folder below which the clipboard history lives (its <base>/Kalvor/clipboard-history).
     static QString clipboardHistoryBase(const QString& dataBase, const ::Environment& process);
+
+    // 5. The task file (no backup copy) and 6. the task store, which starts loading at once.
+    QuickTaskStore* quickTaskStore() const { return m_quickTaskStore.get(); }
+    QuickTaskFilePersistence& quickTaskFile() const { return *m_quickTaskFile; }
+    // 11. Selected-text capture for quick add (none without a selection reader).
+    QuickTaskCaptureService* quickTaskCaptureService() const { return m_quickTaskCaptureService.get(); }
+    // 12.-13. The clipboard's source-application tracker and the capture service feeding the
+    // clipboard store (none without a pasteboard and an application tracker).
+    ClipboardService* clipboardService() const { return m_clipboardService.get(); }
+    // 18. Task reminders over the task store.
+    QuickTaskReminderCoordinator* quickTaskReminderCoordinator() const { return m_quickTaskReminderCoordinator.get(); }
 
     // 16. The hover monitor (none without a pointer and screens to watch).
     MouseProximityMonitor* mouseProximityMonitor() const { return m_mouseProximityMonitor.get(); }
@@ -113,6 +138,12 @@ private:
     std::unique_ptr<SettingsStore> m_settings;
     std::unique_ptr<ClipboardPagedHistoryPersistence> m_clipboardPersistence;
     std::unique_ptr<ClipboardStore> m_clipboardStore;
+    std::shared_ptr<QuickTaskFilePersistence> m_quickTaskFile;
+    std::unique_ptr<QuickTaskStore> m_quickTaskStore;
+    std::unique_ptr<QuickTaskCaptureService> m_quickTaskCaptureService;
+    std::unique_ptr<ClipboardSourceAppTracker> m_clipboardSourceAppTracker;
+    std::unique_ptr<ClipboardService> m_clipboardService;
     std::unique_ptr<MouseProximityMonitor> m_mouseProximityMonitor;
+    std::unique_ptr<QuickTaskReminderCoordinator> m_quickTaskReminderCoordinator;
     QPointer<QObject> m_notchPanel;
 };

@@ -56,7 +56,7 @@ private:
 
 // Keeps one value in one JSON file in the application's folder (<base>/Kalvor/<filename>).
 // Loads and saves run one at a time, in the order they were asked for, on the store's own worker
-// thread; callers get a QFuture (continue on the GUI thread with .then(context, ...)); waiting on
+// thread; callers get a QFuture (continue on the GUI thread with FutureWatch::whenFinished); waiting on
 // one never reorders the queue.
 // A load never fails: a missing file gives `defaultValue` silently; a file that cannot be read or
 // decoded gives `defaultValue`, is logged once and is moved aside as <name>.corrupt-<UTC time>.

@@ -1,5 +1,7 @@
 #include "QuickTaskStore.h"
 
+#include "core/FutureWatch.h"
+
 #include "QuickTaskListSections.h"
 #include "QuickTaskOrdering.h"
 #include "QuickTaskPersistence.h"
@@ -108,9 +110,9 @@ void QuickTaskStore::setCalendarOverride(std::optional<QuickTaskCalendar> calend
 void QuickTaskStore::load()
 {
     m_loadState = LoadState::Loading;
-    m_persistence->load({})
-        .then(this, [this](QList<QuickTask> loaded) { finishLoad(std::move(loaded)); })
-        .onCanceled(this, [this] { finishLoad({}); });
+    FutureWatch::whenFinished(
+        this, m_persistence->load({}), [this](QList<QuickTask> loaded) { finishLoad(std::move(loaded)); },
+        [this] { finishLoad({}); });
 }
 
 void QuickTaskStore::finishLoad(QList<QuickTask> loaded)

@@ -12,7 +12,7 @@
 
 // Where the clipboard store keeps its history. Operations run one at a time, in the order they
 // were called, off the GUI thread; results come back as futures (continue on the GUI thread with
-// .then(context, ...)). Nothing here reports an error: a backend logs its own failures, loads
+// FutureWatch::whenFinished). Nothing here reports an error: a backend logs its own failures, loads
 // give the caller's default and writes leave the previous files in place.
 class ClipboardHistoryPersistence {
 public:
