@@ -2,6 +2,7 @@
 
 #include "IslandPlatform.h"
 #include "LaunchPolicy.h"
+#include "PanelNeighbourWiring.h"
 #include "ReminderPillPresenter.h"
 #include "features/clipboard/ClipboardHighlightService.h"
 #include "features/clipboard/capture/ClipboardService.h"
@@ -178,6 +179,7 @@ void AppDelegate::createPanelController()
                                            topInset},
         std::move(window));
     m_container->setNotchPanel(m_panelController.get());
+    PanelNeighbourWiring::connect(*m_panelController, *m_container);
     if (island->hostView)
         island->hostView(*m_panelController, *m_container);
 }

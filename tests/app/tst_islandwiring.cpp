@@ -2,6 +2,7 @@
 #include "app/IslandPlatform.h"
 #include "features/notch/MouseProximityMonitor.h"
 #include "features/notch/NotchPanelController.h"
+#include "features/tasks/QuickTaskStore.h"
 #include "platform/fake/FakeActiveWindowTracker.h"
 #include "platform/fake/FakeApplicationActivation.h"
 #include "platform/fake/FakeEnvironment.h"
@@ -99,6 +100,28 @@ private slots:
         app.time.advance(1);
         app.focus.focus(FakeActiveWindowTracker::make(0x500001, 888, QStringLiteral("Terminal")));
         QCOMPARE(app.controller()->model()->state(), PanelState::Dismissing);
+    }
+
+    // The island tells the stores what it does: the task store knows while it shrinks, leaving the
+    // Live tab for the Tasks tab opens the Upcoming list.
+    void storesFollowTheIsland()
+    {
+        App app;
+        QuickTaskStore* tasks = app.delegate->container().quickTaskStore();
+        QVERIFY(tasks);
+        app.controller()->present(PanelPresentationReason::Explicit);
+        app.time.advance(1);
+        app.controller()->dismiss(PanelPresentationReason::Explicit);
+        QVERIFY(tasks->isPanelDismissing());
+        app.time.advance(1);
+        QVERIFY(!tasks->isPanelDismissing());
+
+        QCOMPARE(tasks->filter(), QuickTaskFilter::Today);
+        app.controller()->present(PanelPresentationReason::Explicit);
+        app.controller()->openTasksFromLive(2);
+        QCOMPARE(tasks->filter(), QuickTaskFilter::Upcoming);
+        QCOMPARE(app.controller()->model()->contentMode(), PanelContentMode::forTab(PanelTab::Tasks));
+        QVERIFY(app.controller()->model()->isPinnedOpen());
     }
 
     // Until the permissions setup is done the island exists but nothing opens it by itself.

@@ -1,0 +1,73 @@
+#include "PanelNeighbourWiring.h"
+
+#include "core/AppContainer.h"
+#include "features/clipboard/store/ClipboardStore.h"
+#include "features/notch/NotchPanelController.h"
+#include "features/tasks/LiveTaskPriorityPolicy.h"
+#include "features/tasks/QuickTaskCalendar.h"
+#include "features/tasks/QuickTaskStore.h"
+#include "platform/Clock.h"
+
+#include <QPointer>
+
+void PanelNeighbourWiring::connect(NotchPanelController& controller, AppContainer& container)
+{
+    NotchPanelNeighbours& n = controller.neighbours;
+
+    if (QuickTaskStore* store = container.quickTaskStore()) {
+        QPointer<QuickTaskStore> tasks(store);
+        n.setTasksPanelDismissing = [tasks](bool dismissing) {
+            if (tasks)
+                tasks->setPanelDismissing(dismissing);
+        };
+        n.isTaskCreateOpen = [tasks] { return tasks && tasks->isTaskCreateOpen(); };
+        n.closeCreateComposerForPanelDismiss = [tasks] {
+            if (tasks)
+                tasks->closeCreateComposerForPanelDismiss();
+        };
+        n.activateTasksListNavigation = [tasks] {
+            if (tasks)
+                tasks->activateTasksListNavigation();
+        };
+        n.focusTasksList = [tasks] {
+            if (tasks)
+                tasks->requestTasksListFocus();
+        };
+        Clock* clock = &container.clock();
+        n.prepareTasksHandoffFromLive = [tasks, clock](std::optional<int> visibleRowCount) {
+            if (!tasks)
+                return;
+            tasks->selectLiveTask(std::nullopt);
+            if (tasks->filter() != QuickTaskFilter::Upcoming)
+                tasks->selectFilter(QuickTaskFilter::Upcoming);
+            // Tasks the Live card could not show: one urgent task opens, several are highlighted.
+            std::optional<LiveTaskHandoffPresentation> handoff;
+            if (visibleRowCount) {
+                const QDateTime now = clock->now();
+                const QuickTaskCalendar calendar = QuickTaskCalendar::current();
+                handoff = LiveTaskPriorityPolicy::handoffPresentation(
+                    LiveTaskPriorityPolicy::prioritizedTasks(tasks->upcomingTasks(), now, calendar), *visibleRowCount,
+                    now, calendar);
+            }
+            if (handoff) {
+                tasks->prepareLiveTasksHandoff(*handoff);
+            } else {
+                const QList<QuickTask> visible = tasks->visibleTasks();
+                tasks->prepareSelectionForTasksHandoff(visible.isEmpty() ? std::nullopt
+                                                                         : std::optional<QuickTask>(visible.first()));
+            }
+        };
+    }
+
+    if (ClipboardStore* store = container.clipboardStore()) {
+        QPointer<ClipboardStore> clipboard(store);
+        n.resetClipboardSelectionToHome = [clipboard] {
+            if (clipboard)
+                clipboard->resetSelectionToHome();
+        };
+        n.activateClipboardListNavigation = [clipboard] {
+            if (clipboard)
+                clipboard->activateClipboardListNavigation();
+        };
+    }
+}
