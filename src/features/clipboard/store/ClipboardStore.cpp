@@ -443,6 +443,7 @@ void ClipboardStore::refreshFilteredSnapshotIfNeeded()
         return;
     m_filteredSnapshot = computeFilteredSnapshot();
     m_filteredIndexByID.reset();
+    m_linearVisibleLookups = 0;
     ++m_snapshotBuildCount;
     m_filteredItemsCacheRevision = m_itemsRevision;
     m_filteredItemsCacheQuery = m_searchQuery;
@@ -592,7 +593,13 @@ std::optional<qsizetype> ClipboardStore::visibleIndex(const QUuid& id)
         const auto found = m_filteredIndexByID->constFind(id);
         return found == m_filteredIndexByID->cend() ? std::nullopt : std::optional(*found);
     }
-    // One look-up rarely pays for a map of the whole list: compare ids in list order.
+    // A few look-ups do not pay for a map of the whole list: compare ids in list order. Many do
+    // (cards asking for their labels one by one): then the map is built once for this list.
+    if (++m_linearVisibleLookups > linearLookupsBeforeMap) {
+        const QHash<QUuid, qsizetype>& index = visibleIndexByID();
+        const auto found = index.constFind(id);
+        return found == index.cend() ? std::nullopt : std::optional(*found);
+    }
     const QList<qsizetype>& positions = m_filteredSnapshot.sortedPositions;
     for (qsizetype i = 0; i < positions.size(); ++i) {
         if (m_sortedEntries.at(positions.at(i)).id == id)

@@ -472,6 +472,8 @@ private:
     QString m_searchQuery;
     FilteredClipboardSnapshot m_filteredSnapshot;
     std::optional<QHash<QUuid, qsizetype>> m_filteredIndexByID;
+    static constexpr int linearLookupsBeforeMap = 32;
+    int m_linearVisibleLookups = 0;
     QList<qsizetype> m_sortedPositionBySlot;
     int m_sortedPositionRevision = -1;
     int m_filteredItemsCacheRevision = -1;
