@@ -54,6 +54,9 @@ AppContainer::AppContainer(Environment environment, QObject* parent)
         m_clipboardSourceAppTracker = std::make_unique<ClipboardSourceAppTracker>(*environment.applications);
         m_clipboardService = std::make_unique<ClipboardService>(*m_clipboardStore, *environment.pasteboard,
                                                                 *m_clipboardSourceAppTracker, m_scheduler, m_clock);
+        // Copying a clip back always goes through the store, which loads the whole clip first.
+        m_clipboardStore->setPasteboardWriter(
+            [service = m_clipboardService.get()](const ClipboardItem& item) { return service->copyToPasteboard(item); });
     }
 
     // 16. The hover monitor: built here, started by the delegate's runtime start.
