@@ -51,13 +51,14 @@ xdotool mousemove "$centre" $((height / 2))
 sleep 1
 capture 1-closed
 
-# Near the top centre the teaser announces the island.
-xdotool mousemove "$centre" 30
+# Near the top centre the teaser announces the island. Relative moves go through the input device
+# like a real mouse (an absolute move is a warp, which motion listeners never hear of).
+xdotool mousemove_relative -- 0 $((30 - height / 2))
 sleep 0.8
 capture 2-teaser
 
 # Rest the pointer at the top centre: after the hover dwell the island grows out of the edge.
-xdotool mousemove "$centre" 0
+xdotool mousemove_relative -- 0 -30
 for i in 1 2 3 4 5 6; do
   capture "3-growing-$i"
 done
@@ -65,7 +66,7 @@ sleep 1
 capture 4-open
 
 # Leave: after the grace time the island shrinks back and the window is unmapped.
-xdotool mousemove "$centre" $((height / 2))
+xdotool mousemove_relative -- 0 $((height / 2))
 sleep 1.5
 capture 5-closed-again
 

@@ -26,6 +26,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QPointer>
+#include <QQuickItem>
 #include <QTextStream>
 #include <memory>
 
@@ -87,6 +89,13 @@ int main(int argc, char** argv)
                     {QStringLiteral("settings"), QVariant::fromValue<QObject*>(container.settings())},
                     {QStringLiteral("container"), QVariant::fromValue<QObject*>(&container)},
                     {QStringLiteral("reduceMotion"), reduceMotion.isReduceMotionEnabled()}});
+            // Without a compositor the window is cut to the island: to the shell exactly as the view
+            // draws it, frame by frame.
+            if (QQuickItem* root = window.rootItem()) {
+                QPointer<QQuickItem> shell = root->findChild<QQuickItem*>(QStringLiteral("islandShell"));
+                if (auto* body = root->findChild<QQuickItem*>(QStringLiteral("shellBody")); body && shell)
+                    window.setShapeItem(body, [shell] { return shell ? shell->property("radius").toDouble() : 0.0; });
+            }
             QObject::connect(&reduceMotion, &ReduceMotionSetting::changed, &window, [&window, &reduceMotion] {
                 if (QQuickItem* root = window.rootItem())
                     root->setProperty("reduceMotion", reduceMotion.isReduceMotionEnabled());

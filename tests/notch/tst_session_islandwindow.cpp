@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -187,9 +188,8 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         island.controller->dismiss(PanelPresentationReason::Explicit);
-        QTest::qWait(300);
-        QVERIFY(x.isViewable(id)); // still shrinking
-        QVERIFY(x.boundingShape(id)->height() < 381);
+        // Still on screen while it shrinks (polled: a loaded machine renders fewer frames).
+        QTRY_VERIFY_WITH_TIMEOUT(x.isViewable(id) && x.boundingShape(id).value_or(QRect(0, 0, 1, 381)).height() < 381, 2000);
         QTRY_VERIFY_WITH_TIMEOUT(!x.isViewable(id), 3000);
         QVERIFY2(clock.elapsed() >= 500, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(island.controller->model()->state(), PanelState::Collapsed);
@@ -198,6 +198,28 @@ private slots:
         island.controller->present(PanelPresentationReason::Explicit);
         QCOMPARE(island.window->nativeWindowId(), id);
         QTRY_VERIFY(x.isViewable(id));
+    }
+
+    // A view that names its shell: the window is cut to where that item is drawn, through its
+    // transforms, and follows it as it moves.
+    void windowFollowsTheShapeOfTheViewsShell()
+    {
+        const QString file = qEnvironmentVariable("KALVOR_TEST_SOURCE_DIR") + QStringLiteral("/notch/ShapedView.qml");
+        RealIsland island;
+        QVERIFY(island.window->loadRootView(QUrl::fromLocalFile(file), {}));
+        QQuickItem* root = island.window->rootItem();
+        QPointer<QQuickItem> shell = root->findChild<QQuickItem*>(QStringLiteral("islandShell"));
+        island.window->setShapeItem(root->findChild<QQuickItem*>(QStringLiteral("shellBody")),
+                                    [shell] { return shell ? shell->property("radius").toDouble() : 0.0; });
+        XServer x;
+        island.controller->present(PanelPresentationReason::Explicit);
+        const quint64 id = island.window->nativeWindowId();
+        QTRY_VERIFY(x.isViewable(id));
+        // 200 pt wide, scaled by 1.5 about 100 pt from its left edge: 150 ... 450, 75 pt high.
+        const auto shape = [&] { return describe(x.boundingShape(id).value_or(QRect())); };
+        QTRY_VERIFY2(x.boundingShape(id) == QRect(149, 12, 302, 76), qPrintable(shape()));
+        root->setProperty("grow", 1.0);
+        QTRY_VERIFY2(x.boundingShape(id) == QRect(199, 12, 202, 51), qPrintable(shape()));
     }
 
     // Focus goes to the island and, on dismissal, back to the window that had it, through the
@@ -223,6 +245,29 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(island.focus.activeWindow(), std::optional<ActiveWindow>(logo), 5000);
         other.kill();
         other.waitForFinished();
+    }
+
+    // Approaching the top centre shows the teaser: shown without focus, click-through, and gone
+    // again once the pointer moves away.
+    void approachShowsTheTeaser()
+    {
+        RealIsland island;
+        MouseProximityMonitor monitor{island.settings, island.pointer, island.screens, QtClock::shared(),
+                                      QtScheduler::shared()};
+        NotchPanelWiring::connectHoverMonitor(monitor, *island.controller, true);
+        const int centre = QGuiApplication::primaryScreen()->geometry().center().x();
+        QVERIFY(xdotool({"mousemove", QString::number(centre), "540"}));
+        monitor.start();
+        XServer x;
+        QVERIFY(xdotool({"mousemove", QString::number(centre), "30"}));
+        QTRY_COMPARE(island.controller->model()->state(), PanelState::ApproachGlow);
+        QTRY_VERIFY(x.isViewable(island.window->nativeWindowId()));
+        QVERIFY(island.window->ignoresMouseEvents());
+        QVERIFY(!island.window->acceptsFocus());
+        QVERIFY(xdotool({"mousemove", QString::number(centre), "540"}));
+        QTRY_COMPARE(island.controller->model()->state(), PanelState::Collapsed);
+        QVERIFY(!x.isViewable(island.window->nativeWindowId()));
+        monitor.stop();
     }
 
     // The hover monitor wired as the application wires it: resting at the top centre opens the

@@ -19,7 +19,7 @@ PanelShellShape IslandShellSilhouette::shape(const NotchPresentationMetrics& met
 {
     const double p = NotchGrowthCurve::clamped(launchProgress);
     QSizeF size;
-    double margin = 1; // antialiased edge
+    const double margin = 1; // antialiased edge
     switch (state) {
     case PanelState::Expanding:
     case PanelState::Dismissing: {
@@ -37,7 +37,6 @@ PanelShellShape IslandShellSilhouette::shape(const NotchPresentationMetrics& met
     case PanelState::ApproachGlow:
     case PanelState::Teasing:
         size = metrics.teaserSize;
-        margin = teaserGlowMargin;
         break;
     case PanelState::QuickTaskSuccess:
     case PanelState::TaskReminder:

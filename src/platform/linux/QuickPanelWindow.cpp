@@ -19,6 +19,7 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -431,7 +432,40 @@ bool QuickPanelWindow::isDisplaying() const
 
 void QuickPanelWindow::setShellShape(const std::optional<PanelShellShape>& shape)
 {
+    m_givenShape = shape;
+    if (m_shapeItem && m_shapeItem->width() > 0 && m_shapeItem->height() > 0)
+        return; // the view's own shape wins
     if (m_shape == shape)
+        return;
+    m_shape = shape;
+    applyShape();
+}
+
+void QuickPanelWindow::setShapeItem(QQuickItem* item, std::function<double()> bottomRadius)
+{
+    m_shapeItem = item;
+    m_shapeRadius = std::move(bottomRadius);
+    // Emitted on this thread before each frame's scene is handed to the renderer.
+    connect(m_window.get(), &QQuickWindow::afterAnimating, this, &QuickPanelWindow::followShapeItem,
+            Qt::UniqueConnection);
+    followShapeItem();
+}
+
+void QuickPanelWindow::followShapeItem()
+{
+    if (!m_shapeItem)
+        return;
+    const double width = m_shapeItem->width();
+    const double height = m_shapeItem->height();
+    std::optional<PanelShellShape> shape = m_givenShape;
+    if (width > 0 && height > 0) {
+        const QRectF drawn = m_shapeItem->mapRectToItem(m_window->contentItem(), QRectF(0, 0, width, height));
+        const double scale = drawn.width() / width;
+        const double radius = m_shapeRadius ? m_shapeRadius() : 0;
+        // One pixel of room for the antialiased edge.
+        shape = PanelShellShape{drawn.adjusted(-1, 0, 1, 1), std::isfinite(radius) ? std::max(0.0, radius * scale) : 0};
+    }
+    if (shape == m_shape)
         return;
     m_shape = shape;
     applyShape();

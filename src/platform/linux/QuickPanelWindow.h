@@ -7,6 +7,7 @@
 #include <QQuickItem>
 #include <QUrl>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 class QQmlEngine;
@@ -34,6 +35,11 @@ public:
     QQuickWindow* quickWindow() const;
     // The X11 window id (0 before the window exists).
     quint64 nativeWindowId() const;
+    // Takes the shape from the view itself: from now on the window is cut to where `item` is drawn
+    // (its rectangle through every transform above it, each frame before the frame is rendered),
+    // with the bottom corner radius `bottomRadius` gives in the item's own scale. Shapes passed to
+    // setShellShape() are used only while the item is not laid out.
+    void setShapeItem(QQuickItem* item, std::function<double()> bottomRadius);
     // Whether a compositing manager blends windows on this screen now.
     bool isCompositing() const;
     // What the X server shows inside the island's shape from the moment the window is mapped until
@@ -64,6 +70,7 @@ private:
     class DesktopWatcher;
 
     void applyShape();
+    void followShapeItem();
     void prepareNativeWindow();
     void refreshActiveSpace();
     void layoutRoot();
@@ -73,7 +80,11 @@ private:
     QQmlEngine* m_engine = nullptr;
     std::unique_ptr<QQmlEngine> m_ownEngine;
     QPointer<QQuickItem> m_root;
+    // The shape in force, and the one the controller last gave.
     std::optional<PanelShellShape> m_shape;
+    std::optional<PanelShellShape> m_givenShape;
+    QPointer<QQuickItem> m_shapeItem;
+    std::function<double()> m_shapeRadius;
     double m_alpha = 1;
     bool m_onActiveSpace = true;
     bool m_compositing = false;
