@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QtTest>
 
 // The whole application driven from outside, as a harness does it: Kalvor is started with the
@@ -134,11 +135,17 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(stamp(app) > 0, 60000);
         for (int i = 0; i < 1000; ++i)
             send({{"command", i % 2 ? "showTeaser" : "hideTeaser"}, {"title", QString(2000, 'y')}});
-        QTest::qWait(500);
-        const double afterFlood = stamp(app);
-        QTRY_VERIFY_WITH_TIMEOUT(stamp(app) == afterFlood, 20000); // settles
-        QTest::qWait(300);
-        const double settled = stamp(app);
+        // Wait until the snapshot stops changing: the flood has been worked through.
+        QElapsedTimer settling;
+        settling.start();
+        double previous = -1;
+        double settled = stamp(app);
+        while (settled != previous && settling.elapsed() < 30000) {
+            previous = settled;
+            QTest::qWait(500);
+            settled = stamp(app);
+        }
+        QCOMPARE(settled, previous);
         send({{"command", "dismissHover"}});
         QTRY_VERIFY_WITH_TIMEOUT(stamp(app) > settled, 20000);
         QCOMPARE(app.process.state(), QProcess::Running);
