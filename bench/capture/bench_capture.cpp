@@ -6,8 +6,8 @@
 #include "features/clipboard/capture/ClipboardService.h"
 #include "platform/linux/QtClock.h"
 #include "platform/linux/QtScheduler.h"
-#include "platform/linux/X11ApplicationTracker.h"
-#include "platform/linux/X11Pasteboard.h"
+#include "platform/linux/x11/X11ApplicationTracker.h"
+#include "platform/linux/x11/X11Pasteboard.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>

@@ -15,9 +15,9 @@
 #include "platform/linux/QtClock.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/QtScreenSource.h"
-#include "platform/linux/QuickPanelWindow.h"
-#include "platform/linux/X11ActiveWindowTracker.h"
-#include "platform/linux/X11PointerSource.h"
+#include "platform/linux/x11/QuickPanelWindow.h"
+#include "platform/linux/x11/X11ActiveWindowTracker.h"
+#include "platform/linux/x11/X11PointerSource.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/AppContainer.h"
-#include "core/DismissalMouseSink.h"
+#include "app/AppContainer.h"
+#include "app/DismissalMouseSink.h"
 #include "platform/Scheduler.h"
 #include "utilities/Logger.h"
 

@@ -1,6 +1,6 @@
 #include "PanelNeighbourWiring.h"
 
-#include "core/AppContainer.h"
+#include "app/AppContainer.h"
 #include "features/clipboard/store/ClipboardStore.h"
 #include "features/notch/NotchPanelController.h"
 #include "features/tasks/LiveTaskPriorityPolicy.h"

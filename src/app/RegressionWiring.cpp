@@ -1,6 +1,6 @@
 #include "RegressionWiring.h"
 
-#include "core/AppContainer.h"
+#include "app/AppContainer.h"
 #include "features/notch/NotchPanelController.h"
 #include "features/regression/RegressionBridge.h"
 #include "features/regression/RegressionPanelCommands.h"

@@ -3,9 +3,9 @@
 #include "features/clipboard/capture/ClipboardService.h"
 #include "platform/linux/QtClock.h"
 #include "platform/linux/QtScheduler.h"
-#include "platform/linux/X11ApplicationTracker.h"
+#include "platform/linux/x11/X11ApplicationTracker.h"
 #include "platform/PasteboardTypes.h"
-#include "platform/linux/X11Pasteboard.h"
+#include "platform/linux/x11/X11Pasteboard.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -4,7 +4,7 @@
 // content on the clipboard.
 
 #include "support/LogCapture.h"
-#include "core/AppContainer.h"
+#include "app/AppContainer.h"
 #include "features/clipboard/capture/ClipboardService.h"
 #include "features/clipboard/capture/ClipboardSourceAppTracker.h"
 #include "features/clipboard/persistence/ClipboardPagedHistoryPersistence.h"
@@ -14,8 +14,8 @@
 #include "platform/fake/InMemoryKeyValueStore.h"
 #include "platform/linux/QtClock.h"
 #include "platform/linux/QtScheduler.h"
-#include "platform/linux/X11ApplicationTracker.h"
-#include "platform/linux/X11Pasteboard.h"
+#include "platform/linux/x11/X11ApplicationTracker.h"
+#include "platform/linux/x11/X11Pasteboard.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "core/DismissalMouseSink.h"
+#include "app/DismissalMouseSink.h"
 #include "core/MainActorUnchecked.h"
 #include "core/MainRunLoopTimerSink.h"
 #include "platform/fake/VirtualTime.h"

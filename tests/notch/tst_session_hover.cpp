@@ -5,7 +5,7 @@
 #include "platform/linux/QtClock.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/QtScreenSource.h"
-#include "platform/linux/X11PointerSource.h"
+#include "platform/linux/x11/X11PointerSource.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 #include "platform/fake/FakeApplicationTracker.h"
 #include "platform/fake/FakeWindowListSource.h"
 #include "platform/linux/QtScreenSource.h"
-#include "platform/linux/X11WindowListSource.h"
+#include "platform/linux/x11/X11WindowListSource.h"
 
 #include <QGuiApplication>
 #include <QRasterWindow>

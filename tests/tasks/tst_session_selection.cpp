@@ -1,6 +1,6 @@
 #include "features/tasks/QuickTaskCaptureService.h"
 #include "platform/fake/FakeApplicationTracker.h"
-#include "platform/linux/X11PrimarySelectionReader.h"
+#include "platform/linux/x11/X11PrimarySelectionReader.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 #include "RegressionBridge.h"
 #include "RegressionPanelSnapshotProvider.h"
 #include "features/notch/NotchPanelController.h"
-#include "platform/linux/QuickPanelWindow.h"
+#include "platform/linux/x11/QuickPanelWindow.h"
 
 #include <QPointer>
 #include <QQuickWindow>

@@ -1,7 +1,7 @@
 #include "X11WindowListSource.h"
 
 #include "platform/ScreenCoordinates.h"
-#include "platform/linux/X11PointerSource.h"
+#include "platform/linux/x11/X11PointerSource.h"
 #include "utilities/Logger.h"
 
 #include <QGuiApplication>
