@@ -1,8 +1,9 @@
 #include "ReminderPillPresenter.h"
 
+#include "TaskPillPresentation.h"
+
 #include "features/notch/NotchPanelController.h"
 #include "features/tasks/QuickTaskCalendar.h"
-#include "features/tasks/QuickTaskReminderPolicy.h"
 #include "platform/Clock.h"
 
 ReminderPillPresenter::ReminderPillPresenter(NotchPanelController& controller, Clock& clock, QObject* parent)
@@ -20,7 +21,7 @@ bool ReminderPillPresenter::isReminderEvaluationAllowed() const
 void ReminderPillPresenter::presentTaskReminder(const QuickTask& task)
 {
     if (m_controller)
-        m_controller->presentTaskReminder(QuickTaskReminderPolicy::presentation(task, m_clock.now(), QuickTaskCalendar::current()));
+        m_controller->presentTaskReminder(TaskPillPresentation::reminder(task, m_clock.now(), QuickTaskCalendar::current()));
 }
 
 void ReminderPillPresenter::dismissPresentedTaskReminderForPermissionsFlow()

@@ -121,24 +121,12 @@ private slots:
         QVERIFY(!Policy::isSuppressed(F::snoozed(older, now.addSecs(5)), suppressed));
     }
 
-    void panelStatesAndLabels()
+    void dueLabels()
     {
-        for (PanelState state : PanelStates::all) {
-            const bool expected = state == PanelState::Collapsed || state == PanelState::ApproachGlow || state == PanelState::Teasing;
-            QCOMPARE(Policy::canPresentReminder(true, state), expected);
-            QCOMPARE(Policy::canPresentReminder(false, state), expected);
-        }
         const QDateTime now = F::utc(2026, 3, 1, 12, 0);
         const QuickTaskCalendar cal = QuickTaskCalendar::make("UTC", "en_GB");
-        const QuickTask late = F::task(1, now, now.addSecs(-60));
-        const QuickTaskReminderPresentation p = Policy::presentation(late, now, cal);
-        QCOMPARE(p.dueLabel, QStringLiteral("Overdue"));
-        QVERIFY(p.isOverdue);
-        QCOMPARE(p.urgency, QuickTaskUrgency::Overdue);
-        const QuickTaskReminderPresentation soon = Policy::presentation(F::task(2, now, now.addSecs(600)), now, cal);
-        QCOMPARE(soon.dueLabel, QStringLiteral("in 10m"));
-        QVERIFY(!soon.isOverdue);
-        QCOMPARE(soon.urgency, QuickTaskUrgency::DueSoon);
+        QCOMPARE(Policy::dueLabel(F::task(1, now, now.addSecs(-60)), now, cal), QStringLiteral("Overdue"));
+        QCOMPARE(Policy::dueLabel(F::task(2, now, now.addSecs(600)), now, cal), QStringLiteral("in 10m"));
     }
 
     void leadFromSettings_data()

@@ -1,5 +1,7 @@
 #include "IslandMotionProfile.h"
 
+#include <cmath>
+
 IslandMotionProfile IslandMotionProfile::normal()
 {
     return IslandMotionProfile{};
@@ -37,4 +39,12 @@ MotionCurve IslandMotionProfile::dismissGrowthAnimation() const
     if (reduceMotion)
         return MotionCurve::easeInOut(dismissDuration);
     return MotionCurve::springWith(dismissDuration, 0.92, 0.04);
+}
+
+double IslandMotionProfile::wholeMilliseconds(double seconds)
+{
+    if (!std::isfinite(seconds) || seconds <= 0)
+        return 0;
+    // Durations are decimal seconds; keep 0.87 s at 870 ms, not 869 after binary rounding.
+    return std::floor(seconds * 1000 + 1e-6) / 1000;
 }

@@ -28,6 +28,10 @@ struct IslandMotionProfile {
     // The shrink back into the notch: a well-damped spring, or an ease-in-out under Reduce Motion.
     MotionCurve dismissGrowthAnimation() const;
 
+    // A wait of `seconds` as the motion steps wait: whole milliseconds (truncated), none for a
+    // value that is not a positive number.
+    static double wholeMilliseconds(double seconds);
+
     bool operator==(const IslandMotionProfile&) const = default;
 };
 

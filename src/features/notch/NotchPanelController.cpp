@@ -1,12 +1,7 @@
 #include "NotchPanelController.h"
 
-#include "HoverZonePolicy.h"
-#include "IslandShellSilhouette.h"
-#include "MouseProximityMonitor.h"
 #include "NotchGrowthCurve.h"
-#include "NotchMetricsSettings.h"
 #include "PanelMotionGuard.h"
-#include "PanelPresentationScreenResolver.h"
 #include "core/SettingsStore.h"
 #include "platform/ActiveWindowTracker.h"
 #include "platform/Clock.h"
@@ -16,7 +11,6 @@
 #include "utilities/Logger.h"
 
 #include <QPointer>
-#include <cmath>
 
 namespace {
 const Logger& log()
@@ -25,24 +19,11 @@ const Logger& log()
     return logger;
 }
 
-// The teaser glow fades in and out with the same curve.
-MotionCurve teaserGlowAnimation(bool reduceMotion)
-{
-    return reduceMotion ? MotionCurve::easeOut(0.2) : MotionCurve::easeInOut(0.34);
-}
-
 template<typename F, typename... Args>
 void callHook(const std::function<F>& hook, Args&&... args)
 {
     if (hook)
         hook(std::forward<Args>(args)...);
-}
-
-QString windowDescription(const std::optional<ActiveWindow>& window)
-{
-    if (!window)
-        return QStringLiteral("none");
-    return QStringLiteral("0x%1 pid=%2 class=%3").arg(window->windowId, 0, 16).arg(window->pid).arg(window->windowClass);
 }
 } // namespace
 
@@ -55,19 +36,33 @@ NotchPanelController::NotchPanelController(Dependencies dependencies, std::uniqu
     , m_progressAnimator(
           m_deps.clock, m_deps.scheduler, this, [this] { return m_model->launchMorphProgress(); },
           [this](double value) { m_model->setLaunchMorphProgress(value); }, [this] { return m_window->isDisplaying(); })
-    , m_teaserOpacityAnimator(
-          m_deps.clock, m_deps.scheduler, this, [this] { return m_model->teaserPresentationOpacity(); },
-          [this](double value) { m_model->setTeaserPresentationOpacity(value); },
-          [this] { return m_window->isDisplaying(); })
+    , m_placement({m_deps.settings, m_deps.screens, m_deps.pointer, m_deps.regressionEnabled, m_deps.externalTopInset},
+                  *this, this)
+    , m_focusHandBack(m_deps.focus, m_deps.scheduler, this)
+    , m_commandSession({m_deps.settings, m_deps.clock, m_deps.scheduler}, *this, neighbours, this)
+    , m_teaser({m_deps.settings, m_deps.clock, m_deps.scheduler, m_deps.pointer, m_deps.hoverMonitor,
+                m_deps.regressionEnabled},
+               *this, m_placement, this)
+    , m_pills({m_deps.settings, m_deps.scheduler}, *this, m_placement, m_commandSession, neighbours, this)
+    , m_outsideInteraction({m_deps.settings, m_deps.pointer, m_deps.focus}, *this, m_focusHandBack, m_teaser,
+                           m_commandSession, this)
 {
     Q_ASSERT(m_window);
     m_window->keyHandler = [this](int key, Qt::KeyboardModifiers modifiers) { return handleKey(key, modifiers); };
     connect(m_window.get(), &PanelWindow::mouseDownInside, this, &NotchPanelController::enterCommandModeFromClick);
     connect(m_window.get(), &PanelWindow::activeSpaceChanged, this,
             &NotchPanelController::collapseOrphanedPanelIfNeededForActiveSpaceChange);
-    for (auto signal : {&NotchPanelModel::stateChanged, &NotchPanelModel::motionPhaseChanged,
-                        &NotchPanelModel::launchMorphProgressChanged, &NotchPanelModel::metricsChanged})
-        connect(m_model, signal, this, &NotchPanelController::updateShellShape);
+    connect(&m_placement, &PanelPlacement::shellShapeChanged, this, &NotchPanelController::shellShapeChanged);
+    connect(&m_commandSession, &PanelCommandSession::settingsSectionRequested, this,
+            &NotchPanelController::settingsSectionRequested);
+    connect(&m_teaser, &PanelTeaser::hoverDismissalRequested, this,
+            [this] { dismiss(PanelPresentationReason::Hover); });
+    connect(&m_pills, &CompactTaskPills::pillDismissed, this, [this] {
+        finalizePanelDismissCleanup();
+        requestReminderEvaluation();
+    });
+    connect(&m_outsideInteraction, &PanelOutsideInteraction::dismissalRequested, this,
+            [this] { dismissExplicitly(PanelDismissalContext::KeepCurrentFocus); });
     positionPanel(false);
 }
 
@@ -91,14 +86,6 @@ bool NotchPanelController::canApplyMotionStep(qint64 generation, std::initialize
                                                 m_model->state(), allowedStates);
 }
 
-double NotchPanelController::wholeMilliseconds(double seconds)
-{
-    if (!std::isfinite(seconds) || seconds <= 0)
-        return 0;
-    // Durations are decimal seconds; keep 0.87 s at 870 ms, not 869 after binary rounding.
-    return std::floor(seconds * 1000 + 1e-6) / 1000;
-}
-
 bool NotchPanelController::panelVisible() const
 {
     return m_window->isVisible();
@@ -111,115 +98,27 @@ bool NotchPanelController::onActiveSpace() const
 
 // --- Screens and frames --------------------------------------------------------------------------
 
-std::optional<qsizetype> NotchPanelController::screenIndexContaining(QPointF point,
-                                                                     const QList<ScreenDescription>& screens) const
-{
-    for (qsizetype i = 0; i < screens.size(); ++i) {
-        if (screens[i].frame.insetBy(-0.5, -0.5).contains(point))
-            return i;
-    }
-    return std::nullopt;
-}
-
 std::optional<ScreenDescription> NotchPanelController::presentationScreen(
     std::optional<PanelPresentationReason> reason) const
 {
-    const QList<ScreenDescription> screens = m_deps.screens.screens();
-    if (screens.isEmpty())
-        return std::nullopt;
-    std::optional<qsizetype> panelScreen;
-    const ScreenRect frame = m_window->frame();
-    if (!frame.isEmpty())
-        panelScreen = screenIndexContaining({frame.midX(), frame.midY()}, screens);
-    std::optional<qsizetype> mouseScreen;
-    if (const auto pointer = m_deps.pointer.currentState())
-        mouseScreen = screenIndexContaining(pointer->location, screens);
-    std::optional<qsizetype> regressionScreen;
-    if (m_deps.regressionEnabled) {
-        // The widest screen with a notch, else the main one.
-        regressionScreen = 0;
-        double widest = -1;
-        for (qsizetype i = 0; i < screens.size(); ++i) {
-            if (screens[i].safeAreaInsets.top > 0 && screens[i].frame.width > widest) {
-                widest = screens[i].frame.width;
-                regressionScreen = i;
-            }
-        }
-    }
-    const auto index = PanelPresentationScreenResolver::resolve(panelVisible(), m_model->state(), panelScreen, reason,
-                                                                mouseScreen, m_deps.regressionEnabled,
-                                                                regressionScreen, qsizetype(0));
-    if (!index || *index < 0 || *index >= screens.size())
-        return std::nullopt;
-    return screens[*index];
-}
-
-std::optional<NotchGeometry> NotchPanelController::geometryFor(const std::optional<ScreenDescription>& screen) const
-{
-    if (!screen)
-        return std::nullopt;
-    return NotchGeometry::of(*screen);
-}
-
-double NotchPanelController::externalTopInsetFor(const NotchGeometry& geometry) const
-{
-    return m_deps.externalTopInset ? m_deps.externalTopInset(geometry) : 0.0;
+    return m_placement.presentationScreen(reason);
 }
 
 std::optional<NotchPresentationMetrics> NotchPanelController::makeMetrics(
     bool expanded, std::optional<PanelPresentationReason> reason) const
 {
-    const auto geometry = geometryFor(presentationScreen(reason));
-    if (!geometry)
-        return std::nullopt;
-    return NotchPresentationMetrics::make(*geometry, NotchMetricsSettings::from(m_deps.settings), expanded,
-                                          externalTopInsetFor(*geometry));
+    return m_placement.makeMetrics(expanded, reason);
 }
 
 void NotchPanelController::positionPanel(bool expanded)
 {
-    if (!expanded && PanelMotionGuard::keepsExpandedOuterFrame(panelVisible(), m_model->state()))
-        return;
-    const auto metrics = makeMetrics(expanded, std::nullopt);
-    if (!metrics)
-        return;
-    m_model->setMetrics(*metrics);
-    applyPanelFrame(metrics->windowFrame);
-    publishRegressionSnapshot();
-}
-
-void NotchPanelController::applyPanelFrame(const ScreenRect& frame)
-{
-    m_window->setFrame(frame);
-    updateShellShape();
-}
-
-void NotchPanelController::updateShellShape()
-{
-    const PanelShellShape shape = IslandShellSilhouette::shape(m_model->metrics(), m_window->frame(), m_model->state(),
-                                                               m_model->motionPhase(), m_model->launchMorphProgress());
-    if (shape == m_shellShape)
-        return;
-    m_shellShape = shape;
-    m_window->setShellShape(shape);
-    emit shellShapeChanged();
+    m_placement.positionPanel(expanded);
 }
 
 void NotchPanelController::configureFocusMode(bool focused)
 {
     m_model->setIsCommandModeActive(focused);
     m_window->setAcceptsFocus(focused);
-}
-
-void NotchPanelController::capturePreviousApplication()
-{
-    const auto front = m_deps.focus.activeWindow();
-    if (!front)
-        return;
-    // Our own window (already frontmost) is no place to return to; keep the earlier capture.
-    if (m_deps.focus.isOwn(*front) || !m_deps.focus.isRunning(*front))
-        return;
-    m_previousApplication = front;
 }
 
 // --- Presentation -----------------------------------------------------------------------------------
@@ -235,7 +134,7 @@ void NotchPanelController::present(PanelPresentationReason reason, bool preservi
     m_model->setTaskReminder(std::nullopt);
     if (reason == PanelPresentationReason::Explicit)
         m_model->setIsPinnedOpen(true);
-    capturePreviousApplication();
+    m_focusHandBack.capturePreviousApplication();
     configureFocusMode(true);
     m_window->setIgnoresMouseEvents(false);
     m_window->setAlpha(1);
@@ -246,13 +145,11 @@ void NotchPanelController::present(PanelPresentationReason reason, bool preservi
         return;
     }
     const IslandMotionProfile profile = currentMotionProfile();
-    m_teaserHideTask.cancel();
-    m_teaserFinishStep.cancel();
-    bumpTeaserHideGeneration();
+    m_teaser.cancelPendingHide(true);
     m_model->resetLiveLaunchSession();
-    m_teaserOpacityAnimator.set(1);
+    m_teaser.resetOpacity();
 
-    applyPanelFrame(metrics->externalLaunchHostWindowFrame());
+    m_placement.applyPanelFrame(metrics->externalLaunchHostWindowFrame());
     publishRegressionSnapshot();
 
     const PanelState state = m_model->state();
@@ -271,9 +168,7 @@ void NotchPanelController::present(PanelPresentationReason reason, bool preservi
     publishRegressionSnapshot();
 
     const quint64 token = m_motionToken;
-    m_motionTask = m_deps.scheduler.after(0, this, [this, generation, profile, token] {
-        runLaunchGrowthSequence(generation, profile, token);
-    });
+    scheduleMotionStep(0, [this, generation, profile, token] { runLaunchGrowthSequence(generation, profile, token); });
 }
 
 void NotchPanelController::cancelMotionTask()
@@ -283,25 +178,26 @@ void NotchPanelController::cancelMotionTask()
     ++m_motionToken;
 }
 
-void NotchPanelController::bumpTeaserHideGeneration()
+void NotchPanelController::scheduleMotionStep(double seconds, std::function<void()> step)
 {
-    m_teaserHideGeneration.next();
+    m_motionTask = m_deps.scheduler.after(seconds, this, std::move(step));
+}
+
+void NotchPanelController::scheduleDismissalStep(double seconds, std::function<void()> step)
+{
+    m_dismissalTask = m_deps.scheduler.after(seconds, this, std::move(step));
 }
 
 void NotchPanelController::cancelTasksForPresentation(bool preservingQuickAddCapture)
 {
     cancelMotionTask();
-    if (!preservingQuickAddCapture) {
-        m_quickAddCaptureTask.cancel();
-        m_quickAddSessionID.reset();
-        m_quickAddCreatorOpenedSessionID.reset();
-    }
+    if (!preservingQuickAddCapture)
+        m_commandSession.cancelQuickAddCapture();
     m_dismissalTask.cancel();
     callHook(neighbours.setTasksPanelDismissing, false);
     m_copyDismissalTask.cancel();
-    m_quickTaskSuccessDismissalTask.cancel();
-    m_teaserHideTask.cancel();
-    bumpTeaserHideGeneration();
+    m_pills.cancelSuccessDismissal();
+    m_teaser.cancelPendingHide(false);
 }
 
 void NotchPanelController::runLaunchGrowthSequence(qint64 generation, const IslandMotionProfile& profile,
@@ -323,7 +219,7 @@ void NotchPanelController::runLaunchGrowthSequence(qint64 generation, const Isla
     m_model->setMotionPhase(IslandMotionPhase::Bloom);
     m_progressAnimator.animate(1, profile.launchGrowthAnimation(), resume);
     m_motionFallback = m_deps.scheduler.after(
-        wholeMilliseconds(profile.openDuration + profile.settleDuration + 0.35), this, resume);
+        IslandMotionProfile::wholeMilliseconds(profile.openDuration + profile.settleDuration + 0.35), this, resume);
 }
 
 void NotchPanelController::finishLaunchPresentation(qint64 generation, const IslandMotionProfile& profile)
@@ -410,7 +306,7 @@ void NotchPanelController::dismissExplicitly(PanelDismissalContext context)
 
 void NotchPanelController::prepareForPanelDismiss()
 {
-    completeQuickAddComposerSession();
+    m_commandSession.completeQuickAddComposerSession();
     callHook(neighbours.resetClipboardSelectionToHome);
 }
 
@@ -424,7 +320,7 @@ void NotchPanelController::dismiss(PanelPresentationReason reason, PanelDismissa
     const PanelState state = m_model->state();
     if (PanelStates::isCompactTaskPill(state)) {
         const qint64 generation = nextMotionGeneration();
-        dismissCompactTaskPill(state, state == PanelState::TaskReminder, generation, currentMotionProfile());
+        m_pills.dismissCompactTaskPill(state, state == PanelState::TaskReminder, generation, currentMotionProfile());
         return;
     }
     if (panelVisible() && state != PanelState::Collapsed) {
@@ -458,14 +354,10 @@ void NotchPanelController::dismiss(PanelPresentationReason reason, PanelDismissa
 void NotchPanelController::cancelTasksForDismissal()
 {
     cancelMotionTask();
-    m_quickAddCaptureTask.cancel();
-    m_quickAddSessionID.reset();
-    m_quickAddCreatorOpenedSessionID.reset();
+    m_commandSession.cancelQuickAddCapture();
     m_copyDismissalTask.cancel();
-    m_quickTaskSuccessDismissalTask.cancel();
-    m_teaserHideTask.cancel();
-    m_teaserFinishStep.cancel();
-    bumpTeaserHideGeneration();
+    m_pills.cancelSuccessDismissal();
+    m_teaser.cancelPendingHide(true);
 }
 
 void NotchPanelController::scheduleDismissalPhases(PanelDismissalContext context, const IslandMotionProfile& profile,
@@ -474,8 +366,8 @@ void NotchPanelController::scheduleDismissalPhases(PanelDismissalContext context
     m_dismissalTask.cancel();
     std::optional<ActiveWindow> applicationToRestore;
     if (context == PanelDismissalContext::RestorePreviousApplication)
-        applicationToRestore = m_previousApplication;
-    m_dismissalTask = m_deps.scheduler.after(wholeMilliseconds(profile.dismissDuration), this,
+        applicationToRestore = m_focusHandBack.previousApplication();
+    m_dismissalTask = m_deps.scheduler.after(IslandMotionProfile::wholeMilliseconds(profile.dismissDuration), this,
         [this, generation, applicationToRestore] { runDismissTeardown(generation, applicationToRestore); });
 }
 
@@ -492,9 +384,9 @@ void NotchPanelController::runDismissTeardown(qint64 generation, const std::opti
     m_window->setAlpha(1);
     m_window->setIgnoresMouseEvents(false);
     configureFocusMode(false);
-    restoreFocus(applicationToRestore);
+    m_focusHandBack.restoreFocus(applicationToRestore);
     if (canReset || !panelVisible())
-        positionPanel(false);
+        m_placement.positionPanel(false);
     m_model->setMotionPhase(IslandMotionPhase::Seed);
     m_progressAnimator.set(0);
     m_model->setState(PanelState::Collapsed);
@@ -511,7 +403,7 @@ void NotchPanelController::runDismissTeardown(qint64 generation, const std::opti
 
 void NotchPanelController::finalizePanelDismissCleanup()
 {
-    m_createComposerTitleFocusTask.cancel();
+    m_commandSession.cancelCreateComposerTitleFocus();
     callHook(neighbours.closeCreateComposerForPanelDismiss);
     callHook(neighbours.setTasksPanelDismissing, false);
 }
@@ -524,17 +416,7 @@ void NotchPanelController::requestReminderEvaluation()
 
 void NotchPanelController::restoreFocus(const std::optional<ActiveWindow>& window)
 {
-    if (!window || !m_deps.focus.isRunning(*window))
-        return;
-    m_isRestoringPreviousApplication = true;
-    // Replacing the guard cancels the older one outright: only the newest restoration decides
-    // when the flag goes down again.
-    m_restorationGuardTask = m_deps.scheduler.after(restorationGuardDuration, this,
-                                                    [this] { m_isRestoringPreviousApplication = false; });
-    // Only the existing window is asked to take focus back; if it refuses, focus stays where the
-    // window manager puts it. Nothing is ever launched to get it back.
-    if (!m_deps.focus.activate(*window))
-        log().info(QStringLiteral("Could not hand focus back to %1").arg(windowDescription(window)));
+    m_focusHandBack.restoreFocus(window);
 }
 
 void NotchPanelController::hardCollapseOffActiveSpace()
@@ -542,7 +424,6 @@ void NotchPanelController::hardCollapseOffActiveSpace()
     nextMotionGeneration();
     cancelTasksForDismissal();
     m_dismissalTask.cancel();
-    m_commandStripTask.cancel();
     hideShortcutHelp(false);
     hideCommandStrip(false);
     prepareForPanelDismiss();
@@ -554,7 +435,7 @@ void NotchPanelController::hardCollapseOffActiveSpace()
     m_model->setShowsCommandStripGuideTip(false);
     m_progressAnimator.set(0);
     m_model->setMotionPhase(IslandMotionPhase::Seed);
-    m_teaserOpacityAnimator.set(1);
+    m_teaser.resetOpacity();
     m_model->setState(PanelState::Collapsed);
     configureFocusMode(false);
     callHook(neighbours.stopCameraMirror);
@@ -581,136 +462,23 @@ void NotchPanelController::cancelDismissAfterClipboardCopy()
 
 void NotchPanelController::showQuickTaskSuccess(const QuickTaskSuccessPresentation& presentation)
 {
-    const auto geometry = geometryFor(presentationScreen(std::nullopt));
-    if (!geometry) {
-        log().warning(QStringLiteral("No screen for the quick-add confirmation"));
-        return;
-    }
-    const qint64 generation = nextMotionGeneration();
-    cancelTasksForPresentation(false);
-    callHook(neighbours.closeCreateComposerForPanelDismiss);
-    callHook(neighbours.stopCameraMirror);
-    hideCommandStrip(false);
-    m_model->setIsPinnedOpen(false);
-    configureFocusMode(false);
-    m_model->setQuickTaskSuccess(presentation);
-    showCompactPill(PanelState::QuickTaskSuccess,
-                    NotchPresentationMetrics::makeQuickTaskSuccess(*geometry, NotchMetricsSettings::from(m_deps.settings),
-                                                                   presentation.title),
-                    generation);
-    const IslandMotionProfile profile = currentMotionProfile();
-    m_quickTaskSuccessDismissalTask = m_deps.scheduler.after(quickTaskSuccessDuration, this, [this, generation, profile] {
-        if (panelVisible())
-            dismissCompactTaskPill(PanelState::QuickTaskSuccess, false, generation, profile);
-    });
+    m_pills.showQuickTaskSuccess(presentation);
 }
 
 void NotchPanelController::presentTaskReminder(const QuickTaskReminderPresentation& reminder)
 {
-    const auto geometry = geometryFor(presentationScreen(std::nullopt));
-    if (!geometry) {
-        log().warning(QStringLiteral("No screen for the task reminder"));
-        return;
-    }
-    const qint64 generation = nextMotionGeneration();
-    cancelTasksForPresentation(false);
-    hideCommandStrip(false);
-    m_model->setIsPinnedOpen(false);
-    m_model->setTaskReminder(reminder);
-    configureFocusMode(false);
-    showCompactPill(PanelState::TaskReminder,
-                    NotchPresentationMetrics::makeTaskReminder(*geometry, NotchMetricsSettings::from(m_deps.settings),
-                                                               reminder.title, reminder.dueLabel),
-                    generation);
-}
-
-void NotchPanelController::showCompactPill(PanelState pillState, const NotchPresentationMetrics& metrics,
-                                           qint64 generation)
-{
-    const IslandMotionProfile profile = currentMotionProfile();
-    m_window->setIgnoresMouseEvents(false);
-    m_window->setAlpha(1);
-    m_model->setMetrics(metrics);
-    applyPanelFrame(metrics.windowFrame);
-    m_progressAnimator.set(0);
-    m_model->setMotionPhase(IslandMotionPhase::Seed);
-    m_model->setState(pillState);
-    m_window->joinActiveSpace();
-    m_window->orderFront();
-    m_window->flushFrame();
-    publishRegressionSnapshot();
-
-    // Grow out of the notch, settle, rest.
-    m_motionTask = m_deps.scheduler.after(0, this, [this, pillState, generation, profile] {
-        if (!canApplyMotionStep(generation, {pillState}))
-            return;
-        m_model->setMotionPhase(IslandMotionPhase::Bloom);
-        m_progressAnimator.animate(1, profile.launchGrowthAnimation(), [this, pillState, generation, profile] {
-            if (!canApplyMotionStep(generation, {pillState}))
-                return;
-            m_model->setMotionPhase(IslandMotionPhase::Settle);
-            m_motionTask = m_deps.scheduler.after(profile.settleDuration, this, [this, pillState, generation] {
-                if (canApplyMotionStep(generation, {pillState}))
-                    m_model->setMotionPhase(IslandMotionPhase::Expanded);
-                publishRegressionSnapshot();
-            });
-        });
-    });
+    m_pills.presentTaskReminder(reminder);
 }
 
 void NotchPanelController::dismissCompactTaskPill(PanelState pillState, bool suppressReminder, qint64 generation,
                                                   const IslandMotionProfile& profile)
 {
-    if (m_model->state() != pillState)
-        return;
-    if (suppressReminder && m_model->taskReminder())
-        callHook(neighbours.deferReminder, m_model->taskReminder()->taskID);
-    cancelMotionTask();
-    m_dismissalTask.cancel();
-    if (canApplyMotionStep(generation, {pillState})) {
-        m_model->setMotionPhase(IslandMotionPhase::Contract);
-        m_progressAnimator.animate(0, profile.dismissGrowthAnimation());
-        publishRegressionSnapshot(1.0);
-    }
-    m_dismissalTask = m_deps.scheduler.after(wholeMilliseconds(profile.dismissDuration), this,
-        [this, pillState, generation, profile] {
-            if (!canApplyMotionStep(generation, {pillState}))
-                return;
-            m_model->setMotionPhase(IslandMotionPhase::FadeOut);
-            m_dismissalTask = m_deps.scheduler.after(wholeMilliseconds(profile.fadeOutDuration), this,
-                [this, pillState, generation] { finishCompactPillDismissal(pillState, generation); });
-        });
-}
-
-void NotchPanelController::finishCompactPillDismissal(PanelState pillState, qint64 generation)
-{
-    if (!canApplyMotionStep(generation, {pillState}))
-        return;
-    m_progressAnimator.set(0);
-    m_model->setMotionPhase(IslandMotionPhase::Seed);
-    m_model->setState(PanelState::Collapsed);
-    m_model->setQuickTaskSuccess(std::nullopt);
-    m_model->setTaskReminder(std::nullopt);
-    m_window->orderOut();
-    m_window->setAlpha(1);
-    m_window->setIgnoresMouseEvents(false);
-    positionPanel(false);
-    m_dismissalTask.cancel();
-    finalizePanelDismissCleanup();
-    requestReminderEvaluation();
-    publishRegressionSnapshot(0.0);
+    m_pills.dismissCompactTaskPill(pillState, suppressReminder, generation, profile);
 }
 
 bool NotchPanelController::isReminderEvaluationAllowed() const
 {
-    switch (m_model->state()) {
-    case PanelState::Collapsed:
-    case PanelState::ApproachGlow:
-    case PanelState::Teasing:
-        return true;
-    default:
-        return false;
-    }
+    return CompactTaskPills::allowsReminder(m_model->state());
 }
 
 PanelState NotchPanelController::reminderPanelState() const
@@ -720,28 +488,7 @@ PanelState NotchPanelController::reminderPanelState() const
 
 void NotchPanelController::dismissPresentedTaskReminderForPermissionsFlow()
 {
-    cancelMotionTask();
-    m_dismissalTask.cancel();
-    const PanelState state = m_model->state();
-    if (state == PanelState::TaskReminder || m_model->taskReminder()) {
-        m_model->setTaskReminder(std::nullopt);
-        m_model->setQuickTaskSuccess(std::nullopt);
-        m_progressAnimator.set(0);
-        m_model->setMotionPhase(IslandMotionPhase::Seed);
-        m_model->setState(PanelState::Collapsed);
-        m_window->orderOut();
-        m_window->setAlpha(1);
-        publishRegressionSnapshot();
-    } else if (state == PanelState::QuickTaskSuccess) {
-        m_model->setQuickTaskSuccess(std::nullopt);
-        m_progressAnimator.set(0);
-        m_model->setMotionPhase(IslandMotionPhase::Seed);
-        m_model->setState(PanelState::Collapsed);
-        // The window goes too: left shown, it would draw nothing and still take clicks.
-        m_window->orderOut();
-        m_window->setAlpha(1);
-        publishRegressionSnapshot();
-    }
+    m_pills.dismissPresentedTaskReminderForPermissionsFlow();
 }
 
 // --- Teaser and hover zone ------------------------------------------------------------------------
@@ -749,120 +496,27 @@ void NotchPanelController::dismissPresentedTaskReminderForPermissionsFlow()
 void NotchPanelController::showTeaser()
 {
     collapseOrphanedPanelIfNeededForActiveSpaceChange();
-    if (!m_deps.settings.externalTeaserEnabled())
-        return;
-    if (!PanelMotionGuard::allowsPassiveTeaserTransition(panelVisible(), m_model->state(), onActiveSpace()))
-        return;
-    const PanelState state = m_model->state();
-    if (state != PanelState::Collapsed && !PanelMotionGuard::isPassiveTeaserState(state))
-        return;
-    const auto geometry = geometryFor(presentationScreen(PanelPresentationReason::Hover));
-    if (!geometry)
-        return;
-    const NotchMetricsSettings settings = NotchMetricsSettings::from(m_deps.settings);
-    NotchPresentationMetrics teaser =
-        m_deps.regressionEnabled
-            ? NotchPresentationMetrics::make(NotchGeometry::plain(geometry->screenFrame, geometry->visibleFrame),
-                                             settings, false, 0)
-            : NotchPresentationMetrics::make(*geometry, settings, false, externalTopInsetFor(*geometry));
-    if (teaser.hasHardwareNotch)
-        return;
-    const ScreenRect host =
-        NotchPresentationMetrics::make(*geometry, settings, true, externalTopInsetFor(*geometry))
-            .externalLaunchHostWindowFrame();
-    teaser.windowFrame = host;
-    teaser.passiveTeaserUsesLaunchHost = true;
-
-    m_teaserHideTask.cancel();
-    m_teaserFinishStep.cancel();
-    bumpTeaserHideGeneration();
-    m_dismissalTask.cancel();
-    const bool reduceMotion = currentMotionProfile().reduceMotion;
-    const bool fadeIn = state == PanelState::ApproachGlow ? m_model->teaserPresentationOpacity() < 1 : true;
-
-    m_model->setMetrics(teaser);
-    m_progressAnimator.set(0);
-    m_model->setMotionPhase(IslandMotionPhase::Seed);
-    m_model->setState(PanelState::ApproachGlow);
-    if (fadeIn)
-        m_teaserOpacityAnimator.set(0);
-    configureFocusMode(false);
-    m_window->setIgnoresMouseEvents(true);
-    m_window->setAlpha(1);
-    applyPanelFrame(host);
-    publishRegressionSnapshot();
-    m_window->joinActiveSpace();
-    m_window->orderFront();
-    m_window->flushFrame();
-    publishRegressionSnapshot();
-    if (m_deps.regressionEnabled)
-        m_teaserOpacityAnimator.set(1);
-    else if (fadeIn)
-        m_teaserOpacityAnimator.animate(1, teaserGlowAnimation(reduceMotion));
+    m_teaser.showTeaser();
 }
 
 void NotchPanelController::hideTeaser()
 {
-    m_teaserHideTask.cancel();
-    const qint64 generation = m_teaserHideGeneration.next();
-    if (m_deps.hoverMonitor)
-        m_deps.hoverMonitor->clearPendingProximity();
-    if (m_deps.regressionEnabled) {
-        finishHidingTeaser();
-        return;
-    }
-    if (!PanelMotionGuard::isPassiveTeaserState(m_model->state()))
-        return;
-    m_teaserOpacityAnimator.animate(0, teaserGlowAnimation(currentMotionProfile().reduceMotion));
-    m_teaserFinishStep = m_deps.scheduler.after(teaserHideFinishDelay, this, [this, generation] {
-        if (m_teaserHideGeneration.isCurrent(generation) && PanelMotionGuard::isPassiveTeaserState(m_model->state()))
-            finishHidingTeaser();
-    });
-}
-
-void NotchPanelController::finishHidingTeaser()
-{
-    m_model->setState(PanelState::Collapsed);
-    m_teaserOpacityAnimator.set(1);
-    m_progressAnimator.set(0);
-    m_model->setMotionPhase(IslandMotionPhase::Seed);
-    m_model->modifyMetrics([](NotchPresentationMetrics& metrics) { metrics.passiveTeaserUsesLaunchHost = false; });
-    m_window->orderOut();
-    m_window->setAlpha(1);
-    m_window->setIgnoresMouseEvents(false);
-    m_teaserHideTask.cancel();
-    publishRegressionSnapshot();
-    const qint64 generation = m_teaserHideGeneration.current();
-    QPointer<NotchPanelController> self(this);
-    m_deps.scheduler.post(this, [self, generation] {
-        if (!self || !self->m_teaserHideGeneration.isCurrent(generation) || self->m_model->state() != PanelState::Collapsed)
-            return;
-        self->m_window->orderOut();
-        self->publishRegressionSnapshot();
-    });
+    m_teaser.hideTeaser();
 }
 
 std::optional<ScreenRect> NotchPanelController::hoverInteractionScreenFrame() const
 {
-    if (!PanelMotionGuard::activePanelFrameAvailable(panelVisible(), m_model->state()))
-        return std::nullopt;
-    return HoverZonePolicy::expandedPanelHoverRetentionRect(m_window->frame(),
-                                                            geometryFor(presentationScreen(std::nullopt)));
+    return m_teaser.hoverInteractionScreenFrame();
 }
 
 bool NotchPanelController::retainsHoverInteraction(QPointF point) const
 {
-    const auto zone = hoverInteractionScreenFrame();
-    return zone && zone->contains(point);
+    return m_teaser.retainsHoverInteraction(point);
 }
 
 void NotchPanelController::dismissHoverIfOutsideInteractionZone()
 {
-    if (m_model->isPinnedOpen() || !isVisibleForInteraction())
-        return;
-    if (const auto pointer = m_deps.pointer.currentState(); pointer && retainsHoverInteraction(pointer->location))
-        return;
-    dismiss(PanelPresentationReason::Hover);
+    m_teaser.dismissHoverIfOutsideInteractionZone();
 }
 
 bool NotchPanelController::isVisibleForInteraction() const
@@ -886,47 +540,33 @@ bool NotchPanelController::isPanelOpen() const
 
 bool NotchPanelController::contains(QPointF point, double padding) const
 {
-    const auto frame = activePanelFrame();
-    if (!frame || !std::isfinite(padding))
-        return false;
-    return frame->insetBy(-padding, -padding).contains(point);
+    return m_outsideInteraction.contains(point, padding);
 }
 
 void NotchPanelController::dismissForOutsideInteraction()
 {
-    if (m_deps.settings.keepWindowOpen())
-        return;
-    dismissExplicitly(PanelDismissalContext::KeepCurrentFocus);
+    m_outsideInteraction.dismissForOutsideInteraction();
 }
 
 void NotchPanelController::handleOutsideMouseDown(QPointF point)
 {
-    if (m_deps.settings.keepWindowOpen() || !isVisibleForInteraction() || contains(point, outsideClickPadding))
-        return;
-    dismissForOutsideInteraction();
+    m_outsideInteraction.handleOutsideMouseDown(point);
 }
 
 void NotchPanelController::handleActiveWindowChanged(const std::optional<ActiveWindow>& window)
 {
-    if (!window || m_deps.settings.keepWindowOpen() || m_isRestoringPreviousApplication || !isVisibleForInteraction()
-        || m_deps.focus.isOwn(*window))
-        return;
-    if (const auto pointer = m_deps.pointer.currentState(); pointer && retainsHoverInteraction(pointer->location))
-        return;
-    dismissForOutsideInteraction();
+    m_outsideInteraction.handleActiveWindowChanged(window);
 }
 
 bool NotchPanelController::shouldSuppressOptionLayerDismiss() const
 {
-    if (m_quickAddSessionID)
-        return true;
-    return m_deps.clock.uptime() < m_quickAddShortcutGraceUntil;
+    return m_outsideInteraction.shouldSuppressOptionLayerDismiss();
 }
 
 void NotchPanelController::prepareForSystemPermissionFlow()
 {
-    hideTeaser();
-    dismissPresentedTaskReminderForPermissionsFlow();
+    m_teaser.hideTeaser();
+    m_pills.dismissPresentedTaskReminderForPermissionsFlow();
     if (panelVisible())
         dismiss(PanelPresentationReason::Explicit);
     m_window->orderOut();
@@ -1054,117 +694,51 @@ void NotchPanelController::openShortcutSettingsFromHelp()
 {
     hideShortcutHelp(false);
     selectContentMode(PanelContentMode::settings(), false, true, true);
-    postSettingsSection(settingsSectionPostAttempts);
-}
-
-void NotchPanelController::postSettingsSection(int attemptsRemaining)
-{
-    // The embedded settings view only exists after the content switch has been drawn, so the
-    // request is repeated for a moment until it has surely been heard.
-    emit settingsSectionRequested(QStringLiteral("Shortcuts"));
-    if (attemptsRemaining >= 1) {
-        m_settingsSectionTask = m_deps.scheduler.after(settingsSectionPostInterval, this,
-                                                       [this, attemptsRemaining] { postSettingsSection(attemptsRemaining - 1); });
-    }
+    m_commandSession.requestShortcutSettingsSection();
 }
 
 void NotchPanelController::hideShortcutHelp(bool animated)
 {
-    Q_UNUSED(animated); // the help sheet animates its own disappearance
-    m_model->setShowsShortcutHelp(false);
+    m_commandSession.hideShortcutHelp(animated);
 }
 
 // --- Command strip, help and quick add ----------------------------------------------------------------
 
 void NotchPanelController::hideCommandStrip(bool animated)
 {
-    Q_UNUSED(animated);
-    m_commandStripTask.cancel();
-    m_model->setShowsCommandStrip(false);
-    m_model->setShowsCommandStripGuideTip(false);
-}
-
-void NotchPanelController::scheduleCommandStripHide(double seconds)
-{
-    m_commandStripTask = m_deps.scheduler.after(seconds, this, [this] { hideCommandStrip(true); });
+    m_commandSession.hideCommandStrip(animated);
 }
 
 void NotchPanelController::presentCommandSession(bool showVisualHint)
 {
     selectContentMode(PanelContentMode::forTab(m_deps.settings.lastActivePanelTab()), false, true, true);
     present(PanelPresentationReason::Explicit);
-    if (!showVisualHint) {
-        hideCommandStrip(true);
-        return;
-    }
-    m_model->setShowsCommandStrip(true);
-    m_model->setShowsCommandStripGuideTip(false);
-    if (m_deps.settings.hasShownCommandStripHint())
-        scheduleCommandStripHide(commandStripHintDuration);
-    else
-        m_commandStripTask.cancel();
+    m_commandSession.showCommandStrip(showVisualHint);
 }
 
 void NotchPanelController::graduateCommandStrip(bool offerGuideTip)
 {
-    if (!m_deps.settings.hasShownCommandStripHint())
-        m_deps.settings.setHasShownCommandStripHint(true);
-    if (offerGuideTip && !m_model->showsCommandStripGuideTip() && !m_deps.settings.hasShownCommandStripGuideTip()) {
-        m_deps.settings.setHasShownCommandStripGuideTip(true);
-        m_commandStripTask.cancel();
-        m_model->setShowsCommandStrip(true);
-        m_model->setShowsCommandStripGuideTip(true);
-        scheduleCommandStripHide(commandStripGuideTipDuration);
-        return;
-    }
-    hideCommandStrip(true);
+    m_commandSession.graduateCommandStrip(offerGuideTip);
 }
 
 void NotchPanelController::presentShortcutHelp()
 {
-    hideCommandStrip(true);
-    m_model->setShowsShortcutHelp(true);
-    m_model->setIsPinnedOpen(true);
-    configureFocusMode(true);
-    m_window->orderFront();
-    m_window->activate();
+    m_commandSession.presentShortcutHelp();
 }
 
 void NotchPanelController::performQuickAddTask()
 {
-    const double now = m_deps.clock.uptime();
-    if (m_lastQuickAddTaskStartedAt >= 0 && now - m_lastQuickAddTaskStartedAt < quickAddRepeatInterval)
-        return;
-    m_lastQuickAddTaskStartedAt = now;
-    m_quickAddShortcutGraceUntil = now + quickAddShortcutGrace;
-    m_quickAddSessionID = QUuid::createUuid();
-    if (neighbours.runQuickAddFlow) {
-        neighbours.runQuickAddFlow();
-    } else {
-        // Nothing to run the flow yet: end the session at once rather than leave it open forever.
-        log().info(QStringLiteral("Quick add is not available yet"));
-        completeQuickAddComposerSession();
-    }
+    m_commandSession.performQuickAddTask();
 }
 
 void NotchPanelController::completeQuickAddComposerSession()
 {
-    m_quickAddCaptureTask.cancel();
-    m_quickAddChordReleaseTask.cancel();
-    m_createComposerTitleFocusTask.cancel();
-    m_quickAddSessionID.reset();
-    m_quickAddCreatorOpenedSessionID.reset();
-    m_quickAddShortcutGraceUntil = m_deps.clock.uptime() + quickAddShortcutGrace;
-    callHook(neighbours.quickAddChordSessionEnded);
+    m_commandSession.completeQuickAddComposerSession();
 }
 
 void NotchPanelController::focusCreateComposerWhenReady()
 {
-    m_createComposerTitleFocusTask.cancel();
-    m_createComposerTitleFocusTask = m_deps.scheduler.after(0, this, [this] {
-        if (panelVisible())
-            callHook(neighbours.focusCreateComposerTitle);
-    });
+    m_commandSession.focusCreateComposerWhenReady();
 }
 
 void NotchPanelController::enterCommandModeFromClick()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CompactTaskPills.h"
 #include "IslandMotionProfile.h"
 #include "IslandValueAnimator.h"
 #include "MotionGeneration.h"
@@ -8,8 +9,14 @@
 #include "NotchPanelModel.h"
 #include "NotchPanelNeighbours.h"
 #include "NotchPresentationMetrics.h"
+#include "PanelCommandSession.h"
 #include "PanelDismissalContext.h"
+#include "PanelFocusHandBack.h"
+#include "PanelHost.h"
+#include "PanelOutsideInteraction.h"
+#include "PanelPlacement.h"
 #include "PanelPresentationReason.h"
+#include "PanelTeaser.h"
 #include "QuickTaskReminderPresentation.h"
 #include "QuickTaskSuccessPresentation.h"
 #include "ShortcutAction.h"
@@ -44,10 +51,23 @@ class SettingsStore;
 // Every operation that starts or ends a motion takes a new motion generation; the steps it
 // schedules check that their generation is still current, the window visible and the state one
 // they were written for, so a newer operation silently voids every older pending step.
-class NotchPanelController final : public QObject, public NotchPanelControlling {
+//
+// The controller keeps the state machine (presentation, dismissal, toggle, hard collapse), the
+// motion generations and the content modes. Each other state has a part of its own: placement
+// (screen, frame, shell shape), the compact task pills, the teaser with the hover interaction
+// zone, focus hand-back, outside interaction and the command session. The parts reach the state
+// machine only through PanelHost and ask for presentation or dismissal with their signals; this
+// class stays the one face the container, the wiring and the views see.
+class NotchPanelController final : public QObject, public NotchPanelControlling, private PanelHost {
     Q_OBJECT
     Q_INTERFACES(NotchPanelControlling)
     Q_PROPERTY(NotchPanelModel* model READ model CONSTANT)
+    Q_PROPERTY(PanelPlacement* placement READ placement CONSTANT)
+    Q_PROPERTY(CompactTaskPills* pills READ pills CONSTANT)
+    Q_PROPERTY(PanelTeaser* teaser READ teaser CONSTANT)
+    Q_PROPERTY(PanelFocusHandBack* focusHandBack READ focusHandBack CONSTANT)
+    Q_PROPERTY(PanelOutsideInteraction* outsideInteraction READ outsideInteraction CONSTANT)
+    Q_PROPERTY(PanelCommandSession* commandSession READ commandSession CONSTANT)
     Q_PROPERTY(QRectF shellRect READ shellRect NOTIFY shellShapeChanged)
     Q_PROPERTY(double shellCornerRadius READ shellCornerRadius NOTIFY shellShapeChanged)
 
@@ -74,6 +94,13 @@ public:
 
     NotchPanelModel* model() const { return m_model; }
     PanelWindow& window() const { return *m_window; }
+    // The parts, each owning one state of the island.
+    PanelPlacement* placement() { return &m_placement; }
+    CompactTaskPills* pills() { return &m_pills; }
+    PanelTeaser* teaser() { return &m_teaser; }
+    PanelFocusHandBack* focusHandBack() { return &m_focusHandBack; }
+    PanelOutsideInteraction* outsideInteraction() { return &m_outsideInteraction; }
+    PanelCommandSession* commandSession() { return &m_commandSession; }
     NotchPanelNeighbours neighbours;
     // Called when a pill went away, at the end of every animated dismissal and at a hard collapse:
     // the reminder coordinator re-evaluates what is due.
@@ -81,15 +108,15 @@ public:
 
     // The shell's place in the window, in window coordinates (what a window without compositing
     // is cut to).
-    QRectF shellRect() const { return m_shellShape.rect; }
-    double shellCornerRadius() const { return m_shellShape.bottomCornerRadius; }
+    QRectF shellRect() const { return m_placement.shellShape().rect; }
+    double shellCornerRadius() const { return m_placement.shellShape().bottomCornerRadius; }
 
     // --- Motion generations -----------------------------------------------------------------------
     qint64 motionGeneration() const { return m_motionGeneration.current(); }
-    qint64 teaserHideGeneration() const { return m_teaserHideGeneration.current(); }
-    qint64 nextMotionGeneration() { return m_motionGeneration.next(); }
-    IslandMotionProfile currentMotionProfile() const;
-    bool canApplyMotionStep(qint64 generation, std::initializer_list<PanelState> allowedStates) const;
+    qint64 teaserHideGeneration() const { return m_teaser.hideGeneration(); }
+    qint64 nextMotionGeneration() override { return m_motionGeneration.next(); }
+    IslandMotionProfile currentMotionProfile() const override;
+    bool canApplyMotionStep(qint64 generation, std::initializer_list<PanelState> allowedStates) const override;
 
     // --- Window -------------------------------------------------------------------------------
     std::optional<ScreenDescription> presentationScreen(std::optional<PanelPresentationReason> reason) const;
@@ -99,8 +126,8 @@ public:
     // island that is growing, open or shrinking keeps its frame.
     void positionPanel(bool expanded);
     // Focused: the window may take keyboard focus (command mode).
-    void configureFocusMode(bool focused);
-    std::optional<ActiveWindow> previousApplication() const { return m_previousApplication; }
+    void configureFocusMode(bool focused) override;
+    std::optional<ActiveWindow> previousApplication() const { return m_focusHandBack.previousApplication(); }
 
     // --- Presentation ------------------------------------------------------------------------------
     void present(PanelPresentationReason reason, bool preservingQuickAddCapture = false) override;
@@ -116,7 +143,7 @@ public:
     void restoreFocus(const std::optional<ActiveWindow>& window);
     // True while focus is being handed back (and for a short while after), so the switch this
     // causes is not mistaken for the user turning to another application.
-    bool isRestoringPreviousApplication() const { return m_isRestoringPreviousApplication; }
+    bool isRestoringPreviousApplication() const { return m_focusHandBack.isRestoringPreviousApplication(); }
     void cancelDismissAfterClipboardCopy() override;
 
     // --- Compact task pills ---------------------------------------------------------------------
@@ -137,8 +164,8 @@ public:
     std::optional<ScreenRect> hoverInteractionScreenFrame() const;
     bool retainsHoverInteraction(QPointF point) const;
     void dismissHoverIfOutsideInteractionZone();
-    bool isVisibleForInteraction() const;
-    std::optional<ScreenRect> activePanelFrame() const;
+    bool isVisibleForInteraction() const override;
+    std::optional<ScreenRect> activePanelFrame() const override;
     // The island is open or a pill shows, on this desktop (what a toggle would close).
     bool isPanelOpen() const;
 
@@ -178,7 +205,7 @@ public:
     void graduateCommandStrip(bool offerGuideTip);
     void presentShortcutHelp();
     void performQuickAddTask();
-    bool hasActiveQuickAddSession() const { return m_quickAddSessionID.has_value(); }
+    bool hasActiveQuickAddSession() const { return m_commandSession.hasActiveQuickAddSession(); }
     void completeQuickAddComposerSession() override;
     void focusCreateComposerWhenReady() override;
     void enterCommandModeFromClick();
@@ -186,21 +213,21 @@ public:
     void clipboardPreviewPresentationChanged(bool previewShown);
     void refreshRegressionSnapshot() override;
 
-    static constexpr double outsideClickPadding = 10;
+    static constexpr double outsideClickPadding = PanelOutsideInteraction::outsideClickPadding;
     // Strip timings.
-    static constexpr double commandStripHintDuration = 2.8;
-    static constexpr double commandStripGuideTipDuration = 2.4;
-    static constexpr double quickTaskSuccessDuration = 2.35;
-    static constexpr double restorationGuardDuration = 0.65;
-    static constexpr double teaserHideFinishDelay = 0.36;
-    static constexpr double quickAddRepeatInterval = 0.35;
-    static constexpr double quickAddShortcutGrace = 2.0;
+    static constexpr double commandStripHintDuration = PanelCommandSession::commandStripHintDuration;
+    static constexpr double commandStripGuideTipDuration = PanelCommandSession::commandStripGuideTipDuration;
+    static constexpr double quickTaskSuccessDuration = CompactTaskPills::quickTaskSuccessDuration;
+    static constexpr double restorationGuardDuration = PanelFocusHandBack::restorationGuardDuration;
+    static constexpr double teaserHideFinishDelay = PanelTeaser::teaserHideFinishDelay;
+    static constexpr double quickAddRepeatInterval = PanelCommandSession::quickAddRepeatInterval;
+    static constexpr double quickAddShortcutGrace = PanelCommandSession::quickAddShortcutGrace;
     static constexpr double tasksFocusClaimDelay = 0.26;
-    static constexpr int settingsSectionPostAttempts = 8;
-    static constexpr double settingsSectionPostInterval = 0.08;
+    static constexpr int settingsSectionPostAttempts = PanelCommandSession::settingsSectionPostAttempts;
+    static constexpr double settingsSectionPostInterval = PanelCommandSession::settingsSectionPostInterval;
 
     // A sleep of `seconds`, in whole milliseconds (truncated), as the motion steps wait.
-    static double wholeMilliseconds(double seconds);
+    static double wholeMilliseconds(double seconds) { return IslandMotionProfile::wholeMilliseconds(seconds); }
 
 signals:
     void shellShapeChanged();
@@ -208,12 +235,20 @@ signals:
     void settingsSectionRequested(const QString& section);
 
 private:
+    // PanelHost: what the parts ask of the state machine.
+    NotchPanelModel& panelModel() const override { return *m_model; }
+    PanelWindow& panelWindow() const override { return *m_window; }
+    IslandValueAnimator& growthAnimator() override { return m_progressAnimator; }
+    void scheduleMotionStep(double seconds, std::function<void()> step) override;
+    void scheduleDismissalStep(double seconds, std::function<void()> step) override;
+    void cancelMotionSteps() override { cancelMotionTask(); }
+    void cancelDismissalSteps() override { m_dismissalTask.cancel(); }
+    void cancelPendingSteps() override { cancelTasksForPresentation(false); }
+    void publishRegressionSnapshot(std::optional<double> progressOverride = std::nullopt) override;
+
     void cancelTasksForPresentation(bool preservingQuickAddCapture);
     void cancelTasksForDismissal();
     void cancelMotionTask();
-    void bumpTeaserHideGeneration();
-    void capturePreviousApplication();
-    void applyPanelFrame(const ScreenRect& frame);
     void runLaunchGrowthSequence(qint64 generation, const IslandMotionProfile& profile, quint64 motionToken);
     void finishLaunchPresentation(qint64 generation, const IslandMotionProfile& profile);
     void syncMediaForExpandedPanel();
@@ -227,50 +262,30 @@ private:
     void finalizePanelDismissCleanup();
     void requestReminderEvaluation();
     void collapseOrphanedPanelIfNeededForActiveSpaceChange();
-    void finishHidingTeaser();
-    void showCompactPill(PanelState pillState, const NotchPresentationMetrics& metrics, qint64 generation);
-    void finishCompactPillDismissal(PanelState pillState, qint64 generation);
-    void postSettingsSection(int attemptsRemaining);
-    void scheduleCommandStripHide(double seconds);
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
-    void updateShellShape();
-    void publishRegressionSnapshot(std::optional<double> progressOverride = std::nullopt);
 
     bool panelVisible() const;
     bool onActiveSpace() const;
-    std::optional<qsizetype> screenIndexContaining(QPointF point, const QList<ScreenDescription>& screens) const;
-    std::optional<NotchGeometry> geometryFor(const std::optional<ScreenDescription>& screen) const;
-    double externalTopInsetFor(const NotchGeometry& geometry) const;
 
     Dependencies m_deps;
     std::unique_ptr<PanelWindow> m_window;
     NotchPanelModel* m_model;
     IslandValueAnimator m_progressAnimator;
-    IslandValueAnimator m_teaserOpacityAnimator;
 
     MotionGeneration m_motionGeneration;
-    MotionGeneration m_teaserHideGeneration;
     // Bumped whenever the motion task is cancelled, so its pending continuations return.
     quint64 m_motionToken = 0;
     ScheduledTask m_motionTask;
     ScheduledTask m_motionFallback;
     ScheduledTask m_dismissalTask;
-    ScheduledTask m_commandStripTask;
     ScheduledTask m_copyDismissalTask;
-    ScheduledTask m_quickTaskSuccessDismissalTask;
-    ScheduledTask m_quickAddCaptureTask;
-    ScheduledTask m_quickAddChordReleaseTask;
-    ScheduledTask m_createComposerTitleFocusTask;
     ScheduledTask m_tasksFocusClaimTask;
-    ScheduledTask m_teaserHideTask;
-    ScheduledTask m_teaserFinishStep;
-    ScheduledTask m_restorationGuardTask;
-    ScheduledTask m_settingsSectionTask;
-    std::optional<QUuid> m_quickAddSessionID;
-    std::optional<QUuid> m_quickAddCreatorOpenedSessionID;
-    double m_lastQuickAddTaskStartedAt = -1;
-    double m_quickAddShortcutGraceUntil = 0;
-    std::optional<ActiveWindow> m_previousApplication;
-    bool m_isRestoringPreviousApplication = false;
-    PanelShellShape m_shellShape;
+
+    // The parts (constructed in this order: later ones read the earlier ones).
+    PanelPlacement m_placement;
+    PanelFocusHandBack m_focusHandBack;
+    PanelCommandSession m_commandSession;
+    PanelTeaser m_teaser;
+    CompactTaskPills m_pills;
+    PanelOutsideInteraction m_outsideInteraction;
 };

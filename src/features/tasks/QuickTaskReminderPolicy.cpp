@@ -110,11 +110,6 @@ double QuickTaskReminderPolicy::nextEvaluationInterval(const QList<QuickTask>& t
     return std::max(1.0, double(*nearestMs) / 1000.0);
 }
 
-bool QuickTaskReminderPolicy::canPresentReminder(bool /*panelVisible*/, PanelState state)
-{
-    return state == PanelState::Collapsed || state == PanelState::ApproachGlow || state == PanelState::Teasing;
-}
-
 QString QuickTaskReminderPolicy::dueLabel(const QuickTask& task, const QDateTime& now, const QuickTaskCalendar& calendar)
 {
     if (task.isOverdue(now))
@@ -125,15 +120,4 @@ QString QuickTaskReminderPolicy::dueLabel(const QuickTask& task, const QDateTime
 qint64 QuickTaskReminderPolicy::leadMinutesFromSetting(double minutes)
 {
     return SettingsValuePolicy::wholeNumber(minutes, defaultLeadMinutes, 0, maximumLeadMinutes);
-}
-
-QuickTaskReminderPresentation QuickTaskReminderPolicy::presentation(const QuickTask& task, const QDateTime& now, const QuickTaskCalendar& calendar)
-{
-    QuickTaskReminderPresentation result;
-    result.taskID = task.id;
-    result.title = task.title;
-    result.dueLabel = dueLabel(task, now, calendar);
-    result.isOverdue = task.isOverdue(now);
-    result.urgency = task.urgency(now, calendar, QuickTask::dueSoonThresholdSeconds);
-    return result;
 }

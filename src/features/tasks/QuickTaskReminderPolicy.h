@@ -1,8 +1,6 @@
 #pragma once
 
 #include "QuickTask.h"
-#include "features/notch/PanelState.h"
-#include "features/notch/QuickTaskReminderPresentation.h"
 
 #include <QHash>
 #include <QList>
@@ -49,13 +47,8 @@ struct QuickTaskReminderPolicy {
     // date (at least 1 s, no upper bound), else `maxInterval`.
     static double nextEvaluationInterval(const QList<QuickTask>& tasks, qint64 leadMinutes, const SuppressedDueDates& suppressedDueDates,
                                          const QDateTime& now, double maxInterval, const PlannedFireDates& planned = {});
-    // A pill may appear only over a collapsed island or its passive teaser.
-    static bool canPresentReminder(bool panelVisible, PanelState state);
     // "Overdue" when overdue, else the short due label.
     static QString dueLabel(const QuickTask& task, const QDateTime& now, const QuickTaskCalendar& calendar);
-    // What the reminder pill shows for `task` at `now` (label, overdue flag and urgency all taken
-    // at that same moment).
-    static QuickTaskReminderPresentation presentation(const QuickTask& task, const QDateTime& now, const QuickTaskCalendar& calendar);
 
     // The lead for a settings value in minutes: the fraction dropped, negatives as 0, bounded so
     // minutes * 60 stays far inside 64 bits; the default lead for a value that is not finite.

@@ -10,8 +10,7 @@
 class QuickTaskReminderPresenter {
 public:
     virtual ~QuickTaskReminderPresenter() = default;
-    // Whether a reminder pill may appear now (QuickTaskReminderPolicy::canPresentReminder with the
-    // panel window's visibility and state).
+    // Whether a reminder pill may appear now (over the collapsed island or its approach teaser only).
     virtual bool isReminderEvaluationAllowed() const = 0;
     // Shows `task` as the reminder pill.
     virtual void presentTaskReminder(const QuickTask& task) = 0;

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/Scheduler.h"
+
+#include <QObject>
+#include <QUuid>
+#include <optional>
+
+class Clock;
+class PanelHost;
+class SettingsStore;
+struct NotchPanelNeighbours;
+
+// The keyboard session around the island: the command strip with its hint and guide tip, the
+// shortcut help sheet, the quick-add session (with its repeat guard and the grace after the chord)
+// and the repeated request for the settings' Shortcuts section.
+class PanelCommandSession final : public QObject {
+    Q_OBJECT
+
+public:
+    struct Dependencies {
+        SettingsStore& settings;
+        Clock& clock;
+        Scheduler& scheduler;
+    };
+
+    PanelCommandSession(Dependencies dependencies, PanelHost& host, const NotchPanelNeighbours& neighbours,
+                        QObject* parent = nullptr);
+
+    // --- Command strip --------------------------------------------------------------------------
+    // The strip of a command session that has just presented the island: shown with its hint
+    // (hidden after a while once the hint has been seen), or hidden without one.
+    void showCommandStrip(bool showVisualHint);
+    // The user used the strip: it has served as a hint; the first time, a guide tip shows instead.
+    void graduateCommandStrip(bool offerGuideTip);
+    void hideCommandStrip(bool animated);
+
+    // --- Shortcut help --------------------------------------------------------------------------
+    void presentShortcutHelp();
+    void hideShortcutHelp(bool animated);
+    // Asks the embedded settings for its "Shortcuts" section, repeated for a moment.
+    void requestShortcutSettingsSection();
+
+    // --- Quick add ------------------------------------------------------------------------------
+    void performQuickAddTask();
+    bool hasActiveQuickAddSession() const { return m_quickAddSessionID.has_value(); }
+    void completeQuickAddComposerSession();
+    void focusCreateComposerWhenReady();
+    // Ends the quick-add capture (a presentation that does not keep it, every dismissal).
+    void cancelQuickAddCapture();
+    void cancelCreateComposerTitleFocus();
+    // While quick add runs, and for a grace after its chord, the option layer must not close the
+    // island.
+    bool isQuickAddShortcutGuardActive() const;
+
+    static constexpr double commandStripHintDuration = 2.8;
+    static constexpr double commandStripGuideTipDuration = 2.4;
+    static constexpr double quickAddRepeatInterval = 0.35;
+    static constexpr double quickAddShortcutGrace = 2.0;
+    static constexpr int settingsSectionPostAttempts = 8;
+    static constexpr double settingsSectionPostInterval = 0.08;
+
+signals:
+    // The embedded settings should show this section ("Shortcuts").
+    void settingsSectionRequested(const QString& section);
+
+private:
+    void scheduleCommandStripHide(double seconds);
+    void postSettingsSection(int attemptsRemaining);
+
+    Dependencies m_deps;
+    PanelHost& m_host;
+    const NotchPanelNeighbours& m_neighbours;
+    ScheduledTask m_commandStripTask;
+    ScheduledTask m_quickAddCaptureTask;
+    ScheduledTask m_quickAddChordReleaseTask;
+    ScheduledTask m_createComposerTitleFocusTask;
+    ScheduledTask m_settingsSectionTask;
+    std::optional<QUuid> m_quickAddSessionID;
+    std::optional<QUuid> m_quickAddCreatorOpenedSessionID;
+    double m_lastQuickAddTaskStartedAt = -1;
+    double m_quickAddShortcutGraceUntil = 0;
+};
