@@ -36,6 +36,22 @@ private slots:
         QVERIFY(other.browser().openDetailRequestID() != s.browser().openDetailRequestID());
     }
 
+    // The views reach each part through the store's constant properties.
+    void partsAreConstantPropertiesOfTheStore()
+    {
+        Fixture f;
+        QuickTaskStore& s = f.make();
+        QCOMPARE(s.property("list").value<QuickTaskList*>(), &s.list());
+        QCOMPARE(s.property("browser").value<QuickTaskBrowserState*>(), &s.browser());
+        QCOMPARE(s.property("composer").value<QuickTaskComposerState*>(), &s.composer());
+        QCOMPARE(s.property("handoff").value<QuickTaskLiveHandoff*>(), &s.handoff());
+        QCOMPARE(s.property("listModel").value<QuickTaskListModel*>(), &s.listModel());
+        for (const char* name : {"list", "browser", "composer", "handoff", "listModel"}) {
+            const QMetaProperty property = s.metaObject()->property(s.metaObject()->indexOfProperty(name));
+            QVERIFY2(property.isConstant(), name);
+        }
+    }
+
     void autoArchiveDaysFromSettings_data()
     {
         QTest::addColumn<double>("setting");
