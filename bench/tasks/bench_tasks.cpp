@@ -113,14 +113,14 @@ int main(int argc, char** argv)
     }
 
     QuickTaskStore store(std::make_shared<QuickTaskFilePersistence>(base.path() + "/unused"), 30, false, time);
-    store.setCalendarOverride(QuickTaskCalendar::make("Europe/Berlin", "en_GB"));
+    store.list().setCalendarOverride(QuickTaskCalendar::make("Europe/Berlin", "en_GB"));
     qsizetype rows = 0;
     const double sections = medianMs([&] {
-        store.loadRegressionTasks(loaded); // a new revision: every filter rebuilds
+        store.list().replaceWithoutSaving(loaded); // a new revision: every filter rebuilds
         rows = 0;
         for (QuickTaskFilter filter : {QuickTaskFilter::Upcoming, QuickTaskFilter::Completed, QuickTaskFilter::Today}) {
-            store.selectFilter(filter);
-            for (const QuickTaskListSection& s : store.listSections())
+            store.browser().selectFilter(filter);
+            for (const QuickTaskListSection& s : store.browser().listSections())
                 rows += s.tasks.size();
         }
     });

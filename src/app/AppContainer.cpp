@@ -71,7 +71,7 @@ AppContainer::AppContainer(Environment environment, QObject* parent)
     // The archive policy follows its setting.
     connect(m_settings.get(), &SettingsStore::autoArchiveCompletedTasksAfterDaysChanged, this, [this] {
         if (const auto days = QuickTaskStore::autoArchiveDaysFromSetting(m_settings->autoArchiveCompletedTasksAfterDays()))
-            m_quickTaskStore->updateAutoArchivePolicy(*days, m_clock.now());
+            m_quickTaskStore->list().updateAutoArchivePolicy(*days, m_clock.now());
     });
 }
 

@@ -18,43 +18,43 @@ void PanelNeighbourWiring::connect(NotchPanelController& controller, AppContaine
         QPointer<QuickTaskStore> tasks(store);
         n.setTasksPanelDismissing = [tasks](bool dismissing) {
             if (tasks)
-                tasks->setPanelDismissing(dismissing);
+                tasks->browser().setPanelDismissing(dismissing);
         };
-        n.isTaskCreateOpen = [tasks] { return tasks && tasks->isTaskCreateOpen(); };
+        n.isTaskCreateOpen = [tasks] { return tasks && tasks->composer().isTaskCreateOpen(); };
         n.closeCreateComposerForPanelDismiss = [tasks] {
             if (tasks)
-                tasks->closeCreateComposerForPanelDismiss();
+                tasks->composer().closeCreateComposerForPanelDismiss();
         };
         n.activateTasksListNavigation = [tasks] {
             if (tasks)
-                tasks->activateTasksListNavigation();
+                tasks->browser().activateTasksListNavigation();
         };
         n.focusTasksList = [tasks] {
             if (tasks)
-                tasks->requestTasksListFocus();
+                tasks->browser().requestTasksListFocus();
         };
         Clock* clock = &container.clock();
         n.prepareTasksHandoffFromLive = [tasks, clock](std::optional<int> visibleRowCount) {
             if (!tasks)
                 return;
-            tasks->selectLiveTask(std::nullopt);
-            if (tasks->filter() != QuickTaskFilter::Upcoming)
-                tasks->selectFilter(QuickTaskFilter::Upcoming);
+            tasks->browser().selectLiveTask(std::nullopt);
+            if (tasks->browser().filter() != QuickTaskFilter::Upcoming)
+                tasks->browser().selectFilter(QuickTaskFilter::Upcoming);
             // Tasks the Live card could not show: one urgent task opens, several are highlighted.
             std::optional<LiveTaskHandoffPresentation> handoff;
             if (visibleRowCount) {
                 const QDateTime now = clock->now();
                 const QuickTaskCalendar calendar = QuickTaskCalendar::current();
                 handoff = LiveTaskPriorityPolicy::handoffPresentation(
-                    LiveTaskPriorityPolicy::prioritizedTasks(tasks->upcomingTasks(), now, calendar), *visibleRowCount,
+                    LiveTaskPriorityPolicy::prioritizedTasks(tasks->list().upcomingTasks(), now, calendar), *visibleRowCount,
                     now, calendar);
             }
             if (handoff) {
-                tasks->prepareLiveTasksHandoff(*handoff);
+                tasks->handoff().prepareLiveTasksHandoff(*handoff);
             } else {
-                const QList<QuickTask> visible = tasks->visibleTasks();
-                tasks->prepareSelectionForTasksHandoff(visible.isEmpty() ? std::nullopt
-                                                                         : std::optional<QuickTask>(visible.first()));
+                const QList<QuickTask> visible = tasks->browser().visibleTasks();
+                tasks->browser().prepareSelectionForTasksHandoff(visible.isEmpty() ? std::nullopt
+                                                                                   : std::optional<QuickTask>(visible.first()));
             }
         };
     }

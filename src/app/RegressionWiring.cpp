@@ -4,6 +4,10 @@
 #include "features/notch/NotchPanelController.h"
 #include "features/regression/RegressionBridge.h"
 #include "features/regression/RegressionPanelCommands.h"
+#include "features/regression/RegressionTaskSnapshotProvider.h"
+#include "features/tasks/QuickTaskStore.h"
+
+#include <memory>
 
 void RegressionWiring::connect(RegressionBridge& bridge, AppContainer& container)
 {
@@ -11,7 +15,10 @@ void RegressionWiring::connect(RegressionBridge& bridge, AppContainer& container
     // commands, the task pill's dismissal, the Live to Tasks hand-off and the capture window.
     if (auto* controller = qobject_cast<NotchPanelController*>(container.notchPanel()))
         RegressionPanelCommands::connect(bridge, *controller);
-    // Clipboard store: the clipboard fields and fixtures. Task store: the task and composer
-    // fields and fixtures. Live store: the Live layout fields and fixtures. Each registers its
-    // snapshot provider and command handlers here as it arrives.
+    // Task store: the task and composer fields.
+    if (QuickTaskStore* tasks = container.quickTaskStore())
+        bridge.addSnapshotProvider(std::make_unique<RegressionTaskSnapshotProvider>(*tasks));
+    // Clipboard store: the clipboard fields and fixtures. Live store: the Live layout fields and
+    // fixtures. The task fixtures (RegressionTaskHooks) arrive with the panel's task commands.
+    // Each registers its snapshot provider and command handlers here as it arrives.
 }

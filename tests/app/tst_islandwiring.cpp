@@ -112,14 +112,14 @@ private slots:
         app.controller()->present(PanelPresentationReason::Explicit);
         app.time.advance(1);
         app.controller()->dismiss(PanelPresentationReason::Explicit);
-        QVERIFY(tasks->isPanelDismissing());
+        QVERIFY(tasks->browser().isPanelDismissing());
         app.time.advance(1);
-        QVERIFY(!tasks->isPanelDismissing());
+        QVERIFY(!tasks->browser().isPanelDismissing());
 
-        QCOMPARE(tasks->filter(), QuickTaskFilter::Today);
+        QCOMPARE(tasks->browser().filter(), QuickTaskFilter::Today);
         app.controller()->present(PanelPresentationReason::Explicit);
         app.controller()->openTasksFromLive(2);
-        QCOMPARE(tasks->filter(), QuickTaskFilter::Upcoming);
+        QCOMPARE(tasks->browser().filter(), QuickTaskFilter::Upcoming);
         QCOMPARE(app.controller()->model()->contentMode(), PanelContentMode::forTab(PanelTab::Tasks));
         QVERIFY(app.controller()->model()->isPinnedOpen());
     }

@@ -1,10 +1,12 @@
 #include "core/JSONFileStore.h"
+#include "support/FaultyDataFileSystem.h"
 #include "support/LogCapture.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtTest>
 
 namespace {
@@ -72,6 +74,23 @@ struct Fixture {
     {
         return QDir(QFileInfo(store.filePath()).absolutePath()).entryList({"*.corrupt-*"}, QDir::Files);
     }
+    // Entries kept aside under `label` (links included, which QDir::Files would follow).
+    QStringList keptAside(const QString& label) const
+    {
+        return QDir(QFileInfo(store.filePath()).absolutePath()).entryList({"*." + label + "-*"}, QDir::AllEntries | QDir::System);
+    }
+};
+
+// A store over the fault-switching file layer with quick retries.
+struct FaultyFixture {
+    QTemporaryDir base;
+    std::shared_ptr<FaultyDataFileSystem> files = std::make_shared<FaultyDataFileSystem>();
+    JSONFileStore<Notes> store;
+    explicit FaultyFixture(JSONFileSaveRetryPolicy retry = {20, 40})
+        : store("quick-tasks.json", "QuickTaskStore", base.path(), false, files, retry)
+    {
+    }
+    QByteArray onDisk() const { return Fixture::read(store.filePath()); }
 };
 }
 
@@ -154,6 +173,150 @@ private slots:
         // A later save writes a fresh file and leaves the kept copy alone.
         f.save("after");
         QCOMPARE(f.corruptCopies(), aside);
+    }
+
+    // What is found at the file's place: a link is never read or written through (it is kept
+    // aside as it is and a fresh file takes its place); a damaged or oversized file is kept aside
+    // whole. In every case the load gives the default and one line says what happened.
+    void whatIsAtTheFilesPlace_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("asideLabel");
+        QTest::addColumn<QString>("logFragment");
+        QTest::newRow("link to a valid file elsewhere") << "link" << "link" << "was a symbolic link";
+        QTest::newRow("dangling link") << "dangling" << "link" << "was a symbolic link";
+        QTest::newRow("link to a folder") << "folderlink" << "link" << "was a symbolic link";
+        QTest::newRow("damaged file") << "corrupt" << "corrupt" << "Failed to load quick-tasks.json: ";
+        QTest::newRow("larger than the cap") << "oversized" << "corrupt" << "Failed to load quick-tasks.json: The file is too large";
+        QTest::newRow("a folder") << "folder" << "corrupt" << "Failed to load quick-tasks.json: ";
+    }
+    void whatIsAtTheFilesPlace()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, asideLabel);
+        QFETCH(QString, logFragment);
+        QTemporaryDir base;
+        QTemporaryDir elsewhere;
+        const QByteArray valid = R"([{"createdAt": "2026-03-01T08:30:00Z", "title": "outside"}])";
+        const QString target = elsewhere.filePath("target.json");
+        Fixture::write(target, valid);
+        // A cap of 256 bytes keeps the oversized case small.
+        JSONFileStore<Notes> store("quick-tasks.json", "QuickTaskStore", base.path(), false, {}, {}, 256);
+        const QString path = store.filePath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QByteArray original;
+        if (kind == "link")
+            QVERIFY(QFile::link(target, path));
+        else if (kind == "dangling")
+            QVERIFY(QFile::link(elsewhere.filePath("missing.json"), path));
+        else if (kind == "folderlink")
+            QVERIFY(QFile::link(elsewhere.path(), path));
+        else if (kind == "corrupt")
+            Fixture::write(path, original = "[{\"title\": ");
+        else if (kind == "oversized")
+            Fixture::write(path, original = "[" + QByteArray(300, ' ') + "]");
+        else if (kind == "folder")
+            QVERIFY(QDir().mkpath(path));
+
+        LogCapture log;
+        QCOMPARE(store.load(Notes{{"default", kMorning}}).result(), (Notes{{"default", kMorning}}));
+        QCOMPARE(log.messagesContaining(logFragment).size(), 1);
+        QCOMPARE(log.count(), 1);
+        const QStringList aside = QDir(QFileInfo(path).absolutePath()).entryList({"*." + asideLabel + "-*"}, QDir::AllEntries | QDir::System);
+        QCOMPARE(aside.size(), 1);
+        const QString asidePath = QFileInfo(path).absolutePath() + "/" + aside.first();
+        if (asideLabel == "link")
+            QVERIFY(QFileInfo(asidePath).isSymLink()); // the link itself, untouched
+        else if (!original.isEmpty())
+            QCOMPARE(Fixture::read(asidePath), original);
+
+        store.save(Notes{{"fresh", kMorning}}).waitForFinished();
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QVERIFY(QFileInfo(path).isFile());
+        QVERIFY(Fixture::read(path).contains("fresh"));
+        QCOMPARE(Fixture::read(target), valid); // nothing written through a link
+        QCOMPARE(store.load({}).result(), (Notes{{"fresh", kMorning}}));
+    }
+
+    // A save never writes through a link either, even one placed after the last load.
+    void aLinkPlacedBeforeASaveIsSetAsideNotFollowed()
+    {
+        Fixture f(false);
+        f.save("mine");
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath("victim");
+        Fixture::write(target, "keep me");
+        QVERIFY(QFile::remove(f.store.filePath()));
+        QVERIFY(QFile::link(target, f.store.filePath()));
+        LogCapture log;
+        f.save("next");
+        QCOMPARE(Fixture::read(target), QByteArray("keep me"));
+        QVERIFY(!QFileInfo(f.store.filePath()).isSymLink());
+        QCOMPARE(f.load(), (Notes{{"next", kMorning}}));
+        QCOMPARE(f.keptAside("link").size(), 1);
+        QCOMPARE(log.messagesContaining("was a symbolic link").size(), 1);
+    }
+
+    // A save that fails (disk full) keeps its content, logs once, is tried again on a backoff
+    // and lands once space returns; the retries log nothing more.
+    void aFailedSaveIsKeptAndWrittenOnceSpaceReturns()
+    {
+        FaultyFixture f;
+        f.store.save(Notes{{"A", kMorning}}).waitForFinished();
+        LogCapture log;
+        f.files->diskFull = true;
+        f.store.save(Notes{{"B", kMorning}}).waitForFinished();
+        QVERIFY(f.onDisk().contains("\"A\""));
+        QTRY_VERIFY(f.files->failedWrites >= 3); // tried again, more than once
+        QCOMPARE(log.messagesContaining("Failed to save quick-tasks.json: ").size(), 1);
+        QVERIFY(f.store.isRetryingSave());
+        f.files->diskFull = false;
+        QTRY_VERIFY(f.onDisk().contains("\"B\""));
+        QTRY_VERIFY(!f.store.isRetryingSave());
+        QCOMPARE(log.messagesContaining("Saved quick-tasks.json after").size(), 1);
+        QCOMPARE(log.messagesContaining("Failed to save").size(), 1);
+    }
+
+    // A later save that succeeds wins over an earlier one still waiting to be retried.
+    void aNewerSaveWinsOverAnOlderUnsavedOne()
+    {
+        FaultyFixture f({60'000, 60'000});
+        f.files->diskFull = true;
+        f.store.save(Notes{{"old", kMorning}}).waitForFinished();
+        f.files->diskFull = false;
+        f.store.save(Notes{{"new", kMorning}}).waitForFinished();
+        QVERIFY(f.store.flush(5000));
+        QVERIFY(f.onDisk().contains("\"new\""));
+        QCOMPARE(f.store.load({}).result(), (Notes{{"new", kMorning}}));
+    }
+
+    // At quit the unsaved content is tried once more, without waiting for the backoff.
+    void flushWritesWhatIsStillUnsaved()
+    {
+        FaultyFixture f({60'000, 60'000});
+        f.files->readOnly = true;
+        f.store.save(Notes{{"late", kMorning}}).waitForFinished();
+        QVERIFY(!QFileInfo::exists(f.store.filePath()));
+        f.files->readOnly = false;
+        QVERIFY(f.store.flush(5000));
+        QVERIFY(f.onDisk().contains("\"late\""));
+    }
+
+    // A folder that changes (made writable again, files removed to make room) is tried at once,
+    // long before the backoff would.
+    void aChangeOfTheFolderIsTriedAtOnce()
+    {
+        FaultyFixture f({3'600'000, 3'600'000});
+        f.store.save(Notes{{"A", kMorning}}).waitForFinished(); // the folder exists
+        f.files->readOnly = true;
+        f.store.save(Notes{{"B", kMorning}}).waitForFinished();
+        QTRY_VERIFY(f.store.isRetryingSave());
+        const int attempts = f.files->writes;
+        f.files->readOnly = false;
+        QTest::qWait(700); // past the echo of our own attempt
+        QCOMPARE(f.files->writes.load(), attempts);
+        Fixture::write(QFileInfo(f.store.filePath()).absolutePath() + "/room-made", "x");
+        QTRY_VERIFY(f.onDisk().contains("\"B\""));
     }
 
     void writtenJsonHasSortedKeysAndWholeSeconds()

@@ -55,13 +55,13 @@ struct Fixture {
 
     Fixture()
     {
-        store.setCalendarOverride(QuickTaskCalendar::make("Europe/Berlin", "en_GB"));
+        store.list().setCalendarOverride(QuickTaskCalendar::make("Europe/Berlin", "en_GB"));
         presenter.clock = &time;
         coordinator.bindQuickTaskStore(store);
         coordinator.bindPanelController(&presenter);
     }
     QDateTime now() const { return time.now(); }
-    QuickTask add(const QString& title, std::optional<QDateTime> due) { return *store.add(title, std::nullopt, due, now()); }
+    QuickTask add(const QString& title, std::optional<QDateTime> due) { return *store.list().add(title, std::nullopt, due, now()); }
 };
 }
 
@@ -227,13 +227,13 @@ private slots:
         const QuickTask task = f.add("late", f.now().addSecs(-10));
         f.coordinator.start();
         QCOMPARE(f.presenter.presented.size(), 1);
-        f.coordinator.suppress(*f.store.task(task.id));
+        f.coordinator.suppress(*f.store.list().task(task.id));
         f.presenter.collapsed = true;
         f.coordinator.rescheduleEvaluation(f.now());
         QCOMPARE(f.coordinator.pendingInterval(), 30.0);
         f.time.advance(60);
         QCOMPARE(f.presenter.presented.size(), 1);
-        f.store.snooze(*f.store.task(task.id), f.now().addSecs(20)); // the store's hook re-plans
+        f.store.list().snooze(*f.store.list().task(task.id), f.now().addSecs(20)); // the store's hook re-plans
         QCOMPARE(f.coordinator.pendingInterval(), 20.0);
         f.time.advance(20);
         QCOMPARE(f.presenter.presented.size(), 2);
@@ -304,11 +304,11 @@ private slots:
         Fixture f;
         const QuickTask task = f.add("late", f.now().addSecs(-10));
         QVERIFY(f.coordinator.completeReminder(task.id, f.now()));
-        const QDateTime completedAt = *f.store.task(task.id)->completedAt;
+        const QDateTime completedAt = *f.store.list().task(task.id)->completedAt;
         f.time.advance(5);
         // A second Complete (a double click, or the task completed meanwhile) leaves it completed.
         QVERIFY(f.coordinator.completeReminder(task.id, f.now()));
-        QCOMPARE(f.store.task(task.id)->completedAt, std::optional(completedAt));
+        QCOMPARE(f.store.list().task(task.id)->completedAt, std::optional(completedAt));
         QVERIFY(!f.coordinator.completeReminder(F::id(77), f.now()));
     }
 
@@ -337,12 +337,12 @@ private slots:
         f.settings.setDefaultTaskSnoozeOptionRawValue(storedDefault);
         const QuickTask task = f.add("late", f.now().addSecs(-10));
         QVERIFY(f.coordinator.snoozeReminder(task.id, f.now()));
-        QCOMPARE(f.now().secsTo(*f.store.task(task.id)->snoozedUntil), expectedSeconds);
+        QCOMPARE(f.now().secsTo(*f.store.list().task(task.id)->snoozedUntil), expectedSeconds);
 
         // Set aside from outside: snoozed the same way, never merely forgotten.
         const QuickTask other = f.add("other", f.now().addSecs(-10));
         f.coordinator.deferReminder(other.id, f.now());
-        QCOMPARE(f.now().secsTo(*f.store.task(other.id)->snoozedUntil), expectedSeconds);
+        QCOMPARE(f.now().secsTo(*f.store.list().task(other.id)->snoozedUntil), expectedSeconds);
         QVERIFY(f.coordinator.suppressedDueDates().isEmpty());
     }
 };

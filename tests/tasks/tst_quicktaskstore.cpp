@@ -1,44 +1,16 @@
-#include "RecordingTaskPersistence.h"
-#include "TaskFixtures.h"
+#include "TaskStoreFixture.h"
 #include "features/tasks/QuickTaskFilePersistence.h"
-#include "features/tasks/QuickTaskStore.h"
-#include "platform/fake/VirtualTime.h"
+#include "support/FaultyDataFileSystem.h"
+#include "support/LogCapture.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using F = TaskFixtures;
-
+using Fixture = TaskStoreFixture;
 namespace {
-// A store over the recording persistence, on virtual time, in a pinned calendar.
-struct Fixture {
-    VirtualTime time{F::at("Europe/Berlin", 2026, 3, 11, 10, 0)};
-    std::shared_ptr<RecordingTaskPersistence> persistence = std::make_shared<RecordingTaskPersistence>();
-    std::unique_ptr<QuickTaskStore> store;
-    int hookCalls = 0;
-
-    QuickTaskStore& make(QList<QuickTask> stored = {}, std::optional<qint64> days = 30, bool load = true)
-    {
-        persistence->stored = std::move(stored);
-        store = std::make_unique<QuickTaskStore>(persistence, days, load, time);
-        store->setCalendarOverride(QuickTaskCalendar::make("Europe/Berlin", "en_GB"));
-        store->setOnTasksChanged([this] { ++hookCalls; });
-        if (load && !persistence->holdLoad)
-            settle();
-        return *store;
-    }
-    void settle() { QTRY_VERIFY(store->isLoaded()); }
-    QDateTime now() const { return time.now(); }
-};
-
-QStringList titles(const QList<QuickTask>& tasks)
-{
-    QStringList out;
-    for (const QuickTask& t : tasks)
-        out.append(t.title);
-    return out;
-}
+QStringList titles(const QList<QuickTask>& tasks) { return TaskStoreFixture::titles(tasks); }
 }
 
 class QuickTaskStoreTest : public QObject {
@@ -49,19 +21,35 @@ private slots:
     {
         Fixture f;
         QuickTaskStore& s = f.make({F::task(1, f.now())}, std::nullopt, false);
-        QVERIFY(s.tasks().isEmpty());
-        QCOMPARE(s.filter(), QuickTaskFilter::Today);
-        QVERIFY(!s.selectedTaskID());
+        QVERIFY(s.list().tasks().isEmpty());
+        QCOMPARE(s.browser().filter(), QuickTaskFilter::Today);
+        QVERIFY(!s.browser().selectedTaskID());
         QCOMPARE(f.persistence->loadCount, 0);
         QVERIFY(f.persistence->saves.isEmpty());
         // Without a load in flight, changes save at once.
-        QVERIFY(s.add("x", std::nullopt, std::nullopt, f.now()));
+        QVERIFY(s.list().add("x", std::nullopt, std::nullopt, f.now()));
         QCOMPARE(f.persistence->saves.size(), 1);
 
         Fixture g;
         QuickTaskStore& other = g.make({}, std::nullopt, false);
-        QVERIFY(other.createTaskRequestID() != s.createTaskRequestID());
-        QVERIFY(other.openDetailRequestID() != s.openDetailRequestID());
+        QVERIFY(other.composer().createTaskRequestID() != s.composer().createTaskRequestID());
+        QVERIFY(other.browser().openDetailRequestID() != s.browser().openDetailRequestID());
+    }
+
+    // The views reach each part through the store's constant properties.
+    void partsAreConstantPropertiesOfTheStore()
+    {
+        Fixture f;
+        QuickTaskStore& s = f.make();
+        QCOMPARE(s.property("list").value<QuickTaskList*>(), &s.list());
+        QCOMPARE(s.property("browser").value<QuickTaskBrowserState*>(), &s.browser());
+        QCOMPARE(s.property("composer").value<QuickTaskComposerState*>(), &s.composer());
+        QCOMPARE(s.property("handoff").value<QuickTaskLiveHandoff*>(), &s.handoff());
+        QCOMPARE(s.property("listModel").value<QuickTaskListModel*>(), &s.listModel());
+        for (const char* name : {"list", "browser", "composer", "handoff", "listModel"}) {
+            const QMetaProperty property = s.metaObject()->property(s.metaObject()->indexOfProperty(name));
+            QVERIFY2(property.isConstant(), name);
+        }
     }
 
     void autoArchiveDaysFromSettings_data()
@@ -94,7 +82,7 @@ private slots:
         QCOMPARE(f.persistence->saves.at(0).at(0).title, QStringLiteral("tidy me"));
         QVERIFY(!f.persistence->saves.at(0).at(1).archivedAt); // normalised first, archived after
         QCOMPARE(f.persistence->saves.at(1).at(1).archivedAt, std::optional(f.now()));
-        QCOMPARE(s.tasks(), f.persistence->saves.at(1));
+        QCOMPARE(s.list().tasks(), f.persistence->saves.at(1));
         QCOMPARE(f.hookCalls, 0); // loading is not a change
     }
 
@@ -105,9 +93,9 @@ private slots:
         const QuickTask b = F::task(2, f.now().addDays(-2), f.now().addSecs(30));
         QuickTaskStore& s = f.make({a, b});
         QVERIFY(f.persistence->saves.isEmpty());
-        QCOMPARE(s.tasks(), (QList<QuickTask>{a, b}));
+        QCOMPARE(s.list().tasks(), (QList<QuickTask>{a, b}));
         // The first visible task under Today (sorted by due time) is selected.
-        QCOMPARE(s.selectedTaskID(), std::optional(b.id));
+        QCOMPARE(s.browser().selectedTaskID(), std::optional(b.id));
     }
 
     void archiveThresholdAtLoad_data()
@@ -129,7 +117,7 @@ private slots:
         QFETCH(bool, archived);
         Fixture f;
         QuickTaskStore& s = f.make({F::completed(F::task(1, f.now().addDays(-100)), f.now().addSecs(-completedSecondsAgo))}, days);
-        QCOMPARE(s.tasks().first().isArchived(), archived);
+        QCOMPARE(s.list().tasks().first().isArchived(), archived);
         QCOMPARE(f.persistence->saves.size(), archived ? 1 : 0);
     }
 
@@ -138,8 +126,8 @@ private slots:
         Fixture f;
         const QDateTime first = f.now().addDays(-5);
         QuickTaskStore& s = f.make({F::archived(F::completed(F::task(1, f.now().addDays(-90)), f.now().addDays(-60)), first)});
-        s.updateAutoArchivePolicy(1, f.now());
-        QCOMPARE(s.tasks().first().archivedAt, std::optional(first));
+        s.list().updateAutoArchivePolicy(1, f.now());
+        QCOMPARE(s.list().tasks().first().archivedAt, std::optional(first));
         QVERIFY(f.persistence->saves.isEmpty());
     }
 
@@ -148,17 +136,17 @@ private slots:
         Fixture f;
         QuickTaskStore& s = f.make({F::completed(F::task(1, f.now().addDays(-30)), f.now().addDays(-10)),
                                     F::completed(F::task(2, f.now().addDays(-30)), f.now().addDays(-3))});
-        QSignalSpy days(&s, &QuickTaskStore::autoArchiveCompletedAfterDaysChanged);
-        s.updateAutoArchivePolicy(20, f.now());
-        QCOMPARE(s.autoArchiveCompletedAfterDays(), std::optional<qint64>(20));
+        QSignalSpy days(&s.list(), &QuickTaskList::autoArchiveCompletedAfterDaysChanged);
+        s.list().updateAutoArchivePolicy(20, f.now());
+        QCOMPARE(s.list().autoArchiveCompletedAfterDays(), std::optional<qint64>(20));
         QCOMPARE(days.count(), 1);
         QVERIFY(f.persistence->saves.isEmpty());
         QCOMPARE(f.hookCalls, 0);
-        s.updateAutoArchivePolicy(5, f.now());
+        s.list().updateAutoArchivePolicy(5, f.now());
         QCOMPARE(f.persistence->saves.size(), 1);
         QCOMPARE(f.hookCalls, 1);
-        QVERIFY(s.tasks().at(0).isArchived());
-        QVERIFY(!s.tasks().at(1).isArchived());
+        QVERIFY(s.list().tasks().at(0).isArchived());
+        QVERIFY(!s.list().tasks().at(1).isArchived());
     }
 
     // ---- Start-up race: changes made before the first load has finished ----
@@ -169,11 +157,11 @@ private slots:
         const QuickTask kept = F::task(1, f.now().addDays(-2), f.now().addSecs(600));
         const QuickTask doomed = F::task(2, f.now().addDays(-3));
         QuickTaskStore& s = f.make({}, 30);
-        QVERIFY(!s.isLoaded());
-        const QuickTask added = *s.add("Typed during start-up", std::nullopt, std::nullopt, f.now());
-        const QuickTask other = *s.add("And completed", std::nullopt, std::nullopt, f.now());
-        s.toggleCompleted(other, f.now());
-        s.remove(doomed); // named by id (from the Live card, say) before its list was known
+        QVERIFY(!s.list().isLoaded());
+        const QuickTask added = *s.list().add("Typed during start-up", std::nullopt, std::nullopt, f.now());
+        const QuickTask other = *s.list().add("And completed", std::nullopt, std::nullopt, f.now());
+        s.list().toggleCompleted(other, f.now());
+        s.list().remove(doomed); // named by id (from the Live card, say) before its list was known
         QCOMPARE(f.hookCalls, 4);
         QVERIFY(f.persistence->saves.isEmpty()); // nothing written over a list not yet read
 
@@ -182,10 +170,10 @@ private slots:
         QCOMPARE(f.persistence->saves.size(), 1);
         QCOMPARE(titles(f.persistence->saves.first()), (QStringList{"And completed", "Typed during start-up", "Task 1"}));
         QVERIFY(f.persistence->saves.first().first().isCompleted());
-        QCOMPARE(s.tasks(), f.persistence->saves.first());
-        QCOMPARE(s.task(added.id), std::optional(added));
+        QCOMPARE(s.list().tasks(), f.persistence->saves.first());
+        QCOMPARE(s.list().task(added.id), std::optional(added));
         // Derived lists see the loaded list, not the one from before the load.
-        QCOMPARE(F::ids(s.navigableTasks()), (QList<QUuid>{kept.id}));
+        QCOMPARE(F::ids(s.browser().navigableTasks()), (QList<QUuid>{kept.id}));
     }
 
     void changeBeforeLoadIsNotLostWithTheRealFile()
@@ -198,14 +186,74 @@ private slots:
 
         QuickTaskStore store(file, 30, true, time);
         // The quick-add shortcut fires before the event loop has delivered the loaded list.
-        QVERIFY(store.add("Captured at launch", std::nullopt, std::nullopt, time.now()));
-        QTRY_VERIFY(store.isLoaded());
+        QVERIFY(store.list().add("Captured at launch", std::nullopt, std::nullopt, time.now()));
+        QTRY_VERIFY(store.list().isLoaded());
         QVERIFY(file->waitForIdle(5000));
 
         QuickTaskFilePersistence reread(base.path());
         auto loaded = reread.load({});
         loaded.waitForFinished();
         QCOMPARE(titles(loaded.result()), (QStringList{"Captured at launch", "Task 1"}));
+    }
+
+    // Tasks added while the disk is full stay in the list, and reach the file once space
+    // returns, without another change to carry them.
+    void tasksAddedWhileTheDiskIsFullReachTheFileOnceSpaceReturns()
+    {
+        QTemporaryDir base;
+        VirtualTime time;
+        auto files = std::make_shared<FaultyDataFileSystem>();
+        auto file = std::make_shared<QuickTaskFilePersistence>(base.path(), files, JSONFileSaveRetryPolicy{20, 40});
+        QuickTaskStore store(file, 30, true, time);
+        QTRY_VERIFY(store.list().isLoaded());
+        store.list().add("before", std::nullopt, std::nullopt, time.now());
+        QVERIFY(file->waitForIdle(5000));
+        LogCapture log;
+        files->diskFull = true;
+        store.list().add("while full", std::nullopt, std::nullopt, time.now());
+        store.list().add("still full", std::nullopt, std::nullopt, time.now());
+        QTRY_VERIFY(files->failedWrites >= 3);
+        QCOMPARE(store.list().taskCount(), 3);
+        QCOMPARE(log.messagesContaining("Failed to save quick-tasks.json").size(), 1);
+        files->diskFull = false;
+        QTRY_VERIFY(!file->isRetryingSave());
+        QuickTaskFilePersistence reread(base.path());
+        auto loaded = reread.load({});
+        loaded.waitForFinished();
+        QCOMPARE(titles(loaded.result()), (QStringList{"still full", "while full", "before"}));
+    }
+
+    // A link put at the task file is never followed: the file it leads to (outside the data
+    // folder) is neither read nor rewritten; the store starts empty and writes a file of its own.
+    void aLinkAtTheTaskFileIsNotFollowed()
+    {
+        QTemporaryDir base;
+        QTemporaryDir elsewhere;
+        VirtualTime time;
+        const QString outside = elsewhere.filePath("someone-elses.json");
+        {
+            QuickTaskFilePersistence other(elsewhere.path());
+            other.save({F::task(1, F::utc(2026, 2, 1, 9, 0))}).waitForFinished();
+            QVERIFY(QFile::rename(other.filePath(), outside));
+        }
+        QFile original(outside);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray before = original.readAll();
+        original.close();
+        auto file = std::make_shared<QuickTaskFilePersistence>(base.path());
+        QVERIFY(QDir().mkpath(QFileInfo(file->filePath()).absolutePath()));
+        QVERIFY(QFile::link(outside, file->filePath()));
+
+        LogCapture log;
+        QuickTaskStore store(file, 30, true, time);
+        QTRY_VERIFY(store.list().isLoaded());
+        QCOMPARE(store.list().taskCount(), 0);
+        QCOMPARE(log.messagesContaining("quick-tasks.json was a symbolic link").size(), 1);
+        store.list().add("mine", std::nullopt, std::nullopt, time.now());
+        QVERIFY(file->waitForIdle(5000));
+        QVERIFY(!QFileInfo(file->filePath()).isSymLink());
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(original.readAll(), before);
     }
 
     // ---- Operations, announcements and saves ----
@@ -215,41 +263,41 @@ private slots:
         VirtualTime time;
         auto file = std::make_shared<QuickTaskFilePersistence>(base.path());
         QuickTaskStore store(file, 30, true, time);
-        QTRY_VERIFY(store.isLoaded());
+        QTRY_VERIFY(store.list().isLoaded());
         int hook = 0;
-        store.setOnTasksChanged([&] { ++hook; });
-        const quint64 revision = store.taskListRevision();
-        const QuickTask a = *store.add("one", std::nullopt, std::nullopt, time.now());
-        store.add("two", std::nullopt, std::nullopt, time.now());
-        store.toggleCompleted(a, time.now());
+        store.list().setOnTasksChanged([&] { ++hook; });
+        const quint64 revision = store.list().taskListRevision();
+        const QuickTask a = *store.list().add("one", std::nullopt, std::nullopt, time.now());
+        store.list().add("two", std::nullopt, std::nullopt, time.now());
+        store.list().toggleCompleted(a, time.now());
         QCOMPARE(hook, 3);
-        QCOMPARE(store.taskListRevision(), revision + 3);
+        QCOMPARE(store.list().taskListRevision(), revision + 3);
         QVERIFY(file->waitForIdle(5000));
         auto loaded = file->load({});
         loaded.waitForFinished();
-        QCOMPARE(loaded.result(), store.tasks());
+        QCOMPARE(loaded.result(), store.list().tasks());
     }
 
     void addNormalisesAndSelects()
     {
         Fixture f;
         QuickTaskStore& s = f.make();
-        s.selectLiveTask(F::task(9, f.now()));
-        QVERIFY(!s.add(" \n\t ", QStringLiteral("notes"), std::nullopt, f.now()));
+        s.browser().selectLiveTask(F::task(9, f.now()));
+        QVERIFY(!s.list().add(" \n\t ", QStringLiteral("notes"), std::nullopt, f.now()));
         QVERIFY(f.persistence->saves.isEmpty());
         QCOMPARE(f.hookCalls, 0);
 
         const QDateTime past = f.now().addDays(-1);
-        const QuickTask first = *s.add(QString(60, 'x'), QString(200, 'n'), past, f.now());
+        const QuickTask first = *s.list().add(QString(60, 'x'), QString(200, 'n'), past, f.now());
         QCOMPARE(first.title, QString(48, 'x'));
         QCOMPARE(first.notes, std::optional(QString(110, 'n')));
         QCOMPARE(first.dueDate, std::optional(past));
         QCOMPARE(first.createdAt, f.now());
-        const QuickTask second = *s.add("second", QStringLiteral("   "), std::nullopt, f.now());
+        const QuickTask second = *s.list().add("second", QStringLiteral("   "), std::nullopt, f.now());
         QCOMPARE(second.notes, std::optional<QString>());
-        QCOMPARE(s.tasks().first().id, second.id);
-        QCOMPARE(s.selectedTaskID(), std::optional(second.id));
-        QVERIFY(!s.liveSelectedTaskID());
+        QCOMPARE(s.list().tasks().first().id, second.id);
+        QCOMPARE(s.browser().selectedTaskID(), std::optional(second.id));
+        QVERIFY(!s.browser().liveSelectedTaskID());
         QCOMPARE(f.persistence->saves.size(), 2);
     }
 
@@ -260,17 +308,17 @@ private slots:
         QuickTask t = F::snoozed(F::task(1, f.now(), due), f.now().addDays(2));
         t.notes = QStringLiteral("n");
         QuickTaskStore& s = f.make({t});
-        s.update(t, "  Task 1 ", QStringLiteral(" n "), due);
+        s.list().update(t, "  Task 1 ", QStringLiteral(" n "), due);
         QVERIFY(f.persistence->saves.isEmpty());
-        s.update(t, "   ", std::nullopt, std::nullopt);
+        s.list().update(t, "   ", std::nullopt, std::nullopt);
         QVERIFY(f.persistence->saves.isEmpty());
 
-        s.update(t, "Task 1", QStringLiteral("n"), std::nullopt); // removing the date keeps the snooze
-        QCOMPARE(s.tasks().first().snoozedUntil, t.snoozedUntil);
-        s.update(t, "Task 1", QStringLiteral("n"), due.addDays(3)); // a new date lifts it
-        QVERIFY(!s.tasks().first().snoozedUntil);
+        s.list().update(t, "Task 1", QStringLiteral("n"), std::nullopt); // removing the date keeps the snooze
+        QCOMPARE(s.list().tasks().first().snoozedUntil, t.snoozedUntil);
+        s.list().update(t, "Task 1", QStringLiteral("n"), due.addDays(3)); // a new date lifts it
+        QVERIFY(!s.list().tasks().first().snoozedUntil);
         QCOMPARE(f.persistence->saves.size(), 2);
-        s.update(F::task(99, f.now()), "ghost", std::nullopt, std::nullopt);
+        s.list().update(F::task(99, f.now()), "ghost", std::nullopt, std::nullopt);
         QCOMPARE(f.persistence->saves.size(), 2);
     }
 
@@ -282,25 +330,25 @@ private slots:
                                     F::archived(F::completed(F::task(2, t0), t0.addDays(-3)), t0.addDays(-1)),
                                     F::completed(F::task(3, t0), t0.addDays(-1))},
                                    std::nullopt);
-        const QuickTask one = s.tasks().at(0);
-        s.toggleCompleted(one, t0);
-        QCOMPARE(s.task(one.id)->completedAt, std::optional(t0));
-        QVERIFY(!s.task(one.id)->snoozedUntil);
-        s.toggleCompleted(one, t0);
-        QVERIFY(!s.task(one.id)->isCompleted());
+        const QuickTask one = s.list().tasks().at(0);
+        s.list().toggleCompleted(one, t0);
+        QCOMPARE(s.list().task(one.id)->completedAt, std::optional(t0));
+        QVERIFY(!s.list().task(one.id)->snoozedUntil);
+        s.list().toggleCompleted(one, t0);
+        QVERIFY(!s.list().task(one.id)->isCompleted());
 
         // Reopening an archived task clears both dates.
-        s.toggleCompleted(s.tasks().at(1), t0);
-        QVERIFY(!s.tasks().at(1).isCompleted() && !s.tasks().at(1).isArchived());
+        s.list().toggleCompleted(s.list().tasks().at(1), t0);
+        QVERIFY(!s.list().tasks().at(1).isCompleted() && !s.list().tasks().at(1).isArchived());
 
         // Snoozing a completed task reopens it.
-        s.snooze(s.tasks().at(2), t0.addSecs(3600));
-        QVERIFY(!s.tasks().at(2).isCompleted());
-        QCOMPARE(s.tasks().at(2).snoozedUntil, std::optional(t0.addSecs(3600)));
+        s.list().snooze(s.list().tasks().at(2), t0.addSecs(3600));
+        QVERIFY(!s.list().tasks().at(2).isCompleted());
+        QCOMPARE(s.list().tasks().at(2).snoozedUntil, std::optional(t0.addSecs(3600)));
 
         // Restoring something that is not archived does nothing.
         const int saves = int(f.persistence->saves.size());
-        s.restoreArchived(s.tasks().at(2));
+        s.list().restoreArchived(s.list().tasks().at(2));
         QCOMPARE(f.persistence->saves.size(), saves);
     }
 
@@ -311,12 +359,12 @@ private slots:
         const QDateTime t0 = f.now();
         const QuickTask archived = F::archived(F::completed(F::task(1, t0.addDays(-40)), t0.addDays(-35)), t0.addDays(-5));
         QuickTaskStore& s = f.make({archived}, std::nullopt);
-        s.snooze(archived, t0.addSecs(1200));
-        const QuickTask after = *s.task(archived.id);
+        s.list().snooze(archived, t0.addSecs(1200));
+        const QuickTask after = *s.list().task(archived.id);
         QVERIFY(!after.isArchived());
         QVERIFY(!after.isCompleted());
-        QCOMPARE(F::ids(s.activeTasks()), (QList<QUuid>{archived.id}));
-        QVERIFY(s.archivedTasks().isEmpty());
+        QCOMPARE(F::ids(s.list().activeTasks()), (QList<QUuid>{archived.id}));
+        QVERIFY(s.list().archivedTasks().isEmpty());
     }
 
     void completeIfOpenNeverReopens()
@@ -324,12 +372,12 @@ private slots:
         Fixture f;
         const QDateTime done = f.now().addSecs(-60);
         QuickTaskStore& s = f.make({F::completed(F::task(1, f.now()), done), F::task(2, f.now())});
-        QVERIFY(s.completeIfOpen(s.tasks().at(0), f.now()));
-        QCOMPARE(s.tasks().at(0).completedAt, std::optional(done));
+        QVERIFY(s.list().completeIfOpen(s.list().tasks().at(0), f.now()));
+        QCOMPARE(s.list().tasks().at(0).completedAt, std::optional(done));
         QVERIFY(f.persistence->saves.isEmpty());
-        QVERIFY(s.completeIfOpen(s.tasks().at(1), f.now()));
-        QVERIFY(s.tasks().at(1).isCompleted());
-        QVERIFY(!s.completeIfOpen(F::task(7, f.now()), f.now()));
+        QVERIFY(s.list().completeIfOpen(s.list().tasks().at(1), f.now()));
+        QVERIFY(s.list().tasks().at(1).isCompleted());
+        QVERIFY(!s.list().completeIfOpen(F::task(7, f.now()), f.now()));
     }
 
     void deleteMovesTheSelection()
@@ -337,24 +385,25 @@ private slots:
         Fixture f;
         const QDateTime t0 = f.now();
         QuickTaskStore& s = f.make({F::task(1, t0, t0.addSecs(60)), F::task(2, t0, t0.addSecs(120))});
-        QCOMPARE(s.selectedTaskID(), std::optional(F::id(1)));
-        s.selectLiveTask(s.tasks().at(0));
-        s.remove(s.tasks().at(0));
-        QCOMPARE(s.selectedTaskID(), std::optional(F::id(2)));
-        QVERIFY(!s.liveSelectedTaskID());
-        s.remove(s.tasks().at(0));
-        QVERIFY(!s.selectedTaskID());
+        QCOMPARE(s.browser().selectedTaskID(), std::optional(F::id(1)));
+        s.browser().selectLiveTask(s.list().tasks().at(0));
+        s.list().remove(s.list().tasks().at(0));
+        QCOMPARE(s.browser().selectedTaskID(), std::optional(F::id(2)));
+        QVERIFY(!s.browser().liveSelectedTaskID());
+        s.list().remove(s.list().tasks().at(0));
+        QVERIFY(!s.browser().selectedTaskID());
 
         // An unknown id still counts as a change: announced and saved.
-        const quint64 revision = s.taskListRevision();
+        const quint64 revision = s.list().taskListRevision();
         const int hooks = f.hookCalls;
-        QSignalSpy changed(&s, &QuickTaskStore::tasksChanged);
-        s.remove(F::task(42, t0));
-        QCOMPARE(s.taskListRevision(), revision + 1);
+        QSignalSpy changed(&s.list(), &QuickTaskList::tasksChanged);
+        s.list().remove(F::task(42, t0));
+        QCOMPARE(s.list().taskListRevision(), revision + 1);
         QCOMPARE(f.hookCalls, hooks + 1);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(f.persistence->saves.size(), 3);
     }
+
 
     // ---- Derived lists ----
     void listOrders()
@@ -373,319 +422,9 @@ private slots:
             F::archived(F::completed(F::task(7, t0.addDays(-90)), t0.addDays(-40)), batch),
             F::archived(F::completed(F::task(8, t0.addDays(-90)), t0.addDays(-35)), batch),
         }, std::nullopt);
-        QCOMPARE(F::ids(s.activeTasks()), (QList<QUuid>{F::id(4), F::id(2), F::id(1), F::id(3)}));
-        QCOMPARE(s.upcomingTasks(), s.activeTasks());
-        QCOMPARE(F::ids(s.completedHistoryTasks()), (QList<QUuid>{F::id(6), F::id(5), F::id(8), F::id(7)}));
-    }
-
-    void visibleTasksPerFilter()
-    {
-        Fixture f;
-        const QDateTime t0 = f.now();
-        QuickTaskStore& s = f.make({
-            F::task(1, t0),                                                              // undated: never Today
-            F::task(2, t0, F::at("Europe/Berlin", 2026, 3, 11, 22, 0)),                  // later today
-            F::task(3, t0, F::at("Europe/Berlin", 2026, 3, 10, 9, 0)),                   // overdue since yesterday
-            F::snoozed(F::task(4, t0, t0.addDays(-1)), F::at("Europe/Berlin", 2026, 3, 12, 9, 0)), // snoozed to tomorrow
-        }, std::nullopt);
-        QCOMPARE(F::ids(s.visibleTasks()), (QList<QUuid>{F::id(3), F::id(2)}));
-        s.selectFilter(QuickTaskFilter::Upcoming);
-        QCOMPARE(F::ids(s.visibleTasks()), (QList<QUuid>{F::id(3), F::id(2), F::id(4), F::id(1)}));
-        s.setSearchQuery("TASK 4");
-        QCOMPARE(F::ids(s.visibleTasks()), (QList<QUuid>{F::id(4)}));
-    }
-
-    void sectionsCacheFollowsRevisionFilterAndQuery()
-    {
-        Fixture f;
-        f.persistence->holdLoad = true;
-        QuickTaskStore& s = f.make();
-        QVERIFY(s.listSections().isEmpty()); // read before the load
-        f.persistence->finishLoad({F::task(1, f.now(), f.now().addSecs(60))});
-        f.settle();
-        QCOMPARE(s.listSections().size(), 1); // not the stale empty result
-
-        const QList<QuickTaskListSection>* first = &s.listSections();
-        QCOMPARE(&s.listSections(), first);
-        const auto before = s.listSections();
-        s.setSearchQuery("Task 1");
-        QCOMPARE(s.listSections(), before);
-        s.setSearchQuery("Task 1 "); // a trailing blank is another query
-        QVERIFY(s.listSections().isEmpty());
-        s.setSearchQuery(QString());
-        s.add("New", std::nullopt, f.now().addSecs(30), f.now());
-        QCOMPARE(s.navigableTasks().size(), 2);
-        QCOMPARE(s.listItems().size(), 2); // Today's section has no header row
-    }
-
-    // ---- Create composer ----
-    void composerRequests()
-    {
-        Fixture f;
-        QuickTaskStore& s = f.make();
-        s.setSearchQuery("x");
-        s.select(F::task(1, f.now()));
-        QSignalSpy token(&s, &QuickTaskStore::createTaskRequestIDChanged);
-        s.requestCreateTask(QuickTaskSelectionCaptureNotice::NoSelection);
-        s.requestCreateTask(QuickTaskSelectionCaptureNotice::NoSelection);
-        QCOMPARE(token.count(), 2);
-        QVERIFY(s.searchQuery().isEmpty());
-        QVERIFY(!s.selectedTaskID());
-        QVERIFY(s.isTaskCreateOpen() && s.isDetailVisible());
-        QCOMPARE(s.activeCreateTaskCaptureNotice(), std::optional(QuickTaskSelectionCaptureNotice::NoSelection));
-        QVERIFY(s.consumePendingCreateTaskRequest()); // the first token change presents
-        QVERIFY(!s.consumePendingCreateTaskRequest()); // the second finds nothing pending
-        QCOMPARE(s.consumePendingCreateTaskCaptureNotice(), std::optional(QuickTaskSelectionCaptureNotice::NoSelection));
-        QVERIFY(!s.consumePendingCreateTaskCaptureNotice());
-
-        QSignalSpy noticeToken(&s, &QuickTaskStore::createTaskNoticeUpdateIDChanged);
-        s.updateCreateTaskCaptureNotice(QuickTaskSelectionCaptureNotice::NoSelection);
-        QCOMPARE(noticeToken.count(), 1); // renewed even though the notice did not change
-        s.requestCreateTask(std::nullopt);
-        QVERIFY(!s.activeCreateTaskCaptureNotice() && !s.pendingCreateTaskCaptureNotice());
-    }
-
-    void composerKeyboardActions()
-    {
-        Fixture f;
-        QuickTaskStore& s = f.make();
-        QList<TaskCreateComposerKeyboardAction> delivered;
-        connect(&s, &QuickTaskStore::createComposerKeyboardActionRequested, &s,
-                [&](TaskCreateComposerKeyboardAction a) { delivered.append(a); });
-        QSignalSpy focus(&s, &QuickTaskStore::createComposerTitleFocusRequested);
-
-        s.requestCreateComposerKeyboardAction(TaskCreateComposerKeyboardAction::Submit); // closed: dropped
-        s.requestCreateComposerTitleFocus();
-        QVERIFY(delivered.isEmpty() && focus.isEmpty() && !s.pendingCreateComposerKeyboardAction());
-
-        s.requestCreateTask(std::nullopt);
-        s.requestCreateComposerKeyboardAction(TaskCreateComposerKeyboardAction::FocusNotes);
-        s.requestCreateComposerKeyboardAction(TaskCreateComposerKeyboardAction::FocusDue);
-        QCOMPARE(delivered.size(), 2);
-        // A composer mounted only now carries out the later one.
-        QCOMPARE(s.consumePendingCreateComposerKeyboardAction(), std::optional(TaskCreateComposerKeyboardAction::FocusDue));
-        s.requestCreateComposerTitleFocus();
-        QCOMPARE(focus.count(), 1);
-
-        s.setCreateComposerConfirmationTitle(QStringLiteral("Added"));
-        s.requestCreateComposerKeyboardAction(TaskCreateComposerKeyboardAction::Close);
-        s.requestCreateComposerTitleFocus();
-        QCOMPARE(delivered.size(), 2);
-        QCOMPARE(focus.count(), 1);
-        QVERIFY(!s.pendingCreateComposerKeyboardAction());
-    }
-
-    void composerDraftsAndDismiss()
-    {
-        Fixture f;
-        QuickTaskStore& s = f.make();
-        s.syncCreateComposerDraft(" \n ", "n");
-        QVERIFY(!s.hasValidCreateComposerTitle());
-        s.syncCreateComposerDraft(" a ", "n");
-        QVERIFY(s.hasValidCreateComposerTitle());
-
-        s.updateCreateTaskDraftTitle("captured");
-        QCOMPARE(s.consumePendingCreateTaskDraftTitle(), std::optional<QString>("captured"));
-        QVERIFY(!s.consumePendingCreateTaskDraftTitle());
-
-        s.requestCreateTask(std::nullopt);
-        s.setTaskDetailOpen(true);
-        s.syncCreateComposerDraft("draft", "notes");
-        s.setCreateComposerDuePreset(QuickTaskDuePreset::Tomorrow);
-        s.closeCreateComposerForPanelDismiss();
-        QVERIFY(!s.isTaskCreateOpen());
-        QVERIFY(s.isDetailVisible()); // a detail is still open under it
-        QVERIFY(s.createComposerDraftTitle().isEmpty());
-        QCOMPARE(s.createComposerDuePreset(), QuickTaskDuePreset::None);
-
-        s.requestCreateTask(std::nullopt);
-        s.setTaskDetailOpen(false);
-        s.closeCreateComposerForPanelDismiss();
-        QVERIFY(!s.isDetailVisible());
-    }
-
-    // ---- Filters, selection and list keys ----
-    void filterMovesClampWithoutWrapping()
-    {
-        Fixture f;
-        QuickTaskStore& s = f.make();
-        QSignalSpy focus(&s, &QuickTaskStore::tasksListFocusRequestIDChanged);
-        s.moveFilter(-1);
-        QCOMPARE(s.filter(), QuickTaskFilter::Today);
-        s.selectFilter(QuickTaskFilter::Today);
-        QCOMPARE(focus.count(), 0);
-        s.moveFilter(5);
-        QCOMPARE(s.filter(), QuickTaskFilter::Completed);
-        QVERIFY(s.shouldScrollToSelection());
-        s.moveFilter(1);
-        QCOMPARE(s.filter(), QuickTaskFilter::Completed);
-        QCOMPARE(focus.count(), 1);
-    }
-
-    void selectionMoves()
-    {
-        Fixture f;
-        const QDateTime t0 = f.now();
-        QuickTaskStore& s = f.make({F::task(1, t0, t0.addSecs(60)), F::task(2, t0, t0.addSecs(120)), F::task(3, t0, t0.addSecs(180))});
-        s.select(std::nullopt);
-        s.moveSelection(1);
-        QCOMPARE(s.selectedTaskID(), std::optional(F::id(2))); // from index 0 plus one
-        s.moveSelection(5);
-        QCOMPARE(s.selectedTaskID(), std::optional(F::id(3)));
-        s.setShouldScrollToSelection(false);
-        s.setShouldAnimateSelectionScroll(false);
-        s.moveSelection(1); // stays on the last row, hints set again
-        QCOMPARE(s.selectedTaskID(), std::optional(F::id(3)));
-        QVERIFY(s.shouldScrollToSelection() && s.shouldAnimateSelectionScroll());
-        s.moveSelection(-9);
-        QCOMPARE(s.selectedTaskID(), std::optional(F::id(1)));
-
-        // The keyboard target survives a search that hides it.
-        s.select(s.task(F::id(3)));
-        s.setSearchQuery("Task 1");
-        QCOMPARE(s.taskForKeyboardShortcuts()->id, F::id(3));
-        s.ensureSelectionIsVisible();
-        QCOMPARE(s.selectedTaskID(), std::optional(F::id(1)));
-        s.setSearchQuery("nothing");
-        s.ensureSelectionIsVisible();
-        QVERIFY(!s.selectedTaskID());
-    }
-
-    void pendingRequests()
-    {
-        Fixture f;
-        const QDateTime t0 = f.now();
-        QuickTaskStore& s = f.make({F::task(1, t0, t0.addSecs(60)), F::completed(F::task(2, t0, t0.addSecs(90)), t0)});
-        s.setTasksListSurfaceActive(true);
-        QVERIFY(s.applyListKeyboardNavigation(49)); // Space completes the selected open task
-        QCOMPARE(s.consumePendingAnimatedCompletionTask()->id, F::id(1));
-        s.select(s.task(F::id(2)));
-        QVERIFY(!s.applyListKeyboardNavigation(49)); // a completed task: not handled
-        QVERIFY(!s.pendingAnimatedCompletionTaskID());
-
-        s.select(s.task(F::id(1)));
-        s.requestDeleteSelectedTask();
-        QCOMPARE(s.pendingDeleteTaskID(), std::optional(F::id(1)));
-        s.remove(s.tasks().at(0)); // deleted elsewhere meanwhile
-        QVERIFY(!s.consumePendingDeleteTask());
-        QVERIFY(!s.pendingDeleteTaskID());
-    }
-
-    void listKeys()
-    {
-        Fixture f;
-        const QDateTime t0 = f.now();
-        QuickTaskStore& s = f.make({F::task(1, t0, t0.addSecs(60)), F::task(2, t0, t0.addSecs(120))});
-        QVERIFY(!s.applyListKeyboardNavigation(125)); // the list surface is not active
-        s.setTasksListSurfaceActive(true);
-        s.setSearchFocused(true);
-        QVERIFY(!s.applyListKeyboardNavigation(125)); // typing in search
-        s.setSearchFocused(false);
-        QVERIFY(s.applyListKeyboardNavigation(125));
-        QCOMPARE(s.selectedTaskID(), std::optional(F::id(2)));
-        QSignalSpy open(&s, &QuickTaskStore::openDetailRequestIDChanged);
-        QVERIFY(s.applyListKeyboardNavigation(36));
-        QCOMPARE(open.count(), 1);
-        QCOMPARE(s.consumePendingOpenDetailTaskID(), std::optional(F::id(2)));
-        QVERIFY(s.applyListKeyboardNavigation(20));
-        QCOMPARE(s.filter(), QuickTaskFilter::Completed);
-        QVERIFY(s.applyListKeyboardNavigation(123));
-        QCOMPARE(s.filter(), QuickTaskFilter::Upcoming);
-        QVERIFY(!s.applyListKeyboardNavigation(21));
-        QVERIFY(!s.applyListKeyboardNavigation(0));
-    }
-
-    void dismissSearchInteraction_data()
-    {
-        QTest::addColumn<QString>("query");
-        QTest::addColumn<bool>("focused");
-        QTest::addColumn<QString>("queryAfter");
-        QTest::addColumn<int>("searchFocusRequests");
-        QTest::addColumn<int>("listFocusRequests");
-        QTest::newRow("text, focused") << "a" << true << "" << 1 << 0;
-        QTest::newRow("text, not focused") << "a" << false << "" << 0 << 1;
-        QTest::newRow("empty, focused") << "" << true << "" << 0 << 1;
-        QTest::newRow("empty, not focused") << "" << false << "" << 0 << 0;
-        QTest::newRow("a blank is text") << " " << false << "" << 0 << 1;
-    }
-
-    void dismissSearchInteraction()
-    {
-        QFETCH(QString, query);
-        QFETCH(bool, focused);
-        QFETCH(QString, queryAfter);
-        QFETCH(int, searchFocusRequests);
-        QFETCH(int, listFocusRequests);
-        Fixture f;
-        QuickTaskStore& s = f.make();
-        s.setSearchQuery(query);
-        s.setSearchFocused(focused);
-        QSignalSpy searchFocus(&s, &QuickTaskStore::searchFocusRequestIDChanged);
-        QSignalSpy listFocus(&s, &QuickTaskStore::tasksListFocusRequestIDChanged);
-        s.dismissSearchInteraction();
-        QCOMPARE(s.searchQuery(), queryAfter);
-        QCOMPARE(searchFocus.count(), searchFocusRequests);
-        QCOMPARE(listFocus.count(), listFocusRequests);
-    }
-
-    // ---- Live hand-off ----
-    void handoffs()
-    {
-        Fixture f;
-        const QDateTime t0 = f.now();
-        QuickTaskStore& s = f.make({F::task(1, t0, t0.addSecs(60)), F::task(2, t0, t0.addDays(3))});
-        s.selectFilter(QuickTaskFilter::Upcoming);
-
-        // openDetail for a task hidden by the search still selects it.
-        s.setSearchQuery("Task 1");
-        QSignalSpy landing(&s, &QuickTaskStore::liveHandoffLandingRequestIDChanged);
-        s.prepareLiveTasksHandoff(LiveTaskHandoffPresentation::openDetail(F::id(2)));
-        QCOMPARE(s.selectedTaskID(), std::optional(F::id(2)));
-        QVERIFY(s.shouldScrollToSelection() && s.shouldPreserveSelectionOnNextTasksActivation());
-        QCOMPARE(landing.count(), 1);
-        QCOMPARE(s.consumePendingLiveHandoffDetailTaskID(), std::optional(F::id(2)));
-        // The next activation keeps the handed-off selection once.
-        s.activateTasksListNavigation();
-        QCOMPARE(s.selectedTaskID(), std::optional(F::id(2)));
-        s.activateTasksListNavigation();
-        QCOMPARE(s.selectedTaskID(), std::optional(F::id(1)));
-
-        s.setSearchQuery(QString());
-        s.prepareLiveTasksHandoff(LiveTaskHandoffPresentation::highlightList({F::id(2), F::id(1), F::id(2)}));
-        QCOMPARE(s.pendingLiveHandoffHighlightTaskIDs()->size(), 2);
-        QVERIFY(!s.pendingLiveHandoffDetailTaskID());
-        QCOMPARE(s.consumePendingLiveHandoffHighlightTaskIDs(), (QSet<QUuid>{F::id(1), F::id(2)}));
-        QCOMPARE(s.consumePendingLiveHandoffHighlightTaskIDs(), QSet<QUuid>());
-
-        s.prepareLiveTasksHandoff(LiveTaskHandoffPresentation::highlightList({}));
-        QCOMPARE(s.selectedTaskID(), std::optional(F::id(1)));
-        QVERIFY(s.pendingLiveHandoffHighlightTaskIDs().has_value());
-        QVERIFY(s.pendingLiveHandoffHighlightTaskIDs()->isEmpty());
-    }
-
-    void handoffSelectionWithAnEmptyList()
-    {
-        Fixture f;
-        QuickTaskStore& s = f.make();
-        QSignalSpy blur(&s, &QuickTaskStore::searchBlurRequestIDChanged);
-        s.prepareSelectionForTasksHandoff(std::nullopt);
-        QVERIFY(!s.selectedTaskID());
-        QVERIFY(!s.shouldScrollToSelection());
-        QVERIFY(s.shouldPreserveSelectionOnNextTasksActivation());
-        QCOMPARE(blur.count(), 1);
-    }
-
-    void regressionHooksReplaceWithoutSaving()
-    {
-        Fixture f;
-        QuickTaskStore& s = f.make({F::task(1, f.now())});
-        s.loadRegressionTasks({F::task(5, f.now()), F::task(6, f.now())});
-        QCOMPARE(s.tasks().size(), 2);
-        QVERIFY(f.persistence->saves.isEmpty());
-        QCOMPARE(f.hookCalls, 1);
-        s.prepareRegressionCompletedFilter(s.tasks().at(0));
-        QCOMPARE(s.filter(), QuickTaskFilter::Completed);
-        QCOMPARE(s.selectedTaskID(), std::optional(F::id(5)));
+        QCOMPARE(F::ids(s.list().activeTasks()), (QList<QUuid>{F::id(4), F::id(2), F::id(1), F::id(3)}));
+        QCOMPARE(s.list().upcomingTasks(), s.list().activeTasks());
+        QCOMPARE(F::ids(s.list().completedHistoryTasks()), (QList<QUuid>{F::id(6), F::id(5), F::id(8), F::id(7)}));
     }
 };
 

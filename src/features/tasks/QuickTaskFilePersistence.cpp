@@ -1,7 +1,7 @@
 #include "QuickTaskFilePersistence.h"
 
-QuickTaskFilePersistence::QuickTaskFilePersistence(const QString& base)
-    : m_store(QString::fromLatin1(fileName), loggerCategory, base, /*backupBeforeSave=*/false)
+QuickTaskFilePersistence::QuickTaskFilePersistence(const QString& base, std::shared_ptr<DataFileSystem> files, JSONFileSaveRetryPolicy retry)
+    : m_store(QString::fromLatin1(fileName), loggerCategory, base, /*backupBeforeSave=*/false, std::move(files), retry)
 {
 }
 

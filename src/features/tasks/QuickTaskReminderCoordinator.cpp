@@ -22,7 +22,7 @@ QuickTaskReminderCoordinator::~QuickTaskReminderCoordinator() = default;
 void QuickTaskReminderCoordinator::bindQuickTaskStore(QuickTaskStore& store)
 {
     QPointer<QuickTaskReminderCoordinator> self(this);
-    store.setOnTasksChanged([self] {
+    store.list().setOnTasksChanged([self] {
         if (self)
             self->rescheduleEvaluation(self->m_clock.now());
     });
@@ -66,8 +66,8 @@ void QuickTaskReminderCoordinator::rescheduleEvaluation(const QDateTime& now)
     evaluateReminders(now);
     const qint64 lead = leadMinutes();
     m_pendingInterval =
-        QuickTaskReminderPolicy::nextEvaluationInterval(m_store.tasks(), lead, m_suppressedDueDates, now, idleInterval, m_plannedFireDates);
-    m_plannedFireDates = QuickTaskReminderPolicy::plan(m_store.tasks(), lead, now, m_plannedFireDates);
+        QuickTaskReminderPolicy::nextEvaluationInterval(m_store.list().tasks(), lead, m_suppressedDueDates, now, idleInterval, m_plannedFireDates);
+    m_plannedFireDates = QuickTaskReminderPolicy::plan(m_store.list().tasks(), lead, now, m_plannedFireDates);
     m_timer = m_scheduler.after(m_pendingInterval, this, [this] { rescheduleEvaluation(m_clock.now()); });
 }
 
@@ -79,7 +79,7 @@ void QuickTaskReminderCoordinator::evaluateReminders(const QDateTime& now)
     if (!presenter || !presenter->isReminderEvaluationAllowed())
         return;
     if (const std::optional<QuickTask> candidate =
-            QuickTaskReminderPolicy::candidateTask(m_store.tasks(), leadMinutes(), m_suppressedDueDates, now, m_plannedFireDates))
+            QuickTaskReminderPolicy::candidateTask(m_store.list().tasks(), leadMinutes(), m_suppressedDueDates, now, m_plannedFireDates))
         presenter->presentTaskReminder(*candidate);
 }
 
@@ -92,37 +92,37 @@ void QuickTaskReminderCoordinator::suppress(const QuickTask& task)
 std::optional<QDateTime> QuickTaskReminderCoordinator::reminderSnoozeDate(const QDateTime& now) const
 {
     const QuickTaskSnoozeOption option = QuickTaskSnoozeConfiguration::resolvedDefaultSnoozeOption(m_settings);
-    return QuickTaskSnoozeOptions::date(option, now, m_store.calendar());
+    return QuickTaskSnoozeOptions::date(option, now, m_store.list().calendar());
 }
 
 bool QuickTaskReminderCoordinator::completeReminder(const QUuid& taskID, const QDateTime& now)
 {
-    const std::optional<QuickTask> task = m_store.task(taskID);
+    const std::optional<QuickTask> task = m_store.list().task(taskID);
     if (!task)
         return false;
-    m_store.completeIfOpen(*task, now);
+    m_store.list().completeIfOpen(*task, now);
     return true;
 }
 
 bool QuickTaskReminderCoordinator::snoozeReminder(const QUuid& taskID, const QDateTime& now)
 {
-    const std::optional<QuickTask> task = m_store.task(taskID);
+    const std::optional<QuickTask> task = m_store.list().task(taskID);
     if (!task)
         return false;
     const std::optional<QDateTime> until = reminderSnoozeDate(now);
     if (!until)
         return false;
-    m_store.snooze(*task, *until);
+    m_store.list().snooze(*task, *until);
     return true;
 }
 
 void QuickTaskReminderCoordinator::deferReminder(const QUuid& taskID, const QDateTime& now)
 {
-    const std::optional<QuickTask> task = m_store.task(taskID);
+    const std::optional<QuickTask> task = m_store.list().task(taskID);
     if (!task)
         return;
     if (const std::optional<QDateTime> until = reminderSnoozeDate(now))
-        m_store.snooze(*task, *until);
+        m_store.list().snooze(*task, *until);
     else
         suppress(*task);
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "features/tasks/QuickTask.h"
+
+#include <QList>
+#include <optional>
+
+class QuickTaskStore;
+
+// What the regression channel's task fixtures do to the task store, through the store's
+// ordinary parts. Nothing here saves the task file: the sample lists stay in memory.
+struct RegressionTaskHooks {
+    // Replaces the list with `tasks` (not saved), drops both selections and the scroll hints,
+    // and announces the change of the list.
+    static void loadTasks(QuickTaskStore& store, const QList<QuickTask>& tasks);
+    // The Completed filter with no search, the selection on `selectionTask` (scrolled to, kept
+    // through the next activation of the list), or none.
+    static void prepareCompletedFilter(QuickTaskStore& store, const std::optional<QuickTask>& selectionTask);
+    // Selects `task` and asks the Tasks tab to open its detail.
+    static void prepareDetailOpen(QuickTaskStore& store, const QuickTask& task);
+};

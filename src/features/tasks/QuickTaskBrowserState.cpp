@@ -1,0 +1,455 @@
+#include "QuickTaskBrowserState.h"
+
+#include "QuickTaskFilterKeyboardPolicy.h"
+#include "QuickTaskList.h"
+#include "QuickTaskListSections.h"
+#include "platform/Clock.h"
+
+#include <algorithm>
+
+namespace {
+template <typename T>
+bool assign(T& field, const T& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+qsizetype indexIn(const QList<QuickTask>& tasks, const QUuid& id)
+{
+    for (qsizetype i = 0; i < tasks.size(); ++i) {
+        if (tasks.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+std::optional<QUuid> firstID(const QList<QuickTask>& tasks)
+{
+    return tasks.isEmpty() ? std::nullopt : std::optional<QUuid>(tasks.first().id);
+}
+
+std::optional<QUuid> idOf(const std::optional<QuickTask>& task)
+{
+    return task ? std::optional<QUuid>(task->id) : std::nullopt;
+}
+}
+
+QuickTaskBrowserState::QuickTaskBrowserState(QuickTaskList& list, QObject* parent)
+    : QObject(parent)
+    , m_list(list)
+    , m_searchFocus(notifierFor(this, &QuickTaskBrowserState::searchFocusRequestIDChanged))
+    , m_searchBlur(notifierFor(this, &QuickTaskBrowserState::searchBlurRequestIDChanged))
+    , m_tasksListFocus(notifierFor(this, &QuickTaskBrowserState::tasksListFocusRequestIDChanged))
+    , m_openDetail(notifierFor(this, &QuickTaskBrowserState::openDetailRequestIDChanged),
+                   notifierFor(this, &QuickTaskBrowserState::pendingOpenDetailTaskIDChanged))
+    , m_closeDetail(notifierFor(this, &QuickTaskBrowserState::closeDetailRequestIDChanged))
+    , m_deleteConfirmation(notifierFor(this, &QuickTaskBrowserState::deleteConfirmationRequestIDChanged),
+                           notifierFor(this, &QuickTaskBrowserState::pendingDeleteTaskIDChanged))
+    , m_animatedCompletion(notifierFor(this, &QuickTaskBrowserState::animatedCompletionRequestIDChanged),
+                           notifierFor(this, &QuickTaskBrowserState::pendingAnimatedCompletionTaskIDChanged))
+{
+    connect(&m_list, &QuickTaskList::taskAdded, this, [this](const QuickTask& task) {
+        setSelectedTaskID(task.id);
+        setLiveSelectedTaskID(std::nullopt);
+    });
+    connect(&m_list, &QuickTaskList::taskRemoved, this, &QuickTaskBrowserState::taskWasRemoved);
+    // Once the stored list is in, the first visible task is selected.
+    connect(&m_list, &QuickTaskList::loadedChanged, this, [this] { setSelectedTaskID(firstID(visibleTasks())); });
+    connect(&m_list, &QuickTaskList::tasksChanged, this, &QuickTaskBrowserState::listSectionsChanged);
+    connect(&m_list, &QuickTaskList::calendarChanged, this, [this] {
+        m_listSectionsCache.reset();
+        emit listSectionsChanged();
+    });
+    connect(this, &QuickTaskBrowserState::filterChanged, this, &QuickTaskBrowserState::listSectionsChanged);
+    connect(this, &QuickTaskBrowserState::searchQueryChanged, this, &QuickTaskBrowserState::listSectionsChanged);
+}
+
+QuickTaskBrowserState::~QuickTaskBrowserState() = default;
+
+void QuickTaskBrowserState::taskWasRemoved(const QUuid& id)
+{
+    if (m_selectedTaskID == id)
+        setSelectedTaskID(firstID(visibleTasks()));
+    if (m_liveSelectedTaskID == id)
+        setLiveSelectedTaskID(std::nullopt);
+}
+
+// ---- Derived lists of the tab ----
+
+QList<QuickTask> QuickTaskBrowserState::visibleTasks() const
+{
+    QList<QuickTask> tasks;
+    const QuickTaskCalendar cal = m_list.calendar();
+    switch (m_filter) {
+    case QuickTaskFilter::Today: {
+        const QDateTime now = m_list.clock().now();
+        for (const QuickTask& task : m_list.activeTasks()) {
+            const std::optional<QDateTime> due = task.effectiveDueDate();
+            if (due && (cal.isSameDay(*due, now) || task.isOverdue(now)))
+                tasks.append(task);
+        }
+        break;
+    }
+    case QuickTaskFilter::Upcoming:
+        tasks = m_list.upcomingTasks();
+        break;
+    case QuickTaskFilter::Completed:
+        tasks = m_list.completedHistoryTasks();
+        break;
+    }
+    return QuickTaskListSections::applySearch(tasks, m_searchQuery, cal.locale);
+}
+
+const QList<QuickTaskListSection>& QuickTaskBrowserState::listSections() const
+{
+    const ListSectionsCacheKey key{m_filter, m_searchQuery, m_list.taskListRevision()};
+    if (m_listSectionsCache && m_listSectionsCacheKey == key)
+        return *m_listSectionsCache;
+    m_listSectionsCache = QuickTaskListSections::make(m_filter, visibleTasks(), QString(), m_list.clock().now(), m_list.calendar());
+    m_listSectionsCacheKey = key;
+    return *m_listSectionsCache;
+}
+
+QList<QuickTask> QuickTaskBrowserState::navigableTasks() const
+{
+    QList<QuickTask> tasks;
+    for (const QuickTaskListSection& section : listSections())
+        tasks.append(section.tasks);
+    return tasks;
+}
+
+QList<QuickTaskListItem> QuickTaskBrowserState::listItems() const
+{
+    return QuickTaskListSections::flattenedItems(listSections());
+}
+
+// ---- Filter, search and flags ----
+
+void QuickTaskBrowserState::setFilter(QuickTaskFilter filter)
+{
+    if (assign(m_filter, filter))
+        emit filterChanged();
+}
+
+void QuickTaskBrowserState::setSearchQuery(const QString& query)
+{
+    if (assign(m_searchQuery, query))
+        emit searchQueryChanged();
+}
+
+void QuickTaskBrowserState::setSearchFocused(bool focused)
+{
+    if (assign(m_isSearchFocused, focused))
+        emit isSearchFocusedChanged();
+}
+
+void QuickTaskBrowserState::setTasksListSurfaceActive(bool active)
+{
+    if (assign(m_isTasksListSurfaceActive, active))
+        emit isTasksListSurfaceActiveChanged();
+}
+
+void QuickTaskBrowserState::setDetailVisible(bool visible)
+{
+    if (assign(m_isDetailVisible, visible))
+        emit isDetailVisibleChanged();
+}
+
+void QuickTaskBrowserState::setTaskDetailOpen(bool open)
+{
+    if (assign(m_isTaskDetailOpen, open))
+        emit isTaskDetailOpenChanged();
+}
+
+void QuickTaskBrowserState::setPanelDismissing(bool dismissing)
+{
+    if (assign(m_isPanelDismissing, dismissing))
+        emit isPanelDismissingChanged();
+}
+
+// ---- Selection ----
+
+void QuickTaskBrowserState::setSelectedTaskID(const std::optional<QUuid>& id)
+{
+    if (assign(m_selectedTaskID, id))
+        emit selectedTaskIDChanged();
+}
+
+void QuickTaskBrowserState::setLiveSelectedTaskID(const std::optional<QUuid>& id)
+{
+    if (assign(m_liveSelectedTaskID, id))
+        emit liveSelectedTaskIDChanged();
+}
+
+void QuickTaskBrowserState::setShouldScrollToSelection(bool value)
+{
+    if (assign(m_shouldScrollToSelection, value))
+        emit shouldScrollToSelectionChanged();
+}
+
+void QuickTaskBrowserState::setShouldAnimateSelectionScroll(bool value)
+{
+    if (assign(m_shouldAnimateSelectionScroll, value))
+        emit shouldAnimateSelectionScrollChanged();
+}
+
+void QuickTaskBrowserState::setShouldPreserveSelection(bool value)
+{
+    if (assign(m_shouldPreserveSelectionOnNextTasksActivation, value))
+        emit shouldPreserveSelectionOnNextTasksActivationChanged();
+}
+
+std::optional<QuickTask> QuickTaskBrowserState::selectedTask() const
+{
+    if (m_selectedTaskID) {
+        if (std::optional<QuickTask> found = m_list.task(*m_selectedTaskID))
+            return found;
+    }
+    const QList<QuickTask> visible = visibleTasks();
+    return visible.isEmpty() ? std::nullopt : std::optional<QuickTask>(visible.first());
+}
+
+std::optional<QuickTask> QuickTaskBrowserState::liveSelectedTask() const
+{
+    return m_liveSelectedTaskID ? m_list.task(*m_liveSelectedTaskID) : std::nullopt;
+}
+
+std::optional<QuickTask> QuickTaskBrowserState::taskForKeyboardShortcuts() const
+{
+    if (m_selectedTaskID) {
+        if (std::optional<QuickTask> found = m_list.task(*m_selectedTaskID))
+            return found;
+    }
+    const QList<QuickTask> navigable = navigableTasks();
+    return navigable.isEmpty() ? std::nullopt : std::optional<QuickTask>(navigable.first());
+}
+
+void QuickTaskBrowserState::selectFilter(QuickTaskFilter filter)
+{
+    if (filter == m_filter)
+        return;
+    requestTasksListFocus();
+    setFilter(filter);
+    activateTasksListNavigation();
+    setShouldAnimateSelectionScroll(false);
+    setShouldScrollToSelection(true);
+}
+
+void QuickTaskBrowserState::moveFilter(int delta)
+{
+    const int current = QuickTaskFilters::index(m_filter);
+    const qint64 target = std::clamp<qint64>(qint64(current) + delta, 0, qint64(QuickTaskFilters::all.size()) - 1);
+    if (target == current)
+        return;
+    selectFilter(QuickTaskFilters::all.at(size_t(target)));
+}
+
+void QuickTaskBrowserState::select(const std::optional<QuickTask>& task)
+{
+    setSelectedTaskID(idOf(task));
+}
+
+void QuickTaskBrowserState::selectLiveTask(const std::optional<QuickTask>& task)
+{
+    setLiveSelectedTaskID(idOf(task));
+}
+
+void QuickTaskBrowserState::moveSelection(int delta)
+{
+    const QList<QuickTask> navigable = navigableTasks();
+    if (navigable.isEmpty())
+        return;
+    const qsizetype start = m_selectedTaskID ? std::max<qsizetype>(indexIn(navigable, *m_selectedTaskID), 0) : 0;
+    const qsizetype target = std::clamp<qint64>(qint64(start) + delta, 0, navigable.size() - 1);
+    setShouldAnimateSelectionScroll(true);
+    setShouldScrollToSelection(true);
+    setSelectedTaskID(navigable.at(target).id);
+}
+
+void QuickTaskBrowserState::resetSelectionToFirst()
+{
+    setShouldAnimateSelectionScroll(false);
+    setShouldScrollToSelection(false);
+    setSelectedTaskID(firstID(navigableTasks()));
+}
+
+void QuickTaskBrowserState::ensureSelectionIsVisible()
+{
+    const QList<QuickTask> navigable = navigableTasks();
+    if (navigable.isEmpty()) {
+        setSelectedTaskID(std::nullopt);
+        return;
+    }
+    if (m_selectedTaskID && indexIn(navigable, *m_selectedTaskID) >= 0)
+        return;
+    resetSelectionToFirst();
+}
+
+void QuickTaskBrowserState::activateTasksListNavigation()
+{
+    setSearchFocused(false);
+    if (m_shouldPreserveSelectionOnNextTasksActivation) {
+        setShouldPreserveSelection(false);
+        if (m_selectedTaskID) {
+            setShouldAnimateSelectionScroll(false);
+            setShouldScrollToSelection(true);
+        } else {
+            resetSelectionToFirst();
+        }
+        return;
+    }
+    resetSelectionToFirst();
+}
+
+void QuickTaskBrowserState::prepareSelectionForTasksHandoff(const std::optional<QuickTask>& task)
+{
+    setSearchFocused(false);
+    m_searchBlur.renew();
+    setSelectedTaskID(task ? std::optional<QUuid>(task->id) : firstID(visibleTasks()));
+    setShouldAnimateSelectionScroll(false);
+    setShouldScrollToSelection(m_selectedTaskID.has_value());
+    setShouldPreserveSelection(true);
+}
+
+void QuickTaskBrowserState::prepareForCreateComposer()
+{
+    setSearchQuery(QString());
+    setSelectedTaskID(std::nullopt);
+    setLiveSelectedTaskID(std::nullopt);
+    setDetailVisible(true);
+    m_searchBlur.renew();
+}
+
+// ---- Requests to the views ----
+
+void QuickTaskBrowserState::requestTasksListFocus()
+{
+    setSearchFocused(false);
+    m_searchBlur.renew();
+    m_tasksListFocus.renew();
+}
+
+void QuickTaskBrowserState::requestSearchFocus()
+{
+    m_searchFocus.renew();
+}
+
+void QuickTaskBrowserState::requestSearchBlur()
+{
+    m_searchBlur.renew();
+}
+
+void QuickTaskBrowserState::dismissSearchInteraction()
+{
+    const bool hasQuery = !m_searchQuery.isEmpty();
+    if (hasQuery && m_isSearchFocused) {
+        setSearchQuery(QString());
+        requestSearchFocus();
+    } else if (hasQuery) {
+        setSearchQuery(QString());
+        requestTasksListFocus();
+    } else if (m_isSearchFocused) {
+        requestTasksListFocus();
+    }
+}
+
+void QuickTaskBrowserState::clearSearch()
+{
+    setSearchQuery(QString());
+}
+
+void QuickTaskBrowserState::clearSearchAndBlur()
+{
+    setSearchQuery(QString());
+    requestTasksListFocus();
+}
+
+void QuickTaskBrowserState::requestOpenSelectedTaskDetail()
+{
+    ensureSelectionIsVisible();
+    if (!m_selectedTaskID)
+        return;
+    m_openDetail.request(*m_selectedTaskID);
+}
+
+void QuickTaskBrowserState::requestOpenDetail(const QuickTask& task)
+{
+    m_openDetail.setPending(task.id);
+    setSelectedTaskID(task.id);
+    m_openDetail.request(task.id);
+}
+
+std::optional<QUuid> QuickTaskBrowserState::consumePendingOpenDetailTaskID()
+{
+    return m_openDetail.take();
+}
+
+void QuickTaskBrowserState::requestCloseDetail()
+{
+    m_closeDetail.renew();
+}
+
+void QuickTaskBrowserState::requestDeleteSelectedTask()
+{
+    ensureSelectionIsVisible();
+    const std::optional<QuickTask> target = taskForKeyboardShortcuts();
+    if (!target)
+        return;
+    m_deleteConfirmation.request(target->id);
+}
+
+std::optional<QuickTask> QuickTaskBrowserState::consumePendingDeleteTask()
+{
+    const std::optional<QUuid> id = m_deleteConfirmation.take();
+    return id ? m_list.task(*id) : std::nullopt;
+}
+
+void QuickTaskBrowserState::requestAnimatedCompleteSelectedTask()
+{
+    const std::optional<QuickTask> target = taskForKeyboardShortcuts();
+    if (!target || target->isCompleted())
+        return;
+    m_animatedCompletion.request(target->id);
+}
+
+std::optional<QuickTask> QuickTaskBrowserState::consumePendingAnimatedCompletionTask()
+{
+    const std::optional<QUuid> id = m_animatedCompletion.take();
+    return id ? m_list.task(*id) : std::nullopt;
+}
+
+bool QuickTaskBrowserState::applyListKeyboardNavigation(quint16 keyCode)
+{
+    if (!m_isTasksListSurfaceActive || m_isSearchFocused)
+        return false;
+    switch (keyCode) {
+    case 36:
+        requestOpenSelectedTaskDetail();
+        return true;
+    case 49:
+        requestAnimatedCompleteSelectedTask();
+        return m_animatedCompletion.pending().has_value();
+    case 123:
+        moveFilter(-1);
+        return true;
+    case 124:
+        moveFilter(1);
+        return true;
+    case 125:
+        moveSelection(1);
+        return true;
+    case 126:
+        moveSelection(-1);
+        return true;
+    default:
+        break;
+    }
+    if (const std::optional<QuickTaskFilter> target = QuickTaskFilterKeyboardPolicy::filterForKeyCode(keyCode)) {
+        selectFilter(*target);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,102 @@
+#include "RecordingTaskPersistence.h"
+#include "TaskFixtures.h"
+#include "features/tasks/QuickTaskStore.h"
+#include "platform/fake/VirtualTime.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QtTest>
+
+using F = TaskFixtures;
+
+namespace {
+struct Fixture {
+    VirtualTime time{F::at("Europe/Berlin", 2026, 3, 11, 10, 0)};
+    std::shared_ptr<RecordingTaskPersistence> persistence = std::make_shared<RecordingTaskPersistence>();
+    std::unique_ptr<QuickTaskStore> store;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+
+    QuickTaskStore& make(QList<QuickTask> stored)
+    {
+        persistence->stored = std::move(stored);
+        persistence->holdLoad = true;
+        store = std::make_unique<QuickTaskStore>(persistence, std::nullopt, true, time);
+        store->list().setCalendarOverride(QuickTaskCalendar::make("Europe/Berlin", "en_GB"));
+        tester = std::make_unique<QAbstractItemModelTester>(&store->listModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        persistence->finishLoad(persistence->stored);
+        settle();
+        return *store;
+    }
+    void settle() { QTRY_VERIFY(store->list().isLoaded()); }
+};
+
+QStringList titles(const QAbstractItemModel& model)
+{
+    QStringList out;
+    for (int row = 0; row < model.rowCount(); ++row)
+        out.append(model.index(row, 0).data(QuickTaskListModel::TitleRole).toString());
+    return out;
+}
+}
+
+class QuickTaskListModelTest : public QObject {
+    Q_OBJECT
+private slots:
+    // The rows are the browser's list items, whatever changes them: the load, the filter, the
+    // search, a new or deleted task.
+    void rowsFollowTheBrowser()
+    {
+        Fixture f;
+        const QDateTime t0 = f.time.now();
+        QuickTaskStore& s = f.make({F::task(1, t0, t0.addSecs(60)), F::task(2, t0, t0.addDays(3)), F::task(3, t0)});
+        const QuickTaskListModel& model = s.listModel();
+        QCOMPARE(model.items(), s.browser().listItems());
+        QCOMPARE(titles(model), (QStringList{"Task 1"})); // Today: no header row
+
+        s.browser().selectFilter(QuickTaskFilter::Upcoming);
+        QCOMPARE(model.items(), s.browser().listItems());
+        QVERIFY(model.rowCount() > 3); // section headers and the three tasks
+        QVERIFY(model.index(0, 0).data(QuickTaskListModel::IsSectionHeaderRole).toBool());
+
+        s.browser().setSearchQuery("Task 2");
+        QCOMPARE(model.items(), s.browser().listItems());
+        QVERIFY(titles(model).contains("Task 2"));
+        QVERIFY(!titles(model).contains("Task 1"));
+
+        s.browser().setSearchQuery(QString());
+        s.list().add("Brand new", QStringLiteral("notes"), std::nullopt, t0);
+        QCOMPARE(model.items(), s.browser().listItems());
+        QVERIFY(titles(model).contains("Brand new"));
+        s.list().remove(*s.list().task(F::id(2)));
+        QCOMPARE(model.items(), s.browser().listItems());
+        QVERIFY(!titles(model).contains("Task 2"));
+    }
+
+    void rolesOfATaskRowAndTheSelection()
+    {
+        Fixture f;
+        const QDateTime t0 = f.time.now();
+        QuickTask noted = F::task(1, t0, t0.addSecs(60));
+        noted.notes = QStringLiteral("some notes");
+        QuickTaskStore& s = f.make({noted, F::task(2, t0, t0.addSecs(120))});
+        const QuickTaskListModel& model = s.listModel();
+        QCOMPARE(model.rowCount(), 2);
+        const QModelIndex first = model.index(0, 0);
+        QCOMPARE(first.data(QuickTaskListModel::TaskIDRole).toString(), QStringLiteral("00000000-0000-4000-8000-000000000001"));
+        QCOMPARE(first.data(QuickTaskListModel::RowIDRole).toString(), QStringLiteral("00000000-0000-4000-8000-000000000001"));
+        QCOMPARE(first.data(QuickTaskListModel::NotesRole).toString(), QStringLiteral("some notes"));
+        QCOMPARE(first.data(QuickTaskListModel::DueDateRole).toDateTime(), t0.addSecs(60));
+        QVERIFY(!first.data(QuickTaskListModel::IsCompletedRole).toBool());
+        QVERIFY(first.data(QuickTaskListModel::IsSelectedRole).toBool()); // the first visible task after the load
+        QVERIFY(model.roleNames().values().contains("isSelected"));
+
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        s.browser().moveSelection(1);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!model.index(0, 0).data(QuickTaskListModel::IsSelectedRole).toBool());
+        QVERIFY(model.index(1, 0).data(QuickTaskListModel::IsSelectedRole).toBool());
+    }
+};
+
+QTEST_GUILESS_MAIN(QuickTaskListModelTest)
+#include "tst_quicktasklistmodel.moc"
