@@ -1,8 +1,10 @@
 #include "RegressionWiring.h"
 
 #include "app/AppContainer.h"
+#include "features/clipboard/store/ClipboardStore.h"
 #include "features/notch/NotchPanelController.h"
 #include "features/regression/RegressionBridge.h"
+#include "features/regression/RegressionClipboardSnapshotProvider.h"
 #include "features/regression/RegressionPanelCommands.h"
 
 void RegressionWiring::connect(RegressionBridge& bridge, AppContainer& container)
@@ -11,6 +13,9 @@ void RegressionWiring::connect(RegressionBridge& bridge, AppContainer& container
     // commands, the task pill's dismissal, the Live to Tasks hand-off and the capture window.
     if (auto* controller = qobject_cast<NotchPanelController*>(container.notchPanel()))
         RegressionPanelCommands::connect(bridge, *controller);
+    // Clipboard store: selection, listed and cached counts, search text, preview.
+    if (ClipboardStore* clipboard = container.clipboardStore())
+        bridge.addSnapshotProvider(std::make_unique<RegressionClipboardSnapshotProvider>(*clipboard));
     // Clipboard store: the clipboard fields and fixtures. Task store: the task and composer
     // fields and fixtures. Live store: the Live layout fields and fixtures. Each registers its
     // snapshot provider and command handlers here as it arrives.
