@@ -24,8 +24,6 @@ QUuid atPosition(ClipboardStore& store, qsizetype position)
     return store.filteredItems().at(position).id;
 }
 
-QSet<QUuid> setOf(std::initializer_list<QUuid> ids) { return QSet<QUuid>(ids); }
-
 void enableRegression(StoreHarness& h)
 {
     h.environment.set(QStringLiteral("KALVOR_REGRESSION_CONTROL"), QStringLiteral("1"));
