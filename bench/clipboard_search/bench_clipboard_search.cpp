@@ -144,8 +144,25 @@ int main(int argc, char** argv)
         ClipboardStore store({persistence, time, time, environment}, false);
         QElapsedTimer loadTimer;
         loadTimer.start();
-        store.replaceItemsForRegression(history); // the whole list at once, no trim
+        store.replaceHistoryInMemory(history); // the whole list at once, no trim
         const double loadMs = loadTimer.nsecsElapsed() / 1e6;
+        // The index is built on a worker thread meanwhile; a search before it is in goes through
+        // the entries themselves (same answers, more time).
+        Figures whileIndexing;
+        qsizetype indexingChecksum = 0;
+        for (const QString& query : {QStringLiteral("re"), QStringLiteral("release note"), QStringLiteral("invoice 4711")}) {
+            if (!store.isIndexing())
+                break;
+            QElapsedTimer timer;
+            timer.start();
+            store.setSearchQuery(query);
+            indexingChecksum += store.filteredCount();
+            whileIndexing.add(timer.nsecsElapsed());
+        }
+        store.setSearchQuery(QString());
+        while (store.isIndexing())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const double readyMs = loadTimer.nsecsElapsed() / 1e6;
         ClipboardSearchIndex rebuilt;
         loadTimer.restart();
         rebuilt.rebuild(store.catalog());
@@ -239,8 +256,12 @@ int main(int argc, char** argv)
         }
         time.advance(1);
 
-        std::printf("%d clips (history taken in %.0f ms, of which the search index %.0f ms; checksum %lld)\n", size, loadMs, indexMs,
-            static_cast<long long>(matchesChecksum));
+        std::printf("%d clips (history taken in %.0f ms on the GUI thread; the search index, %.0f ms when built in one go, is built "
+                    "on a worker and was in after %.0f ms; checksum %lld)\n",
+            size, loadMs, indexMs, readyMs, static_cast<long long>(matchesChecksum + indexingChecksum));
+        if (!whileIndexing.values.isEmpty())
+            std::printf("  a search while the index is built: median %.1f ms, max %.1f ms (%lld searches)\n", whileIndexing.median() / 1000.0,
+                whileIndexing.max() / 1000.0, static_cast<long long>(whileIndexing.values.size()));
         printRow("keystroke", keystroke, scan);
         printRow("full list", fullList, scan);
         printRow("index only", index, scan);

@@ -1,8 +1,10 @@
 #include "RegressionWiring.h"
 
 #include "app/AppContainer.h"
+#include "features/clipboard/store/ClipboardStore.h"
 #include "features/notch/NotchPanelController.h"
 #include "features/regression/RegressionBridge.h"
+#include "features/regression/RegressionClipboardSnapshotProvider.h"
 #include "features/regression/RegressionPanelCommands.h"
 #include "features/regression/RegressionTaskSnapshotProvider.h"
 #include "features/tasks/QuickTaskStore.h"
@@ -18,7 +20,10 @@ void RegressionWiring::connect(RegressionBridge& bridge, AppContainer& container
     // Task store: the task and composer fields.
     if (QuickTaskStore* tasks = container.quickTaskStore())
         bridge.addSnapshotProvider(std::make_unique<RegressionTaskSnapshotProvider>(*tasks));
-    // Clipboard store: the clipboard fields and fixtures. Live store: the Live layout fields and
-    // fixtures. The task fixtures (RegressionTaskHooks) arrive with the panel's task commands.
-    // Each registers its snapshot provider and command handlers here as it arrives.
+    // Clipboard store: selection, listed and cached counts, search text, preview.
+    if (ClipboardStore* clipboard = container.clipboardStore())
+        bridge.addSnapshotProvider(std::make_unique<RegressionClipboardSnapshotProvider>(*clipboard));
+    // Live store: the Live layout fields and fixtures register here as they arrive. The task
+    // fixtures (RegressionTaskHooks) and the clipboard fixtures (RegressionClipboardHooks) arrive
+    // with the panel's commands for them.
 }

@@ -6,13 +6,13 @@
 #include "features/clipboard/persistence/ClipboardPayloadCache.h"
 #include "features/clipboard/persistence/ClipboardPersistenceChange.h"
 #include "core/JsonCoding.h"
-#include "tst_history_fixtures.h"
+#include "tst_clipboard_fixtures.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
 
-using namespace HistoryFixtures;
+using namespace ClipboardFixtures;
 
 namespace {
 
@@ -276,7 +276,7 @@ private slots:
     {
         QFETCH(QString, text);
         ClipboardHistoryManifest manifest;
-        ClipboardItem item = HistoryFixtures::text(1, text);
+        ClipboardItem item = ClipboardFixtures::text(1, text);
         item.title = text;
         manifest.entries = {ClipboardCatalogEntry::make(item, 0)};
         const QByteArray bytes = manifest.serialize();

@@ -1,19 +1,19 @@
 // The clipboard search: the index (corpus, tokens, postings, prefix answers) and the filtered list
 // the store builds from it.
 
-#include "tst_clipstore_support.h"
+#include "tst_clipboard_fixtures.h"
 
 #include "features/clipboard/store/ClipboardSearchIndex.h"
 
 #include <QtTest>
 
-using namespace ClipStoreFixtures;
+using namespace ClipboardFixtures;
 
 namespace {
 
 ClipboardCatalogEntry entryWith(int n, const QString& preview, ClipboardItem::Kind kind = ClipboardItem::Kind::Text)
 {
-    ClipboardItem item = text(n, preview);
+    ClipboardItem item = copiedText(n, preview);
     item.kind = kind;
     item.title = QStringLiteral("t%1").arg(n);
     return ClipboardCatalogEntry::make(item, 0);
@@ -68,6 +68,9 @@ private slots:
     void storeHiddenClipHasNoVisibleIndex();
     void storeOddQueriesStayConsistent_data();
     void storeOddQueriesStayConsistent();
+    void searchWhileIndexingEqualsTheCompleteIndex_data();
+    void searchWhileIndexingEqualsTheCompleteIndex();
+    void changesWhileIndexingReachTheIndex();
 };
 
 void ClipSearchTest::tokenizeSplitsOnEverythingButLettersAndDigits_data()
@@ -114,8 +117,8 @@ void ClipSearchTest::filePathIsPostedWordByWord()
     catalog.append(ClipboardCatalogEntry::make(file(1, QStringLiteral("/Users/me/Documents/report-2024.pdf")), 0));
     ClipboardSearchIndex index;
     index.rebuild(catalog);
-    for (const QString& token : {"users", "me", "documents", "report", "2024", "pdf"})
-        QVERIFY2(index.posting(token).contains(idFor(1)), qPrintable(token));
+    for (const char* token : {"users", "me", "documents", "report", "2024", "pdf"})
+        QVERIFY2(index.posting(QString::fromLatin1(token)).contains(idFor(1)), token);
 }
 
 void ClipSearchTest::queryModeDependsOnCatalogSizeAndTokens_data()
@@ -300,8 +303,8 @@ void ClipSearchTest::storeEmptyQueryListsPinnedFirstThenNewest()
     StoreHarness h;
     ClipboardStore& store = h.build();
     for (int n = 1; n <= 4; ++n)
-        store.add(text(n));
-    store.togglePinned(text(2));
+        store.add(copiedText(n));
+    store.togglePinned(copiedText(2));
     QCOMPARE(ids(store.filteredItems()), (QList<QUuid>{idFor(2), idFor(4), idFor(3), idFor(1)}));
 }
 
@@ -310,8 +313,8 @@ void ClipSearchTest::storeKindLabelIsSearchable()
     StoreHarness h;
     ClipboardStore& store = h.build();
     store.add(image(1));
-    store.add(text(2, QStringLiteral("an image of a cat")));
-    store.add(text(3, QStringLiteral("nothing here")));
+    store.add(copiedText(2, QStringLiteral("an image of a cat")));
+    store.add(copiedText(3, QStringLiteral("nothing here")));
     store.setSearchQuery(QStringLiteral("IMAGE"));
     QCOMPARE(ids(store.filteredItems()), (QList<QUuid>{idFor(2), idFor(1)}));
 }
@@ -322,11 +325,11 @@ void ClipSearchTest::storeSpaceInQueryDependsOnHistorySize()
         StoreHarness h;
         QList<ClipboardItem> history;
         for (int i = 0; i < size - 4; ++i)
-            history.append(text(1000 + i, QStringLiteral("zz %1").arg(i)));
-        history.append(text(1, QStringLiteral("foo bar")));
-        history.append(text(2, QStringLiteral("bar and foo")));
-        history.append(text(3, QStringLiteral("food barrel")));
-        history.append(text(4, QStringLiteral("fooled by a barista")));
+            history.append(copiedText(1000 + i, QStringLiteral("zz %1").arg(i)));
+        history.append(copiedText(1, QStringLiteral("foo bar")));
+        history.append(copiedText(2, QStringLiteral("bar and foo")));
+        history.append(copiedText(3, QStringLiteral("food barrel")));
+        history.append(copiedText(4, QStringLiteral("fooled by a barista")));
         h.persistence.storeHistory(history);
         ClipboardStore& store = h.build();
         store.setSearchQuery(QStringLiteral("foo bar"));
@@ -352,8 +355,8 @@ void ClipSearchTest::storeShortQueryFallsBackToSubstring()
     StoreHarness h;
     QList<ClipboardItem> history;
     for (int i = 0; i < 499; ++i)
-        history.append(text(1000 + i, QStringLiteral("zz %1").arg(i)));
-    history.append(text(1, QStringLiteral("xaby")));
+        history.append(copiedText(1000 + i, QStringLiteral("zz %1").arg(i)));
+    history.append(copiedText(1, QStringLiteral("xaby")));
     h.persistence.storeHistory(history);
     ClipboardStore& store = h.build();
     store.setSearchQuery(QStringLiteral("ab"));
@@ -364,7 +367,7 @@ void ClipSearchTest::storeSnapshotRebuildsOncePerRevisionAndQuery()
 {
     StoreHarness h;
     ClipboardStore& store = h.build();
-    store.add(text(1));
+    store.add(copiedText(1));
     store.filteredItems();
     const quint64 builds = store.filteredSnapshotBuildCount();
     store.filteredItems();
@@ -373,7 +376,7 @@ void ClipSearchTest::storeSnapshotRebuildsOncePerRevisionAndQuery()
     store.setSearchQuery(QString()); // the same text again still marks it stale
     store.filteredItems();
     QCOMPARE(store.filteredSnapshotBuildCount(), builds + 1);
-    store.add(text(2));
+    store.add(copiedText(2));
     store.filteredItems();
     store.filteredItems();
     QCOMPARE(store.filteredSnapshotBuildCount(), builds + 2);
@@ -383,8 +386,8 @@ void ClipSearchTest::storeHiddenClipHasNoVisibleIndex()
 {
     StoreHarness h;
     ClipboardStore& store = h.build();
-    store.add(text(1, QStringLiteral("alpha")));
-    store.add(text(2, QStringLiteral("beta")));
+    store.add(copiedText(1, QStringLiteral("alpha")));
+    store.add(copiedText(2, QStringLiteral("beta")));
     store.setSearchQuery(QStringLiteral("alp"));
     QCOMPARE(store.visibleIndex(idFor(1)), std::optional<qsizetype>(0));
     QCOMPARE(store.visibleIndex(idFor(2)), std::nullopt);
@@ -409,8 +412,8 @@ void ClipSearchTest::storeOddQueriesStayConsistent()
         StoreHarness h;
         QList<ClipboardItem> history;
         for (int i = 0; i < size - 1; ++i)
-            history.append(text(1000 + i, QStringLiteral("plain%1").arg(i)));
-        history.append(text(1, QStringLiteral("party 😀 time")));
+            history.append(copiedText(1000 + i, QStringLiteral("plain%1").arg(i)));
+        history.append(copiedText(1, QStringLiteral("party 😀 time")));
         h.persistence.storeHistory(history);
         ClipboardStore& store = h.build();
         store.setSearchQuery(query);
@@ -422,6 +425,106 @@ void ClipSearchTest::storeOddQueriesStayConsistent()
         store.ensureSelectionIsVisible();
         QCOMPARE(store.selectedItemID().has_value(), !found.isEmpty());
     }
+}
+
+namespace {
+
+// A history long enough to be indexed on a worker thread, with words the queries below hit in
+// different ways (whole words, word beginnings, substrings, several words).
+QList<ClipboardItem> indexedHistory()
+{
+    const QStringList words{QStringLiteral("alpha"), QStringLiteral("alphabet"), QStringLiteral("beta"),
+        QStringLiteral("gamma ray"), QStringLiteral("Δέλτα"), QStringLiteral("foo_bar"), QStringLiteral("résumé")};
+    QList<ClipboardItem> history;
+    const int count = int(ClipboardStore::backgroundIndexThreshold) * 3;
+    for (int i = 0; i < count; ++i) {
+        const QString content = QStringLiteral("%1 item %2 %3").arg(words.at(i % words.size())).arg(i).arg(words.at((i / 7) % words.size()));
+        history.append(copiedText(1 + i, content));
+    }
+    return history;
+}
+
+// What a complete index, built here in one go, answers: from its postings when it can, else by
+// scanning every corpus; in the store's display order.
+QList<QUuid> completeIndexAnswer(const ClipboardStore& store, const QString& query)
+{
+    ClipboardSearchIndex index;
+    index.rebuild(store.catalog());
+    const QString lowered = query.toLower();
+    const std::optional<QSet<QUuid>> posted = index.matchingIDs(lowered, store.catalog().size());
+    QList<QUuid> answer;
+    for (const ClipboardCatalogEntry& entry : store.sortedEntries()) {
+        if (posted ? posted->contains(entry.id) : index.matches(entry.id, lowered))
+            answer.append(entry.id);
+    }
+    return answer;
+}
+
+} // namespace
+
+void ClipSearchTest::searchWhileIndexingEqualsTheCompleteIndex_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::newRow("one letter") << QStringLiteral("a");
+    QTest::newRow("two letters") << QStringLiteral("ph");
+    QTest::newRow("substring inside words") << QStringLiteral("lphab");
+    QTest::newRow("whole word beats its prefix") << QStringLiteral("alpha");
+    QTest::newRow("word beginning") << QStringLiteral("gam");
+    QTest::newRow("several words") << QStringLiteral("beta item");
+    QTest::newRow("number word") << QStringLiteral("item 1234");
+    QTest::newRow("other script, other case") << QStringLiteral("ΔΈΛΤΑ");
+    QTest::newRow("decomposed accent") << QStringLiteral("re\u0301sume\u0301");
+    QTest::newRow("punctuation only") << QStringLiteral("_");
+    QTest::newRow("nothing matches") << QStringLiteral("zzzz");
+}
+
+void ClipSearchTest::searchWhileIndexingEqualsTheCompleteIndex()
+{
+    QFETCH(QString, query);
+    StoreHarness h;
+    h.persistence.storeHistory(indexedHistory());
+    ClipboardStore& store = h.build();
+    // The history is in; its index is still being built on the worker.
+    QVERIFY(!store.isLoading());
+    QVERIFY(store.isIndexing());
+    const QList<QUuid> expected = completeIndexAnswer(store, query);
+
+    store.setSearchQuery(query);
+    QCOMPARE(ids(store.filteredItems()), expected);
+    QVERIFY(store.isIndexing());
+
+    QVERIFY(h.waitForSearchIndex());
+    QCOMPARE(store.searchIndex().count(), store.catalog().size());
+    store.setSearchQuery(query);
+    QCOMPARE(ids(store.filteredItems()), expected);
+}
+
+void ClipSearchTest::changesWhileIndexingReachTheIndex()
+{
+    StoreHarness h;
+    h.persistence.storeHistory(indexedHistory());
+    ClipboardStore& store = h.build();
+    QVERIFY(store.isIndexing());
+    const int count = int(store.catalogCount());
+    store.add(copiedText(count + 1, QStringLiteral("freshly copied needle")));
+    store.deleteItem(copiedText(5)); // "Δέλτα item 4 alpha"
+    store.togglePinned(copiedText(9));
+    store.setSearchQuery(QStringLiteral("needle"));
+    QCOMPARE(ids(store.filteredItems()), QList<QUuid>{idFor(count + 1)});
+    store.setSearchQuery(QStringLiteral("item 4"));
+    const QList<QUuid> during = ids(store.filteredItems());
+    QVERIFY(!during.contains(idFor(5)));
+
+    QVERIFY(h.waitForSearchIndex());
+    // The index holds exactly the clips of the history, the new one and not the deleted one.
+    QCOMPARE(store.searchIndex().count(), store.catalog().size());
+    QCOMPARE(store.searchIndex().corpus(idFor(5)), QString());
+    QVERIFY(store.searchIndex().corpus(idFor(count + 1)).contains(QStringLiteral("needle")));
+    store.setSearchQuery(QStringLiteral("needle"));
+    QCOMPARE(ids(store.filteredItems()), QList<QUuid>{idFor(count + 1)});
+    store.setSearchQuery(QStringLiteral("item 4"));
+    QCOMPARE(ids(store.filteredItems()), during);
+    QCOMPARE(ids(store.filteredItems()), completeIndexAnswer(store, QStringLiteral("item 4")));
 }
 
 QTEST_GUILESS_MAIN(ClipSearchTest)

@@ -2,7 +2,7 @@
 // work after it, cache pruning, thumbnails and their upgrades, video posters, payload loading and
 // the preload around the visible cards.
 
-#include "tst_clipstore_support.h"
+#include "tst_clipboard_fixtures.h"
 
 #include "features/clipboard/ClipboardImageData.h"
 #include "features/clipboard/store/ClipboardScrollInteractionGate.h"
@@ -11,7 +11,7 @@
 #include <QThreadPool>
 #include <QtTest>
 
-using namespace ClipStoreFixtures;
+using namespace ClipboardFixtures;
 using Kind = ClipboardPersistenceChange::Kind;
 
 namespace {
@@ -21,7 +21,7 @@ QList<ClipboardItem> history(int count, const std::function<ClipboardItem(int)>&
 {
     QList<ClipboardItem> items;
     for (int n = count; n >= 1; --n)
-        items.append(make ? make(n) : text(n));
+        items.append(make ? make(n) : copiedText(n));
     return items;
 }
 
@@ -149,7 +149,7 @@ void ClipStoreCardsTest::regressionViewportAlwaysHoldsTheSelection()
 
 void ClipStoreCardsTest::scrollingSuspendsAndResumesInStaggeredSteps()
 {
-    CardsHarness h(history(60, [](int n) { return n == 58 ? video(n) : n % 10 == 0 ? image(n) : text(n); }));
+    CardsHarness h(history(60, [](int n) { return n == 58 ? video(n) : n % 10 == 0 ? image(n) : copiedText(n); }));
     ClipboardStore& store = *h.store;
     h.scriptedCache->upgradeWanted = true;
     h.scriptedRenderer->frames.insert(idFor(58), solid(QSize(160, 90)));
@@ -167,7 +167,7 @@ void ClipStoreCardsTest::scrollingSuspendsAndResumesInStaggeredSteps()
     store.noteCardThumbnailUpdated(idFor(59));
 
     // Move the selection deep into the list so that the window loads something new.
-    store.select(text(30));
+    store.select(copiedText(30));
     QSignalSpy notes(&store, &ClipboardStore::cardThumbnailDidUpdate);
     store.endClipboardScrolling();
     QVERIFY(!ClipboardScrollInteractionGate::isUserScrolling);
@@ -191,7 +191,7 @@ void ClipStoreCardsTest::scrollingSuspendsAndResumesInStaggeredSteps()
 
 void ClipStoreCardsTest::newScrollingCancelsWorkNotYetStarted()
 {
-    CardsHarness h(history(60, [](int n) { return n == 58 ? video(n) : text(n); }));
+    CardsHarness h(history(60, [](int n) { return n == 58 ? video(n) : copiedText(n); }));
     ClipboardStore& store = *h.store;
     h.scriptedCache->upgradeWanted = true;
     h.scriptedRenderer->frames.insert(idFor(58), solid(QSize(160, 90)));
@@ -252,18 +252,18 @@ void ClipStoreCardsTest::pruneKeepsPreviewedRetainedAndLingering()
     for (const ClipboardItem& item : store.filteredItems())
         store.presentation(item);
     store.openPreview(idFor(5));
-    store.select(text(100));
+    store.select(copiedText(100));
     store.prunePresentationCache();
     QVERIFY(h.scriptedCache->presentations.contains(idFor(5)));
     QVERIFY(!h.scriptedCache->presentations.contains(idFor(3)));
     for (const ClipboardItem& item : store.filteredItems())
         store.presentation(item);
     store.closePreview(); // clip 5 is kept for a moment after closing
-    store.select(text(100));
+    store.select(copiedText(100));
     store.prunePresentationCache();
     QVERIFY(h.scriptedCache->presentations.contains(idFor(5)));
     h.time.advance(0.25);
-    store.select(text(100));
+    store.select(copiedText(100));
     store.prunePresentationCache();
     QVERIFY(!h.scriptedCache->presentations.contains(idFor(5)));
 }
@@ -272,10 +272,10 @@ void ClipStoreCardsTest::presentationCarriesLabelAndSurvivesDeletion()
 {
     CardsHarness h(history(12));
     ClipboardStore& store = *h.store;
-    QCOMPARE(store.presentation(text(12)).quickCopyLabel, std::optional<QString>(QStringLiteral("⌘1")));
-    QCOMPARE(store.presentation(text(4)).quickCopyLabel, std::optional<QString>(QStringLiteral("⌘9")));
-    QCOMPARE(store.presentation(text(3)).quickCopyLabel, std::nullopt);
-    ClipboardItem gone = text(500, QStringLiteral("not in the history"));
+    QCOMPARE(store.presentation(copiedText(12)).quickCopyLabel, std::optional<QString>(QStringLiteral("⌘1")));
+    QCOMPARE(store.presentation(copiedText(4)).quickCopyLabel, std::optional<QString>(QStringLiteral("⌘9")));
+    QCOMPARE(store.presentation(copiedText(3)).quickCopyLabel, std::nullopt);
+    ClipboardItem gone = copiedText(500, QStringLiteral("not in the history"));
     const ClipboardCardPresentation presentation = store.presentation(gone);
     QCOMPARE(presentation.item, gone);
     QCOMPARE(presentation.quickCopyLabel, std::nullopt);
@@ -336,7 +336,7 @@ void ClipStoreCardsTest::missingImageLoadsThePayloadFirst()
 void ClipStoreCardsTest::clipsWithoutImagesLoadNothing()
 {
     CardsHarness h(history(40, [](int n) {
-        ClipboardItem item = n == 1 ? file(n, QStringLiteral("/tmp/f.txt")) : text(n);
+        ClipboardItem item = n == 1 ? file(n, QStringLiteral("/tmp/f.txt")) : copiedText(n);
         if (n == 1)
             item.fileURL.reset();
         return item;
@@ -441,7 +441,7 @@ void ClipStoreCardsTest::visibleCardsAreUpgradedSelectionFirst()
 
 void ClipStoreCardsTest::posterIsStoredWithTheWholeClip()
 {
-    CardsHarness h(history(30, [](int n) { return n == 2 ? video(n) : text(n); }));
+    CardsHarness h(history(30, [](int n) { return n == 2 ? video(n) : copiedText(n); }));
     ClipboardStore& store = *h.store;
     h.scriptedRenderer->frames.insert(idFor(2), solid(QSize(1600, 900), Qt::green));
     QVERIFY(!store.payloadCache().accessOrder().contains(idFor(2)));
@@ -470,7 +470,7 @@ void ClipStoreCardsTest::posterIsStoredWithTheWholeClip()
 
 void ClipStoreCardsTest::posterOfAnUnreadableClipKeepsTheStoredContent()
 {
-    CardsHarness h(history(30, [](int n) { return n == 2 ? video(n) : text(n); }));
+    CardsHarness h(history(30, [](int n) { return n == 2 ? video(n) : copiedText(n); }));
     ClipboardStore& store = *h.store;
     h.persistence.payloads.remove(idFor(2));
     h.scriptedRenderer->frames.insert(idFor(2), solid(QSize(160, 90)));
@@ -487,7 +487,7 @@ void ClipStoreCardsTest::posterOfAnUnreadableClipKeepsTheStoredContent()
 
 void ClipStoreCardsTest::realFramesAreNotExtractedAgain()
 {
-    CardsHarness h(history(5, [](int n) { return n == 2 ? video(n) : text(n); }));
+    CardsHarness h(history(5, [](int n) { return n == 2 ? video(n) : copiedText(n); }));
     ClipboardStore& store = *h.store;
     store.presentation(video(2));
     h.scriptedCache->updateThumbnail(idFor(2), solid(QSize(160, 90)));
@@ -501,7 +501,7 @@ void ClipStoreCardsTest::realFramesAreNotExtractedAgain()
 
 void ClipStoreCardsTest::squareFramesAreNeverAccepted()
 {
-    CardsHarness h(history(5, [](int n) { return n == 2 ? video(n) : text(n); }));
+    CardsHarness h(history(5, [](int n) { return n == 2 ? video(n) : copiedText(n); }));
     ClipboardStore& store = *h.store;
     h.scriptedRenderer->frames.insert(idFor(2), solid(QSize(100, 107))); // within 8 % of square
     store.replaceClipboardScrollViewport({idFor(2)});
@@ -518,7 +518,7 @@ void ClipStoreCardsTest::squareFramesAreNeverAccepted()
 
 void ClipStoreCardsTest::scrollingDuringEncodingDropsThePoster()
 {
-    CardsHarness h(history(5, [](int n) { return n == 2 ? video(n) : text(n); }));
+    CardsHarness h(history(5, [](int n) { return n == 2 ? video(n) : copiedText(n); }));
     ClipboardStore& store = *h.store;
     h.scriptedRenderer->frames.insert(idFor(2), solid(QSize(1600, 900)));
     store.replaceClipboardScrollViewport({idFor(2)});
@@ -554,10 +554,10 @@ void ClipStoreCardsTest::payloadLoadingSkipsWhatIsNotWorthIt()
     CardsHarness h(history(40, [](int n) {
         if (n == 1) { // a file whose only heavy field is its snapshot
             ClipboardItem item = file(n, QStringLiteral("/tmp/a.txt"));
-            item.pasteboardRepresentation = text(n).pasteboardRepresentation;
+            item.pasteboardRepresentation = copiedText(n).pasteboardRepresentation;
             return item;
         }
-        return text(n);
+        return copiedText(n);
     }));
     ClipboardStore& store = *h.store;
     QList<bool> results;
@@ -604,7 +604,7 @@ void ClipStoreCardsTest::preloadStopsWhenScrollingBegins()
 {
     CardsHarness h(history(60));
     ClipboardStore& store = *h.store;
-    store.select(text(20));
+    store.select(copiedText(20));
     h.persistence.holdPayloads = true;
     store.preloadVisiblePayloads();
     QCOMPARE(h.persistence.heldPayloadCount(), 1);
@@ -619,7 +619,7 @@ void ClipStoreCardsTest::preloadYieldsAfterEverySecondLoad()
 {
     CardsHarness h(history(60));
     ClipboardStore& store = *h.store;
-    store.select(text(20));
+    store.select(copiedText(20));
     h.persistence.holdPayloads = true;
     store.preloadVisiblePayloads();
     QCOMPARE(h.persistence.payloadRequests.size(), 1);
@@ -643,7 +643,7 @@ void ClipStoreCardsTest::preloadYieldsAfterEverySecondLoad()
 
 void ClipStoreCardsTest::preloadTargetsAreCapped()
 {
-    CardsHarness h(history(100, [](int n) { return n % 3 == 0 ? image(n) : text(n); }));
+    CardsHarness h(history(100, [](int n) { return n % 3 == 0 ? image(n) : copiedText(n); }));
     ClipboardStore& store = *h.store;
     const QList<ClipboardItem> list = store.filteredItems();
     store.select(list.at(30));

@@ -1,12 +1,12 @@
 // Changing the clipboard history by hand: pin, delete with its undo window, undo, the copied
 // badge, copying a clip back, and the clean-up of placeholders from another device.
 
-#include "tst_clipstore_support.h"
+#include "tst_clipboard_fixtures.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
-using namespace ClipStoreFixtures;
+using namespace ClipboardFixtures;
 using Kind = ClipboardPersistenceChange::Kind;
 
 namespace {
@@ -26,7 +26,7 @@ ClipboardItem remotePlaceholder(int n)
 
 ClipboardItem remoteText(int n, const QString& content)
 {
-    ClipboardItem item = text(n, content);
+    ClipboardItem item = copiedText(n, content);
     item.sourceBundleIdentifier = QStringLiteral("com.apple.icloud.clipboard");
     item.sourceAppName = QStringLiteral("iCloud");
     return item;
@@ -42,7 +42,7 @@ QList<ClipboardItem> storedHistory(int count, int longAt, const QString& longTex
 {
     QList<ClipboardItem> items;
     for (int n = count; n >= 1; --n)
-        items.append(n == longAt ? text(n, longText) : text(n));
+        items.append(n == longAt ? copiedText(n, longText) : copiedText(n));
     return items;
 }
 
@@ -73,10 +73,10 @@ void ClipStoreEditTest::pinningMovesAmongThePinnedAndQueuesOneManifest()
     StoreHarness h;
     ClipboardStore& store = h.build();
     for (int n = 1; n <= 4; ++n)
-        store.add(text(n));
-    store.togglePinned(text(3));
+        store.add(copiedText(n));
+    store.togglePinned(copiedText(3));
     const qsizetype before = store.pendingPersistenceChanges().size();
-    store.togglePinned(text(1));
+    store.togglePinned(copiedText(1));
     QCOMPARE(ids(store.sortedEntries()), (QList<QUuid>{idFor(3), idFor(1), idFor(4), idFor(2)}));
     const QList<ClipboardPersistenceChange> queued = changesSince(store, before);
     QCOMPARE(queued.size(), 1);
@@ -84,9 +84,9 @@ void ClipStoreEditTest::pinningMovesAmongThePinnedAndQueuesOneManifest()
     // The catalog keeps its order until the next trim; the selection is untouched.
     QCOMPARE(ids(store.catalog()), (QList<QUuid>{idFor(4), idFor(3), idFor(2), idFor(1)}));
     QCOMPARE(store.selectedItemID(), idFor(4));
-    store.togglePinned(text(1));
+    store.togglePinned(copiedText(1));
     QCOMPARE(ids(store.sortedEntries()), (QList<QUuid>{idFor(3), idFor(4), idFor(2), idFor(1)}));
-    store.togglePinned(text(99)); // not in the history
+    store.togglePinned(copiedText(99)); // not in the history
     QCOMPARE(store.pendingPersistenceChanges().size(), before + 2);
 }
 
@@ -113,9 +113,9 @@ void ClipStoreEditTest::deletionSelectsTheNearestVisibleClip()
     StoreHarness h;
     ClipboardStore& store = h.build();
     for (int n = 1; n <= count; ++n)
-        store.add(text(n));
+        store.add(copiedText(n));
     store.setSearchQuery(query);
-    store.deleteItem(text(deleted));
+    store.deleteItem(copiedText(deleted));
     QCOMPARE(store.selectedItemID(), selected ? std::optional(idFor(selected)) : std::nullopt);
     QVERIFY(!store.resolvedItem(idFor(deleted)).has_value());
     QCOMPARE(store.pendingPersistenceChanges().last(), ClipboardPersistenceChange::removeItem(idFor(deleted)));
@@ -127,12 +127,12 @@ void ClipStoreEditTest::deletingThePreviewedClipClosesThePreview()
     StoreHarness h;
     ClipboardStore& store = h.build();
     for (int n = 1; n <= 3; ++n)
-        store.add(text(n));
+        store.add(copiedText(n));
     store.openPreview(idFor(2));
     QSignalSpy changes(&store, &ClipboardStore::previewPresentationDidChange);
-    store.deleteItem(text(3));
+    store.deleteItem(copiedText(3));
     QCOMPARE(changes.count(), 0);
-    store.deleteItem(text(2));
+    store.deleteItem(copiedText(2));
     QCOMPARE(changes.count(), 1);
     QCOMPARE(store.previewedItemID(), std::nullopt);
     QVERIFY(!store.previewOverlayItem());
@@ -144,10 +144,10 @@ void ClipStoreEditTest::onlyTheLatestDeletionCanBeUndoneWithinItsWindow()
     StoreHarness h;
     ClipboardStore& store = h.build();
     for (int n = 1; n <= 3; ++n)
-        store.add(text(n));
-    store.deleteItem(text(1));
+        store.add(copiedText(n));
+    store.deleteItem(copiedText(1));
     h.time.advance(1.0);
-    store.deleteItem(text(2));
+    store.deleteItem(copiedText(2));
     h.time.advance(2.5); // 3.5 s after the first deletion, 2.5 s after the second
     QVERIFY(store.canUndoDelete());
     QCOMPARE(store.lastDeletedItem()->item.id, idFor(2));
@@ -161,9 +161,9 @@ void ClipStoreEditTest::undoRestoresPositionPinAndSelection()
     StoreHarness h;
     ClipboardStore& store = h.build();
     for (int n = 1; n <= 4; ++n)
-        store.add(text(n));
-    store.togglePinned(text(2));
-    store.deleteItem(text(2)); // catalog position 2
+        store.add(copiedText(n));
+    store.togglePinned(copiedText(2));
+    store.deleteItem(copiedText(2)); // catalog position 2
     h.time.advance(2.0);
     const qsizetype before = store.pendingPersistenceChanges().size();
     QVERIFY(store.undoLastDelete());
@@ -174,7 +174,7 @@ void ClipStoreEditTest::undoRestoresPositionPinAndSelection()
     QVERIFY(!store.canUndoDelete());
     QCOMPARE(kinds(changesSince(store, before)), (QList<Kind>{Kind::UpsertItem, Kind::ReplaceManifest}));
     QCOMPARE(*changesSince(store, before).first().item(), [] {
-        ClipboardItem restored = text(2);
+        ClipboardItem restored = copiedText(2);
         restored.isPinned = true;
         return restored;
     }());
@@ -184,13 +184,13 @@ void ClipStoreEditTest::undoRestoresPositionPinAndSelection()
     QVERIFY(!store.canUndoDelete());
 
     // When the catalog has shrunk the clip goes to the end.
-    store.deleteItem(text(1)); // position 3
-    store.deleteItem(text(4));
-    store.deleteItem(text(3)); // only this one is kept for undo, at position 0
+    store.deleteItem(copiedText(1)); // position 3
+    store.deleteItem(copiedText(4));
+    store.deleteItem(copiedText(3)); // only this one is kept for undo, at position 0
     QVERIFY(store.undoLastDelete());
     QCOMPARE(ids(store.catalog()), (QList<QUuid>{idFor(3), idFor(2)}));
-    store.deleteItem(text(2)); // position 1 of 2
-    store.deleteItem(text(3));
+    store.deleteItem(copiedText(2)); // position 1 of 2
+    store.deleteItem(copiedText(3));
     QVERIFY(store.undoLastDelete());
     QCOMPARE(ids(store.catalog()), QList<QUuid>{idFor(3)});
 }
@@ -206,12 +206,12 @@ void ClipStoreEditTest::undoBringsBackTheWholeClip()
     ClipboardStore& store = h.build();
     h.settle();
     QVERIFY(!store.payloadCache().accessOrder().contains(idFor(10)));
-    store.deleteItem(text(10));
-    QCOMPARE(store.lastDeletedItem()->item, text(10, longText));
+    store.deleteItem(copiedText(10));
+    QCOMPARE(store.lastDeletedItem()->item, copiedText(10, longText));
     QVERIFY(store.undoLastDelete());
     const qsizetype size = store.pendingPersistenceChanges().size();
-    QCOMPARE(*store.pendingPersistenceChanges().at(size - 2).item(), text(10, longText));
-    QCOMPARE(store.resolvedItem(idFor(10)), std::optional(text(10, longText)));
+    QCOMPARE(*store.pendingPersistenceChanges().at(size - 2).item(), copiedText(10, longText));
+    QCOMPARE(store.resolvedItem(idFor(10)), std::optional(copiedText(10, longText)));
 }
 
 void ClipStoreEditTest::undoBeforeTheContentArrivedKeepsTheStoredContent()
@@ -222,7 +222,7 @@ void ClipStoreEditTest::undoBeforeTheContentArrivedKeepsTheStoredContent()
     ClipboardStore& store = h.build();
     h.settle();
     h.persistence.holdPayloads = true;
-    store.deleteItem(text(10));
+    store.deleteItem(copiedText(10));
     QVERIFY(store.undoLastDelete());
     // Only the light record was known: the restored record leaves the preview out, so the stored
     // full text is kept instead of being replaced by its first 600 characters.
@@ -234,17 +234,17 @@ void ClipStoreEditTest::undoBeforeTheContentArrivedKeepsTheStoredContent()
     // Its content arrives afterwards and joins the restored clip.
     while (h.persistence.heldPayloadCount() > 0)
         h.persistence.releaseNextPayload();
-    QCOMPARE(store.resolvedItem(idFor(10)), std::optional(text(10, longText)));
+    QCOMPARE(store.resolvedItem(idFor(10)), std::optional(copiedText(10, longText)));
 }
 
 void ClipStoreEditTest::lastDeletedItemNotifiesOnlyOnChange()
 {
     StoreHarness h;
     ClipboardStore& store = h.build();
-    store.add(text(1));
-    store.add(text(2));
+    store.add(copiedText(1));
+    store.add(copiedText(2));
     QSignalSpy changed(&store, &ClipboardStore::lastDeletedItemChanged);
-    store.deleteItem(text(1));
+    store.deleteItem(copiedText(1));
     QCOMPARE(changed.count(), 1);
     h.time.advance(3.0);
     QCOMPARE(changed.count(), 2);
@@ -256,20 +256,20 @@ void ClipStoreEditTest::copiedBadgeClearsAfterItsOwnTimer()
 {
     StoreHarness h;
     ClipboardStore& store = h.build();
-    store.add(text(1));
-    store.add(text(2));
-    store.markCopied(text(1));
+    store.add(copiedText(1));
+    store.add(copiedText(2));
+    store.markCopied(copiedText(1));
     h.time.advance(0.5);
-    store.markCopied(text(2));
+    store.markCopied(copiedText(2));
     QCOMPARE(store.copiedItemID(), idFor(2));
     h.time.advance(0.5); // A's timer finds B marked and leaves it
     QCOMPARE(store.copiedItemID(), idFor(2));
     h.time.advance(0.4);
     QCOMPARE(store.copiedItemID(), std::nullopt);
 
-    store.markCopied(text(1));
+    store.markCopied(copiedText(1));
     h.time.advance(0.5);
-    store.markCopied(text(1));
+    store.markCopied(copiedText(1));
     h.time.advance(0.4); // 0.9 s after the first mark
     QCOMPARE(store.copiedItemID(), std::nullopt);
 }
@@ -287,9 +287,9 @@ void ClipStoreEditTest::copyWritesTheFullClip()
         return true;
     });
     std::optional<bool> result;
-    store.copy(text(5), [&](bool ok) { result = ok; });
+    store.copy(copiedText(5), [&](bool ok) { result = ok; });
     QCOMPARE(result, std::optional(true));
-    QCOMPARE(written, QList<ClipboardItem>{text(5, longText)});
+    QCOMPARE(written, QList<ClipboardItem>{copiedText(5, longText)});
     QCOMPARE(store.copiedItemID(), idFor(5));
 }
 
@@ -308,23 +308,23 @@ void ClipStoreEditTest::copyRefusesAShortenedStandIn()
         return true;
     });
     std::optional<bool> result;
-    store.copy(text(5), [&](bool ok) { result = ok; });
+    store.copy(copiedText(5), [&](bool ok) { result = ok; });
     QCOMPARE(result, std::optional(false));
     QVERIFY(written.isEmpty());
     QCOMPARE(store.copiedItemID(), std::nullopt);
 
     // A short text has nothing to lose: its light record is the clip's text.
-    store.copy(text(6), [&](bool ok) { result = ok; });
+    store.copy(copiedText(6), [&](bool ok) { result = ok; });
     QCOMPARE(result, std::optional(true));
     QCOMPARE(written.size(), 1);
-    QCOMPARE(written.first().preview, text(6).preview);
+    QCOMPARE(written.first().preview, copiedText(6).preview);
 }
 
 void ClipStoreEditTest::remotePlaceholdersAreReplaced()
 {
     StoreHarness h;
     ClipboardStore& store = h.build();
-    store.add(text(1, QStringLiteral("ordinary")));
+    store.add(copiedText(1, QStringLiteral("ordinary")));
     store.add(remotePlaceholder(2));
     store.add(remotePlaceholder(3));
     const qsizetype before = store.pendingPersistenceChanges().size();
@@ -342,14 +342,14 @@ void ClipStoreEditTest::placeholderCleanUpNeedsARemoteClipAndAPlaceholderRun()
         StoreHarness h;
         ClipboardStore& store = h.build();
         store.add(remotePlaceholder(1));
-        store.addRemoteClipboardItem(text(2, QStringLiteral("local copy")));
+        store.addRemoteClipboardItem(copiedText(2, QStringLiteral("local copy")));
         QCOMPARE(store.catalogCount(), 2);
     }
     {
         StoreHarness h;
         ClipboardStore& store = h.build();
         store.add(remotePlaceholder(1));
-        store.add(text(2, QStringLiteral("ordinary on top")));
+        store.add(copiedText(2, QStringLiteral("ordinary on top")));
         store.addRemoteClipboardItem(remoteText(3, QStringLiteral("from the phone")));
         QCOMPARE(store.catalogCount(), 3);
     }

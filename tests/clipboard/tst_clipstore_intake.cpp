@@ -1,7 +1,7 @@
 // Taking clips into the clipboard history: duplicates, pins, trimming, bookmarks, loading the
 // stored history and the write-behind of every change.
 
-#include "tst_clipstore_support.h"
+#include "tst_clipboard_fixtures.h"
 
 #include "features/clipboard/persistence/ClipboardPagedHistoryPersistence.h"
 #include "features/clipboard/store/ClipboardHistoryPolicy.h"
@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using namespace ClipStoreFixtures;
+using namespace ClipboardFixtures;
 using Kind = ClipboardPersistenceChange::Kind;
 
 namespace {
@@ -19,7 +19,7 @@ QList<ClipboardItem> numberedTexts(int first, int count, bool pinned = false)
 {
     QList<ClipboardItem> items;
     for (int i = 0; i < count; ++i) {
-        ClipboardItem item = text(first + i, QStringLiteral("stored %1").arg(first + i));
+        ClipboardItem item = copiedText(first + i, QStringLiteral("stored %1").arg(first + i));
         item.isPinned = pinned;
         items.append(item);
     }
@@ -29,6 +29,7 @@ QList<ClipboardItem> numberedTexts(int first, int count, bool pinned = false)
 // The catalog as the store's invariants require it: sorted view and index in step.
 void verifyConsistent(ClipboardStore& store)
 {
+    QVERIFY(waitForSearchIndex(store));
     QCOMPARE(store.sortedEntries().size(), store.catalog().size());
     QCOMPARE(store.sortedEntries(), ClipboardHistoryPolicy::sortedEntries(store.sortedEntries()));
     QCOMPARE(store.searchIndex().count(), store.catalog().size());
@@ -51,6 +52,7 @@ private slots:
     void sameTextTwiceKeepsOneSelectedEntry();
     void duplicateRules_data();
     void duplicateRules();
+    void severalFilesOnDiskAreNotReplacedByOne();
     void recopyingAPinnedClipKeepsItPinned();
     void longTextIsMatchedOnlyWhileItsContentIsKnown();
     void newestClipsKeepTheirContentInMemory();
@@ -74,9 +76,9 @@ void ClipStoreIntakeTest::sameTextTwiceKeepsOneSelectedEntry()
 {
     StoreHarness h;
     ClipboardStore& store = h.build();
-    store.add(text(1, QStringLiteral("hello")));
-    store.add(text(2, QStringLiteral("other")));
-    store.add(text(3, QStringLiteral("hello")));
+    store.add(copiedText(1, QStringLiteral("hello")));
+    store.add(copiedText(2, QStringLiteral("other")));
+    store.add(copiedText(3, QStringLiteral("hello")));
     QCOMPARE(ids(store.catalog()), (QList<QUuid>{idFor(3), idFor(2)}));
     QCOMPARE(store.selectedItemID(), idFor(3));
     QCOMPARE(kinds(store.pendingPersistenceChanges()), (QList<Kind>{Kind::Prepend, Kind::Prepend, Kind::RemoveItem, Kind::Prepend}));
@@ -90,16 +92,31 @@ void ClipStoreIntakeTest::duplicateRules_data()
     QTest::addColumn<ClipboardItem>("newer");
     QTest::addColumn<bool>("duplicate");
 
-    ClipboardItem link = text(1, QStringLiteral("https://example.org"));
+    ClipboardItem link = copiedText(1, QStringLiteral("https://example.org"));
     link.kind = ClipboardItem::Kind::Link;
-    QTest::newRow("link and text with the same text") << link << text(2, QStringLiteral("https://example.org")) << false;
+    QTest::newRow("link and text with the same text") << link << copiedText(2, QStringLiteral("https://example.org")) << false;
 
     ClipboardItem fileA = file(1, QStringLiteral("/tmp/a b.txt"));
     ClipboardItem fileB = file(2, QStringLiteral("/tmp/a b.txt"));
     fileB.title = QStringLiteral("renamed");
     QTest::newRow("files with one path") << fileA << fileB << true;
 
-    ClipboardItem bare1 = text(1);
+    // A copy of several files is the same clip only as the whole list.
+    const QString a = QStringLiteral("/tmp/a b.txt");
+    const QString b = QStringLiteral("/tmp/second.png");
+    QTest::newRow("one file after two beginning with it") << files(1, {a, b}) << files(2, {a}) << false;
+    QTest::newRow("two files after one of them") << files(1, {a}) << files(2, {a, b}) << false;
+    QTest::newRow("the same two files") << files(1, {a, b}) << files(2, {a, b}) << true;
+    QTest::newRow("the same two files in another order") << files(1, {a, b}) << files(2, {b, a}) << false;
+    QTest::newRow("one file with and without a listing") << fileA << files(2, {a}) << true;
+    ClipboardItem perItem = file(2, a); // one pasteboard item per file
+    ClipboardPasteboardRepresentation listing;
+    listing.items.append({{{QStringLiteral("public.file-url"), uriList({a})}}});
+    listing.items.append({{{QStringLiteral("public.file-url"), uriList({b})}}});
+    perItem.pasteboardRepresentation = listing;
+    QTest::newRow("two files listed item by item") << files(1, {a, b}) << perItem << true;
+
+    ClipboardItem bare1 = copiedText(1);
     bare1.preview.reset();
     bare1.subtitle.reset();
     ClipboardItem bare2 = withID(bare1, 2);
@@ -137,14 +154,35 @@ void ClipStoreIntakeTest::duplicateRules()
     QCOMPARE(store.catalog().first().id, newer.id);
 }
 
+void ClipStoreIntakeTest::severalFilesOnDiskAreNotReplacedByOne()
+{
+    // A stored clip of two files whose listing is only on disk: a copy of its first file alone
+    // cannot be told apart from it here, so both are kept.
+    const QString a = QStringLiteral("/tmp/a b.txt");
+    StoreHarness h;
+    h.persistence.storeHistory({files(1, {a, QStringLiteral("/tmp/second.png")})});
+    ClipboardStore& store = h.build();
+    h.settle();
+    QVERIFY(!store.payloadCache().peek(idFor(1)));
+    store.add(files(2, {a}));
+    QCOMPARE(ids(store.catalog()), (QList<QUuid>{idFor(2), idFor(1)}));
+    // Once its listing is in memory, the same two files again replace it.
+    bool complete = false;
+    store.loadFullItem(idFor(1), [&](std::optional<ClipboardItem>, bool whole) { complete = whole; });
+    h.settle();
+    QVERIFY(complete);
+    store.add(files(3, {a, QStringLiteral("/tmp/second.png")}));
+    QCOMPARE(ids(store.catalog()), (QList<QUuid>{idFor(3), idFor(2)}));
+}
+
 void ClipStoreIntakeTest::recopyingAPinnedClipKeepsItPinned()
 {
     StoreHarness h;
     ClipboardStore& store = h.build();
-    store.add(text(1, QStringLiteral("keep me")));
-    store.togglePinned(text(1));
-    store.add(text(2, QStringLiteral("something else")));
-    store.add(text(3, QStringLiteral("keep me")));
+    store.add(copiedText(1, QStringLiteral("keep me")));
+    store.togglePinned(copiedText(1));
+    store.add(copiedText(2, QStringLiteral("something else")));
+    store.add(copiedText(3, QStringLiteral("keep me")));
     QCOMPARE(store.catalogCount(), 2);
     QVERIFY(store.catalog().first().isPinned);
     QCOMPARE(store.catalog().first().id, idFor(3));
@@ -160,22 +198,22 @@ void ClipStoreIntakeTest::longTextIsMatchedOnlyWhileItsContentIsKnown()
     const QString longText = QString(700, QLatin1Char('L'));
     StoreHarness h;
     ClipboardStore& store = h.build();
-    store.add(text(1, longText));
+    store.add(copiedText(1, longText));
     // While its payload is cached the long clip is replaced by an equal copy.
-    store.add(text(2, longText));
+    store.add(copiedText(2, longText));
     QCOMPARE(store.catalogCount(), 1);
     // Push its payload out of the cache of 64.
     for (int n = 10; n < 80; ++n)
-        store.add(text(n));
+        store.add(copiedText(n));
     QVERIFY(!store.payloadCache().accessOrder().contains(idFor(2)));
-    store.add(text(3, longText));
+    store.add(copiedText(3, longText));
     QCOMPARE(store.resolvedItem(idFor(2)).has_value(), true); // kept twice
 
     // A text equal to the long clip's first 600 characters is a different clip: it must not
     // replace the long one just because the catalog only knows those 600 characters.
     for (int n = 100; n < 170; ++n)
-        store.add(text(n));
-    store.add(text(4, longText.left(600)));
+        store.add(copiedText(n));
+    store.add(copiedText(4, longText.left(600)));
     QVERIFY(store.resolvedItem(idFor(2)).has_value());
     QVERIFY(store.resolvedItem(idFor(3)).has_value());
     QVERIFY(store.resolvedItem(idFor(4)).has_value());
@@ -188,7 +226,7 @@ void ClipStoreIntakeTest::newestClipsKeepTheirContentInMemory()
     StoreHarness h;
     ClipboardStore& store = h.build();
     for (int n = 1; n <= 65; ++n) {
-        store.add(text(n));
+        store.add(copiedText(n));
         store.filteredItems();
     }
     const QList<QUuid> cached = store.payloadCache().accessOrder();
@@ -206,7 +244,7 @@ void ClipStoreIntakeTest::trimKeepsPinnedAndTheNewestUnpinned()
         h.persistence.storeHistory(history);
         ClipboardStore& store = h.build();
         QCOMPARE(store.catalogCount(), 10000);
-        store.add(text(20000));
+        store.add(copiedText(20000));
         QCOMPARE(store.catalogCount(), 10000);
         QVERIFY(!store.resolvedItem(idFor(10000)).has_value()); // the last in catalog order
         QCOMPARE(kinds(store.pendingPersistenceChanges()), (QList<Kind>{Kind::Prepend, Kind::TrimItems}));
@@ -218,7 +256,7 @@ void ClipStoreIntakeTest::trimKeepsPinnedAndTheNewestUnpinned()
         QList<ClipboardItem> history = numberedTexts(1, 50, true) + numberedTexts(100, 9999);
         h.persistence.storeHistory(history);
         ClipboardStore& store = h.build();
-        store.add(text(20000));
+        store.add(copiedText(20000));
         QCOMPARE(store.catalogCount(), 10050);
         QCOMPARE(kinds(store.pendingPersistenceChanges()), QList<Kind>{Kind::Prepend});
     }
@@ -249,10 +287,10 @@ void ClipStoreIntakeTest::captureListsPinnedFirstAndSortsTies()
 {
     StoreHarness h;
     ClipboardStore& store = h.build();
-    store.add(text(1));
-    store.add(text(2));
-    store.togglePinned(text(1));
-    ClipboardItem tie = text(3);
+    store.add(copiedText(1));
+    store.add(copiedText(2));
+    store.togglePinned(copiedText(1));
+    ClipboardItem tie = copiedText(3);
     tie.createdAt = at(2); // the same moment as clip 2
     store.add(tie);
     QCOMPARE(ids(store.catalog()), (QList<QUuid>{idFor(1), idFor(3), idFor(2)}));
@@ -271,7 +309,7 @@ void ClipStoreIntakeTest::fileClipsGetABookmark_data()
     ClipboardItem marked = file(1, QStringLiteral("/tmp/a.txt"));
     marked.fileBookmarkData = QByteArray("mine");
     QTest::newRow("bookmark kept") << marked << false << std::optional<QByteArray>("mine");
-    QTest::newRow("no url") << text(1) << false << std::optional<QByteArray>();
+    QTest::newRow("no url") << copiedText(1) << false << std::optional<QByteArray>();
     QTest::newRow("no bookmark obtained") << file(1, QStringLiteral("/tmp/missing.txt")) << true << std::optional<QByteArray>();
 }
 
@@ -315,21 +353,21 @@ void ClipStoreIntakeTest::loadReclassifiesAndTrims()
     {
         // Stored as plain text, but it is code now: one manifest replacement.
         StoreHarness h;
-        ClipboardItem code = text(1, QStringLiteral("#!/bin/bash\nset -euo pipefail\necho \"$HOME\"\nfor f in *; do\n  ls -l \"$f\"\ndone\n"));
-        h.persistence.storeHistory({code, text(2, QStringLiteral("Just a sentence, nothing more."))});
+        ClipboardItem code = copiedText(1, QStringLiteral("#!/bin/bash\nset -euo pipefail\necho \"$HOME\"\nfor f in *; do\n  ls -l \"$f\"\ndone\n"));
+        h.persistence.storeHistory({code, copiedText(2, QStringLiteral("Just a sentence, nothing more."))});
         ClipboardStore& store = h.build();
         QCOMPARE(store.catalog().first().previewStyle, ClipboardItem::PreviewStyle::Code);
         QCOMPARE(kinds(store.pendingPersistenceChanges()), QList<Kind>{Kind::ReplaceManifest});
     }
     {
         StoreHarness h;
-        h.persistence.storeHistory({text(2, QStringLiteral("Just a sentence, nothing more."))});
+        h.persistence.storeHistory({copiedText(2, QStringLiteral("Just a sentence, nothing more."))});
         ClipboardStore& store = h.build();
         QVERIFY(store.pendingPersistenceChanges().isEmpty());
     }
     {
         StoreHarness h;
-        ClipboardItem pinned = text(1);
+        ClipboardItem pinned = copiedText(1);
         pinned.isPinned = true;
         h.persistence.storeHistory(numberedTexts(100, 10005) + QList<ClipboardItem>{pinned});
         ClipboardStore& store = h.build();
@@ -349,8 +387,8 @@ void ClipStoreIntakeTest::clipsCapturedWhileLoadingAreKept()
     h.persistence.holdCatalog = true;
     ClipboardStore& store = h.build();
     QVERIFY(store.isLoading());
-    store.add(text(10, QStringLiteral("first while loading")));
-    store.add(text(11, QStringLiteral("stored 2"))); // duplicates a stored clip
+    store.add(copiedText(10, QStringLiteral("first while loading")));
+    store.add(copiedText(11, QStringLiteral("stored 2"))); // duplicates a stored clip
     QCOMPARE(store.catalogCount(), 0);
     h.persistence.releaseCatalog();
     QVERIFY(!store.isLoading());
@@ -365,21 +403,21 @@ void ClipStoreIntakeTest::changesAreWrittenInDebouncedBatches()
     StoreHarness h;
     ClipboardStore& store = h.build();
     QSignalSpy flushes(&store.persistenceQueue(), &ClipboardPersistenceQueue::flushFinished);
-    store.add(text(1));
+    store.add(copiedText(1));
     h.time.advance(0.1);
-    store.add(text(2));
+    store.add(copiedText(2));
     h.time.advance(0.1);
-    store.togglePinned(text(1));
+    store.togglePinned(copiedText(1));
     h.time.advance(0.24);
     QCOMPARE(flushes.count(), 0);
     h.time.advance(0.02);
     QCOMPARE(flushes.count(), 1);
     QVERIFY(store.pendingPersistenceChanges().isEmpty());
     h.time.advance(0.3);
-    store.add(text(3));
+    store.add(copiedText(3));
     h.time.advance(0.26);
     QCOMPARE(flushes.count(), 2);
-    QCOMPARE(h.persistence.applied.last(), ClipboardPersistenceChange::prepend(text(3)));
+    QCOMPARE(h.persistence.applied.last(), ClipboardPersistenceChange::prepend(copiedText(3)));
 }
 
 void ClipStoreIntakeTest::wholeListBackendSavesEveryClipInFull()
@@ -391,12 +429,12 @@ void ClipStoreIntakeTest::wholeListBackendSavesEveryClipInFull()
     h.persistence.storeHistory(stored);
     ClipboardStore& store = h.build();
     QCOMPARE(h.persistence.itemLoads, 1);
-    store.add(text(500));
+    store.add(copiedText(500));
     h.time.advance(1);
     QCOMPARE(h.persistence.saves.size(), 1);
     const QList<ClipboardItem> saved = h.persistence.saves.first();
     QCOMPARE(saved.size(), 101);
-    QCOMPARE(saved.first(), text(500));
+    QCOMPARE(saved.first(), copiedText(500));
     // Clips long out of the 64-payload cache are still written whole.
     QCOMPARE(QList<ClipboardItem>(saved.begin() + 1, saved.end()), stored);
 }
@@ -407,7 +445,7 @@ void ClipStoreIntakeTest::burstOfCopiesIsWrittenOnceAndAddsUp()
     ClipboardStore& store = h.build();
     QSignalSpy flushes(&store.persistenceQueue(), &ClipboardPersistenceQueue::flushFinished);
     for (int n = 1; n <= 1000; ++n) {
-        store.add(text(n, QStringLiteral("burst %1").arg(n % 300))); // most repeat
+        store.add(copiedText(n, QStringLiteral("burst %1").arg(n % 300))); // most repeat
         h.time.advance(0.001);
     }
     QCOMPARE(store.catalogCount(), 300);
@@ -447,14 +485,14 @@ void ClipStoreIntakeTest::historyAndHugeClipSurviveARestartOnDisk()
         VirtualTime time;
         FakeEnvironment environment;
         ClipboardPagedHistoryPersistence persistence(base.path(), true);
-        ClipboardStore store({persistence, time, time, environment}, true);
+        ClipboardStore store({persistence, time, time, environment, nullptr, nullptr, nullptr, {}, {}}, true);
         QTRY_VERIFY(!store.isLoading());
         for (int n = 1; n <= 40; ++n)
-            store.add(text(n, QStringLiteral("copy %1").arg(n % 25)));
-        store.togglePinned(text(30));
+            store.add(copiedText(n, QStringLiteral("copy %1").arg(n % 25)));
+        store.togglePinned(copiedText(30));
         store.add(image(60));
-        store.deleteItem(text(35));
-        store.add(text(5000, hugeText));
+        store.deleteItem(copiedText(35));
+        store.add(copiedText(5000, hugeText));
         verifyConsistent(store);
         expected = store.items();
         time.advance(0.3);
@@ -463,7 +501,7 @@ void ClipStoreIntakeTest::historyAndHugeClipSurviveARestartOnDisk()
     VirtualTime time;
     FakeEnvironment environment;
     ClipboardPagedHistoryPersistence persistence(base.path(), true);
-    ClipboardStore store({persistence, time, time, environment}, true);
+    ClipboardStore store({persistence, time, time, environment, nullptr, nullptr, nullptr, {}, {}}, true);
     QTRY_VERIFY(!store.isLoading());
     QCOMPARE(store.catalogCount(), expected.size());
     QCOMPARE(idSetOf(store.items()), idSetOf(expected));

@@ -1,7 +1,7 @@
 // The clipboard history's stateless decisions: display order, placeholders from another device,
 // which cards get work after scrolling, the Clipboard tab's keys, card clicks and empty texts.
 
-#include "tst_clipstore_support.h"
+#include "tst_clipboard_fixtures.h"
 
 #include "features/clipboard/store/ClipboardCardClickAction.h"
 #include "features/clipboard/store/ClipboardHistoryPolicy.h"
@@ -12,7 +12,7 @@
 
 #include <QtTest>
 
-using namespace ClipStoreFixtures;
+using namespace ClipboardFixtures;
 using Action = ClipboardKeyboardAction;
 using ActionKind = ClipboardKeyboardAction::Kind;
 using VisibleList = ClipboardScrollPresentationPolicy::VisibleList;
@@ -23,7 +23,7 @@ namespace {
 
 ClipboardCatalogEntry entry(int n, bool pinned, int minute)
 {
-    ClipboardItem item = text(n);
+    ClipboardItem item = copiedText(n);
     item.isPinned = pinned;
     item.createdAt = at(minute);
     return ClipboardCatalogEntry::make(item, 0);
@@ -31,7 +31,7 @@ ClipboardCatalogEntry entry(int n, bool pinned, int minute)
 
 ClipboardItem unknownWith(std::optional<QString> preview)
 {
-    ClipboardItem item = text(1);
+    ClipboardItem item = copiedText(1);
     item.kind = ClipboardItem::Kind::Unknown;
     item.preview = preview;
     return item;
@@ -41,7 +41,7 @@ QList<ClipboardItem> tenItems()
 {
     QList<ClipboardItem> items;
     for (int n = 0; n < 10; ++n)
-        items.append(text(n));
+        items.append(copiedText(n));
     return items;
 }
 
@@ -130,7 +130,7 @@ void ClipStorePoliciesTest::upgradeTargetsOrder()
     QList<QUuid> want;
     for (int position : expected)
         want.append(items.at(position).id);
-    QCOMPARE(ClipStoreFixtures::ids(ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets(items, ids, selection, 0)), want);
+    QCOMPARE(ClipboardFixtures::ids(ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets(items, ids, selection, 0)), want);
 }
 
 void ClipStorePoliciesTest::upgradeTargetsWindow()
@@ -138,10 +138,10 @@ void ClipStorePoliciesTest::upgradeTargetsWindow()
     const QList<ClipboardItem> items = tenItems();
     QVERIFY(ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets(QList<ClipboardItem>(), {items.at(1).id}, items.at(1).id, 2).isEmpty());
     // Ids the search hides are left out.
-    QCOMPARE(ClipStoreFixtures::ids(
+    QCOMPARE(ClipboardFixtures::ids(
                  ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets(items, {idFor(77), items.at(2).id}, idFor(78), 0)),
         QList<QUuid>{items.at(2).id});
-    QCOMPARE(ClipStoreFixtures::ids(ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets(items, {}, items.at(0).id, 2)),
+    QCOMPARE(ClipboardFixtures::ids(ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets(items, {}, items.at(0).id, 2)),
         (QList<QUuid>{items.at(0).id, items.at(1).id, items.at(2).id}));
 }
 

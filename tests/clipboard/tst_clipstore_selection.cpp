@@ -1,12 +1,12 @@
 // The keyboard selection of the clipboard strip with its programmatic scrolls, the preview
-// overlay's state, and the hooks of the regression channel.
+// overlay's state.
 
-#include "tst_clipstore_support.h"
+#include "tst_clipboard_fixtures.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
-using namespace ClipStoreFixtures;
+using namespace ClipboardFixtures;
 
 namespace {
 
@@ -15,7 +15,7 @@ ClipboardStore& storeWith(StoreHarness& h, int count)
 {
     ClipboardStore& store = h.build();
     for (int n = 1; n <= count; ++n)
-        store.add(text(n));
+        store.add(copiedText(n));
     return store;
 }
 
@@ -23,8 +23,6 @@ QUuid atPosition(ClipboardStore& store, qsizetype position)
 {
     return store.filteredItems().at(position).id;
 }
-
-QSet<QUuid> setOf(std::initializer_list<QUuid> ids) { return QSet<QUuid>(ids); }
 
 void enableRegression(StoreHarness& h)
 {
@@ -58,13 +56,6 @@ private slots:
     void closingSelectsThePreviewedCardAndBlursSearch();
     void openingFetchesBookmarkAndFullContent();
     void closingHandsThePosterToTheCard();
-
-    void regressionReplaceResetsEverything();
-    void regressionReplaceWithNoItems();
-    void regressionDesync_data();
-    void regressionDesync();
-    void regressionHoverAndZoom();
-    void regressionSeedKeepsTheSameImage();
 };
 
 void ClipStoreSelectionTest::movingPastEitherEndStays_data()
@@ -126,9 +117,9 @@ void ClipStoreSelectionTest::selectionHiddenBySearchIsRepairedFirst()
     for (const int delta : {+1, -1}) {
         StoreHarness h;
         ClipboardStore& store = h.build();
-        store.add(text(1, QStringLiteral("apple one")));
-        store.add(text(2, QStringLiteral("apple two")));
-        store.add(text(3, QStringLiteral("banana"))); // selected, then hidden
+        store.add(copiedText(1, QStringLiteral("apple one")));
+        store.add(copiedText(2, QStringLiteral("apple two")));
+        store.add(copiedText(3, QStringLiteral("banana"))); // selected, then hidden
         store.setSearchQuery(QStringLiteral("apple"));
         store.moveSelection(delta);
         if (delta > 0) {
@@ -205,12 +196,12 @@ void ClipStoreSelectionTest::onScreenMoveNeedsNoScroll()
     h.persistence.storeHistory([] {
         QList<ClipboardItem> items;
         for (int n = 60; n >= 1; --n)
-            items.append(text(n));
+            items.append(copiedText(n));
         return items;
     }());
     ClipboardStore& store = h.build();
     h.settle();
-    store.select(text(30));
+    store.select(copiedText(30));
     h.persistence.payloadRequests.clear();
     store.replaceClipboardScrollViewport({idFor(31), idFor(30), idFor(29)});
     store.moveSelection(+1);
@@ -229,7 +220,7 @@ void ClipStoreSelectionTest::lingeringSelectionFollowsTheScroll()
     StoreHarness h;
     ClipboardStore& store = storeWith(h, 10);
     store.replaceClipboardScrollViewport({idFor(10), idFor(9)});
-    store.select(text(9));
+    store.select(copiedText(9));
     store.moveSelection(+1); // 8 is off screen: scroll, 9 stays highlighted
     QCOMPARE(store.selectedItemID(), idFor(8));
     QCOMPARE(store.lingeringSelectionItemID(), idFor(9));
@@ -317,12 +308,12 @@ void ClipStoreSelectionTest::spaceTogglesThePreview()
     QSignalSpy changes(&store, &ClipboardStore::previewPresentationDidChange);
     store.previewSelectedItem();
     QCOMPARE(store.previewedItemID(), idFor(3));
-    QCOMPARE(store.previewOverlayItem(), std::optional(text(3)));
+    QCOMPARE(store.previewOverlayItem(), std::optional(copiedText(3)));
     store.openPreview(idFor(3)); // the same clip: nothing
     QCOMPARE(changes.count(), 1);
     store.previewSelectedItem();
     QCOMPARE(store.previewedItemID(), std::nullopt);
-    QCOMPARE(store.previewRetentionItem(), std::optional(text(3)));
+    QCOMPARE(store.previewRetentionItem(), std::optional(copiedText(3)));
     QCOMPARE(changes.count(), 2);
 }
 
@@ -330,7 +321,7 @@ void ClipStoreSelectionTest::openingAClipThatIsGoneChangesNothing()
 {
     StoreHarness h;
     ClipboardStore& store = storeWith(h, 3);
-    store.deleteItem(text(2));
+    store.deleteItem(copiedText(2));
     QSignalSpy changes(&store, &ClipboardStore::previewPresentationDidChange);
     store.openPreview(idFor(2));
     QCOMPARE(changes.count(), 0);
@@ -361,9 +352,9 @@ void ClipStoreSelectionTest::retentionLastsBriefly()
     QVERIFY(!store.previewRetentionItem());
     h.time.advance(0.1);
     store.closePreview();
-    QCOMPARE(store.previewRetentionItem(), std::optional(text(2)));
+    QCOMPARE(store.previewRetentionItem(), std::optional(copiedText(2)));
     h.time.advance(0.1); // past the first close's 240 ms: that task was cancelled
-    QCOMPARE(store.previewRetentionItem(), std::optional(text(2)));
+    QCOMPARE(store.previewRetentionItem(), std::optional(copiedText(2)));
     h.time.advance(0.15);
     QVERIFY(!store.previewRetentionItem());
 
@@ -380,7 +371,7 @@ void ClipStoreSelectionTest::closingSelectsThePreviewedCardAndBlursSearch()
     enableRegression(h);
     ClipboardStore& store = storeWith(h, 5);
     store.openPreview(idFor(2));
-    store.select(text(4));
+    store.select(copiedText(4));
     store.setRegressionPreviewZoomScale(2.5);
     QCOMPARE(store.regressionPreviewZoomScale(), std::optional(2.5));
     store.setIsSearchFocused(true);
@@ -409,7 +400,7 @@ void ClipStoreSelectionTest::openingFetchesBookmarkAndFullContent()
     StoreHarness h;
     QList<ClipboardItem> stored;
     for (int n = 40; n >= 1; --n)
-        stored.append(n == 3 ? text(n, longText) : n == 4 ? file(n, QStringLiteral("/tmp/doc.pdf")) : text(n));
+        stored.append(n == 3 ? copiedText(n, longText) : n == 4 ? file(n, QStringLiteral("/tmp/doc.pdf")) : copiedText(n));
     h.persistence.storeHistory(stored);
     ClipboardStore& store = h.build();
     h.settle();
@@ -428,7 +419,7 @@ void ClipStoreSelectionTest::openingFetchesBookmarkAndFullContent()
     store.openPreview(idFor(3));
     QCOMPARE(store.previewOverlayItem()->preview->size(), 600);
     h.persistence.releaseNextPayload();
-    QCOMPARE(store.previewOverlayItem(), std::optional(text(3, longText)));
+    QCOMPARE(store.previewOverlayItem(), std::optional(copiedText(3, longText)));
     QCOMPARE(changes.count(), 2);
 }
 
@@ -460,116 +451,6 @@ void ClipStoreSelectionTest::closingHandsThePosterToTheCard()
     QCOMPARE(notes.count(), 0);
     h.time.runPending();
     QCOMPARE(notes.count(), 1);
-}
-
-// MARK: - Regression hooks
-
-void ClipStoreSelectionTest::regressionReplaceResetsEverything()
-{
-    StoreHarness h;
-    enableRegression(h);
-    ClipboardStore& store = storeWith(h, 5);
-    store.setSearchQuery(QStringLiteral("clip"));
-    store.setIsSearchFocused(true);
-    store.openPreview(idFor(3));
-    store.setRegressionPointerHover(1);
-    store.setRegressionPreviewZoomScale(2);
-    store.moveSelection(+1);
-    const qsizetype queued = store.pendingPersistenceChanges().size();
-    QSignalSpy changes(&store, &ClipboardStore::previewPresentationDidChange);
-
-    const QList<ClipboardItem> fixture{text(101), image(102), text(103)};
-    store.replaceItemsForRegression(fixture);
-    QCOMPARE(store.catalogCount(), 3);
-    QCOMPARE(store.previewedItemID(), std::nullopt);
-    QVERIFY(!store.previewRetentionItem());
-    QCOMPARE(store.searchQuery(), QString());
-    QVERIFY(!store.isSearchFocused());
-    QCOMPARE(store.regressionPointerHoverItemID(), std::nullopt);
-    QCOMPARE(store.regressionPreviewZoomScale(), std::nullopt);
-    QCOMPARE(store.selectionRevision(), 0);
-    QCOMPARE(store.selectionScrollRequestID(), quint64(0));
-    QCOMPARE(store.selectedItemID(), idFor(103)); // the first of the list: the newest
-    QCOMPARE(store.scrollViewportItemIDs(), setOf({idFor(103)}));
-    QVERIFY(!store.isProgrammaticSelectionScroll());
-    QVERIFY(!store.isClipboardScrolling());
-    QCOMPARE(changes.count(), 1);
-    QCOMPARE(store.pendingPersistenceChanges().size(), queued);
-    QCOMPARE(store.payloadCacheCount(), 3);
-    QCOMPARE(store.resolvedItem(idFor(102)), std::optional(image(102)));
-}
-
-void ClipStoreSelectionTest::regressionReplaceWithNoItems()
-{
-    StoreHarness h;
-    enableRegression(h);
-    ClipboardStore& store = storeWith(h, 3);
-    store.replaceItemsForRegression({});
-    QCOMPARE(store.selectedItemID(), std::nullopt);
-    QVERIFY(store.scrollViewportItemIDs().isEmpty());
-}
-
-void ClipStoreSelectionTest::regressionDesync_data()
-{
-    QTest::addColumn<int>("selectedPosition");
-    QTest::addColumn<QList<int>>("viewportPositions");
-    QTest::newRow("selection first") << 0 << QList<int>{6, 7, 8};
-    QTest::newRow("selection near the end") << 8 << QList<int>{7, 9};
-}
-
-void ClipStoreSelectionTest::regressionDesync()
-{
-    QFETCH(int, selectedPosition);
-    QFETCH(QList<int>, viewportPositions);
-    StoreHarness h;
-    ClipboardStore& store = storeWith(h, 10);
-    store.select(*store.resolvedItem(atPosition(store, selectedPosition)));
-    store.regressionDesyncViewportFromSelection();
-    QSet<QUuid> expected;
-    for (int position : viewportPositions)
-        expected.insert(atPosition(store, position));
-    QCOMPARE(store.scrollViewportItemIDs(), expected);
-}
-
-void ClipStoreSelectionTest::regressionHoverAndZoom()
-{
-    StoreHarness h;
-    ClipboardStore& store = storeWith(h, 3);
-    store.setRegressionPointerHover(0); // channel off: nothing
-    QCOMPARE(store.regressionPointerHoverItemID(), std::nullopt);
-    enableRegression(h);
-    store.setRegressionPointerHover(1);
-    QCOMPARE(store.regressionPointerHoverItemID(), idFor(2));
-    store.setRegressionPointerHover(3);
-    QCOMPARE(store.regressionPointerHoverItemID(), std::nullopt);
-    store.add(text(4));
-    store.setRegressionPointerHover(3);
-    QCOMPARE(store.regressionPointerHoverItemID(), idFor(1));
-    store.setRegressionPointerHover(-1);
-    QCOMPARE(store.regressionPointerHoverItemID(), std::nullopt);
-
-    store.setRegressionPreviewZoomScale(0.5);
-    QCOMPARE(store.regressionPreviewZoomScale(), std::optional(1.0));
-    store.setRegressionPreviewZoomScale(6);
-    QCOMPARE(store.regressionPreviewZoomScale(), std::optional(4.0));
-    store.setRegressionPreviewZoomScale(std::nullopt);
-    QCOMPARE(store.regressionPreviewZoomScale(), std::nullopt);
-}
-
-void ClipStoreSelectionTest::regressionSeedKeepsTheSameImage()
-{
-    StoreHarness h;
-    h.useScriptedCards();
-    enableRegression(h);
-    ClipboardStore& store = h.build();
-    store.replaceItemsForRegression({image(1), image(2)});
-    const QImage first = solid(QSize(30, 20));
-    store.seedRegressionThumbnails({{idFor(1), first}});
-    QCOMPARE(h.scriptedCache->presentations.value(idFor(1)).thumbnailGeneration, quint64(1));
-    QVERIFY(h.scriptedCache->presentations.contains(idFor(2)));
-    store.seedRegressionThumbnails({{idFor(1), first}});
-    QCOMPARE(h.scriptedCache->presentations.value(idFor(1)).thumbnailGeneration, quint64(1));
-    store.seedRegressionThumbnails({});
 }
 
 QTEST_GUILESS_MAIN(ClipStoreSelectionTest)

@@ -10,13 +10,13 @@
 #include "features/clipboard/persistence/ClipboardPayloadCache.h"
 #include "features/clipboard/persistence/ClipboardPersistenceQueue.h"
 #include "platform/fake/VirtualTime.h"
-#include "tst_history_fixtures.h"
+#include "tst_clipboard_fixtures.h"
 
 #include <QJsonArray>
 #include <QRandomGenerator>
 #include <QtTest>
 
-using namespace HistoryFixtures;
+using namespace ClipboardFixtures;
 using Change = ClipboardPersistenceChange;
 
 namespace {

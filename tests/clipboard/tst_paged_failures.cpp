@@ -4,13 +4,13 @@
 #include "features/clipboard/persistence/ClipboardHistoryJson.h"
 #include "features/clipboard/persistence/ClipboardPagedHistory.h"
 #include "support/LogCapture.h"
-#include "tst_history_fixtures.h"
+#include "tst_clipboard_fixtures.h"
 #include "tst_paged_faultyfilesystem.h"
 
 #include <QJsonArray>
 #include <QtTest>
 
-using namespace HistoryFixtures;
+using namespace ClipboardFixtures;
 using Change = ClipboardPersistenceChange;
 using Operation = FaultyFileSystem::Operation;
 

@@ -5,14 +5,14 @@
 #include "features/clipboard/persistence/ClipboardHistoryJson.h"
 #include "features/clipboard/persistence/ClipboardPagedHistory.h"
 #include "support/LogCapture.h"
-#include "tst_history_fixtures.h"
+#include "tst_clipboard_fixtures.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
 #include <sys/stat.h>
 
-using namespace HistoryFixtures;
+using namespace ClipboardFixtures;
 using Change = ClipboardPersistenceChange;
 
 namespace {

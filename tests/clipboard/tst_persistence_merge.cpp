@@ -1,11 +1,11 @@
 // Merging the queued history changes into one batch.
 
 #include "features/clipboard/persistence/ClipboardPersistenceMergePolicy.h"
-#include "tst_history_fixtures.h"
+#include "tst_clipboard_fixtures.h"
 
 #include <QtTest>
 
-using namespace HistoryFixtures;
+using namespace ClipboardFixtures;
 using Change = ClipboardPersistenceChange;
 using Batch = QList<ClipboardPersistenceChange>;
 

@@ -3,14 +3,14 @@
 
 #include "features/clipboard/persistence/ClipboardPersistenceQueue.h"
 #include "platform/fake/VirtualTime.h"
-#include "tst_history_fixtures.h"
+#include "tst_clipboard_fixtures.h"
 
 #include <QPromise>
 #include <QSignalSpy>
 #include <QtTest>
 #include <memory>
 
-using namespace HistoryFixtures;
+using namespace ClipboardFixtures;
 using Change = ClipboardPersistenceChange;
 
 namespace {

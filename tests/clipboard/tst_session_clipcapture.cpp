@@ -6,6 +6,7 @@
 #include "platform/linux/x11/X11ApplicationTracker.h"
 #include "platform/PasteboardTypes.h"
 #include "platform/linux/x11/X11Pasteboard.h"
+#include "tst_clipboard_fixtures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -17,34 +18,7 @@
 
 #include <sys/stat.h>
 
-namespace {
-// CRC-32 as PNG chunks use it.
-quint32 crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xffffffffu;
-    for (char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-// A valid PNG header claiming `w` x `h` pixels, followed by the data of a tiny picture.
-QByteArray pngClaiming(const QByteArray& small, quint32 w, quint32 h)
-{
-    QByteArray bytes = small;
-    // IHDR: length at 8, type at 12, width at 16, height at 20, CRC (of type and data) at 29.
-    for (int i = 0; i < 4; ++i) {
-        bytes[16 + i] = char((w >> (24 - 8 * i)) & 0xff);
-        bytes[20 + i] = char((h >> (24 - 8 * i)) & 0xff);
-    }
-    const quint32 crc = crc32(bytes.mid(12, 17));
-    for (int i = 0; i < 4; ++i)
-        bytes[29 + i] = char((crc >> (24 - 8 * i)) & 0xff);
-    return bytes;
-}
-}
+using ClipboardFixtures::pngClaiming;
 
 // The capture service against a real X server: a helper process owns CLIPBOARD and offers
 // content the way desktop applications do; xclip reads back what the service writes.

@@ -1,6 +1,8 @@
 #include "ClipboardHistoryPolicy.h"
 
 #include "features/clipboard/ClipboardContentClassifier.h"
+#include "platform/PasteboardContents.h"
+#include "platform/PasteboardTypes.h"
 
 #include <QHashFunctions>
 #include <QTextBoundaryFinder>
@@ -39,7 +41,7 @@ ClipboardHistoryPolicy::DuplicateKey ClipboardHistoryPolicy::duplicateKey(const 
         key.text = *item.preview;
     } else if (item.fileURL) {
         key.rule = DuplicateKey::Rule::File;
-        key.text = item.fileURL->path(QUrl::FullyDecoded);
+        key.paths = filePaths(item.pasteboardRepresentation, item.fileURL);
     } else if (item.thumbnailData) {
         // Seeded per process: the key is only ever compared within one run.
         key.rule = DuplicateKey::Rule::Thumbnail;
@@ -50,6 +52,26 @@ ClipboardHistoryPolicy::DuplicateKey ClipboardHistoryPolicy::duplicateKey(const 
         key.secondText = item.subtitle.value_or(QString());
     }
     return key;
+}
+
+QStringList ClipboardHistoryPolicy::filePaths(
+    const std::optional<ClipboardPasteboardRepresentation>& snapshot, const std::optional<QUrl>& fileURL)
+{
+    QStringList paths;
+    if (snapshot) {
+        const QString fileURLType = QString::fromLatin1(PasteboardTypes::fileURL);
+        for (const ClipboardPasteboardRepresentation::Item& item : snapshot->items) {
+            for (const ClipboardPasteboardRepresentation::TypePayload& payload : item.types) {
+                if (payload.typeIdentifier != fileURLType)
+                    continue;
+                for (const QUrl& url : PasteboardContents::parseURIList(payload.data))
+                    paths.append(url.path(QUrl::FullyDecoded));
+            }
+        }
+    }
+    if (paths.isEmpty() && fileURL)
+        paths.append(fileURL->path(QUrl::FullyDecoded));
+    return paths;
 }
 
 bool ClipboardHistoryPolicy::searchPreviewMayBeCut(const ClipboardCatalogEntry& entry)
@@ -79,8 +101,16 @@ bool ClipboardHistoryPolicy::isDuplicate(
             return false;
         return payload || !searchPreviewMayBeCut(entry);
     }
-    if (entry.fileURL)
-        return key.rule == DuplicateKey::Rule::File && entry.fileURL->path(QUrl::FullyDecoded) == key.text;
+    if (entry.fileURL) {
+        if (key.rule != DuplicateKey::Rule::File || key.paths.isEmpty()
+            || entry.fileURL->path(QUrl::FullyDecoded) != key.paths.first())
+            return false;
+        // The entry names only its first file; the others are in its snapshot. A clip whose
+        // snapshot is on disk may hold more files than the new one: not known here, so no.
+        if (!payload)
+            return false;
+        return filePaths(payload->pasteboardRepresentation, entry.fileURL) == key.paths;
+    }
     if (payload && payload->thumbnailData)
         return key.rule == DuplicateKey::Rule::Thumbnail && qHash(*payload->thumbnailData) == key.thumbnailHash;
     if (!payload && entry.hasThumbnail)

@@ -6,6 +6,8 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 #include <QUuid>
 #include <optional>
 
@@ -27,22 +29,29 @@ struct ClipboardHistoryPolicy {
     static qsizetype sortedInsertIndex(const QList<ClipboardCatalogEntry>& sorted, const ClipboardCatalogEntry& entry);
 
     // What decides that two clips are the same: the kind, then the first of their whole preview,
-    // their file path, a hash of their thumbnail bytes, or their title and subtitle. The parts are
-    // compared one by one, so no text can pose as another rule's key.
+    // their whole list of file paths (a copy of several files matches only the same files in the
+    // same order, never a clip of its first file alone), a hash of their thumbnail bytes, or their
+    // title and subtitle. The parts are compared one by one, so no text can pose as another rule's
+    // key.
     struct DuplicateKey {
         enum class Rule { Preview, File, Thumbnail, Title };
         ClipboardItem::Kind kind = ClipboardItem::Kind::Text;
         Rule rule = Rule::Title;
         QString text;
         QString secondText;
+        QStringList paths;
         size_t thumbnailHash = 0;
         bool operator==(const DuplicateKey&) const = default;
     };
     static DuplicateKey duplicateKey(const ClipboardItem& item);
+    // The decoded paths of every file a clip names, in order: the file URLs of its pasteboard
+    // snapshot when it holds any, else its one file URL; empty for a clip of no file.
+    static QStringList filePaths(
+        const std::optional<ClipboardPasteboardRepresentation>& snapshot, const std::optional<QUrl>& fileURL);
     // Whether a stored clip has `key`, judged from its entry and its payload when that is in
     // memory (null otherwise). When the entry alone cannot tell the clip's real key (its preview
-    // may have been cut at 600 characters, or its thumbnail is only on disk) the answer is no, so a
-    // new clip never replaces a different, longer one.
+    // may have been cut at 600 characters, its thumbnail or its list of files is only on disk) the
+    // answer is no, so a new clip never replaces a different, longer one.
     static bool isDuplicate(const DuplicateKey& key, const ClipboardCatalogEntry& entry, const ClipboardItemPayload* payload);
 
     // Puts the pinned entries first (each group keeps its order) and drops the unpinned entries

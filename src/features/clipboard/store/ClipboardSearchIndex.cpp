@@ -299,20 +299,28 @@ QSet<qsizetype> ClipboardSearchIndex::prefixMatches(const QString& token) const
 
 // MARK: - Queries
 
-std::optional<QSet<qsizetype>> ClipboardSearchIndex::matchingSlots(const QString& query, qsizetype catalogCount) const
+std::optional<QStringList> ClipboardSearchIndex::postingQueryTokens(const QString& query, qsizetype catalogCount)
 {
     const QString trimmed = query.trimmed().toLower();
-    if (trimmed.isEmpty())
+    if (trimmed.isEmpty() || catalogCount <= invertedIndexThreshold)
         return std::nullopt;
     const QStringList tokens = tokenize(trimmed);
-    if (catalogCount <= invertedIndexThreshold || !m_usesInvertedIndex)
-        return std::nullopt;
     if (tokens.isEmpty())
         return std::nullopt;
     if (tokens.size() == 1 && characterCount(tokens.first()) < shortestPrefixToken)
         return std::nullopt;
+    return tokens;
+}
+
+std::optional<QSet<qsizetype>> ClipboardSearchIndex::matchingSlots(const QString& query, qsizetype catalogCount) const
+{
+    if (!m_usesInvertedIndex)
+        return std::nullopt;
+    const std::optional<QStringList> tokens = postingQueryTokens(query, catalogCount);
+    if (!tokens)
+        return std::nullopt;
     std::optional<QSet<qsizetype>> result;
-    for (const QString& token : tokens) {
+    for (const QString& token : *tokens) {
         QSet<qsizetype> matches = prefixMatches(token);
         if (matches.isEmpty())
             return QSet<qsizetype>();
@@ -361,4 +369,52 @@ bool ClipboardSearchIndex::matchesSlot(qsizetype slot, const ScanQuery& query) c
     if (query.leadingPair >= 0 && !signature.hasPair(query.leadingPair))
         return false;
     return m_corpora.at(slot).contains(query.text);
+}
+
+QList<qsizetype> ClipboardSearchIndex::scanEntries(
+    const QList<ClipboardCatalogEntry>& entries, const QString& query, qsizetype catalogCount)
+{
+    QList<qsizetype> positions;
+    const QString lowered = query.toLower();
+    const std::optional<QStringList> tokens = postingQueryTokens(lowered, catalogCount);
+    if (!tokens) {
+        const ScanQuery scan = prepareScan(lowered);
+        if (scan.text.isEmpty())
+            return positions;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (makeCorpus(entries.at(i)).contains(scan.text))
+                positions.append(i);
+        }
+        return positions;
+    }
+    // The postings answer each word with the entries holding it whole when any entry does, else
+    // with those holding a word that begins with it; all words must be answered.
+    const qsizetype wordCount = tokens->size();
+    QList<bool> anyExact(wordCount, false);
+    // Per entry and word: 2 = holds it whole, 1 = holds a word beginning with it, 0 = neither.
+    QList<quint8> found(entries.size() * wordCount, 0);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QString corpus = makeCorpus(entries.at(i));
+        for (const QStringView held : tokenViews(corpus)) {
+            for (qsizetype w = 0; w < wordCount; ++w) {
+                quint8& mark = found[i * wordCount + w];
+                if (held == tokens->at(w)) {
+                    mark = 2;
+                    anyExact[w] = true;
+                } else if (mark == 0 && held.startsWith(tokens->at(w))) {
+                    mark = 1;
+                }
+            }
+        }
+    }
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        bool all = true;
+        for (qsizetype w = 0; w < wordCount && all; ++w) {
+            const quint8 mark = found.at(i * wordCount + w);
+            all = anyExact.at(w) ? mark == 2 : mark >= 1;
+        }
+        if (all)
+            positions.append(i);
+    }
+    return positions;
 }

@@ -33,7 +33,8 @@
 // every corpus that lacks its first pair. Entries live in numbered slots so that an owner can
 // keep the slots of its list and scan them in its own order without a look-up per entry.
 //
-// A value owned by the clipboard store; GUI thread only.
+// A value: the clipboard store builds a large one on a worker thread and takes it over when it is
+// done; until then scanEntries() gives the same answers from the entries themselves.
 class ClipboardSearchIndex {
 public:
     // Postings are kept once the catalog holds more entries than this.
@@ -71,6 +72,11 @@ public:
     // The same test for the entry in `slot`.
     bool matchesSlot(qsizetype slot, const ScanQuery& query) const;
     static QString normalizedQuery(const QString& query);
+
+    // The answer a complete index of `entries` would give to `query` (through matchingSlots(),
+    // else a substring scan), found by going through the entries themselves: for the time while
+    // an index is being built. Positions in `entries`, ascending.
+    static QList<qsizetype> scanEntries(const QList<ClipboardCatalogEntry>& entries, const QString& query, qsizetype catalogCount);
 
     // The slot of an indexed entry, or -1.
     qsizetype slotOf(const QUuid& id) const { return m_slotByID.value(id, -1); }
@@ -123,6 +129,8 @@ private:
     void post(qsizetype slot, const QString& corpus);
     void unpost(qsizetype slot, const QString& corpus);
     QSet<qsizetype> prefixMatches(const QString& token) const;
+    // The query words answered from the postings, or nothing when the query is scanned.
+    static std::optional<QStringList> postingQueryTokens(const QString& query, qsizetype catalogCount);
 
     QList<QString> m_corpora; // by slot; empty in a free slot
     QList<Signature> m_signatures; // by slot

@@ -5,7 +5,7 @@
 #include "ClipboardCardBadgePolicy.h"
 #include "ClipboardCardPreviewCache.h"
 #include "ClipboardHistoryPolicy.h"
-#include "ClipboardPreviewZoomPolicy.h"
+#include "ClipboardListModel.h"
 #include "ClipboardRemoteCapturePolicy.h"
 #include "ClipboardScrollInteractionGate.h"
 #include "ClipboardScrollPresentationPolicy.h"
@@ -14,6 +14,7 @@
 #include "utilities/Logger.h"
 
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <numeric>
 
@@ -35,7 +36,7 @@ ClipboardStore::ClipboardStore(Dependencies dependencies, bool automaticallyLoad
     , m_prewarmHighlights(std::move(dependencies.prewarmHighlights))
     , m_queue(
           dependencies.persistence, dependencies.clock, dependencies.scheduler, [this] { return items(); }, this)
-    , m_keepsAllPayloads(!dependencies.persistence.defersHeavyPayloads())
+    , m_payloads(!dependencies.persistence.defersHeavyPayloads())
 {
     m_previewCache = dependencies.previewCache;
     if (!m_previewCache) {
@@ -56,6 +57,7 @@ ClipboardStore::ClipboardStore(Dependencies dependencies, bool automaticallyLoad
     m_searchFocusRequestID = QUuid::createUuid();
     m_searchBlurRequestID = QUuid::createUuid();
     connect(&m_queue, &ClipboardPersistenceQueue::pendingChangesChanged, this, &ClipboardStore::pendingPersistenceChangesChanged);
+    m_listModel = std::make_unique<ClipboardListModel>(*this);
     if (automaticallyLoad)
         load();
 }
@@ -71,31 +73,14 @@ bool ClipboardStore::isRegressionEnabled() const
 
 std::optional<ClipboardItemPayload> ClipboardStore::payloadFor(const QUuid& id, PayloadUse use)
 {
-    if (std::optional<ClipboardItemPayload> cached
-        = use == PayloadUse::Touch ? m_payloadCache.payload(id) : m_payloadCache.peek(id))
-        return cached;
-    if (m_keepsAllPayloads) {
-        const auto found = m_allPayloads.constFind(id);
-        if (found != m_allPayloads.cend())
-            return *found;
-    }
-    return std::nullopt;
+    return m_payloads.payload(id, use);
 }
 
-void ClipboardStore::storePayload(const ClipboardItem& item) { storePayload(item.id, ClipboardCatalogEntry::payload(item)); }
+void ClipboardStore::storePayload(const ClipboardItem& item) { m_payloads.store(item); }
 
-void ClipboardStore::storePayload(const QUuid& id, const ClipboardItemPayload& payload)
-{
-    m_payloadCache.store(id, payload);
-    if (m_keepsAllPayloads)
-        m_allPayloads.insert(id, payload);
-}
+void ClipboardStore::storePayload(const QUuid& id, const ClipboardItemPayload& payload) { m_payloads.store(id, payload); }
 
-void ClipboardStore::forgetPayload(const QUuid& id)
-{
-    m_payloadCache.remove(id);
-    m_allPayloads.remove(id);
-}
+void ClipboardStore::forgetPayload(const QUuid& id) { m_payloads.forget(id); }
 
 ClipboardItem ClipboardStore::resolvedItem(const ClipboardCatalogEntry& entry, PayloadUse use)
 {
@@ -158,7 +143,12 @@ void ClipboardStore::insertSortedEntry(const ClipboardCatalogEntry& entry)
     removeFromSortedEntries({ entry.id });
     const qsizetype at = ClipboardHistoryPolicy::sortedInsertIndex(m_sortedEntries, entry);
     m_sortedEntries.insert(at, entry);
-    m_sortedSlots.insert(at, m_searchIndex.upsert(entry, m_catalog.size()));
+    qsizetype slot = -1;
+    if (m_isIndexing)
+        m_changedWhileIndexing.insert(entry.id);
+    else
+        slot = m_searchIndex.upsert(entry, m_catalog.size());
+    m_sortedSlots.insert(at, slot);
 }
 
 void ClipboardStore::removeFromSortedEntries(const QSet<QUuid>& ids)
@@ -181,18 +171,88 @@ void ClipboardStore::removeFromSortedEntries(const QSet<QUuid>& ids)
 void ClipboardStore::removeSortedEntry(const QUuid& id)
 {
     removeFromSortedEntries({ id });
-    m_searchIndex.remove(id);
+    removeFromSearchIndex(id);
+}
+
+void ClipboardStore::removeFromSearchIndex(const QUuid& id)
+{
+    if (m_isIndexing)
+        m_changedWhileIndexing.insert(id);
+    else
+        m_searchIndex.remove(id);
 }
 
 void ClipboardStore::rebuildSortedEntries()
 {
     m_sortedEntries = ClipboardHistoryPolicy::sortedEntries(m_catalog);
-    m_searchIndex.rebuild(m_catalog);
+    rebuildSearchIndex();
+}
+
+void ClipboardStore::rebuildSearchIndex()
+{
+    const quint64 generation = ++m_indexGeneration;
+    m_changedWhileIndexing.clear();
+    if (m_catalog.size() < backgroundIndexThreshold) {
+        m_searchIndex.rebuild(m_catalog);
+        syncSortedSlots();
+        setIndexing(false);
+        return;
+    }
+    // A long history is indexed on a worker thread; until the index is in, searches go through
+    // the entries themselves and give the same answers.
+    m_searchIndex = ClipboardSearchIndex();
+    m_sortedSlots.fill(-1, m_sortedEntries.size());
+    m_sortedPositionRevision = -1;
+    setIndexing(true);
+    // The index is always taken over from the event loop, never inside this call.
+    auto* watcher = new QFutureWatcher<ClipboardSearchIndex>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        const QFuture<ClipboardSearchIndex> built = watcher->future();
+        if (!built.isCanceled() && built.resultCount() > 0)
+            adoptSearchIndex(generation, built.result());
+    });
+    watcher->setFuture(QtConcurrent::run([catalog = m_catalog] {
+        ClipboardSearchIndex index;
+        index.rebuild(catalog);
+        return index;
+    }));
+}
+
+void ClipboardStore::adoptSearchIndex(quint64 generation, ClipboardSearchIndex index)
+{
+    if (generation != m_indexGeneration)
+        return; // a later rebuild replaced this one
+    m_searchIndex = std::move(index);
+    // Bring in what changed while the worker read its copy of the catalog.
+    const QSet<QUuid> changed = std::exchange(m_changedWhileIndexing, {});
+    if (!changed.isEmpty()) {
+        QHash<QUuid, qsizetype> catalogPositions;
+        catalogPositions.reserve(m_catalog.size());
+        for (qsizetype i = 0; i < m_catalog.size(); ++i)
+            catalogPositions.insert(m_catalog.at(i).id, i);
+        for (const QUuid& id : changed) {
+            const auto found = catalogPositions.constFind(id);
+            if (found == catalogPositions.cend())
+                m_searchIndex.remove(id);
+            else
+                m_searchIndex.upsert(m_catalog.at(*found), m_catalog.size());
+        }
+    }
+    syncSortedSlots();
+    setIndexing(false);
+}
+
+void ClipboardStore::syncSortedSlots()
+{
     m_sortedSlots.clear();
     m_sortedSlots.reserve(m_sortedEntries.size());
     for (const ClipboardCatalogEntry& entry : std::as_const(m_sortedEntries))
         m_sortedSlots.append(m_searchIndex.slotOf(entry.id));
+    m_sortedPositionRevision = -1;
 }
+
+void ClipboardStore::setIndexing(bool value) { assign(m_isIndexing, value, &ClipboardStore::isIndexingChanged); }
 
 QList<QUuid> ClipboardStore::trim()
 {
@@ -206,15 +266,12 @@ QList<QUuid> ClipboardStore::trim()
             m_presentationCache->remove(id);
             forgetPayload(id);
             if (!reindex)
-                m_searchIndex.remove(id);
+                removeFromSearchIndex(id);
         }
         // One pass over the display order, however many clips went.
         removeFromSortedEntries(gone);
-        if (reindex) {
-            m_searchIndex.rebuild(m_catalog);
-            for (qsizetype i = 0; i < m_sortedEntries.size(); ++i)
-                m_sortedSlots[i] = m_searchIndex.slotOf(m_sortedEntries.at(i).id);
-        }
+        if (reindex)
+            rebuildSearchIndex();
     }
     bumpItemsRevision();
     return removed;
@@ -226,16 +283,7 @@ void ClipboardStore::replaceCatalog(const QList<ClipboardItem>& items, bool reta
     m_catalog.reserve(items.size());
     for (qsizetype i = 0; i < items.size(); ++i)
         m_catalog.append(ClipboardCatalogEntry::make(items.at(i), i / ClipboardHistoryPolicy::chunkSize));
-    m_allPayloads.clear();
-    if (retainsPayloads) {
-        m_payloadCache.replaceAll(items);
-        if (m_keepsAllPayloads) {
-            for (const ClipboardItem& item : items)
-                m_allPayloads.insert(item.id, ClipboardCatalogEntry::payload(item));
-        }
-    } else {
-        m_payloadCache.clear();
-    }
+    m_payloads.replaceAll(items, retainsPayloads);
     rebuildSortedEntries();
     bumpItemsRevision();
 }
@@ -355,8 +403,7 @@ void ClipboardStore::finishCatalogLoad(QList<ClipboardCatalogEntry> entries)
         entry = updated;
     }
     m_catalog = std::move(entries);
-    m_payloadCache.clear();
-    m_allPayloads.clear();
+    m_payloads.clear();
     m_presentationCache->clear();
     rebuildSortedEntries();
     bumpItemsRevision();
@@ -454,8 +501,10 @@ const QList<qsizetype>& ClipboardStore::sortedPositionBySlot()
 {
     if (m_sortedPositionRevision != m_itemsRevision) {
         m_sortedPositionBySlot.fill(-1, m_searchIndex.slotCount());
-        for (qsizetype i = 0; i < m_sortedSlots.size(); ++i)
-            m_sortedPositionBySlot[m_sortedSlots.at(i)] = i;
+        for (qsizetype i = 0; i < m_sortedSlots.size(); ++i) {
+            if (m_sortedSlots.at(i) >= 0)
+                m_sortedPositionBySlot[m_sortedSlots.at(i)] = i;
+        }
         m_sortedPositionRevision = m_itemsRevision;
     }
     return m_sortedPositionBySlot;
@@ -463,6 +512,13 @@ const QList<qsizetype>& ClipboardStore::sortedPositionBySlot()
 
 std::optional<qsizetype> ClipboardStore::sortedPositionOf(const QUuid& id)
 {
+    if (m_isIndexing) {
+        for (qsizetype i = 0; i < m_sortedEntries.size(); ++i) {
+            if (m_sortedEntries.at(i).id == id)
+                return i;
+        }
+        return std::nullopt;
+    }
     const qsizetype slot = m_searchIndex.slotOf(id);
     if (slot < 0)
         return std::nullopt;
@@ -479,6 +535,10 @@ FilteredClipboardSnapshot ClipboardStore::computeFilteredSnapshot()
     if (m_searchQuery.isEmpty()) {
         positions.resize(count);
         std::iota(positions.begin(), positions.end(), qsizetype(0));
+        return snapshot;
+    }
+    if (m_isIndexing) {
+        positions = ClipboardSearchIndex::scanEntries(m_sortedEntries, m_searchQuery, m_catalog.size());
         return snapshot;
     }
     const QString query = m_searchQuery.toLower();
@@ -574,6 +634,23 @@ std::optional<ClipboardItem> ClipboardStore::filteredItemAt(qsizetype position)
     if (position < 0 || position >= filteredCount())
         return std::nullopt;
     return resolvedItem(visibleEntry(position));
+}
+
+const ClipboardCatalogEntry* ClipboardStore::filteredEntryAt(qsizetype position)
+{
+    if (position < 0 || position >= filteredCount())
+        return nullptr;
+    return &visibleEntry(position);
+}
+
+QList<ClipboardCatalogEntry> ClipboardStore::filteredEntries()
+{
+    refreshFilteredSnapshotIfNeeded();
+    QList<ClipboardCatalogEntry> entries;
+    entries.reserve(m_filteredSnapshot.sortedPositions.size());
+    for (const qsizetype position : std::as_const(m_filteredSnapshot.sortedPositions))
+        entries.append(m_sortedEntries.at(position));
+    return entries;
 }
 
 QList<ClipboardItem> ClipboardStore::filteredItems()
@@ -674,7 +751,7 @@ void ClipboardStore::completeDeletedItem(const QUuid& id, const ClipboardItemPay
         return;
     }
     // Undone before the content arrived: the restored clip gets its payload now.
-    if (catalogIndex(id) >= 0 && !m_payloadCache.peek(id))
+    if (catalogIndex(id) >= 0 && !m_payloads.isCached(id))
         storePayload(id, payload);
 }
 
@@ -778,7 +855,7 @@ void ClipboardStore::loadFullItem(const QUuid& id, std::function<void(std::optio
                 return;
             }
             const ClipboardCatalogEntry latest = m_catalog.at(current);
-            if (const std::optional<ClipboardItemPayload> cached = m_payloadCache.payload(id)) {
+            if (const std::optional<ClipboardItemPayload> cached = m_payloads.payload(id)) {
                 (*finish)(latest.materializedItem(cached), true);
             } else if (payload) {
                 storePayload(id, *payload);
@@ -1208,7 +1285,7 @@ void ClipboardStore::ensurePayloadLoaded(
         if (done)
             done(result);
     };
-    if (!m_persistence.defersHeavyPayloads() || m_payloadCache.payload(id)) {
+    if (!m_persistence.defersHeavyPayloads() || m_payloads.payload(id)) {
         finish(false);
         return;
     }
@@ -1625,10 +1702,10 @@ void ClipboardStore::openPreview(const QUuid& id)
         setSelectedItemID(id);
     });
 
-    if (m_persistence.defersHeavyPayloads() && !m_payloadCache.peek(id)) {
+    if (m_persistence.defersHeavyPayloads() && !m_payloads.isCached(id)) {
         // The overlay shows the whole clip: replace the light record once its content is in.
         ensurePayloadLoaded(id, false, [this, id](bool) {
-            if (m_previewedItemID != id || !m_payloadCache.peek(id))
+            if (m_previewedItemID != id || !m_payloads.isCached(id))
                 return;
             std::optional<ClipboardItem> full = resolvedItem(id);
             if (!full)
@@ -1708,17 +1785,17 @@ std::optional<ClipboardItem> ClipboardStore::previewedItem()
     return std::nullopt;
 }
 
-// MARK: - Regression hooks
+// MARK: - What the regression channel's hooks use
 
 void ClipboardStore::setRegressionPointerHoverItemID(const std::optional<QUuid>& id)
 {
     assign(m_regressionPointerHoverItemID, id, &ClipboardStore::regressionPointerHoverItemIDChanged);
 }
 
-void ClipboardStore::replaceItemsForRegression(const QList<ClipboardItem>& items)
+void ClipboardStore::replaceHistoryInMemory(const QList<ClipboardItem>& items)
 {
     m_presentationCache->clear();
-    m_payloadCache.clear();
+    m_payloads.clear();
     m_postScrollThumbnailUpgradeTask.cancel();
     m_videoPosterBackfillTask.cancel();
     m_completedVideoPosterItemIDs.clear();
@@ -1752,52 +1829,18 @@ void ClipboardStore::replaceItemsForRegression(const QList<ClipboardItem>& items
     const FilteredClipboardSnapshot fresh = computeFilteredSnapshot();
     setSelectedItemID(
         fresh.sortedPositions.isEmpty() ? std::nullopt : std::optional(m_sortedEntries.at(fresh.sortedPositions.first()).id));
-    prepareRegressionSelectionMove();
 }
 
-void ClipboardStore::seedRegressionThumbnails(const QHash<QUuid, QImage>& thumbnails)
+bool ClipboardStore::replaceCardThumbnail(const QUuid& id, const QImage& image)
 {
-    if (thumbnails.isEmpty())
-        return;
-    for (const ClipboardItem& item : filteredItems())
-        presentation(item);
-    for (auto it = thumbnails.cbegin(); it != thumbnails.cend(); ++it)
-        m_presentationCache->updateThumbnail(it.key(), it.value());
+    return m_presentationCache->updateThumbnail(id, image);
 }
 
-void ClipboardStore::prepareRegressionSelectionMove()
+void ClipboardStore::countSelectionAsOnScreen()
 {
-    clearProgrammaticSelectionScroll();
     if (m_selectedItemID && !m_scrollViewportItemIDs.contains(*m_selectedItemID)) {
         QSet<QUuid> ids = m_scrollViewportItemIDs;
         ids.insert(*m_selectedItemID);
         setScrollViewportItemIDs(ids);
     }
-}
-
-void ClipboardStore::regressionDesyncViewportFromSelection()
-{
-    if (const std::optional<QSet<QUuid>> viewport
-        = ClipboardScrollPresentationPolicy::regressionDesyncViewport(visibleIDs(), m_selectedItemID))
-        replaceClipboardScrollViewport(*viewport);
-}
-
-void ClipboardStore::setRegressionPointerHover(std::optional<qsizetype> visibleIndex)
-{
-    if (!isRegressionEnabled())
-        return;
-    if (!visibleIndex || *visibleIndex < 0 || *visibleIndex >= filteredCount()) {
-        setRegressionPointerHoverItemID(std::nullopt);
-        return;
-    }
-    setRegressionPointerHoverItemID(visibleEntry(*visibleIndex).id);
-}
-
-void ClipboardStore::clearRegressionPointerHover() { setRegressionPointerHoverItemID(std::nullopt); }
-
-void ClipboardStore::setRegressionPreviewZoomScale(std::optional<double> scale)
-{
-    if (!isRegressionEnabled())
-        return;
-    m_regressionPreviewZoomScale = scale ? std::optional(ClipboardPreviewZoomPolicy::clampedScale(*scale)) : std::nullopt;
 }

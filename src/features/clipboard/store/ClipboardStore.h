@@ -2,6 +2,8 @@
 
 #include "ClipboardCardMetrics.h"
 #include "ClipboardCardPresentation.h"
+#include "ClipboardListModel.h"
+#include "ClipboardPayloadResidency.h"
 #include "ClipboardScrollPresentationPolicy.h"
 #include "ClipboardSearchIndex.h"
 #include "ClipboardTaskSlot.h"
@@ -57,9 +59,12 @@ class ClipboardStore final : public QObject, public ClipboardItemSink {
     Q_PROPERTY(bool isSearchFocused READ isSearchFocused WRITE setIsSearchFocused NOTIFY isSearchFocusedChanged)
     Q_PROPERTY(QUuid searchFocusRequestID READ searchFocusRequestID NOTIFY searchFocusRequestIDChanged)
     Q_PROPERTY(QUuid searchBlurRequestID READ searchBlurRequestID NOTIFY searchBlurRequestIDChanged)
+    Q_PROPERTY(ClipboardListModel* listModel READ listModel CONSTANT)
+    Q_PROPERTY(ClipboardPayloadResidency* payloads READ payloads CONSTANT)
     Q_PROPERTY(int itemsRevision READ itemsRevision NOTIFY itemsRevisionChanged)
     Q_PROPERTY(int catalogCount READ catalogCount NOTIFY catalogChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(bool isIndexing READ isIndexing NOTIFY isIndexingChanged)
     Q_PROPERTY(QUuid selectedItemID READ selectedItemIDValue NOTIFY selectedItemIDChanged)
     Q_PROPERTY(QUuid lingeringSelectionItemID READ lingeringSelectionItemIDValue NOTIFY lingeringSelectionItemIDChanged)
     Q_PROPERTY(QUuid copiedItemID READ copiedItemIDValue NOTIFY copiedItemIDChanged)
@@ -92,6 +97,8 @@ public:
     static constexpr double presentationPruneDelaySeconds = 0.9;
     static constexpr double previewRetentionSeconds = 0.24;
     static constexpr double upgradeSuppressionAfterPreviewSeconds = 0.45;
+    // Histories at least this long are indexed for search on a worker thread.
+    static constexpr qsizetype backgroundIndexThreshold = 1000;
     // Cards on each side of the selection whose presentations survive a prune.
     static constexpr qsizetype presentationPruneBuffer = 18;
     // Leading cards whose presentations are built after the history loads.
@@ -138,12 +145,18 @@ public:
     int catalogCount() const { return int(m_catalog.size()); }
     const QList<ClipboardCatalogEntry>& catalog() const { return m_catalog; }
     const QList<ClipboardCatalogEntry>& sortedEntries() const { return m_sortedEntries; }
+    // Complete only while isIndexing() is false.
     const ClipboardSearchIndex& searchIndex() const { return m_searchIndex; }
+    // The search index of a long history is being built on a worker thread; searches meanwhile
+    // scan the entries and give the same answers.
+    bool isIndexing() const { return m_isIndexing; }
     int itemsRevision() const { return m_itemsRevision; }
     std::optional<ClipboardItem> resolvedItem(const QUuid& id);
     int presentationCacheCount() const;
-    int payloadCacheCount() const { return m_payloadCache.cacheCount(); }
-    const ClipboardPayloadCache& payloadCache() const { return m_payloadCache; }
+    int payloadCacheCount() const { return m_payloads.cacheCount(); }
+    const ClipboardPayloadCache& payloadCache() const { return m_payloads.cache(); }
+    // Which clips' heavy content is in memory.
+    ClipboardPayloadResidency* payloads() { return &m_payloads; }
     ClipboardPersistenceQueue& persistenceQueue() { return m_queue; }
     const QList<ClipboardPersistenceChange>& pendingPersistenceChanges() const { return m_queue.pendingChanges(); }
     // Hands everything queued to the persistence and waits at most `msecs`; for quitting.
@@ -158,6 +171,12 @@ public:
     QList<ClipboardItem> filteredItems();
     qsizetype filteredCount();
     std::optional<ClipboardItem> filteredItemAt(qsizetype position);
+    // The light record of the listed clip at `position`, or null; valid until the history changes.
+    const ClipboardCatalogEntry* filteredEntryAt(qsizetype position);
+    // The light records of the listed clips, in list order.
+    QList<ClipboardCatalogEntry> filteredEntries();
+    // The listed clips as a list model, for the card strip.
+    ClipboardListModel* listModel() const { return m_listModel.get(); }
     std::optional<qsizetype> visibleIndex(const QUuid& id);
     // How often the filtered list has been rebuilt (for tests and diagnostics).
     quint64 filteredSnapshotBuildCount() const { return m_snapshotBuildCount; }
@@ -263,16 +282,21 @@ public:
     void setPreviewPosterImage(const QImage& image) { m_previewPosterImage = image; }
     std::optional<double> regressionPreviewZoomScale() const { return m_regressionPreviewZoomScale; }
 
-    // MARK: Regression hooks (memory only; nothing is queued for the disk)
-    void replaceItemsForRegression(const QList<ClipboardItem>& items);
-    void seedRegressionThumbnails(const QHash<QUuid, QImage>& thumbnails);
-    void prepareRegressionSelectionMove();
-    void regressionDesyncViewportFromSelection();
-    void setRegressionPointerHover(std::optional<qsizetype> visibleIndex);
-    void clearRegressionPointerHover();
-    void setRegressionPreviewZoomScale(std::optional<double> scale);
+    // MARK: What the regression channel's hooks use (memory only; nothing is queued for the disk)
+    // Replaces the whole history in memory and resets every piece of view state: no preview,
+    // search, hover, zoom or scroll; revisions at 0; the first listed clip selected.
+    void replaceHistoryInMemory(const QList<ClipboardItem>& items);
+    // Makes `image` the card's thumbnail; true when it changed.
+    bool replaceCardThumbnail(const QUuid& id, const QImage& image);
+    // Counts the selected clip as on screen.
+    void countSelectionAsOnScreen();
+    // The ids of the listed clips, in list order.
+    QList<QUuid> visibleIDs();
+    // The card drawn as if the pointer rested on it, and the preview's forced zoom.
     std::optional<QUuid> regressionPointerHoverItemID() const { return m_regressionPointerHoverItemID; }
     QUuid regressionPointerHoverItemIDValue() const { return m_regressionPointerHoverItemID.value_or(QUuid()); }
+    void setRegressionPointerHoverItemID(const std::optional<QUuid>& id);
+    void setRegressionPreviewZoomScale(std::optional<double> scale) { m_regressionPreviewZoomScale = scale; }
 
 signals:
     void searchQueryChanged();
@@ -282,6 +306,7 @@ signals:
     void itemsRevisionChanged();
     void catalogChanged();
     void isLoadingChanged();
+    void isIndexingChanged();
     void filteredSnapshotChanged();
     void selectedItemIDChanged();
     void lingeringSelectionItemIDChanged();
@@ -308,10 +333,7 @@ signals:
 
 private:
     // MARK: Catalog upkeep
-    // Scans over the whole history look payloads up without counting a use; otherwise the last
-    // clips scanned (the oldest) would become the most recently used and the newest would lose
-    // their content first.
-    enum class PayloadUse { Touch, Peek };
+    using PayloadUse = ClipboardPayloadResidency::Use;
     ClipboardItem resolvedItem(const ClipboardCatalogEntry& entry, PayloadUse use = PayloadUse::Touch);
     std::optional<ClipboardItemPayload> payloadFor(const QUuid& id, PayloadUse use = PayloadUse::Touch);
     void storePayload(const ClipboardItem& item);
@@ -327,6 +349,11 @@ private:
     void removeSortedEntry(const QUuid& id);
     void removeFromSortedEntries(const QSet<QUuid>& ids);
     void rebuildSortedEntries();
+    void rebuildSearchIndex();
+    void adoptSearchIndex(quint64 generation, ClipboardSearchIndex index);
+    void syncSortedSlots();
+    void removeFromSearchIndex(const QUuid& id);
+    void setIndexing(bool value);
     void bumpItemsRevision();
     void enqueuePersistence(ClipboardPersistenceChange change);
     void removeRecentRemotePlaceholderItems(const ClipboardItem& keeping);
@@ -344,7 +371,6 @@ private:
     FilteredClipboardSnapshot computeFilteredSnapshot();
     // Read after refreshFilteredSnapshotIfNeeded().
     const ClipboardCatalogEntry& visibleEntry(qsizetype position) const;
-    QList<QUuid> visibleIDs();
     const QHash<QUuid, qsizetype>& visibleIndexByID();
     ClipboardScrollPresentationPolicy::VisibleList visibleList();
     // Each index slot's position in the display order (-1: none), rebuilt once per history
@@ -397,7 +423,6 @@ private:
     QImage cachedThumbnailForPreview(const ClipboardItem& item);
     void setCopiedItemID(const std::optional<QUuid>& id);
     void setScrollViewportItemIDs(const QSet<QUuid>& ids);
-    void setRegressionPointerHoverItemID(const std::optional<QUuid>& id);
 
     // Runs `onValue` with the future's result, or `onCanceled` when it was cancelled (or gave no
     // result): at once when the future is already finished, otherwise on the GUI thread when it
@@ -454,15 +479,16 @@ private:
     std::function<bool(const ClipboardItem&)> m_pasteboardWriter;
 
     ClipboardPersistenceQueue m_queue;
-    ClipboardPayloadCache m_payloadCache;
-    // A backend that keeps whole records (no payloads on disk) is saved from memory: every
-    // clip's payload is kept here so that no save writes a shortened record.
-    bool m_keepsAllPayloads = false;
-    QHash<QUuid, ClipboardItemPayload> m_allPayloads;
+    ClipboardPayloadResidency m_payloads;
     ClipboardSearchIndex m_searchIndex;
     QList<ClipboardCatalogEntry> m_catalog;
     QList<ClipboardCatalogEntry> m_sortedEntries;
-    // The search index slot of each entry of m_sortedEntries, position by position.
+    bool m_isIndexing = false;
+    quint64 m_indexGeneration = 0;
+    // Ids added, changed or removed while the worker indexed its copy of the catalog.
+    QSet<QUuid> m_changedWhileIndexing;
+    // The search index slot of each entry of m_sortedEntries, position by position (-1 while
+    // indexing).
     QList<qsizetype> m_sortedSlots;
     int m_itemsRevision = 0;
     bool m_isLoading = false;
@@ -523,4 +549,6 @@ private:
     bool m_shouldScrollToSelection = false;
     quint64 m_selectionScrollRequestID = 0;
     int m_selectionRevision = 0;
+    // Last, so that it goes first.
+    std::unique_ptr<ClipboardListModel> m_listModel;
 };

@@ -1,7 +1,9 @@
 #pragma once
 
-// Shared fixture of the clipboard store tests: a history persistence that records what reaches
-// it (and can hold answers back), clip builders and a store on virtual time.
+// The one fixture of the clipboard tests: clip builders (light and heavy clips, files, images),
+// the bytes a pasteboard offers (PNG headers, URI lists), file helpers, and for the store tests a
+// history persistence that records what reaches it (and can hold answers back), scripted card
+// work and a store on virtual time.
 
 #include "features/clipboard/ClipboardItem.h"
 #include "features/clipboard/persistence/ClipboardCatalogEntry.h"
@@ -15,18 +17,30 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFuture>
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QMetaType>
+#include <QPair>
 #include <QPromise>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 #include <deque>
 #include <memory>
 
 Q_DECLARE_METATYPE(ClipboardItem)
 
-namespace ClipStoreFixtures {
+namespace ClipboardFixtures {
+
 
 inline QDateTime at(int minutes)
 {
@@ -35,9 +49,10 @@ inline QDateTime at(int minutes)
 
 inline QUuid idFor(int n)
 {
-    return QUuid(QStringLiteral("{10000000-0000-4000-8000-%1}").arg(n, 12, 16, QLatin1Char('0')));
+    return QUuid(QStringLiteral("{00000000-0000-4000-8000-%1}").arg(n, 12, 16, QLatin1Char('0')));
 }
 
+// A text clip without heavy content apart from its preview.
 inline ClipboardItem text(int n, const QString& content = QString())
 {
     ClipboardItem item;
@@ -46,6 +61,110 @@ inline ClipboardItem text(int n, const QString& content = QString())
     item.title = QStringLiteral("Clip %1").arg(n);
     item.preview = content.isNull() ? QStringLiteral("content of clip %1").arg(n) : content;
     item.createdAt = at(n);
+    return item;
+}
+
+// A clip with every heavy field: preview, thumbnail (with its type), source icon and snapshot.
+inline ClipboardItem heavy(int n)
+{
+    ClipboardItem item = text(n);
+    item.kind = ClipboardItem::Kind::Image;
+    item.title = QStringLiteral("Image %1").arg(n);
+    item.subtitle = QStringLiteral("64 x 64");
+    item.thumbnailData = QByteArray("\x89PNG thumb ") + QByteArray::number(n);
+    item.thumbnailUTI = QStringLiteral("public.png");
+    item.sourceIconData = QByteArray("icon ") + QByteArray::number(n);
+    item.sourceAppName = QStringLiteral("Editor");
+    item.sourceBundleIdentifier = QStringLiteral("org.example.editor");
+    ClipboardPasteboardRepresentation snapshot;
+    snapshot.items.append({{{QStringLiteral("public.png"), QByteArray("png bytes ") + QByteArray::number(n)},
+        {QStringLiteral("public.utf8-plain-text"), QByteArray("alt text")}}});
+    item.pasteboardRepresentation = snapshot;
+    return item;
+}
+
+// A clip with no heavy content at all (no preview, thumbnail, icon or snapshot).
+inline ClipboardItem bare(int n)
+{
+    ClipboardItem item;
+    item.id = idFor(n);
+    item.kind = ClipboardItem::Kind::File;
+    item.title = QStringLiteral("file-%1.txt").arg(n);
+    item.fileURL = QUrl::fromLocalFile(QStringLiteral("/home/someone/file-%1.txt").arg(n));
+    item.createdAt = at(n);
+    return item;
+}
+
+// What the store would have after a launch: the light part only.
+inline ClipboardItem light(const ClipboardItem& item)
+{
+    return ClipboardCatalogEntry::make(item, 0).materializedItem(std::nullopt);
+}
+
+inline QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+inline QString testData(const QString& name)
+{
+    return qEnvironmentVariable("KALVOR_TEST_SOURCE_DIR") + QStringLiteral("/clipboard/tst_history_data/") + name;
+}
+
+
+// MARK: - Pasteboard bytes
+
+// CRC-32 as PNG chunks use it.
+inline quint32 crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A valid PNG header claiming `w` x `h` pixels, followed by the data of a tiny picture.
+inline QByteArray pngClaiming(const QByteArray& small, quint32 w, quint32 h)
+{
+    QByteArray bytes = small;
+    // IHDR: length at 8, type at 12, width at 16, height at 20, CRC (of type and data) at 29.
+    for (int i = 0; i < 4; ++i) {
+        bytes[16 + i] = char((w >> (24 - 8 * i)) & 0xff);
+        bytes[20 + i] = char((h >> (24 - 8 * i)) & 0xff);
+    }
+    const quint32 crc = crc32(bytes.mid(12, 17));
+    for (int i = 0; i < 4; ++i)
+        bytes[29 + i] = char((crc >> (24 - 8 * i)) & 0xff);
+    return bytes;
+}
+
+// A text/uri-list naming local files, as file managers offer it.
+inline QByteArray uriList(const QStringList& paths)
+{
+    QByteArray list;
+    for (const QString& path : paths)
+        list += QUrl::fromLocalFile(path).toEncoded() + "\r\n";
+    return list;
+}
+
+// MARK: - The store's fixture
+
+
+// A text clip as a capture makes it: its text and the pasteboard snapshot holding it.
+inline ClipboardItem copiedText(int n, const QString& content = QString())
+{
+    ClipboardItem item = text(n, content);
     ClipboardPasteboardRepresentation snapshot;
     snapshot.items.append({{{QStringLiteral("public.utf8-plain-text"), item.preview->toUtf8()}}});
     item.pasteboardRepresentation = snapshot;
@@ -91,6 +210,17 @@ inline ClipboardItem file(int n, const QString& path)
     return item;
 }
 
+// A copy of several files as a capture makes it: the first file names the clip, the snapshot
+// lists them all.
+inline ClipboardItem files(int n, const QStringList& paths)
+{
+    ClipboardItem item = file(n, paths.first());
+    ClipboardPasteboardRepresentation snapshot;
+    snapshot.items.append({{{QStringLiteral("public.file-url"), uriList(paths)}}});
+    item.pasteboardRepresentation = snapshot;
+    return item;
+}
+
 inline ClipboardItem withID(ClipboardItem item, int n)
 {
     item.id = idFor(n);
@@ -99,7 +229,7 @@ inline ClipboardItem withID(ClipboardItem item, int n)
 }
 
 // Records every call; answers at once unless told to hold loads back.
-class RecordingPersistence final : public ClipboardHistoryPersistence {
+class RecordingHistory final : public ClipboardHistoryPersistence {
 public:
     bool defers = true;
     bool incremental = true;
@@ -349,10 +479,21 @@ inline QImage solid(QSize size, QColor color = Qt::blue)
 
 // A store over the recording persistence on virtual time. Build it with build() after setting
 // up the persistence; regression mode through `environment`.
+// Waits (10 s at most) until a search index built on a worker thread has been taken over.
+inline bool waitForSearchIndex(ClipboardStore& store)
+{
+    QDeadlineTimer deadline(10000);
+    while (store.isIndexing() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    return !store.isIndexing();
+}
+
 struct StoreHarness {
     VirtualTime time;
     FakeEnvironment environment;
-    RecordingPersistence persistence;
+    RecordingHistory persistence;
     ClipboardCardPreviewCache previews;
     ScriptedPresentationCache* scriptedCache = nullptr;
     ScriptedRenderer* scriptedRenderer = nullptr;
@@ -373,7 +514,7 @@ struct StoreHarness {
 
     ClipboardStore& build(bool automaticallyLoad = true)
     {
-        ClipboardStore::Dependencies dependencies{persistence, time, time, environment};
+        ClipboardStore::Dependencies dependencies{persistence, time, time, environment, nullptr, nullptr, nullptr, {}, {}};
         dependencies.previewCache = &previews;
         dependencies.presentationCache = ownedCache.get();
         dependencies.previewRenderer = ownedRenderer.get();
@@ -387,14 +528,17 @@ struct StoreHarness {
         return *store;
     }
 
-    // Lets posted work and finished futures run.
+    // Lets posted work and finished futures run, and the search index come in.
     void settle()
     {
         for (int i = 0; i < 5; ++i) {
             QCoreApplication::processEvents();
             time.runPending();
         }
+        waitForSearchIndex();
     }
+
+    bool waitForSearchIndex() { return !store || ClipboardFixtures::waitForSearchIndex(*store); }
 };
 
 inline QList<QUuid> ids(const QList<ClipboardItem>& items)
@@ -429,4 +573,5 @@ inline QList<ClipboardPersistenceChange::Kind> kinds(const QList<ClipboardPersis
     return result;
 }
 
-} // namespace ClipStoreFixtures
+
+} // namespace ClipboardFixtures

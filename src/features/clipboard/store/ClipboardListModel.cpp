@@ -1,0 +1,225 @@
+#include "ClipboardListModel.h"
+
+#include "ClipboardCardBadgePolicy.h"
+#include "ClipboardStore.h"
+
+#include <QSet>
+
+namespace {
+
+// Runs of consecutive positions, as (first, last) pairs in ascending order.
+QList<std::pair<qsizetype, qsizetype>> runsOf(const QList<qsizetype>& positions)
+{
+    QList<std::pair<qsizetype, qsizetype>> runs;
+    for (const qsizetype position : positions) {
+        if (!runs.isEmpty() && runs.last().second + 1 == position)
+            runs.last().second = position;
+        else
+            runs.append({ position, position });
+    }
+    return runs;
+}
+
+} // namespace
+
+ClipboardListModel::ClipboardListModel(ClipboardStore& store, QObject* parent)
+    : QAbstractListModel(parent)
+    , m_store(&store)
+{
+    m_rows = store.filteredEntries();
+    // Every change of the history announces the catalog; a search announces its text.
+    connect(&store, &ClipboardStore::catalogChanged, this, &ClipboardListModel::scheduleSync);
+    connect(&store, &ClipboardStore::searchQueryChanged, this, &ClipboardListModel::scheduleSync);
+}
+
+int ClipboardListModel::rowOf(const QUuid& id) const
+{
+    for (qsizetype row = 0; row < m_rows.size(); ++row) {
+        if (m_rows.at(row).id == id)
+            return int(row);
+    }
+    return -1;
+}
+
+QList<QUuid> ClipboardListModel::rowIDs() const
+{
+    QList<QUuid> ids;
+    ids.reserve(m_rows.size());
+    for (const ClipboardCatalogEntry& entry : m_rows)
+        ids.append(entry.id);
+    return ids;
+}
+
+void ClipboardListModel::scheduleSync()
+{
+    if (m_syncQueued)
+        return;
+    m_syncQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        if (m_syncQueued)
+            sync();
+    }, Qt::QueuedConnection);
+}
+
+int ClipboardListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+QHash<int, QByteArray> ClipboardListModel::roleNames() const
+{
+    return {
+        { IdRole, "clipId" },
+        { KindRole, "kind" },
+        { TitleRole, "title" },
+        { SubtitleRole, "subtitle" },
+        { PreviewRole, "preview" },
+        { PreviewStyleRole, "previewStyle" },
+        { PinnedRole, "pinned" },
+        { SourceAppNameRole, "sourceAppName" },
+        { SourceBundleIdentifierRole, "sourceBundleIdentifier" },
+        { CreatedAtRole, "createdAt" },
+        { FileURLRole, "fileURL" },
+        { HasThumbnailRole, "hasThumbnail" },
+        { QuickCopyLabelRole, "quickCopyLabel" },
+    };
+}
+
+QVariant ClipboardListModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const qsizetype row = index.row();
+    const ClipboardCatalogEntry* entry = &m_rows.at(row);
+    const auto optionalText = [](const std::optional<QString>& text) { return text ? QVariant(*text) : QVariant(QString()); };
+    switch (role) {
+    case Qt::DisplayRole:
+    case TitleRole:
+        return entry->title;
+    case IdRole:
+        return entry->id;
+    case KindRole:
+        return ClipboardItem::kindRawValue(entry->kind);
+    case SubtitleRole:
+        return optionalText(entry->subtitle);
+    case PreviewRole:
+        return optionalText(entry->searchPreview);
+    case PreviewStyleRole:
+        return ClipboardItem::previewStyleRawValue(entry->previewStyle);
+    case PinnedRole:
+        return entry->isPinned;
+    case SourceAppNameRole:
+        return optionalText(entry->sourceAppName);
+    case SourceBundleIdentifierRole:
+        return optionalText(entry->sourceBundleIdentifier);
+    case CreatedAtRole:
+        return entry->createdAt;
+    case FileURLRole:
+        return entry->fileURL ? QVariant(*entry->fileURL) : QVariant(QUrl());
+    case HasThumbnailRole:
+        return entry->hasThumbnail;
+    case QuickCopyLabelRole:
+        return ClipboardCardBadgePolicy::quickCopyLabel(row).value_or(QString());
+    default:
+        return {};
+    }
+}
+
+void ClipboardListModel::sync()
+{
+    m_syncQueued = false;
+    if (!m_store)
+        return;
+    const QList<ClipboardCatalogEntry> next = m_store->filteredEntries();
+    const qsizetype before = m_rows.size();
+    if (!applyRemovals(next) || !applyInsertions(next) || !applyMove(next)) {
+        beginResetModel();
+        m_rows = next;
+        endResetModel();
+    } else if (!m_rows.isEmpty()) {
+        // Whatever stayed may have changed in place (a pin, a flag, the quick-copy labels).
+        m_rows = next;
+        emit dataChanged(index(0), index(int(m_rows.size()) - 1));
+    }
+    if (m_rows.size() != before)
+        emit countChanged();
+}
+
+bool ClipboardListModel::applyRemovals(const QList<ClipboardCatalogEntry>& next)
+{
+    QSet<QUuid> kept;
+    kept.reserve(next.size());
+    for (const ClipboardCatalogEntry& entry : next)
+        kept.insert(entry.id);
+    QList<qsizetype> gone;
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (!kept.contains(m_rows.at(i).id))
+            gone.append(i);
+    }
+    const auto runs = runsOf(gone);
+    if (runs.size() > maximumRunsBeforeReset)
+        return false;
+    // From the end, so that earlier rows keep their numbers.
+    for (auto run = runs.crbegin(); run != runs.crend(); ++run) {
+        beginRemoveRows(QModelIndex(), int(run->first), int(run->second));
+        m_rows.remove(run->first, run->second - run->first + 1);
+        endRemoveRows();
+    }
+    return true;
+}
+
+bool ClipboardListModel::applyInsertions(const QList<ClipboardCatalogEntry>& next)
+{
+    const QList<QUuid> present = rowIDs();
+    const QSet<QUuid> presentSet(present.cbegin(), present.cend());
+    QList<qsizetype> added;
+    for (qsizetype i = 0; i < next.size(); ++i) {
+        if (!presentSet.contains(next.at(i).id))
+            added.append(i);
+    }
+    const auto runs = runsOf(added);
+    if (runs.size() > maximumRunsBeforeReset)
+        return false;
+    // In ascending order, each run at its final position: the rows before it are final already
+    // when the rows that stayed keep their order (otherwise applyMove() or a reset follows).
+    for (const auto& [first, last] : runs) {
+        beginInsertRows(QModelIndex(), int(first), int(last));
+        m_rows.insert(first, last - first + 1, ClipboardCatalogEntry());
+        for (qsizetype i = first; i <= last; ++i)
+            m_rows[i] = next.at(i);
+        endInsertRows();
+    }
+    return true;
+}
+
+bool ClipboardListModel::applyMove(const QList<ClipboardCatalogEntry>& next)
+{
+    const QList<QUuid> ids = rowIDs();
+    QList<QUuid> wanted;
+    wanted.reserve(next.size());
+    for (const ClipboardCatalogEntry& entry : next)
+        wanted.append(entry.id);
+    if (ids == wanted)
+        return true;
+    if (ids.size() != wanted.size())
+        return false;
+    // One clip moved (a pin or an unpin): find it and move its row.
+    qsizetype first = 0;
+    while (ids.at(first) == wanted.at(first))
+        ++first;
+    qsizetype last = ids.size() - 1;
+    while (ids.at(last) == wanted.at(last))
+        --last;
+    if (ids.at(first) == wanted.at(last) && ids.mid(first + 1, last - first) == wanted.mid(first, last - first)) {
+        // Down: the row at `first` goes to `last`.
+        beginMoveRows(QModelIndex(), int(first), int(first), QModelIndex(), int(last + 1));
+        m_rows.move(first, last);
+        endMoveRows();
+        return true;
+    }
+    if (ids.at(last) == wanted.at(first) && ids.mid(first, last - first) == wanted.mid(first + 1, last - first)) {
+        // Up: the row at `last` goes to `first`.
+        beginMoveRows(QModelIndex(), int(last), int(last), QModelIndex(), int(first));
+        m_rows.move(last, first);
+        endMoveRows();
+        return true;
+    }
+    return false;
+}
