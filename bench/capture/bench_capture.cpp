@@ -12,6 +12,7 @@
 #include "platform/linux/x11/X11ApplicationTracker.h"
 #include "platform/linux/x11/X11Pasteboard.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QProcess>
@@ -54,6 +55,7 @@ void pause(int milliseconds)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     QLoggingCategory::setFilterRules(QStringLiteral("kalvor.*.debug=false"));
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         std::printf("needs an X display (run it through scripts/bench.sh capture)\n");
@@ -106,12 +108,13 @@ int main(int argc, char** argv)
         std::printf("copyq is not installed (scripts/install-deps.sh installs it); measuring Kalvor alone\n");
     }
     // One look at CopyQ's newest item, started and answered on the event loop.
-    QProcess probe;
-    probe.setProcessEnvironment(copyqEnvironment);
+    // Declared before the probe, so they outlive it (its last signals come as it is destroyed).
     QByteArray expected;
     qint64 copyqSeenAt = 0;
     qint64 probeStartedAt = 0;
     QList<double> probeDurations;
+    QProcess probe;
+    probe.setProcessEnvironment(copyqEnvironment);
     const auto startProbe = [&] {
         probeStartedAt = monotonicNanoseconds();
         probe.start(copyqProgram, {QStringLiteral("read"), QStringLiteral("0")});
@@ -135,7 +138,7 @@ int main(int argc, char** argv)
         pause(int(random.bounded(200)));
         capturedAt = 0;
         copyqSeenAt = 0;
-        expected = QStringLiteral("text benchmark copy %1").arg(i).toUtf8();
+        expected = QStringLiteral("benchmark copy %1").arg(i).toUtf8();
         if (withCopyq)
             startProbe();
         helper.write(QStringLiteral("text benchmark copy %1\n").arg(i).toUtf8());
@@ -160,12 +163,60 @@ int main(int argc, char** argv)
             waitUntil([&] { return probe.state() == QProcess::NotRunning; }, 10000);
         }
     }
-    helper.write("quit\n");
-    helper.waitForFinished(5000);
+    // An owner that takes the clipboard anew every millisecond for 30 s: how long the GUI thread's
+    // event loop is kept from its work (a 10 ms timer's worst lateness), how much the process grows,
+    // and that the last copy is still captured.
+    const auto residentKiB = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        status.open(QIODevice::ReadOnly);
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').first().toLongLong();
+        }
+        return 0LL;
+    };
+    QObject::disconnect(&probe, nullptr, nullptr, nullptr);
+    probe.kill();
+    probe.waitForFinished(5000);
     if (withCopyq) {
         copyqCommand({QStringLiteral("exit")});
         copyqServer.waitForFinished(5000);
     }
+    const qint64 countBefore = pasteboard.changeCount();
+    const qint64 residentBefore = residentKiB();
+    qint64 residentPeak = residentBefore;
+    double worstLateness = 0;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    qint64 lastBeat = monotonicNanoseconds();
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        const qint64 now = monotonicNanoseconds();
+        worstLateness = std::max(worstLateness, (now - lastBeat) / 1e6 - 10);
+        lastBeat = now;
+        residentPeak = std::max(residentPeak, residentKiB());
+    });
+    heartbeat.start(10);
+    const int floodSeconds = 30;
+    helper.write("floodfor " + QByteArray::number(floodSeconds) + "\n");
+    if (!waitUntil([&] { return helper.canReadLine(); }, (floodSeconds + 30) * 1000)) {
+        std::printf("the helper did not finish its flood\n");
+        return 1;
+    }
+    const qint64 floodChanges = helper.readLine().trimmed().mid(3).toLongLong();
+    const qint64 floodEndedAt = monotonicNanoseconds();
+    const QByteArray last = "flood " + QByteArray::number(floodChanges);
+    const bool lastCaptured =
+        waitUntil([&] { return sink.count() > 0 && sink.items().first().title.toUtf8() == last; }, 20000);
+    const double lastLatency = (monotonicNanoseconds() - floodEndedAt) / 1e6;
+    heartbeat.stop();
+    std::printf("flood: %lld owner changes in %d s (%.0f/s), counted %lld; GUI event loop's worst lateness %.1f ms; "
+                "resident memory %+.1f MiB at the peak; last copy %s%s\n",
+                qlonglong(floodChanges), floodSeconds, floodChanges / double(floodSeconds), qlonglong(pasteboard.changeCount() - countBefore),
+                worstLateness, (residentPeak - residentBefore) / 1024.0, lastCaptured ? "captured " : "NOT captured",
+                lastCaptured ? qPrintable(QStringLiteral("%1 ms after the flood").arg(lastLatency, 0, 'f', 1)) : "");
+
+    helper.write("quit\n");
+    helper.waitForFinished(5000);
 
     std::sort(latencies.begin(), latencies.end());
     const double poll = ClipboardService::pollIntervalSeconds * 1000;

@@ -43,8 +43,8 @@ start() {
 
 # CPU time of a process in nanoseconds and the number of times it was scheduled, summed over its
 # threads (schedstat: time on the CPU, waits, timeslices).
-cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{sum += $1} END {print sum}'; }
-slices() { cat /proc/"$1"/task/*/schedstat | awk '{sum += $3} END {print sum}'; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{sum += $1} END {printf "%.0f\n", sum}'; }
+slices() { cat /proc/"$1"/task/*/schedstat | awk '{sum += $3} END {printf "%.0f\n", sum}'; }
 
 xdotool mousemove 80 900
 start kalvor "$kalvor"; kalvor_pid=$started

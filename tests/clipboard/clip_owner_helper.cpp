@@ -18,6 +18,8 @@
 //   hintignored                text/plain and a password-manager hint it never answers
 //   flood <count>              takes ownership anew <count> times as fast as it can, then answers
 //                              "ok <changes>"; the last content is "flood <count>"
+//   floodfor <seconds>         takes ownership anew every millisecond for that long (still serving
+//                              readers), then answers "ok <changes>"
 //   quit
 #include <QApplication>
 #include <QBuffer>
@@ -28,6 +30,8 @@
 #include <QMimeData>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
+#include <QElapsedTimer>
 #include <QUrl>
 
 #include <cstdio>
@@ -185,6 +189,28 @@ int main(int argc, char** argv)
             return;
         }
         rawOwner.reset();
+        if (command == QLatin1String("floodfor")) {
+            auto* timer = new QTimer;
+            timer->setTimerType(Qt::PreciseTimer);
+            auto* clock = new QElapsedTimer;
+            clock->start();
+            const qint64 seconds = rest.toLongLong();
+            auto changes = std::make_shared<int>(0);
+            QObject::connect(timer, &QTimer::timeout, [timer, clock, seconds, changes] {
+                if (clock->elapsed() >= seconds * 1000) {
+                    timer->stop();
+                    timer->deleteLater();
+                    delete clock;
+                    answer("ok " + QByteArray::number(*changes));
+                    return;
+                }
+                auto* next = new QMimeData;
+                next->setData(QStringLiteral("text/plain"), "flood " + QByteArray::number(++*changes));
+                QApplication::clipboard()->setMimeData(next);
+            });
+            timer->start(1);
+            return;
+        }
         if (command == QLatin1String("flood")) {
             const int count = rest.toInt();
             for (int i = 1; i <= count; ++i) {
