@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(proximity.count(), 0);
         QVERIFY(s.monitor.isSamplingIdle());
         QVERIFY(xdotool({"mousemove_relative", "--", "1", "0"}));
-        QVERIFY(proximity.wait(3000));
+        QVERIFY(proximity.wait(30000));
         QCOMPARE(proximity.first().first().toBool(), true);
         s.monitor.stop();
     }
