@@ -295,8 +295,11 @@ private slots:
     {
         LogCapture logs;
         QVERIFY(send(QStringLiteral("bigtext 100")));
-        QVERIFY(nothingArrives(1500));
-        QVERIFY(!logs.messagesContaining(QStringLiteral("Skipped clipboard offer")).isEmpty());
+        // The transfer over the cap is ended first (the owner hands its chunks over unread), so the
+        // skip is waited for by its log line.
+        QVERIFY(QTest::qWaitFor([&] { return !logs.messagesContaining(QStringLiteral("Skipped clipboard offer")).isEmpty(); },
+                                eventBoundMs));
+        QVERIFY(nothingArrives(500));
         QVERIFY(capture(QStringLiteral("text still capturing")));
     }
 
