@@ -16,7 +16,7 @@ DEBIAN_PACKAGES=(
   qml6-module-qttest qml6-module-qt-labs-platform
   # X11 platform layer
   libxcb1-dev libx11-xcb-dev libxcb-xinput-dev libxcb-xtest0-dev libxcb-randr0-dev
-  libxcb-ewmh-dev libxcb-icccm4-dev libx11-dev libxi-dev libxtst-dev libxcb-shape0-dev
+  libxcb-ewmh-dev libxcb-icccm4-dev libx11-dev libxi-dev libxtst-dev libxcb-shape0-dev libxcb-xfixes0-dev
   # live data and code highlighting
   libical-dev libpulse-dev libjavascriptcoregtk-4.1-dev qcoro-qt6-dev
   # task texts: grapheme clusters, locale case folding, date patterns
@@ -25,7 +25,7 @@ DEBIAN_PACKAGES=(
   fonts-inter fonts-jetbrains-mono fonts-dejavu-core
   # test session and benchmarks
   xvfb openbox dbus dbus-x11 pulseaudio pulseaudio-utils xdotool xclip x11-apps imagemagick
-  libglib2.0-bin x11-utils mpv mpv-mpris libbenchmark-dev
+  libglib2.0-bin x11-utils mpv mpv-mpris libbenchmark-dev copyq
   # fast reading of the clipboard history's catalog (header-only)
   rapidjson-dev
   # highlight.js

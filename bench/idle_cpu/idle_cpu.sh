@@ -4,10 +4,10 @@
 # Runs inside the private test session (Xvfb, window manager, D-Bus, PulseAudio); starts the
 # `kalvor` binary, the hover monitor on its own and the empty peer side by side, parks the
 # pointer far from the island, lets them settle, then reads how much CPU time each used during
-# `seconds` (default 30) of wall time. Use a Release build: sanitizers multiply the figures.
+# `seconds` (default 60) of wall time. Use a Release build: sanitizers multiply the figures.
 set -euo pipefail
 build_dir=$(cd "${1:?usage: idle_cpu.sh <build-dir> [seconds]}" && pwd)
-seconds=${2:-30}
+seconds=${2:-60}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 
@@ -43,8 +43,8 @@ start() {
 
 # CPU time of a process in nanoseconds and the number of times it was scheduled, summed over its
 # threads (schedstat: time on the CPU, waits, timeslices).
-cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{sum += $1} END {print sum}'; }
-slices() { cat /proc/"$1"/task/*/schedstat | awk '{sum += $3} END {print sum}'; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{sum += $1} END {printf "%.0f\n", sum}'; }
+slices() { cat /proc/"$1"/task/*/schedstat | awk '{sum += $3} END {printf "%.0f\n", sum}'; }
 
 xdotool mousemove 80 900
 start kalvor "$kalvor"; kalvor_pid=$started
@@ -69,6 +69,7 @@ awk -v k=$((k1 - k0)) -v m=$((m1 - m0)) -v p=$((p1 - p0)) -v w=$((t1 - t0)) \
   printf "  %-28s %10s %14s %14s\n", "", "CPU s/s", "wake-ups/s", "vs peer"
   printf "  %-28s %10.6f %14.1f %14s\n", "empty Qt GUI program (peer)", p / w, ps / s, "1"
   row("kalvor", k, ks); row("hover monitor alone", m, ms)
+  printf "target: kalvor at the peer (ratio 1.0) and 0 wake-ups/s of its own: kalvor - peer = %+.1f wake-ups/s\n", (ks - ps) / s
 }
 function row(name, cpu, n) {
   ratio = (p > 0) ? sprintf("%.2f x", cpu / p) : sprintf("+%.3f ms/s", (cpu - p) / w * 1000)

@@ -30,6 +30,11 @@ struct PasteboardContents {
     QStringList unreadableTypes;
     bool ownerDidNotAnswer = false;
     bool stoppedAtTotalLimit = false;
+    // Set when the offer carried a secret's marker that could not be read (refused, no answer,
+    // over its cap): the offer must be handled as concealed. Says why, never what.
+    QString concealedReason;
+    // Who offered the content, for the log (e.g. "window 0x1a00005, pid 4242, xclip"); never content.
+    QString owner;
 
     bool operator==(const PasteboardContents&) const = default;
 

@@ -206,6 +206,121 @@ private slots:
         QCOMPARE(w.sink.items().at(1).title, QStringLiteral("first"));
     }
 
+    // Where the pasteboard announces its changes, a copy is read at once, without waiting for a
+    // poll tick; the periodic poll stays only as a safety net that finds a lost announcement.
+    void anAnnouncedChangeIsCapturedWithoutATick()
+    {
+        World w;
+        w.pasteboard.setAnnouncesChanges(true);
+        w.service.start();
+        QVERIFY(w.service.isPolling());
+        w.pasteboard.copy({text("announced")});
+        w.time.runPending(); // no time passes
+        QCOMPARE(w.pasteboard.readCount(), 1);
+        QVERIFY(w.waitForCount(1));
+        QCOMPARE(w.sink.items().first().title, QStringLiteral("announced"));
+        QCOMPARE(w.service.lastChangeCount(), w.pasteboard.changeCount());
+
+        // A change nobody announced waits for the safety poll, a minute at most.
+        w.pasteboard.changeSilently({text("unannounced")});
+        w.time.advance(ClipboardService::safetyPollIntervalSeconds - 1);
+        QCOMPARE(w.pasteboard.readCount(), 1);
+        w.time.advance(1);
+        QCOMPARE(w.pasteboard.readCount(), 2);
+        QVERIFY(w.waitForCount(2));
+
+        // Stopped, announcements start nothing.
+        w.service.stop();
+        w.pasteboard.copy({text("while stopped")});
+        w.time.runPending();
+        QCOMPARE(w.pasteboard.readCount(), 2);
+    }
+
+    // An owner that changes the clipboard a thousand times while one read is out: the changes
+    // cost nothing but a count, and one more read follows the one in flight.
+    void aStormOfChangesIsReadOneReadAtATime()
+    {
+        World w;
+        w.pasteboard.setAnnouncesChanges(true);
+        w.service.start();
+        w.pasteboard.holdReads(true);
+        w.pasteboard.copy({text("storm 0")});
+        w.time.runPending();
+        QCOMPARE(w.pasteboard.pendingReadCount(), 1);
+        for (int i = 1; i <= 1000; ++i) {
+            w.pasteboard.copy({text("storm " + QByteArray::number(i))});
+            if (i % 100 == 0)
+                w.time.runPending();
+        }
+        QCOMPARE(w.pasteboard.pendingReadCount(), 1);
+        QCOMPARE(w.pasteboard.readCount(), 1);
+        w.pasteboard.holdReads(false);
+        w.pasteboard.completeReads(); // outdated: the count moved on
+        w.time.runPending();
+        QCOMPARE(w.pasteboard.readCount(), 2);
+        QVERIFY(w.waitForCount(1));
+        QCOMPARE(w.sink.items().first().title, QStringLiteral("storm 1000"));
+        QCOMPARE(w.service.lastChangeCount(), w.pasteboard.changeCount());
+        QVERIFY(w.staysAt(1));
+    }
+
+    // A change whose owner did not answer (it was busy serving another reader) is read once more;
+    // when that fails too it is logged as missed, never dropped silently.
+    void aBusyOwnerIsAskedOnceMore_data()
+    {
+        QTest::addColumn<int>("failingReads");
+        QTest::addColumn<bool>("captured");
+        QTest::newRow("answers the second time") << 1 << true;
+        QTest::newRow("busy both times") << 2 << false;
+    }
+
+    void aBusyOwnerIsAskedOnceMore()
+    {
+        QFETCH(int, failingReads);
+        QFETCH(bool, captured);
+        World w;
+        w.pasteboard.setAnnouncesChanges(true);
+        w.service.start();
+        LogCapture logs;
+        w.pasteboard.failNextReads(failingReads);
+        w.pasteboard.copy({text("busy owner")});
+        w.time.runPending();
+        QCOMPARE(w.pasteboard.readCount(), 1);
+        w.time.advance(ClipboardService::busyOwnerRetrySeconds);
+        QCOMPARE(w.pasteboard.readCount(), 2);
+        if (captured) {
+            QVERIFY(w.waitForCount(1));
+            QVERIFY(logs.messagesContaining(QStringLiteral("Missed a clipboard change")).isEmpty());
+        } else {
+            QVERIFY(w.staysAt(0));
+            QCOMPARE(logs.messagesContaining(QStringLiteral("Missed a clipboard change")).size(), 1);
+            QCOMPARE(w.pasteboard.readCount(), 2);
+        }
+    }
+
+    // A secret's marker that could not be read makes the whole offer concealed: nothing is kept
+    // and one log line says whose offer it was and why, never what it held.
+    void anUnreadableSecretHintFailsClosed()
+    {
+        World w;
+        w.service.start();
+        LogCapture logs;
+        w.pasteboard.setConcealedReason(QStringLiteral("its password-manager hint was refused"));
+        w.pasteboard.copy({text("hunter2 is my password")});
+        w.run();
+        QVERIFY(w.staysAt(0));
+        const QStringList lines = logs.messagesContaining(QStringLiteral("as concealed"));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines.first().contains(QLatin1String("fake owner")));
+        QVERIFY(lines.first().contains(QLatin1String("refused")));
+        for (const auto& line : logs.lines())
+            QVERIFY2(!line.message.contains(QLatin1String("hunter2")), qPrintable(line.message));
+        w.pasteboard.setConcealedReason(QString());
+        w.pasteboard.copy({text("ordinary")});
+        w.run();
+        QVERIFY(w.waitForCount(1));
+    }
+
     void oversizedOffersAreSkippedWithALogLine()
     {
         World w;

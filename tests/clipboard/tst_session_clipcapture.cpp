@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -34,13 +35,19 @@ class SessionClipCaptureTest : public QObject {
     std::unique_ptr<ClipboardSourceAppTracker> m_tracker;
     std::unique_ptr<ClipboardService> m_service;
 
-    bool send(const QString& command)
+    // Bounds for waits that end on an event (an answer, a window, a clip): generous, so a loaded
+    // machine only makes them slower, never fail.
+    static constexpr int eventBoundMs = 60000;
+
+    QByteArray sendForAnswer(const QString& command)
     {
         m_helper.write(command.toUtf8() + '\n');
-        if (!QTest::qWaitFor([&] { return m_helper.canReadLine(); }, 10000))
-            return false;
-        return m_helper.readLine().startsWith("ok");
+        if (!QTest::qWaitFor([&] { return m_helper.canReadLine(); }, eventBoundMs))
+            return {};
+        return m_helper.readLine().trimmed();
     }
+
+    bool send(const QString& command) { return sendForAnswer(command).startsWith("ok"); }
 
     // Sends a command and waits for the next clip.
     std::optional<ClipboardItem> capture(const QString& command)
@@ -49,7 +56,7 @@ class SessionClipCaptureTest : public QObject {
         const QUuid newest = before ? m_sink->items().first().id : QUuid();
         if (!send(command))
             return std::nullopt;
-        if (!QTest::qWaitFor([&] { return m_sink->count() > 0 && m_sink->items().first().id != newest; }, 5000))
+        if (!QTest::qWaitFor([&] { return m_sink->count() > 0 && m_sink->items().first().id != newest; }, eventBoundMs))
             return std::nullopt;
         return m_sink->items().first();
     }
@@ -68,7 +75,10 @@ class SessionClipCaptureTest : public QObject {
         xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
                                               QStringLiteral("-t"), target});
         // Our own event loop serves the request, so wait without blocking it.
-        QTest::qWaitFor([&] { return xclip.state() == QProcess::NotRunning; }, 10000);
+        if (!QTest::qWaitFor([&] { return xclip.state() == QProcess::NotRunning; }, eventBoundMs)) {
+            xclip.kill();
+            xclip.waitForFinished();
+        }
         return xclip.readAllStandardOutput();
     }
 
@@ -111,18 +121,22 @@ private slots:
         m_helper.setProgram(QStringLiteral(KALVOR_CLIP_OWNER_HELPER));
         m_helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_helper.start();
-        QVERIFY(QTest::qWaitFor([&] { return m_helper.canReadLine(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return m_helper.canReadLine(); }, eventBoundMs));
         const QByteArray ready = m_helper.readLine().trimmed();
         QVERIFY(ready.startsWith("ready "));
         m_helperPid = ready.mid(6).toLongLong();
         QVERIFY(send(QStringLiteral("text present before the service started")));
 
+        // Ready when the window manager reports the helper's window active (the tracker follows
+        // _NET_ACTIVE_WINDOW) and the X server has the helper owning the clipboard.
         m_pasteboard = std::make_unique<X11Pasteboard>();
         m_applications = std::make_unique<X11ApplicationTracker>();
         QVERIFY(QTest::qWaitFor([&] {
             const auto front = m_applications->frontmostApplication();
             return front && front->pid == m_helperPid;
-        }, 10000));
+        }, eventBoundMs));
+        QVERIFY(QTest::qWaitFor([&] { return !readWithXclip(QStringLiteral("TARGETS")).isEmpty(); }, eventBoundMs));
+        QVERIFY(m_pasteboard->announcesChanges());
         m_sink = std::make_unique<InMemoryClipboardItemSink>();
         m_tracker = std::make_unique<ClipboardSourceAppTracker>(*m_applications);
         m_service = std::make_unique<ClipboardService>(*m_sink, *m_pasteboard, *m_tracker, QtScheduler::shared(), QtClock::shared());
@@ -255,8 +269,11 @@ private slots:
     {
         LogCapture logs;
         QVERIFY(send(QStringLiteral("bigtext 100")));
-        QVERIFY(nothingArrives(1500));
-        QVERIFY(!logs.messagesContaining(QStringLiteral("Skipped clipboard offer")).isEmpty());
+        // The transfer over the cap is ended first (the owner hands its chunks over unread), so the
+        // skip is waited for by its log line.
+        QVERIFY(QTest::qWaitFor([&] { return !logs.messagesContaining(QStringLiteral("Skipped clipboard offer")).isEmpty(); },
+                                eventBoundMs));
+        QVERIFY(nothingArrives(500));
         QVERIFY(capture(QStringLiteral("text still capturing")));
     }
 
@@ -297,6 +314,92 @@ private slots:
         // Once the owner is back, capture goes on.
         QVERIFY(QTest::qWaitFor([&] { return m_helper.canReadLine(); }, 10000) || true);
         QVERIFY(capture(QStringLiteral("text back again")));
+    }
+
+    // The X server announces the new owner, and the announcement starts the read: right after a
+    // start (whose poll runs only once a minute, as a safety net) the clip arrives long before the
+    // first tick could have found it.
+    void aCopyIsCapturedWithoutWaitingForAPollTick()
+    {
+        m_service->stop();
+        m_service->start();
+        QElapsedTimer sinceStart;
+        sinceStart.start();
+        const auto clip = capture(QStringLiteral("text announced at once"));
+        QVERIFY(clip);
+        QVERIFY(sinceStart.elapsed() < qint64(ClipboardService::safetyPollIntervalSeconds * 1000));
+        QCOMPARE(clip->title, QStringLiteral("announced at once"));
+    }
+
+    // A password-manager hint the owner offers but refuses, or never answers in time: the offer
+    // counts as concealed, nothing of it is stored, and one log line names the owner and the
+    // reason without the content.
+    void anUnreadablePasswordHintStoresNothing_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("handed over empty") << QStringLiteral("hintempty") << QStringLiteral("came back empty");
+        QTest::newRow("refused") << QStringLiteral("hintrefused") << QStringLiteral("refused");
+        QTest::newRow("never answered") << QStringLiteral("hintignored") << QStringLiteral("not answered");
+    }
+
+    void anUnreadablePasswordHintStoresNothing()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, reason);
+        LogCapture logs;
+        QVERIFY(send(command));
+        QVERIFY(QTest::qWaitFor([&] { return !logs.messagesContaining(QStringLiteral("as concealed")).isEmpty(); }, eventBoundMs));
+        QVERIFY(nothingArrives(500));
+        const QStringList lines = logs.messagesContaining(QStringLiteral("as concealed"));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains(reason), qPrintable(lines.first()));
+        QVERIFY2(lines.first().contains(QLatin1String("window 0x")), qPrintable(lines.first()));
+        for (const ClipboardItem& item : m_sink->items())
+            QVERIFY(!item.title.contains(QLatin1String("battery")));
+        for (const auto& line : logs.lines())
+            QVERIFY(!line.message.contains(QLatin1String("battery")));
+        // The next ordinary copy is captured as usual.
+        QVERIFY(capture(QStringLiteral("text after the hint")));
+    }
+
+    // xclip serves a large picture incrementally; over the cap the read ends the transfer the way
+    // the ICCCM asks, so xclip is free at once and the next reader gets the whole picture.
+    void anOverCapIncrementalTransferLeavesTheOwnerFree()
+    {
+        const PasteboardReadLimits before = m_service->readLimits();
+        PasteboardReadLimits limits = before;
+        limits.maxBytesPerType = 1024 * 1024;
+        m_service->setReadLimits(limits);
+        QByteArray picture(3 * 1024 * 1024, Qt::Uninitialized);
+        for (qsizetype i = 0; i < picture.size(); ++i)
+            picture[i] = char((i * 7919) >> 3);
+        const QString file = write(QStringLiteral("large.png"), picture);
+
+        LogCapture logs;
+        // xclip forks and keeps serving in the background until another owner takes over.
+        QCOMPARE(QProcess::execute(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                                              QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-i"), file}),
+                 0);
+        QVERIFY(QTest::qWaitFor([&] { return !logs.messagesContaining(QStringLiteral("Skipped clipboard offer")).isEmpty(); },
+                                eventBoundMs));
+        QCOMPARE(readWithXclip(QStringLiteral("image/png")), picture);
+        m_service->setReadLimits(before);
+        QVERIFY(capture(QStringLiteral("text after the large picture")));
+    }
+
+    // An owner that takes the clipboard anew thousands of times in a row: every change counts
+    // once, the capture keeps up by reading one change after another, and the last copy is kept.
+    void aFloodOfOwnerChangesIsCountedOnceEach()
+    {
+        const qint64 before = m_pasteboard->changeCount();
+        const int newest = m_sink->count();
+        QCOMPARE(sendForAnswer(QStringLiteral("flood 3000")), QByteArray("ok 3000"));
+        QVERIFY(QTest::qWaitFor([&] { return m_pasteboard->changeCount() == before + 3000; }, eventBoundMs));
+        QVERIFY(QTest::qWaitFor([&] { return m_sink->count() > newest && m_sink->items().first().title == QLatin1String("flood 3000"); },
+                                eventBoundMs));
+        QCOMPARE(m_service->lastChangeCount(), m_pasteboard->changeCount());
+        QVERIFY(capture(QStringLiteral("text after the flood")));
     }
 };
 

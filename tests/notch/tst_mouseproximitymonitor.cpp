@@ -434,18 +434,19 @@ private slots:
         QCOMPARE(f.time.pendingCount(), 0);
     }
 
-    // Nothing can change while the pointer rests away from the island, so sampling slows down;
-    // motion is still evaluated at once.
-    void samplingSlowsDownWhileNothingCanHappen()
+    // Nothing can change while the pointer rests away from the island, so sampling stops and
+    // nothing is left to wake the process; motion is still evaluated at once.
+    void samplingStopsWhileNothingCanHappen()
     {
         Fixture f({plainScreen()});
         f.pointer.place(farAway);
         f.monitor.start();
         f.time.advance(tick);
         QVERIFY(f.monitor.isSamplingIdle());
+        QCOMPARE(f.time.pendingCount(), 0);
         int queries = f.pointer.queryCount();
-        f.time.advance(4 * MouseProximityMonitor::idleSampleInterval);
-        QCOMPARE(f.pointer.queryCount() - queries, 4);
+        f.time.advance(60);
+        QCOMPARE(f.pointer.queryCount() - queries, 0);
 
         // Motion towards the island: approach is confirmed by fast samples.
         f.moveTo(inApproachZone);
@@ -464,18 +465,27 @@ private slots:
         QVERIFY(f.monitor.isSamplingIdle());
     }
 
-    void aPointerWarpedIntoTheNotchIsFoundByTheSlowSamples()
+    // A warp by another program moves the pointer without motion: nothing samples until the next
+    // motion, which then finds the pointer in the notch and follows the usual rules from there.
+    void aPointerWarpedIntoTheNotchIsFoundAtTheNextMotion()
     {
         Fixture f;
         f.pointer.place(awayFromNotch);
         f.monitor.start();
         f.time.advance(tick);
         QVERIFY(f.monitor.isSamplingIdle());
-        const double warped = f.time.uptime();
         f.pointer.place(insideNotch); // moved without any motion report
-        f.time.advance(MouseProximityMonitor::idleSampleInterval + 0.2);
+        const int queries = f.pointer.queryCount();
+        f.time.advance(10);
+        QVERIFY(f.kinds().isEmpty());
+        QCOMPARE(f.pointer.queryCount(), queries);
+        QCOMPARE(f.time.pendingCount(), 0);
+        const double moved = f.time.uptime();
+        f.moveTo(insideNotch);
+        QVERIFY(!f.monitor.isSamplingIdle());
+        f.time.advance(0.5);
         QCOMPARE(f.kinds(), QStringList({"near:1"}));
-        QVERIFY(f.timeOf("near:1") <= warped + MouseProximityMonitor::idleSampleInterval + 0.08 + tick + 1e-9);
+        QVERIFY(f.timeOf("near:1") >= moved);
     }
 
     void aScreenChangeIsEvaluatedAtOnceWhileIdle()

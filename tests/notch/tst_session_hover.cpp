@@ -145,10 +145,35 @@ private slots:
                 [&](bool on) { events << QStringLiteral("near:%1").arg(int(on)); });
         s.monitor.start();
         QTest::qWait(100);
-        QVERIFY(xdotool({"mousemove", QString::number(centre), "30"}));
+        // Relative moves go through the input device like a real mouse (raw motion is reported).
+        QVERIFY(xdotool({"mousemove_relative", "--", "0", "-670"}));
         QTRY_COMPARE(events, QStringList({"approach:1"}));
-        QVERIFY(xdotool({"mousemove", QString::number(centre), "1"}));
+        QVERIFY(xdotool({"mousemove_relative", "--", "0", "-29"}));
         QTRY_COMPARE(events, QStringList({"approach:1", "approach:0", "near:1"}));
+        s.monitor.stop();
+    }
+
+    // Another program warps the pointer into the top centre: nothing samples it while it rests
+    // (the monitor keeps no timer while the pointer is away), and the next real motion finds it
+    // there and hovers by the usual rules.
+    void aWarpedPointerIsFoundAtTheNextMotion()
+    {
+        Session s;
+        s.settings.setHoverDwellDuration(0.1);
+        const int centre = QGuiApplication::primaryScreen()->geometry().center().x();
+        QVERIFY(xdotool({"mousemove", QString::number(centre), "700"}));
+        QTRY_VERIFY(s.pointer.currentState()->location.y() < 500);
+        QSignalSpy proximity(&s.monitor, &MouseProximityMonitor::proximityChanged);
+        s.monitor.start();
+        QTRY_VERIFY(s.monitor.isSamplingIdle());
+        QVERIFY(xdotool({"mousemove", QString::number(centre), "0"}));
+        QTRY_VERIFY(s.pointer.currentState()->location.y() >= 1079);
+        QTest::qWait(1500);
+        QCOMPARE(proximity.count(), 0);
+        QVERIFY(s.monitor.isSamplingIdle());
+        QVERIFY(xdotool({"mousemove_relative", "--", "1", "0"}));
+        QVERIFY(proximity.wait(30000));
+        QCOMPARE(proximity.first().first().toBool(), true);
         s.monitor.stop();
     }
 };

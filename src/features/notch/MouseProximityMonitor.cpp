@@ -56,7 +56,10 @@ void MouseProximityMonitor::stop()
 void MouseProximityMonitor::scheduleSampling(bool idle)
 {
     m_samplingIdle = idle;
-    m_timer = m_scheduler.every(idle ? idleSampleInterval : sampleInterval, this, [this] { timerFired(); });
+    if (idle)
+        m_timer.cancel(); // the next motion report or screen change samples again
+    else
+        m_timer = m_scheduler.every(sampleInterval, this, [this] { timerFired(); });
 }
 
 // Fast sampling is only needed while something can change without the pointer moving: a dwell or

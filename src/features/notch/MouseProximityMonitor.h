@@ -26,12 +26,12 @@ class SettingsStore;
 // Signals are emitted synchronously and only on change. On a hover enter while approaching,
 // approachChanged(false) comes first, then proximityChanged(true).
 //
-// The monitor runs for the life of the process, so it does not keep waking the process while
-// nothing can happen: once the state is settled (not hovering, not approaching, nothing pending,
-// no open panel) and the pointer source reports motion, sampling drops to idleSampleInterval.
-// Any pointer motion is evaluated at once and brings back the 60 Hz sampling wherever something
-// starts to happen; a screen change is evaluated at once too. Only a pointer moved without any
-// motion (a warp by another program) is noticed later, within idleSampleInterval.
+// The monitor runs for the life of the process, so it does not wake the process while nothing can
+// happen: once the state is settled (not hovering, not approaching, nothing pending, no open
+// panel) and the pointer source reports motion, sampling stops altogether. Any pointer motion is
+// evaluated at once and brings back the 60 Hz sampling wherever something starts to happen; a
+// screen change is evaluated at once too. A pointer moved without any motion (a warp by another
+// program) is noticed at the next motion.
 class MouseProximityMonitor final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isNear READ isNear NOTIFY proximityChanged)
@@ -72,8 +72,7 @@ public:
     QList<NotchGeometry> currentGeometries() const;
 
     static constexpr double sampleInterval = 1.0 / 60.0;
-    static constexpr double idleSampleInterval = 1.0;
-    // True while sampling runs at the idle interval.
+    // True while sampling is stopped until the next motion or screen change.
     bool isSamplingIdle() const { return m_samplingIdle; }
     static constexpr double approachEnterDelay = 0.1;
     static constexpr double approachExitDelay = 0.18;

@@ -19,10 +19,25 @@ void FakePasteboard::completeReads()
     }
 }
 
-PasteboardContents FakePasteboard::snapshot(const PasteboardReadLimits& limits) const
+PasteboardContents FakePasteboard::snapshot(const PasteboardReadLimits& limits)
 {
     PasteboardContents contents;
     contents.changeCount = m_changeCount;
+    contents.owner = QStringLiteral("fake owner");
+    if (m_failingReads > 0) {
+        --m_failingReads;
+        contents.ownerDidNotAnswer = true;
+        return contents;
+    }
+    if (!m_concealedReason.isEmpty()) {
+        contents.concealedReason = m_concealedReason;
+        PasteboardContents::Item item;
+        item.types.append(QStringLiteral("org.nspasteboard.ConcealedType"));
+        for (const PasteboardContents::Item& source : std::as_const(m_items))
+            item.types += source.types;
+        contents.items.append(item);
+        return contents;
+    }
     qint64 total = 0;
     int typeCount = 0;
     for (const PasteboardContents::Item& source : m_items) {
@@ -64,6 +79,31 @@ void FakePasteboard::copy(const QList<PasteboardContents::Item>& items)
 {
     m_items = items;
     ++m_changeCount;
+    announce();
+}
+
+void FakePasteboard::touch()
+{
+    ++m_changeCount;
+    announce();
+}
+
+void FakePasteboard::changeSilently(const QList<PasteboardContents::Item>& items)
+{
+    m_items = items;
+    ++m_changeCount;
+}
+
+void FakePasteboard::setChangeListener(QObject* context, std::function<void()> changed)
+{
+    m_listenerContext = context;
+    m_listener = std::move(changed);
+}
+
+void FakePasteboard::announce()
+{
+    if (m_announces && m_listenerContext && m_listener)
+        m_listener();
 }
 
 PasteboardContents::Item FakePasteboard::item(const QList<QPair<QString, QByteArray>>& typesAndData)

@@ -48,11 +48,13 @@ ClipboardService::ClipboardService(ClipboardItemSink& store, Pasteboard& pastebo
     // One build at a time, in the order the changes came.
     m_buildPool.setMaxThreadCount(1);
     m_buildPool.setObjectName(QStringLiteral("ClipboardCapture"));
+    m_pasteboard.setChangeListener(this, [this] { changeAnnounced(); });
 }
 
 ClipboardService::~ClipboardService()
 {
     ++m_epoch;
+    m_pasteboard.setChangeListener(nullptr, {});
     m_buildPool.clear();
     m_buildPool.waitForDone();
 }
@@ -60,10 +62,13 @@ ClipboardService::~ClipboardService()
 void ClipboardService::setPolling(bool polling)
 {
     const bool was = isPolling();
-    if (polling)
-        m_pollTask = m_scheduler.every(pollIntervalSeconds, this, [this] { poll(); });
-    else
+    if (polling && !was) {
+        const double interval = m_pasteboard.announcesChanges() ? safetyPollIntervalSeconds : pollIntervalSeconds;
+        m_pollTask = m_scheduler.every(interval, this, [this] { poll(); });
+    } else if (!polling) {
         m_pollTask.cancel();
+        m_retryTask.cancel();
+    }
     if (was != isPolling())
         emit isPollingChanged();
 }
@@ -95,8 +100,38 @@ void ClipboardService::resumeCapture(bool markCurrentPasteboardStateHandled)
     start();
 }
 
+// Announcements may come by the thousand; they post one poll step, which runs after the events
+// already queued, so a burst read in one go costs one step.
+void ClipboardService::changeAnnounced()
+{
+    if (!isPolling())
+        return;
+    if (m_readInFlight) {
+        m_changedDuringRead = true;
+        return;
+    }
+    wake();
+}
+
+void ClipboardService::wake()
+{
+    if (m_wakePosted)
+        return;
+    m_wakePosted = true;
+    m_scheduler.post(this, [this] {
+        m_wakePosted = false;
+        if (isPolling())
+            poll();
+    });
+}
+
 void ClipboardService::poll()
 {
+    if (m_readInFlight) {
+        // The running read ends with one more step when the count moved meanwhile.
+        m_changedDuringRead = true;
+        return;
+    }
     const qint64 changeCount = m_pasteboard.changeCount();
     if (changeCount == m_lastChangeCount) {
         m_sourceAppTracker.sampleFrontmostForNextCapture();
@@ -105,21 +140,55 @@ void ClipboardService::poll()
     // Credit the application that was in front before this change was noticed.
     const std::optional<ApplicationInfo> credited = m_sourceAppTracker.previousForeignApplicationForCapture();
     m_lastChangeCount = changeCount;
+    m_retryTask.cancel();
     cancelRemoteResolve();
-    const quint64 epoch = m_epoch;
-    const QDateTime now = m_clock.now();
-    m_pasteboard.read(m_readLimits, this, [this, epoch, changeCount, credited, now](PasteboardContents contents) {
-        handleRead(epoch, changeCount, credited, now, contents);
+    readChange(m_epoch, changeCount, credited, m_clock.now(), false);
+}
+
+void ClipboardService::readChange(quint64 epoch, qint64 changeCount, std::optional<ApplicationInfo> credited, QDateTime now, bool retry)
+{
+    m_readInFlight = true;
+    m_changedDuringRead = false;
+    m_pasteboard.read(m_readLimits, this, [this, epoch, changeCount, credited, now, retry](PasteboardContents contents) {
+        m_readInFlight = false;
+        if (m_changedDuringRead || m_pasteboard.changeCount() != m_lastChangeCount) {
+            m_changedDuringRead = false;
+            if (epoch == m_epoch)
+                wake();
+        }
+        handleRead(epoch, changeCount, credited, now, retry, contents);
     });
 }
 
-void ClipboardService::handleRead(quint64 epoch, qint64 changeCount, std::optional<ApplicationInfo> credited, QDateTime now,
+void ClipboardService::handleRead(quint64 epoch, qint64 changeCount, std::optional<ApplicationInfo> credited, QDateTime now, bool retry,
                                   const PasteboardContents& contents)
 {
     if (epoch != m_epoch)
         return; // capture was switched off after this change was noticed
     if (m_pasteboard.changeCount() != changeCount) {
-        // The content changed again while it was being read; the newer change has its own tick.
+        // The content changed again while it was being read; the newer change has its own step.
+        return;
+    }
+    if (!contents.concealedReason.isEmpty()) {
+        // A secret's marker that could not be read: the whole offer counts as concealed.
+        log().warning(QStringLiteral("Treated the clipboard offer of %1 as concealed and stored nothing: %2")
+                          .arg(ownerDescription(contents, credited), contents.concealedReason));
+        m_sourceAppTracker.sampleFrontmostForNextCapture();
+        return;
+    }
+    if (contents.ownerDidNotAnswer && contents.byteSize() == 0) {
+        if (!retry) {
+            // The owner may be busy serving another reader: ask once more a moment later.
+            m_retryTask = m_scheduler.after(busyOwnerRetrySeconds, this, [this, epoch, changeCount, credited, now] {
+                if (epoch != m_epoch || m_pasteboard.changeCount() != changeCount || m_readInFlight)
+                    return;
+                readChange(epoch, changeCount, credited, now, true);
+            });
+            return;
+        }
+        log().warning(QStringLiteral("Missed a clipboard change of %1: the owner did not answer, twice")
+                          .arg(ownerDescription(contents, credited)));
+        m_sourceAppTracker.sampleFrontmostForNextCapture();
         return;
     }
     logProblems(contents);
@@ -179,6 +248,14 @@ void ClipboardService::finishLocal(quint64 epoch, std::optional<ApplicationInfo>
     log().debug(QStringLiteral("Captured clipboard item %1").arg(describe(item)));
     emit clipCaptured(item);
     m_sourceAppTracker.sampleFrontmostForNextCapture();
+}
+
+QString ClipboardService::ownerDescription(const PasteboardContents& contents, const std::optional<ApplicationInfo>& credited)
+{
+    QString owner = contents.owner.isEmpty() ? QStringLiteral("an unknown owner") : contents.owner;
+    if (credited && !credited->name.trimmed().isEmpty())
+        owner += QStringLiteral(" (copied in %1)").arg(credited->name);
+    return owner;
 }
 
 void ClipboardService::logProblems(const PasteboardContents& contents) const

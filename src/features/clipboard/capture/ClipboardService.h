@@ -13,8 +13,11 @@
 #include <memory>
 #include <optional>
 
-// Watches the pasteboard five times a second and turns every change that may be kept into a
-// clip: read off the GUI thread within byte and time limits, skipped when it carries the
+// Watches the pasteboard and turns every change that may be kept into a clip. Where the system
+// announces changes (the X server does), each announcement wakes the poll step at once and the
+// periodic poll is only a safety net once a minute; elsewhere the poll runs five times a second.
+// One read runs at a time: changes announced meanwhile make one more poll step after it, so a
+// storm of changes costs one read after another, never a queue of them. Each change is: read off the GUI thread within byte and time limits, skipped when it carries the
 // transient, concealed or auto-generated marker, built (on a worker), completed with its exact
 // snapshot and source application, and handed to the history. Content from another device takes
 // the remote path (waits for complete content, republishes it locally). Copying a clip back goes
@@ -28,6 +31,10 @@ class ClipboardService : public QObject {
     Q_PROPERTY(bool isPolling READ isPolling NOTIFY isPollingChanged)
 public:
     static constexpr double pollIntervalSeconds = 0.2;
+    // The poll's interval when the pasteboard announces its changes.
+    static constexpr double safetyPollIntervalSeconds = 60.0;
+    // A change whose owner did not answer (busy serving another reader) is read once more after this.
+    static constexpr double busyOwnerRetrySeconds = 0.5;
     static constexpr double remoteRetryIntervalSeconds = 0.25;
     static constexpr int remoteRetryAttempts = 12;
     static constexpr double remoteResolveIntervalSeconds = 0.3;
@@ -37,7 +44,7 @@ public:
                      Clock& clock, QObject* parent = nullptr);
     ~ClipboardService() override;
 
-    // Starts polling (one timer however often it is called). Content present now is not captured.
+    // Starts watching (one timer however often it is called). Content present now is not captured.
     void start();
     void stop();
     void suspendCapture();
@@ -71,8 +78,12 @@ private:
     struct RemoteCapture;
 
     void setPolling(bool polling);
+    void changeAnnounced();
+    void wake();
     void poll();
-    void handleRead(quint64 epoch, qint64 changeCount, std::optional<ApplicationInfo> credited, QDateTime now, const PasteboardContents& contents);
+    void readChange(quint64 epoch, qint64 changeCount, std::optional<ApplicationInfo> credited, QDateTime now, bool retry);
+    void handleRead(quint64 epoch, qint64 changeCount, std::optional<ApplicationInfo> credited, QDateTime now, bool retry,
+                    const PasteboardContents& contents);
     void finishLocal(quint64 epoch, std::optional<ApplicationInfo> credited, Built built);
     void build(const PasteboardContents& contents, bool remote, QDateTime now, std::function<void(Built)> done);
 
@@ -85,6 +96,7 @@ private:
     void recordRemote(ClipboardItem item, bool republish);
 
     void logProblems(const PasteboardContents& contents) const;
+    static QString ownerDescription(const PasteboardContents& contents, const std::optional<ApplicationInfo>& credited);
 
     ClipboardItemSink& m_store;
     Pasteboard& m_pasteboard;
@@ -93,6 +105,10 @@ private:
     Clock& m_clock;
     PasteboardReadLimits m_readLimits;
     ScheduledTask m_pollTask;
+    ScheduledTask m_retryTask;
+    bool m_wakePosted = false;
+    bool m_readInFlight = false;
+    bool m_changedDuringRead = false;
     qint64 m_lastChangeCount = 0;
     // Moves on every stop and suspend: work that began under an older epoch adds nothing.
     quint64 m_epoch = 1;

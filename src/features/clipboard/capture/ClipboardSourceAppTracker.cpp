@@ -8,7 +8,12 @@ ClipboardSourceAppTracker::ClipboardSourceAppTracker(ApplicationTracker& applica
 {
     sampleFrontmostForNextCapture();
     connect(&m_applications, &ApplicationTracker::applicationActivated, this,
-            [this](const ApplicationInfo& application) { rememberIfForeign(application); });
+            [this](const ApplicationInfo& application) {
+                // Activations are samples too: with changes announced, no tick samples in between.
+                rememberIfForeign(application);
+                if (isForeignRegular(application))
+                    m_previousSample = application;
+            });
 }
 
 bool ClipboardSourceAppTracker::isForeignRegular(const ApplicationInfo& application) const

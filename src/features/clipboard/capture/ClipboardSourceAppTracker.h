@@ -14,7 +14,8 @@ class ClipboardSourceAppTracker : public QObject {
 public:
     explicit ClipboardSourceAppTracker(ApplicationTracker& applications, QObject* parent = nullptr);
 
-    // Called on every poll tick and after every copy back: notes the frontmost application.
+    // Called on every poll step and after every copy back: notes the frontmost application (every
+    // activation of a foreign application is noted as well).
     void sampleFrontmostForNextCapture();
     // The application to credit for a change just noticed: the last sample when it still runs,
     // else the last activated foreign application when it still runs.

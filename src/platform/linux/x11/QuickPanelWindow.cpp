@@ -1,5 +1,6 @@
 #include "QuickPanelWindow.h"
 
+#include "X11Connection.h"
 #include "platform/ScreenCoordinates.h"
 #include "utilities/Logger.h"
 
@@ -44,43 +45,29 @@ xcb_connection_t* xcbConnection()
     return native ? native->connection() : nullptr;
 }
 
+// The toolkit's own connection, with its atom cache. Only used once the application runs.
+X11Connection* toolkitConnection()
+{
+    static std::unique_ptr<X11Connection> connection = X11Connection::borrowToolkitConnection();
+    return connection.get();
+}
+
 xcb_atom_t atom(const char* name)
 {
-    xcb_connection_t* connection = xcbConnection();
-    if (!connection)
-        return XCB_ATOM_NONE;
-    auto cookie = xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return result;
+    X11Connection* connection = toolkitConnection();
+    return connection ? connection->atom(QByteArray(name)) : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 xcb_window_t rootWindow()
 {
-    xcb_connection_t* connection = xcbConnection();
-    auto* native = x11();
-    if (!connection || !native || !native->display())
-        return 0;
-    const int screenNumber = DefaultScreen(native->display());
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    return screens.rem ? screens.data->root : 0;
+    X11Connection* connection = toolkitConnection();
+    return connection ? connection->root() : 0;
 }
 
 std::optional<uint32_t> cardinalProperty(xcb_window_t window, xcb_atom_t property)
 {
-    xcb_connection_t* connection = xcbConnection();
-    if (!connection || !window || property == XCB_ATOM_NONE)
-        return std::nullopt;
-    auto cookie = xcb_get_property(connection, 0, window, property, XCB_ATOM_CARDINAL, 0, 1);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
-    std::optional<uint32_t> value;
-    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
-        value = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
-    free(reply);
-    return value;
+    X11Connection* connection = toolkitConnection();
+    return connection ? connection->cardinal(window, property) : std::nullopt;
 }
 
 // The window manager's "all desktops" value of _NET_WM_DESKTOP.

@@ -1,5 +1,6 @@
 #include "X11ActiveWindowTracker.h"
 
+#include "X11Connection.h"
 #include "utilities/Logger.h"
 
 #include <QCoreApplication>
@@ -20,15 +21,6 @@ const Logger& logger()
     return logger;
 }
 
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
-{
-    auto cookie = xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return atom;
-}
-
 // Source indication 2: the request is made on the user's behalf (as a task switcher would), which
 // window managers honour without applying focus-stealing prevention.
 constexpr uint32_t sourceIndicationUserAction = 2;
@@ -43,31 +35,20 @@ X11ActiveWindowTracker::X11ActiveWindowTracker(const QByteArray& displayName, QO
 X11ActiveWindowTracker::~X11ActiveWindowTracker()
 {
     delete m_notifier;
-    if (m_connection)
-        xcb_disconnect(m_connection);
 }
 
 void X11ActiveWindowTracker::connectToDisplay(const QByteArray& displayName)
 {
-    int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
-    if (!connection || xcb_connection_has_error(connection)) {
+    m_x = X11Connection::open(displayName);
+    if (!m_x) {
         logger().warning(QStringLiteral("Cannot connect to the X display; focus cannot be handed back"));
-        if (connection)
-            xcb_disconnect(connection);
         return;
     }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    if (!screens.rem) {
-        xcb_disconnect(connection);
-        return;
-    }
-    m_connection = connection;
-    m_root = screens.data->root;
-    m_activeAtom = internAtom(m_connection, "_NET_ACTIVE_WINDOW");
-    m_pidAtom = internAtom(m_connection, "_NET_WM_PID");
+    m_connection = m_x->get();
+    m_root = m_x->root();
+    m_x->internAtoms({"_NET_ACTIVE_WINDOW", "_NET_WM_PID"});
+    m_activeAtom = m_x->atom("_NET_ACTIVE_WINDOW");
+    m_pidAtom = m_x->atom("_NET_WM_PID");
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read, this);

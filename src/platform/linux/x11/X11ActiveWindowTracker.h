@@ -3,9 +3,11 @@
 #include "platform/ActiveWindowTracker.h"
 
 #include <QByteArray>
+#include <memory>
 
 class QSocketNotifier;
 struct xcb_connection_t;
+class X11Connection;
 
 // The focused window from the window manager's _NET_ACTIVE_WINDOW on the root window, with the
 // owner's _NET_WM_PID and WM_CLASS, over a private X connection. Property reads are sent as
@@ -34,7 +36,8 @@ private:
     void collectReplies();
     void publish(const std::optional<ActiveWindow>& window);
 
-    xcb_connection_t* m_connection = nullptr;
+    std::unique_ptr<X11Connection> m_x;
+    xcb_connection_t* m_connection = nullptr; // m_x's, while connected
     quint32 m_root = 0;
     quint32 m_activeAtom = 0;
     quint32 m_pidAtom = 0;

@@ -1,5 +1,7 @@
 #include "X11ApplicationTracker.h"
 
+#include "X11Connection.h"
+
 #include "platform/ThemeIconLookup.h"
 #include "utilities/Logger.h"
 
@@ -124,29 +126,23 @@ public:
     ~X11ApplicationWatcher() override
     {
         delete m_notifier;
-        if (m_connection)
-            xcb_disconnect(m_connection);
     }
 
 public slots:
     void start()
     {
-        const QByteArray display = m_displayName.toLocal8Bit();
-        int screenNumber = 0;
-        m_connection = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber);
-        if (!m_connection || xcb_connection_has_error(m_connection)) {
+        m_x = X11Connection::open(m_displayName.toLocal8Bit());
+        if (!m_x) {
             log().warning(QStringLiteral("Cannot connect to the X display; the frontmost application stays unknown"));
-            if (m_connection)
-                xcb_disconnect(m_connection);
-            m_connection = nullptr;
             emit connected(false);
             emit frontmostChanged(false, ApplicationInfo());
             return;
         }
-        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-        for (int i = 0; i < screenNumber && screens.rem; ++i)
-            xcb_screen_next(&screens);
-        m_root = screens.data->root;
+        m_connection = m_x->get();
+        m_root = m_x->root();
+        m_x->internAtoms({"_NET_ACTIVE_WINDOW", "_NET_WM_PID", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR",
+                          "_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE", "_NET_WM_ICON", "UTF8_STRING", "_NET_WM_WINDOW_TYPE_NORMAL",
+                          "_NET_WM_WINDOW_TYPE_DIALOG"});
         m_activeWindow = atom("_NET_ACTIVE_WINDOW");
         m_pid = atom("_NET_WM_PID");
         m_windowType = atom("_NET_WM_WINDOW_TYPE");
@@ -173,38 +169,16 @@ signals:
     void frontmostChanged(bool present, const ApplicationInfo& application);
 
 private:
-    xcb_atom_t atom(const char* name)
-    {
-        auto cookie = xcb_intern_atom(m_connection, 0, uint16_t(qstrlen(name)), name);
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(m_connection, cookie, nullptr);
-        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return result;
-    }
+    xcb_atom_t atom(const char* name) { return m_x->atom(QByteArray(name)); }
 
     QByteArray property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type, uint32_t maxWords = 4096)
     {
-        auto cookie = xcb_get_property(m_connection, 0, window, name, type, 0, maxWords);
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(m_connection, cookie, nullptr);
-        QByteArray bytes;
-        if (reply && reply->type != XCB_ATOM_NONE) {
-            const int length = xcb_get_property_value_length(reply);
-            bytes = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), length);
-        }
-        free(reply);
-        return bytes;
+        return m_x->property(window, name, type, maxWords * 4).value_or(QByteArray());
     }
 
     QList<uint32_t> cardinals(xcb_window_t window, xcb_atom_t name, xcb_atom_t type, uint32_t maxWords = 64)
     {
-        const QByteArray bytes = property(window, name, type, maxWords);
-        QList<uint32_t> values;
-        for (int offset = 0; offset + 4 <= bytes.size(); offset += 4) {
-            uint32_t value;
-            memcpy(&value, bytes.constData() + offset, 4);
-            values.append(value);
-        }
-        return values;
+        return m_x->values32(window, name, type, maxWords);
     }
 
     void drain()
@@ -372,7 +346,8 @@ private:
 
     QString m_displayName;
     QString m_localeName;
-    xcb_connection_t* m_connection = nullptr;
+    std::unique_ptr<X11Connection> m_x;
+    xcb_connection_t* m_connection = nullptr; // m_x's, while connected
     QSocketNotifier* m_notifier = nullptr;
     xcb_window_t m_root = 0;
     xcb_window_t m_lastWindow = XCB_WINDOW_NONE;

@@ -1,5 +1,6 @@
 #include "X11Pasteboard.h"
 
+#include "X11SelectionOwnerWatcher.h"
 #include "X11SelectionReader.h"
 #include "platform/PasteboardTypes.h"
 
@@ -34,11 +35,21 @@ X11Pasteboard::X11Pasteboard(QObject* parent)
     : QObject(parent)
     , m_latestRequest(std::make_shared<std::atomic<quint64>>(0))
 {
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        m_watcher = new X11SelectionOwnerWatcher({QByteArrayLiteral("CLIPBOARD")}, QByteArray(), this);
+        if (m_watcher->isWatching()) {
+            connect(m_watcher, &X11SelectionOwnerWatcher::ownerChanged, this,
+                    [this](const QByteArray&, quint32 owner, quint32) { ownerChanged(owner); });
+        } else {
+            delete m_watcher;
+            m_watcher = nullptr;
+        }
+    }
+    if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard && !m_watcher) {
         connect(clipboard, &QClipboard::changed, this, [this](QClipboard::Mode mode) {
             // Our own write is counted once, in write().
             if (mode == QClipboard::Clipboard && !m_writing)
-                ++m_changeCount;
+                changedByOthers();
         });
     }
     m_worker = new X11PasteboardWorker(this, m_latestRequest);
@@ -53,6 +64,33 @@ X11Pasteboard::~X11Pasteboard()
     m_latestRequest->store(0);
     m_thread.quit();
     m_thread.wait();
+}
+
+bool X11Pasteboard::announcesChanges() const
+{
+    return m_watcher != nullptr;
+}
+
+void X11Pasteboard::setChangeListener(QObject* context, std::function<void()> changed)
+{
+    m_listenerContext = context;
+    m_listener = std::move(changed);
+}
+
+void X11Pasteboard::ownerChanged(quint32 owner)
+{
+    // Our own write was counted when it was made. An owner of 0 (the owner quit, the selection
+    // was cleared) is a change too: the content is gone.
+    if (owner != 0 && owner == m_ownWindow)
+        return;
+    changedByOthers();
+}
+
+void X11Pasteboard::changedByOthers()
+{
+    ++m_changeCount;
+    if (m_listenerContext && m_listener)
+        m_listener();
 }
 
 void X11Pasteboard::read(const PasteboardReadLimits& limits, QObject* context, std::function<void(PasteboardContents)> done)
@@ -124,5 +162,11 @@ bool X11Pasteboard::write(const QList<PasteboardContents::Item>& items)
     clipboard->setMimeData(mime.release(), QClipboard::Clipboard);
     m_writing = false;
     ++m_changeCount;
-    return clipboard->ownsClipboard() || QGuiApplication::platformName() != QLatin1String("xcb");
+    const bool owns = clipboard->ownsClipboard();
+    if (owns && m_watcher && !m_ownWindow) {
+        // The toolkit owns the selection through one window for its whole life; its
+        // announcements are our own writes from now on.
+        m_ownWindow = m_watcher->currentOwner(QByteArrayLiteral("CLIPBOARD"));
+    }
+    return owns || QGuiApplication::platformName() != QLatin1String("xcb");
 }

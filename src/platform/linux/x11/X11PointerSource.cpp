@@ -1,6 +1,7 @@
 #include "X11PointerSource.h"
 
 #include "platform/ScreenCoordinates.h"
+#include "X11Connection.h"
 #include "utilities/Logger.h"
 
 #include <QGuiApplication>
@@ -33,24 +34,13 @@ X11PointerSource::~X11PointerSource()
 
 void X11PointerSource::connectToDisplay(const QByteArray& displayName)
 {
-    int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
-    if (!connection || xcb_connection_has_error(connection)) {
+    m_x = X11Connection::open(displayName);
+    if (!m_x) {
         logger().warning(QStringLiteral("Cannot connect to the X display; the pointer position is unknown"));
-        if (connection)
-            xcb_disconnect(connection);
         return;
     }
-    m_connection = connection;
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-    for (int i = 0; i < screenNumber && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    if (!screens.rem) {
-        logger().warning(QStringLiteral("The X display has no screen %1").arg(screenNumber));
-        disconnectFromDisplay();
-        return;
-    }
-    m_root = screens.data->root;
+    m_connection = m_x->get();
+    m_root = m_x->root();
 
     // XInput 2.0 is enough for raw motion; without it, sampling alone finds the pointer.
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(m_connection, &xcb_input_id);
@@ -72,8 +62,7 @@ void X11PointerSource::disconnectFromDisplay()
 {
     delete m_notifier;
     m_notifier = nullptr;
-    if (m_connection)
-        xcb_disconnect(m_connection);
+    m_x.reset();
     m_connection = nullptr;
     m_xinputOpcode = 0;
     m_reporting = false;

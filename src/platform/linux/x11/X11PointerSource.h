@@ -3,9 +3,11 @@
 #include "platform/PointerSource.h"
 
 #include <QByteArray>
+#include <memory>
 
 class QSocketNotifier;
 struct xcb_connection_t;
+class X11Connection;
 
 // The global pointer from the X server over a private connection: position and buttons with one
 // QueryPointer request, motion anywhere on the desktop through XInput 2 raw motion events on the
@@ -33,7 +35,8 @@ private:
     void drainEvents(bool readSocket);
     bool selectRawMotion(bool enabled);
 
-    xcb_connection_t* m_connection = nullptr;
+    std::unique_ptr<X11Connection> m_x;
+    xcb_connection_t* m_connection = nullptr; // m_x's, while connected
     quint32 m_root = 0;
     quint8 m_xinputOpcode = 0;
     bool m_reporting = false;

@@ -1,5 +1,7 @@
 #include "X11PrimarySelectionReader.h"
 
+#include "X11Connection.h"
+
 #include <QElapsedTimer>
 #include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
@@ -11,11 +13,6 @@
 #include <poll.h>
 
 namespace {
-struct ConnectionDeleter {
-    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
-};
-using Connection = std::unique_ptr<xcb_connection_t, ConnectionDeleter>;
-
 template <typename Reply>
 using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
 
@@ -23,12 +20,6 @@ template <typename Reply>
 ReplyPtr<Reply> owned(Reply* reply)
 {
     return ReplyPtr<Reply>(reply, &std::free);
-}
-
-xcb_atom_t internAtom(xcb_connection_t* c, const char* name)
-{
-    auto reply = owned(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 // Waits for the next event that `accept` takes, until the deadline. Events it does not take are
@@ -62,11 +53,12 @@ struct Transfer {
 
 class PrimaryRead {
 public:
-    PrimaryRead(xcb_connection_t* c, xcb_window_t window, const QElapsedTimer& clock, int timeoutMs, qsizetype maxBytes)
-        : c(c), window(window), clock(clock), timeoutMs(timeoutMs), maxBytes(maxBytes)
+    PrimaryRead(X11Connection& connection, xcb_window_t window, const QElapsedTimer& clock, int timeoutMs, qsizetype maxBytes)
+        : c(connection.get()), window(window), clock(clock), timeoutMs(timeoutMs), maxBytes(maxBytes)
     {
-        property = internAtom(c, "KALVOR_SELECTION");
-        incr = internAtom(c, "INCR");
+        connection.internAtoms({"KALVOR_SELECTION", "INCR", "UTF8_STRING"});
+        property = connection.atom("KALVOR_SELECTION");
+        incr = connection.atom("INCR");
     }
 
     // Asks the owner to convert PRIMARY to `target` into our property and collects the bytes.
@@ -208,11 +200,10 @@ SelectionReadResult X11PrimarySelectionReader::readPrimary(const QByteArray& dis
     using Status = SelectionReadResult::Status;
     QElapsedTimer clock;
     clock.start();
-    int screenNumber = 0;
-    Connection connection(xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber));
-    xcb_connection_t* c = connection.get();
-    if (!c || xcb_connection_has_error(c))
+    const std::unique_ptr<X11Connection> connection = X11Connection::open(displayName);
+    if (!connection)
         return SelectionReadResult{Status::Unavailable, {}, false};
+    xcb_connection_t* c = connection->get();
 
     auto owner = owned(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, XCB_ATOM_PRIMARY), nullptr));
     if (!owner)
@@ -220,19 +211,13 @@ SelectionReadResult X11PrimarySelectionReader::readPrimary(const QByteArray& dis
     if (owner->owner == XCB_WINDOW_NONE)
         return SelectionReadResult{Status::NoOwner, {}, false};
 
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; i < screenNumber && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    if (!screens.rem)
-        return SelectionReadResult{Status::Unavailable, {}, false};
-
     const xcb_window_t window = xcb_generate_id(c);
     const uint32_t eventMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screens.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, connection->root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                       XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &eventMask);
 
-    PrimaryRead read(c, window, clock, timeoutMs, maxBytes);
-    const xcb_atom_t utf8 = internAtom(c, "UTF8_STRING");
+    PrimaryRead read(*connection, window, clock, timeoutMs, maxBytes);
+    const xcb_atom_t utf8 = connection->atom("UTF8_STRING");
     Transfer transfer = read.convert(utf8);
     bool isUtf8 = true;
     if (transfer.refused) {

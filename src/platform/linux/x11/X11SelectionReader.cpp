@@ -1,5 +1,7 @@
 #include "X11SelectionReader.h"
 
+#include "X11Connection.h"
+
 #include "platform/PasteboardTypes.h"
 #include "utilities/Logger.h"
 
@@ -25,6 +27,20 @@ struct Transfer {
     QByteArray data;
 };
 
+// The owner for the log: its window and, where the window says, its process and class.
+QString describeOwner(X11Connection& x, xcb_window_t owner)
+{
+    QString text = QStringLiteral("window 0x%1").arg(owner, 0, 16);
+    if (const std::optional<uint32_t> pid = x.cardinal(owner, x.atom("_NET_WM_PID")))
+        text += QStringLiteral(", pid %1").arg(*pid);
+    if (const std::optional<QByteArray> wmClass = x.property(owner, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 256)) {
+        const QList<QByteArray> parts = wmClass->split('\0');
+        if (!parts.isEmpty() && !parts.first().isEmpty())
+            text += QStringLiteral(", ") + QString::fromLatin1(parts.first());
+    }
+    return text;
+}
+
 // Protocol targets and legacy text aliases are never stored as types.
 bool isLegacyText(const QString& name)
 {
@@ -34,41 +50,16 @@ bool isLegacyText(const QString& name)
 }
 
 struct X11SelectionReader::Connection {
+    std::unique_ptr<X11Connection> x;
     xcb_connection_t* xcb = nullptr;
     xcb_window_t root = 0;
     xcb_window_t window = 0;
     xcb_atom_t clipboard = 0, targets = 0, incr = 0;
     QList<xcb_atom_t> properties; // one fresh property per request of a read
-    QHash<xcb_atom_t, QString> names;
 
-    ~Connection()
-    {
-        if (xcb)
-            xcb_disconnect(xcb);
-    }
-
-    xcb_atom_t atom(const QByteArray& name)
-    {
-        auto cookie = xcb_intern_atom(xcb, 0, uint16_t(name.size()), name.constData());
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(xcb, cookie, nullptr);
-        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return result;
-    }
-
-    QString name(xcb_atom_t atom)
-    {
-        if (auto it = names.constFind(atom); it != names.constEnd())
-            return *it;
-        auto cookie = xcb_get_atom_name(xcb, atom);
-        xcb_get_atom_name_reply_t* reply = xcb_get_atom_name_reply(xcb, cookie, nullptr);
-        QString result;
-        if (reply)
-            result = QString::fromLatin1(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply));
-        free(reply);
-        names.insert(atom, result);
-        return result;
-    }
+    xcb_atom_t atom(const QByteArray& name) { return x->atom(name); }
+    // Target names come from whichever application owns the clipboard: only recent ones are kept.
+    QString name(xcb_atom_t atom) { return x->atomName(atom); }
 
     xcb_atom_t property(int index)
     {
@@ -116,6 +107,7 @@ struct X11SelectionReader::Connection {
         });
         if (!event)
             return {Outcome::TimedOut, {}};
+        // An owner that answers after all must find nothing of ours waiting on it.
         const xcb_atom_t answered = reinterpret_cast<xcb_selection_notify_event_t*>(event)->property;
         free(event);
         if (answered == XCB_ATOM_NONE)
@@ -132,9 +124,17 @@ struct X11SelectionReader::Connection {
             memcpy(&incrLowerBound, xcb_get_property_value(header), 4);
         free(header);
 
+        // The ICCCM way to end a transfer early: delete the property and read no further. An
+        // owner in the middle of an incremental transfer is then free to serve the next reader.
+        const auto abandon = [&](Outcome outcome) {
+            xcb_delete_property(xcb, window, property);
+            xcb_flush(xcb);
+            return Transfer{outcome, {}};
+        };
+
         if (type != incr) {
             if (size > cap)
-                return {Outcome::Oversized, {}};
+                return abandon(Outcome::Oversized);
             auto reply = xcb_get_property_reply(
                 xcb, xcb_get_property(xcb, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, uint32_t((size + 3) / 4)), nullptr);
             Transfer transfer{Outcome::Read, {}};
@@ -146,10 +146,43 @@ struct X11SelectionReader::Connection {
             return transfer;
         }
 
+        // An incremental transfer we do not want is ended so that the owner is free at once: each
+        // chunk's property is deleted unread, as a reader that took it would, until the owner
+        // writes its closing empty chunk (or stops answering, or the read's time is up). Owners
+        // such as xclip serve nobody else until their transfer has ended.
+        // `chunkWaiting`: the property still holds a chunk (or the INCR announcement) not yet let go.
+        const auto endIncremental = [&](Outcome outcome, bool chunkWaiting) {
+            if (chunkWaiting)
+                xcb_delete_property(xcb, window, property);
+            xcb_flush(xcb);
+            while (true) {
+                xcb_generic_event_t* chunkEvent = waitFor(answerDeadline(), [&](xcb_generic_event_t* e) {
+                    if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+                        return false;
+                    auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(e);
+                    return notify->window == window && notify->atom == property && notify->state == XCB_PROPERTY_NEW_VALUE;
+                });
+                if (!chunkEvent)
+                    break;
+                free(chunkEvent);
+                // Asking for no bytes deletes the property only when it is the empty closing chunk.
+                auto reply = xcb_get_property_reply(xcb, xcb_get_property(xcb, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
+                                                    nullptr);
+                const bool closing = !reply || reply->bytes_after == 0;
+                free(reply);
+                if (closing)
+                    break;
+                xcb_delete_property(xcb, window, property);
+                xcb_flush(xcb);
+            }
+            xcb_flush(xcb);
+            return Transfer{outcome, {}};
+        };
+
         // Incremental transfer: the owner writes chunks as we delete them. Its announced size is a
-        // lower bound, so a cap can refuse it before a single chunk moves.
+        // lower bound, so a cap can refuse it before a single chunk is kept.
         if (qint64(incrLowerBound) > cap)
-            return {Outcome::Oversized, {}};
+            return endIncremental(Outcome::Oversized, true);
         Transfer transfer{Outcome::Read, {}};
         xcb_delete_property(xcb, window, property);
         xcb_flush(xcb);
@@ -161,20 +194,28 @@ struct X11SelectionReader::Connection {
                 return notify->window == window && notify->atom == property && notify->state == XCB_PROPERTY_NEW_VALUE;
             });
             if (!chunkEvent)
-                return {Outcome::TimedOut, {}};
+                return abandon(Outcome::TimedOut);
             free(chunkEvent);
             auto reply = xcb_get_property_reply(
                 xcb, xcb_get_property(xcb, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, uint32_t((cap + 3) / 4 + 1)), nullptr);
             if (!reply)
-                return {Outcome::Refused, {}};
+                return abandon(Outcome::Refused);
             const int length = xcb_get_property_value_length(reply);
             const bool more = reply->bytes_after > 0;
             if (length > 0)
                 transfer.data.append(static_cast<const char*>(xcb_get_property_value(reply)), length);
             free(reply);
             xcb_flush(xcb);
-            if (more || transfer.data.size() > cap)
-                return {Outcome::Oversized, {}};
+            if (more) {
+                // The rest of this chunk is still there: let go of it and of what follows.
+                transfer.data.clear();
+                return endIncremental(Outcome::Oversized, true);
+            }
+            if (transfer.data.size() > cap) {
+                // This chunk went with the read; the owner is writing the next one.
+                transfer.data.clear();
+                return endIncremental(Outcome::Oversized, false);
+            }
             if (length == 0)
                 return transfer;
         }
@@ -191,20 +232,17 @@ X11SelectionReader::~X11SelectionReader() = default;
 PasteboardContents X11SelectionReader::read(const PasteboardReadLimits& limits, const std::function<bool()>& cancelled)
 {
     PasteboardContents contents;
-    if (!m_connection || xcb_connection_has_error(m_connection->xcb)) {
+    if (!m_connection || m_connection->x->hasError()) {
         m_connection.reset();
         auto connection = std::make_unique<Connection>();
-        const QByteArray display = m_displayName.toLocal8Bit();
-        int screenNumber = 0;
-        connection->xcb = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber);
-        if (xcb_connection_has_error(connection->xcb)) {
+        connection->x = X11Connection::open(m_displayName.toLocal8Bit());
+        if (!connection->x) {
             log().warning(QStringLiteral("Cannot connect to the X display to read the clipboard"));
             return contents;
         }
-        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection->xcb));
-        for (int i = 0; i < screenNumber && screens.rem; ++i)
-            xcb_screen_next(&screens);
-        connection->root = screens.data->root;
+        connection->xcb = connection->x->get();
+        connection->root = connection->x->root();
+        connection->x->internAtoms({"CLIPBOARD", "TARGETS", "INCR"});
         connection->clipboard = connection->atom("CLIPBOARD");
         connection->targets = connection->atom("TARGETS");
         connection->incr = connection->atom("INCR");
@@ -217,6 +255,7 @@ PasteboardContents X11SelectionReader::read(const PasteboardReadLimits& limits, 
     free(ownerReply);
     if (owner == XCB_WINDOW_NONE)
         return contents;
+    contents.owner = describeOwner(*x.x, owner);
 
     // A fresh window per read: a transfer abandoned by an earlier read can never write into this one.
     x.window = xcb_generate_id(x.xcb);
@@ -281,9 +320,28 @@ PasteboardContents X11SelectionReader::read(const PasteboardReadLimits& limits, 
         wanted.prepend({utf8Target != XCB_ATOM_NONE ? utf8Target : stringTarget, identifier, utf8Target == XCB_ATOM_NONE});
     }
 
-    if (passwordHint != XCB_ATOM_NONE) {
+    if (passwordHint != XCB_ATOM_NONE && !concealed) {
         const Transfer hint = x.convert(passwordHint, x.property(propertyIndex++), 64, limits.answerTimeoutMs, deadline);
-        if (hint.outcome == Outcome::Read && hint.data.trimmed() == "secret") {
+        if (hint.outcome != Outcome::Read || hint.data.trimmed().isEmpty()) {
+            // A secret's hint that cannot be read may well say "secret": nothing of the offer is read.
+            concealed = true;
+            types.prepend(QString::fromLatin1(PasteboardTypes::concealedMarker));
+            switch (hint.outcome) {
+            case Outcome::Read:
+                contents.concealedReason = QStringLiteral("its password-manager hint came back empty");
+                break;
+            case Outcome::TimedOut:
+                contents.concealedReason = QStringLiteral("its password-manager hint was not answered in time");
+                break;
+            case Outcome::Oversized:
+                contents.concealedReason = QStringLiteral("its password-manager hint was over its size limit");
+                break;
+            case Outcome::Refused:
+            case Outcome::Cancelled:
+                contents.concealedReason = QStringLiteral("its password-manager hint was refused");
+                break;
+            }
+        } else if (hint.data.trimmed() == "secret") {
             concealed = true;
             types.prepend(QString::fromLatin1(PasteboardTypes::concealedMarker));
         } else {

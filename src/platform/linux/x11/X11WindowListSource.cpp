@@ -2,6 +2,7 @@
 
 #include "platform/ScreenCoordinates.h"
 #include "platform/linux/x11/X11PointerSource.h"
+#include "X11Connection.h"
 #include "utilities/Logger.h"
 
 #include <QGuiApplication>
@@ -37,56 +38,27 @@ QList<quint32> words(xcb_get_property_reply_t* reply)
 
 X11WindowListSource::X11WindowListSource(QByteArray displayName)
 {
-    int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
-    if (!connection || xcb_connection_has_error(connection)) {
+    m_x = X11Connection::open(displayName);
+    if (!m_x) {
         logger().warning(QStringLiteral("Cannot connect to the X display; fullscreen windows are not detected"));
-        if (connection)
-            xcb_disconnect(connection);
         return;
     }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    if (!screens.rem) {
-        xcb_disconnect(connection);
-        return;
-    }
-    m_connection = connection;
-    m_root = screens.data->root;
+    m_connection = m_x->get();
+    m_root = m_x->root();
 }
 
-X11WindowListSource::~X11WindowListSource()
-{
-    if (m_connection)
-        xcb_disconnect(m_connection);
-}
+X11WindowListSource::~X11WindowListSource() = default;
 
 quint32 X11WindowListSource::atom(const char* name)
 {
-    auto cookie = xcb_intern_atom(m_connection, 1, uint16_t(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(m_connection, cookie, nullptr);
-    const quint32 result = reply ? quint32(reply->atom) : quint32(XCB_ATOM_NONE);
-    free(reply);
-    return result;
+    return m_x->atom(QByteArray(name));
 }
 
 QList<QByteArray> X11WindowListSource::atomNames(const QList<quint32>& atoms)
 {
-    static QHash<quint32, QByteArray> cache; // atom names never change for a display
     QList<QByteArray> names;
-    for (quint32 a : atoms) {
-        auto it = cache.constFind(a);
-        if (it == cache.constEnd()) {
-            xcb_get_atom_name_reply_t* reply = xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, a), nullptr);
-            QByteArray name;
-            if (reply)
-                name = QByteArray(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply));
-            free(reply);
-            it = cache.insert(a, name);
-        }
-        names.append(*it);
-    }
+    for (quint32 a : atoms)
+        names.append(m_x->atomName(a).toLatin1());
     return names;
 }
 

@@ -3,8 +3,10 @@
 #include "platform/WindowListSource.h"
 
 #include <QByteArray>
+#include <memory>
 
 struct xcb_connection_t;
+class X11Connection;
 
 // The window manager's client list (_NET_CLIENT_LIST_STACKING) over a private X connection, with
 // each window's owner (_NET_WM_PID), frame on the root window, opacity (_NET_WM_WINDOW_OPACITY)
@@ -24,6 +26,7 @@ private:
     quint32 atom(const char* name);
     QList<QByteArray> atomNames(const QList<quint32>& atoms);
 
-    xcb_connection_t* m_connection = nullptr;
+    std::unique_ptr<X11Connection> m_x;
+    xcb_connection_t* m_connection = nullptr; // m_x's, while connected
     quint32 m_root = 0;
 };
