@@ -26,6 +26,8 @@ DEBIAN_PACKAGES=(
   # test session and benchmarks
   xvfb openbox dbus dbus-x11 pulseaudio pulseaudio-utils xdotool xclip x11-apps imagemagick
   libglib2.0-bin x11-utils mpv mpv-mpris libbenchmark-dev
+  # the clipboard history benchmark's peer
+  copyq
   # fast reading of the clipboard history's catalog (header-only)
   rapidjson-dev
   # highlight.js
