@@ -20,7 +20,7 @@
 //                  beside CopyQ's for the same copies;
 //   bytes on disk  per clip at 10 000 short texts, beside CopyQ's.
 //
-//   bench_clipboard_history [--sizes 1000,10000,50000] [--copyq /usr/bin/copyq] [--real-only]
+//   bench_clipboard_history [--sizes 1000,10000,50000] [--copyq /usr/bin/copyq] [--kalvor PATH] [--real-only]
 
 #include "features/clipboard/persistence/ClipboardHistoryDiskFileSystem.h"
 #include "features/clipboard/persistence/ClipboardPagedHistory.h"
@@ -699,6 +699,8 @@ int main(int argc, char** argv)
                 sizes.append(part.toInt());
         } else if (args[i] == QLatin1String("--copyq")) {
             copyq = args[i + 1];
+        } else if (args[i] == QLatin1String("--kalvor")) {
+            kalvor = args[i + 1];
         }
     }
     if (realOnly)

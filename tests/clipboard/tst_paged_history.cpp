@@ -404,12 +404,13 @@ private slots:
             QVERIFY(files->indexOf(removal) > files->indexOf("sync "));
 
         // The result is what the changes one by one give.
-        const QList<ClipboardCatalogEntry> stored = reopened()->loadCatalog({});
+        auto again = reopened();
+        const QList<ClipboardCatalogEntry> stored = again->loadCatalog({});
         QCOMPARE(stored.size(), 300 - 1 - 2 + 2);
         QCOMPARE(stored.at(0).id, idFor(901));
         QCOMPARE(stored.at(1).id, idFor(900));
         for (const ClipboardCatalogEntry& entry : stored)
-            QVERIFY(reopened()->loadPayload(entry.id) || !entry.searchPreview);
+            QVERIFY(again->loadPayload(entry.id) || !entry.searchPreview);
         // A batch that changes no entry leaves the manifest alone.
         files->operations.clear();
         QVERIFY(history().applyBatch({Change::upsertItem(heavy(5))}));
