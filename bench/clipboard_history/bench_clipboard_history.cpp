@@ -390,7 +390,9 @@ qint64 copyTexts(int count, int firstIndex)
         owner->start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
         owner->waitForStarted(5000);
         owner->write(text);
+        owner->waitForBytesWritten(5000);
         owner->closeWriteChannel();
+        owner->waitForBytesWritten(5000);
         owners.push_back(std::move(owner));
         QThread::msleep(600);
     }
@@ -647,7 +649,7 @@ WriteResult bytesWrittenPerCopy(const QString& kalvor, const QString& copyq, int
         prepareTextHistory(home.path(), clips);
         Program program(kalvor, {}, privateEnvironment(home.path()));
         if (program.waitForLine(loadedMarker) >= 0) {
-            QThread::msleep(2000); // the launch's own clean-up
+            QThread::msleep(4000); // the launch's own clean-up
             const IoCounters before = ioOf(program.pid());
             result.textBytes = copyTexts(copies, 900000);
             const IoCounters after = ioOf(program.pid());
@@ -691,7 +693,8 @@ int main(int argc, char** argv)
     QString copyq;
     QString kalvor = QStringLiteral(KALVOR_BINARY);
     QString emptyQt = QStringLiteral(EMPTY_QT_BINARY);
-    bool realOnly = args.contains(QStringLiteral("--real-only"));
+    const bool writesOnly = args.contains(QStringLiteral("--writes-only"));
+    bool realOnly = writesOnly || args.contains(QStringLiteral("--real-only"));
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--sizes")) {
             sizes.clear();
@@ -746,6 +749,8 @@ int main(int argc, char** argv)
         std::printf("\nnote: the real application is not measured (needs an X display and %s)\n", qPrintable(kalvor));
         return 0;
     }
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (!writesOnly) {
     std::printf("\nreal application (%s), medians of 5 starts:\n", qPrintable(kalvor));
     QTemporaryDir emptyHome(QDir::tempPath() + QStringLiteral("/kalvor-bench-XXXXXX"));
     QTemporaryDir fullHome(QDir::tempPath() + QStringLiteral("/kalvor-bench-XXXXXX"));
@@ -774,6 +779,7 @@ int main(int argc, char** argv)
     const double theirBytes = copyq.isEmpty() ? -1 : CopyQPeer(copyq).bytesPerItem(10000);
     std::printf("\nbytes on disk per clip at 10 000 short texts: kalvor %.0f, CopyQ %.0f, ratio %s\n", ourBytes, theirBytes,
         qPrintable(ratio(ourBytes, theirBytes)));
+    }
 
     std::printf("\nbytes written per copy (10 copies, 0.6 s apart; write_bytes / wchar from /proc/PID/io):\n");
     QList<WriteResult> writes;
