@@ -9,8 +9,18 @@
 //   add + flush    one captured clip written (item file, manifest and its backup, synced);
 //   disk, memory   bytes on disk per clip, resident memory of the loading process beside CopyQ's.
 // The page cache stays warm for both sides ("cold" is a new process, not an empty cache).
+// These rows come from a stand-in process that loads the catalog only; the real application is
+// measured below them:
+//   real start     the kalvor executable with 10 000 texts, from spawn until its log says the
+//                  history is loaded (the store's list and search index are built), and its
+//                  resident memory then; beside CopyQ's server started cold with the same texts
+//                  until "copyq size" answers (server RSS), and beside an empty Qt GUI program;
+//   bytes written  per copy (xclip owning the clipboard, the running program capturing it) at
+//                  1 000 and 10 000 clips from /proc/PID/io, beside the copied text's own bytes and
+//                  beside CopyQ's for the same copies;
+//   bytes on disk  per clip at 10 000 short texts, beside CopyQ's.
 //
-//   bench_clipboard_history [--sizes 1000,10000,50000] [--copyq /usr/bin/copyq]
+//   bench_clipboard_history [--sizes 1000,10000,50000] [--copyq /usr/bin/copyq] [--kalvor PATH] [--real-only]
 
 #include "features/clipboard/persistence/ClipboardHistoryDiskFileSystem.h"
 #include "features/clipboard/persistence/ClipboardPagedHistory.h"
@@ -20,6 +30,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QUrl>
@@ -28,6 +39,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -198,6 +212,198 @@ ChildResult coldLoad(const QString& base)
     return result;
 }
 
+// MARK: - The real application
+
+// A private home for one program: nothing of the user's (or of another run) is read or written.
+QProcessEnvironment privateEnvironment(const QString& home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("KALVOR_REGRESSION_CONTROL"));
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+    return environment;
+}
+
+struct IoCounters {
+    qint64 writeBytes = -1; // bytes the process sent towards the device
+    qint64 wchar = -1;      // bytes it passed to write()
+};
+
+IoCounters ioOf(qint64 pid)
+{
+    IoCounters counters;
+    QFile io(QStringLiteral("/proc/%1/io").arg(pid));
+    if (!io.open(QIODevice::ReadOnly))
+        return counters;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("write_bytes:"))
+            counters.writeBytes = line.mid(12).trimmed().toLongLong();
+        else if (line.startsWith("wchar:"))
+            counters.wchar = line.mid(6).trimmed().toLongLong();
+    }
+    return counters;
+}
+
+// A desktop entry for the source application of the bench's clips, as an installed application
+// has one: its clips are stored without an icon copy.
+void installEditorDesktopEntry(const QString& dataHome)
+{
+    QDir().mkpath(dataHome + QStringLiteral("/applications"));
+    QFile file(dataHome + QStringLiteral("/applications/org.example.editor.desktop"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write("[Desktop Entry]\nType=Application\nName=Editor\nIcon=accessories-text-editor\nExec=editor\n");
+}
+
+// `count` texts (the same as CopyQ gets) below <home>/.local/share/Kalvor, written as the
+// application writes them.
+void prepareTextHistory(const QString& home, int count)
+{
+    const QString dataHome = home + QStringLiteral("/.local/share");
+    installEditorDesktopEntry(dataHome);
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+    QRandomGenerator random(42);
+    const QByteArray icon = noise(random, 3400);
+    QList<ClipboardItem> items;
+    items.reserve(count);
+    for (int i = count - 1; i >= 0; --i) {
+        const QString text = clipText(i);
+        ClipboardItem item;
+        item.id = QUuid::createUuid();
+        item.createdAt = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC).addSecs(qint64(i) * 37);
+        item.kind = ClipboardItem::Kind::Text;
+        item.title = text.section(QLatin1Char('\n'), 0, 0).left(80);
+        item.preview = text;
+        item.sourceAppName = QStringLiteral("Editor");
+        item.sourceBundleIdentifier = QStringLiteral("org.example.editor");
+        item.sourceIconData = icon;
+        ClipboardPasteboardRepresentation snapshot;
+        snapshot.items.append({{{QStringLiteral("public.utf8-plain-text"), text.toUtf8()}}});
+        item.pasteboardRepresentation = snapshot;
+        items.append(item);
+    }
+    ClipboardPagedHistory(dataHome, true, std::make_shared<ClipboardHistoryDiskFileSystem>(false)).save(items);
+    if (oldDataHome.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", oldDataHome);
+}
+
+// A program started with its output read line by line.
+class Program {
+public:
+    Program(const QString& path, const QStringList& arguments, const QProcessEnvironment& environment)
+    {
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_timer.start();
+        m_process.start(path, arguments);
+    }
+    ~Program() { stop(); }
+
+    // Milliseconds from spawn until a line containing `marker`; -1 when it never came.
+    double waitForLine(const QByteArray& marker, int timeoutMs = 60000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < timeoutMs) {
+            while (m_process.canReadLine()) {
+                const QByteArray line = m_process.readLine();
+                if (line.contains(marker))
+                    return m_timer.nsecsElapsed() / 1e6;
+            }
+            if (m_process.state() == QProcess::NotRunning)
+                return -1;
+            m_process.waitForReadyRead(20);
+        }
+        return -1;
+    }
+    qint64 pid() const { return m_process.processId(); }
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+private:
+    QProcess m_process;
+    QElapsedTimer m_timer;
+};
+
+struct StartResult {
+    double readyMs = -1;
+    qint64 rssKB = -1;
+};
+
+StartResult medianStart(const std::function<StartResult()>& once, int runs = 5)
+{
+    QList<double> times, memory;
+    for (int run = 0; run < runs; ++run) {
+        const StartResult result = once();
+        if (result.readyMs < 0)
+            return {};
+        times.append(result.readyMs);
+        memory.append(double(result.rssKB));
+    }
+    return {median(times), qint64(median(memory))};
+}
+
+const QByteArray loadedMarker = "Clipboard history loaded:";
+
+StartResult startKalvor(const QString& kalvor, const QString& home)
+{
+    Program program(kalvor, {}, privateEnvironment(home));
+    StartResult result;
+    result.readyMs = program.waitForLine(loadedMarker);
+    result.rssKB = residentKilobytes(program.pid());
+    return result;
+}
+
+StartResult startEmptyQt(const QString& emptyQt)
+{
+    QTemporaryDir home;
+    Program program(emptyQt, {}, privateEnvironment(home.path()));
+    StartResult result;
+    result.readyMs = program.waitForLine("ready");
+    result.rssKB = residentKilobytes(program.pid());
+    return result;
+}
+
+// Copies `count` texts with xclip, one every 0.6 s (each its own save), into whatever watches the
+// clipboard. Returns the total UTF-8 bytes of the texts.
+qint64 copyTexts(int count, int firstIndex)
+{
+    qint64 bytes = 0;
+    std::vector<std::unique_ptr<QProcess>> owners;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray text = (QStringLiteral("copy %1: ").arg(firstIndex + i) + clipText(firstIndex + i)).toUtf8();
+        bytes += text.size();
+        auto owner = std::make_unique<QProcess>();
+        // -quiet keeps xclip in the foreground: it serves the clipboard until another owner takes it.
+        owner->start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        owner->waitForStarted(5000);
+        owner->write(text);
+        owner->waitForBytesWritten(5000);
+        owner->closeWriteChannel();
+        owner->waitForBytesWritten(5000);
+        owners.push_back(std::move(owner));
+        QThread::msleep(600);
+    }
+    QThread::msleep(1500);
+    for (auto& owner : owners) {
+        owner->kill();
+        owner->waitForFinished(2000);
+    }
+    return bytes;
+}
+
 struct PeerResult {
     double coldMs = -1;
     qint64 rssKB = -1;
@@ -250,7 +456,53 @@ public:
         return result;
     }
 
+    // Bytes the server writes for `copies` texts copied with xclip while it holds `count` items.
+    IoCounters bytesWrittenFor(int count, int copies, int* captured)
+    {
+        IoCounters delta;
+        if (!fill(count))
+            return delta;
+        if (!startServer() || !waitForSize(count, 120000))
+            return delta;
+        QThread::msleep(2000);
+        const IoCounters before = ioOf(m_server.processId());
+        copyTexts(copies, 900000);
+        QThread::msleep(2000); // CopyQ saves its tab a moment after a change
+        const IoCounters after = ioOf(m_server.processId());
+        *captured = int(size() - count);
+        stopServer();
+        return {after.writeBytes - before.writeBytes, after.wchar - before.wchar};
+    }
+
+    // Bytes of CopyQ's files (configuration and item data) per item, holding `count` texts.
+    double bytesPerItem(int count)
+    {
+        if (!fill(count))
+            return -1;
+        return double(bytesBelow(m_home.path())) / count;
+    }
+
 private:
+    // The server stopped, holding `count` texts.
+    bool fill(int count)
+    {
+        if (!startServer() || !waitForSize(-1, 20000))
+            return false;
+        client({"config", "maxitems", QString::number(count + 100)});
+        client({"config", "check_selection", "false"});
+        client({"eval", "while (size() > 0) remove(0);"});
+        for (int first = 0; first < count; first += 100) {
+            QStringList texts;
+            for (int i = first; i < std::min(count, first + 100); ++i)
+                texts.append(QLatin1Char('"') + QString::fromLatin1(QUrl::toPercentEncoding(clipText(i))) + QLatin1Char('"'));
+            const QString script = QStringLiteral("add.apply(this, [%1].map(decodeURIComponent));").arg(texts.join(QLatin1Char(',')));
+            client({"eval", script}, 120000);
+        }
+        const qint64 stored = size();
+        stopServer();
+        return stored == count;
+    }
+
     bool startServer()
     {
         m_server.setProcessEnvironment(m_environment);
@@ -377,6 +629,47 @@ Row measure(int count, const QString& copyq)
     return row;
 }
 
+struct WriteResult {
+    int clips = 0;
+    int copies = 0;
+    qint64 textBytes = 0;
+    IoCounters kalvor;
+    IoCounters copyq;
+    int kalvorCaptured = -1;
+    int copyqCaptured = -1;
+};
+
+WriteResult bytesWrittenPerCopy(const QString& kalvor, const QString& copyq, int clips, int copies)
+{
+    WriteResult result;
+    result.clips = clips;
+    result.copies = copies;
+    {
+        QTemporaryDir home(QDir::tempPath() + QStringLiteral("/kalvor-bench-XXXXXX"));
+        prepareTextHistory(home.path(), clips);
+        Program program(kalvor, {}, privateEnvironment(home.path()));
+        if (program.waitForLine(loadedMarker) >= 0) {
+            QThread::msleep(4000); // the launch's own clean-up
+            const IoCounters before = ioOf(program.pid());
+            result.textBytes = copyTexts(copies, 900000);
+            const IoCounters after = ioOf(program.pid());
+            result.kalvor = {after.writeBytes - before.writeBytes, after.wchar - before.wchar};
+            program.stop();
+            const QList<ClipboardCatalogEntry> stored
+                = ClipboardPagedHistory(home.path() + QStringLiteral("/.local/share"), true).loadCatalog({});
+            result.kalvorCaptured = 0;
+            for (const ClipboardCatalogEntry& entry : stored.mid(0, copies + 2))
+                result.kalvorCaptured += entry.title.startsWith(QStringLiteral("copy 9"));
+        }
+    }
+    if (!copyq.isEmpty()) {
+        CopyQPeer peer(copyq);
+        const IoCounters delta = peer.bytesWrittenFor(clips, copies, &result.copyqCaptured);
+        result.copyq = delta;
+    }
+    return result;
+}
+
 QString ratio(double ours, double theirs)
 {
     return (ours > 0 && theirs > 0) ? QString::number(ours / theirs, 'f', 3) : QStringLiteral("n/a");
@@ -398,6 +691,10 @@ int main(int argc, char** argv)
 
     QList<int> sizes{1000, 10000, 50000};
     QString copyq;
+    QString kalvor = QStringLiteral(KALVOR_BINARY);
+    QString emptyQt = QStringLiteral(EMPTY_QT_BINARY);
+    const bool writesOnly = args.contains(QStringLiteral("--writes-only"));
+    bool realOnly = writesOnly || args.contains(QStringLiteral("--real-only"));
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--sizes")) {
             sizes.clear();
@@ -405,11 +702,17 @@ int main(int argc, char** argv)
                 sizes.append(part.toInt());
         } else if (args[i] == QLatin1String("--copyq")) {
             copyq = args[i + 1];
+        } else if (args[i] == QLatin1String("--kalvor")) {
+            kalvor = args[i + 1];
         }
     }
+    if (realOnly)
+        sizes.clear();
     if (copyq.isEmpty() || !qEnvironmentVariableIsSet("DISPLAY"))
         std::printf("note: CopyQ not measured (%s)\n", copyq.isEmpty() ? "not installed" : "no X display");
 
+    if (!sizes.isEmpty())
+        std::printf("stand-in rows: a process that only loads the catalog (not the application)\n");
     std::printf("%8s %10s %11s %9s %9s %10s %11s %7s %11s %10s %11s %10s\n", "clips", "cold load", "in-process", "load CPU",
         "payload", "add+flush", "bytes/clip", "RSS", "CopyQ cold", "CopyQ RSS", "load ratio", "RSS ratio");
     std::printf("%8s %10s %11s %9s %9s %10s %11s %7s %11s %10s %11s %10s\n", "", "ms", "ms", "ms", "ms", "ms", "", "MB", "ms",
@@ -440,5 +743,64 @@ int main(int argc, char** argv)
                 row.clips, rows.first().clips, qPrintable(ratio(row.load.inProcessMs / row.clips, basePerClip)));
         }
     }
+
+    // The real application.
+    if (!qEnvironmentVariableIsSet("DISPLAY") || !QFileInfo(kalvor).isExecutable()) {
+        std::printf("\nnote: the real application is not measured (needs an X display and %s)\n", qPrintable(kalvor));
+        return 0;
+    }
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (!writesOnly) {
+    std::printf("\nreal application (%s), medians of 5 starts:\n", qPrintable(kalvor));
+    QTemporaryDir emptyHome(QDir::tempPath() + QStringLiteral("/kalvor-bench-XXXXXX"));
+    QTemporaryDir fullHome(QDir::tempPath() + QStringLiteral("/kalvor-bench-XXXXXX"));
+    prepareTextHistory(fullHome.path(), 10000);
+    const StartResult empty = medianStart([&] { return startKalvor(kalvor, emptyHome.path()); });
+    const StartResult full = medianStart([&] { return startKalvor(kalvor, fullHome.path()); });
+    const StartResult bare = medianStart([&] { return startEmptyQt(emptyQt); });
+    PeerResult peer;
+    for (const Row& row : rows) {
+        if (row.clips == 10000)
+            peer = row.peer;
+    }
+    if (peer.coldMs < 0 && !copyq.isEmpty())
+        peer = CopyQPeer(copyq).measure(10000);
+    std::printf("  kalvor, no history:    loaded after %7.1f ms, RSS %6.1f MB\n", empty.readyMs, empty.rssKB / 1024.0);
+    std::printf("  kalvor, 10 000 texts:  loaded after %7.1f ms, RSS %6.1f MB (+%.1f MB for the clips)\n", full.readyMs,
+        full.rssKB / 1024.0, (full.rssKB - empty.rssKB) / 1024.0);
+    std::printf("  CopyQ, 10 000 texts:   answers after %6.1f ms, server RSS %6.1f MB\n", peer.coldMs, peer.rssKB / 1024.0);
+    std::printf("  empty Qt GUI program:  ready after  %7.1f ms, RSS %6.1f MB\n", bare.readyMs, bare.rssKB / 1024.0);
+    std::printf("  ratio start, kalvor 10 000 / CopyQ 10 000:     %s\n", qPrintable(ratio(full.readyMs, peer.coldMs)));
+    std::printf("  ratio start, kalvor 10 000 / empty Qt program: %s\n", qPrintable(ratio(full.readyMs, bare.readyMs)));
+    std::printf("  ratio RSS,   kalvor 10 000 / CopyQ 10 000:     %s\n", qPrintable(ratio(double(full.rssKB), double(peer.rssKB))));
+    std::printf("  ratio RSS,   kalvor 10 000 / empty Qt program: %s\n", qPrintable(ratio(double(full.rssKB), double(bare.rssKB))));
+
+    const double ourBytes = double(bytesBelow(fullHome.path() + QStringLiteral("/.local/share/Kalvor/clipboard-history"))) / 10000;
+    const double theirBytes = copyq.isEmpty() ? -1 : CopyQPeer(copyq).bytesPerItem(10000);
+    std::printf("\nbytes on disk per clip at 10 000 short texts: kalvor %.0f, CopyQ %.0f, ratio %s\n", ourBytes, theirBytes,
+        qPrintable(ratio(ourBytes, theirBytes)));
+    }
+
+    std::printf("\nbytes written per copy (10 copies, 0.6 s apart; write_bytes / wchar from /proc/PID/io):\n");
+    QList<WriteResult> writes;
+    for (const int clips : {1000, 10000}) {
+        const WriteResult w = bytesWrittenPerCopy(kalvor, copyq, clips, 10);
+        writes.append(w);
+        const double text = double(w.textBytes) / w.copies;
+        const double ours = double(w.kalvor.writeBytes) / w.copies;
+        const double theirs = double(w.copyq.writeBytes) / w.copies;
+        std::printf("  at %5d clips: text %.0f B; kalvor %.0f B (wchar %.0f, captured %d/%d) = %s x the text; "
+                    "CopyQ %.0f B (wchar %.0f, captured %d/%d); kalvor / CopyQ %s\n",
+            clips, text, ours, double(w.kalvor.wchar) / w.copies, w.kalvorCaptured, w.copies, qPrintable(ratio(ours, text)), theirs,
+            double(w.copyq.wchar) / w.copies, w.copyqCaptured, w.copies, qPrintable(ratio(ours, theirs)));
+    }
+    if (writes.size() == 2) {
+        std::printf("  kalvor bytes per copy at 10 000 / at 1 000 clips: %s (write_bytes), %s (wchar)\n",
+            qPrintable(ratio(double(writes[1].kalvor.writeBytes), double(writes[0].kalvor.writeBytes))),
+            qPrintable(ratio(double(writes[1].kalvor.wchar), double(writes[0].kalvor.wchar))));
+    }
+    QFile loadAverage(QStringLiteral("/proc/loadavg"));
+    if (loadAverage.open(QIODevice::ReadOnly))
+        std::printf("\nload average: %s", loadAverage.readAll().constData());
     return 0;
 }

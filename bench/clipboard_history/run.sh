@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the clipboard history benchmark; CopyQ (Debian package "copyq") is the peer and is
-# installed here when missing, since nothing else in the project needs it.
+# Runs the clipboard history benchmark (stand-in rows, then the real kalvor executable); CopyQ
+# (Debian package "copyq", listed in scripts/install-deps.sh) is the peer and is installed here
+# when missing. Needs an X display (scripts/bench.sh runs it in the private test session).
 #   bench/clipboard_history/run.sh <build dir> [sizes, e.g. 1000,10000,50000]
 set -euo pipefail
 build_dir=${1:-build/bench}

@@ -78,7 +78,6 @@ private slots:
         QTest::newRow("upsert: item file cannot be written") << upsert << Operation::Write << "items/";
         QTest::newRow("replace: manifest cannot be written") << replace << Operation::Write << "manifest.json";
         QTest::newRow("remove: manifest cannot be written") << remove << Operation::Write << "manifest.json";
-        QTest::newRow("remove: chunk cannot be taken apart") << remove << Operation::Remove << "chunks/";
         QTest::newRow("trim: manifest cannot be written") << trim << Operation::Write << "manifest.json";
     }
     void failedChangeStopsAtItsStepAndKeepsTheFiles()
@@ -120,20 +119,25 @@ private slots:
         QCOMPARE(storedCatalog().first().id, idFor(9));
     }
 
-    void trimStopsAtTheFirstFileItCannotRemove()
+    void filesThatCannotGoAfterTheManifestGoLater()
     {
         seed();
-        m_files->fail(Operation::Remove, ClipboardHistoryJson::uuidText(idFor(1)));
+        m_files->fail(Operation::Remove, ClipboardHistoryJson::uuidText(idFor(3)));
+        m_files->fail(Operation::Remove, "chunks/");
         LogCapture log;
-        QVERIFY(!history().applyChange(Change::trimItems({idFor(1), idFor(3)})));
-        QCOMPARE(log.messagesContaining("Failed to apply clipboard persistence change").size(), 1);
-        // The entries are gone first; the file that could not go stays for the clean-up.
+        // The entries are gone once the manifest is written; files that could not go afterwards
+        // (the trimmed clip's own file, the chunk that held the other one) are logged and kept.
+        QVERIFY(history().applyChange(Change::trimItems({idFor(1), idFor(3)})));
+        QCOMPARE(log.messagesContaining("Failed to remove").size(), 2);
         QCOMPARE(storedCatalog().size(), 1);
-        QVERIFY(QFileInfo::exists(history().itemPath(idFor(1))));
+        QVERIFY(QFileInfo::exists(history().itemPath(idFor(3))));
+        QVERIFY(QFileInfo::exists(history().chunkPath(0)));
+        // They go with the next batch that is written, and a restart's clean-up takes the rest.
         m_files->heal();
-        history().removeOrphans();
-        QVERIFY(!QFileInfo::exists(history().itemPath(idFor(1))));
+        QVERIFY(history().applyChange(Change::prepend(text(9))));
+        QVERIFY(!QFileInfo::exists(history().chunkPath(0)));
         QVERIFY(!QFileInfo::exists(history().itemPath(idFor(3))));
+        QCOMPARE(history().loadPayload(idFor(2)), std::optional(ClipboardCatalogEntry::payload(text(2))));
     }
 
     void failedFullSaveKeepsThePreviousHistory_data()
@@ -142,8 +146,8 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::newRow("chunk folder") << Operation::CreateFolder << "chunks";
         QTest::newRow("backup") << Operation::Snapshot << "manifest.json.bak";
-        QTest::newRow("item file") << Operation::Write << "items/";
-        QTest::newRow("chunk file") << Operation::Write << "chunks/0001.json";
+        QTest::newRow("first chunk file") << Operation::Write << "chunks/0001.json";
+        QTest::newRow("second chunk file") << Operation::Write << "chunks/0002.json";
         QTest::newRow("manifest") << Operation::Write << "manifest.json";
     }
     void failedFullSaveKeepsThePreviousHistory()
@@ -151,6 +155,7 @@ private slots:
         QFETCH(Operation, operation);
         QFETCH(QString, path);
         seed();
+        m_history = std::make_unique<ClipboardPagedHistory>(m_dir.path(), true, m_files); // as after a restart
         const QList<ClipboardCatalogEntry> before = storedCatalog();
         QList<ClipboardItem> replacement;
         for (int n = 100; n < 400; ++n)
@@ -171,8 +176,11 @@ private slots:
         QFile::remove(history().itemPath(idFor(1)));
         m_files->fail(Operation::Read, "chunks/0000.json", "Input/output error");
         LogCapture log;
-        QCOMPARE(history().loadPayload(idFor(1)), std::nullopt);
-        QCOMPARE(log.messagesContaining("Failed to load clipboard payload").size(), 1);
+        // Every card of the chunk asks, again and again: one line for the file.
+        for (int attempt = 0; attempt < 19; ++attempt)
+            QCOMPARE(history().loadPayload(idFor(1)), std::nullopt);
+        QCOMPARE(log.count(), 1);
+        QVERIFY(log.lines().first().message.startsWith("Failed to load clipboard payload"));
         QVERIFY(log.lines().first().message.contains("Input/output error"));
     }
 
@@ -212,7 +220,8 @@ private slots:
         QVERIFY(!history().save({text(30)}));
         QCOMPARE(history().loadCatalog({}), before);
         QCOMPARE(history().loadPayload(idFor(3)), std::optional(ClipboardCatalogEntry::payload(heavy(3))));
-        QCOMPARE(log.messagesContaining("No space left on device").size(), 3);
+        // The capture and the deletion fail on the same folder: one line for both.
+        QCOMPARE(log.messagesContaining("No space left on device").size(), 2);
     }
 
     void migrationFailuresKeepTheLegacyFile_data()

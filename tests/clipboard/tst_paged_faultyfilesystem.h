@@ -10,7 +10,7 @@
 
 class FaultyFileSystem final : public ClipboardHistoryFileSystem {
 public:
-    enum class Operation { Read, Write, Remove, Snapshot, Rename, CreateFolder };
+    enum class Operation { Read, Write, Remove, Snapshot, Rename, CreateFolder, SyncFolder };
 
     // Every `operation` on a path containing `pathFragment` fails with `error` (all paths when the
     // fragment is empty).
@@ -48,6 +48,10 @@ public:
     }
     QString fileStamp(const QString& path) const override { return m_disk.fileStamp(path); }
     QStringList entryNames(const QString& folder) const override { return m_disk.entryNames(folder); }
+    bool syncFolder(const QString& folder, QString* error) override
+    {
+        return !faulted(Operation::SyncFolder, folder, error) && m_disk.syncFolder(folder, error);
+    }
 
 private:
     struct Rule {

@@ -2,11 +2,13 @@
 // recovery of a damaged manifest, clean-up of removed content and bad input on disk.
 
 #include "features/clipboard/persistence/ClipboardHistoryDiskFileSystem.h"
+#include "features/clipboard/persistence/ClipboardDesktopIconLookup.h"
 #include "features/clipboard/persistence/ClipboardHistoryJson.h"
 #include "features/clipboard/persistence/ClipboardPagedHistory.h"
 #include "support/LogCapture.h"
 #include "tst_clipboard_fixtures.h"
 
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
@@ -63,6 +65,80 @@ QList<ClipboardCatalogEntry> entriesOf(const QList<ClipboardItem>& items)
     for (qsizetype i = 0; i < items.size(); ++i)
         entries.append(ClipboardCatalogEntry::make(items[i], i / 250));
     return entries;
+}
+
+// The real files, with every changing operation recorded in order as "<operation> <path below
+// the history folder>".
+class RecordingFileSystem final : public ClipboardHistoryFileSystem {
+public:
+    QStringList operations;
+
+    EntryType entryType(const QString& path) const override { return m_disk.entryType(path); }
+    bool readFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error) override
+    {
+        return m_disk.readFile(path, maxBytes, bytes, error);
+    }
+    bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error) override
+    {
+        operations.append("write " + below(path));
+        return m_disk.writeFileAtomically(path, bytes, error);
+    }
+    bool removeFile(const QString& path, QString* error) override
+    {
+        operations.append("remove " + below(path));
+        return m_disk.removeFile(path, error);
+    }
+    bool snapshotFile(const QString& source, const QString& destination, QString* error) override
+    {
+        operations.append("snapshot " + below(destination));
+        return m_disk.snapshotFile(source, destination, error);
+    }
+    bool rename(const QString& from, const QString& to, QString* error) override
+    {
+        operations.append("rename " + below(from));
+        return m_disk.rename(from, to, error);
+    }
+    bool ensurePrivateFolder(const QString& path, QString* error) override { return m_disk.ensurePrivateFolder(path, error); }
+    QString fileStamp(const QString& path) const override { return m_disk.fileStamp(path); }
+    QStringList entryNames(const QString& folder) const override { return m_disk.entryNames(folder); }
+    bool syncFolder(const QString& folder, QString* error) override
+    {
+        operations.append("sync " + below(folder));
+        return m_disk.syncFolder(folder, error);
+    }
+
+    QStringList matching(const QString& prefix) const
+    {
+        QStringList found;
+        for (const QString& operation : operations) {
+            if (operation.startsWith(prefix))
+                found.append(operation);
+        }
+        return found;
+    }
+    qsizetype indexOf(const QString& operation) const { return operations.indexOf(operation); }
+
+private:
+    static QString below(const QString& path) { return path.section(QStringLiteral("/clipboard-history"), 1).mid(1); }
+    ClipboardHistoryDiskFileSystem m_disk{false};
+};
+
+// Files below a folder, relative path -> content.
+QMap<QString, QByteArray> filesBelow(const QString& root)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(root).relativeFilePath(path), readAll(path));
+    }
+    return files;
+}
+
+// A desktop file in the user's applications folder (XDG_DATA_HOME points into the test's folder).
+void installDesktopFile(const QString& dataHome, const QString& relativePath, const QByteArray& content)
+{
+    QVERIFY(writeAll(dataHome + "/applications/" + relativePath, content));
 }
 
 } // namespace
@@ -211,13 +287,13 @@ private slots:
         QCOMPARE(history().loadPayload(longText.id)->preview->size(), 1500);
     }
 
-    void upsertOfALightUnstoredClipTouchesOnlyTheBackup()
+    void upsertOfALightUnstoredClipTouchesNothing()
     {
         QVERIFY(history().applyChange(Change::prepend(text(1))));
         const QByteArray before = readAll(manifest());
         QVERIFY(history().applyChange(Change::upsertItem(bare(2))));
         QCOMPARE(readAll(manifest()), before);
-        QCOMPARE(readAll(history().backupPath()), before);
+        QVERIFY(!QFileInfo::exists(history().backupPath()));
         QCOMPARE(namesIn(items()), QStringList{"00000000-0000-4000-8000-000000000001.json"});
     }
 
@@ -259,7 +335,7 @@ private slots:
         QVERIFY(QFileInfo::exists(history().itemPath(b.id)));
         QVERIFY(history().heldRemovals().isEmpty());
 
-        // Removing an id that is not listed still rewrites the manifest and succeeds.
+        // Removing an id that is not listed changes nothing and succeeds.
         QVERIFY(history().applyChange(Change::removeItem(idFor(99))));
         QCOMPARE(manifestAt(manifest())->entries.size(), 1);
     }
@@ -276,13 +352,20 @@ private slots:
         QCOMPARE(manifestAt(manifest())->entries.size(), 1);
     }
 
-    void backupHoldsTheManifestBeforeTheLatestWrite()
+    void backupIsRenewedWhenItRotates()
     {
         QVERIFY(history().applyChange(Change::prepend(text(1))));
         QVERIFY(!QFileInfo::exists(history().backupPath()));
         const QByteArray first = readAll(manifest());
         QVERIFY(history().applyChange(Change::prepend(text(2))));
         QCOMPARE(readAll(history().backupPath()), first);
+        // Not on every write: the backup stays until it rotates (here: the next session).
+        QVERIFY(history().applyChange(Change::prepend(text(3))));
+        QCOMPARE(readAll(history().backupPath()), first);
+        const QByteArray third = readAll(manifest());
+        auto again = reopened();
+        QVERIFY(again->applyChange(Change::prepend(text(4))));
+        QCOMPARE(readAll(history().backupPath()), third);
         // Without backups no copy is ever made.
         ClipboardPagedHistory plain(m_dir.path() + "/other", false);
         QVERIFY(plain.applyChange(Change::prepend(text(1))));
@@ -290,7 +373,152 @@ private slots:
         QVERIFY(!QFileInfo::exists(plain.backupPath()));
     }
 
-    void fullSaveLaysOutChunksAndItemFiles()
+    void batchIsOneStepOnDisk()
+    {
+        auto files = std::make_shared<RecordingFileSystem>();
+        m_history = std::make_unique<ClipboardPagedHistory>(m_dir.path(), true, files);
+        QVERIFY(history().save(mixedItems(300)));
+        m_history = std::make_unique<ClipboardPagedHistory>(m_dir.path(), true, files); // a new session
+        files->operations.clear();
+
+        // A re-copy (delete + capture), a deletion in the first chunk, a trim of the second chunk
+        // and a pin: what the queue sends after a burst.
+        const QList<Change> batch {Change::prepend(heavy(900)), Change::prepend(text(901)), Change::upsertItem(heavy(4)),
+            Change::removeItem(idFor(1)), Change::trimItems({idFor(299), idFor(300)})};
+        QVERIFY(history().applyBatch(batch));
+
+        // The manifest is written once, after every item file; the backup is renewed once (first
+        // write of the session); the folder is flushed, and only then go the chunks taken apart.
+        QCOMPARE(files->matching("write manifest.json").size(), 1);
+        QCOMPARE(files->matching("snapshot").size(), 1);
+        const qsizetype manifestWrite = files->indexOf("write manifest.json");
+        for (const QString& write : files->matching("write items/"))
+            QVERIFY2(files->indexOf(write) < manifestWrite, qPrintable(write));
+        QVERIFY(files->indexOf("sync ") > manifestWrite);
+        QStringList removals = files->matching("remove ");
+        removals.sort();
+        QCOMPARE(removals, (QStringList{"remove chunks/0000.json", "remove chunks/0001.json",
+            "remove items/" + ClipboardHistoryJson::uuidText(idFor(299)) + ".json",
+            "remove items/" + ClipboardHistoryJson::uuidText(idFor(300)) + ".json"}));
+        for (const QString& removal : removals)
+            QVERIFY(files->indexOf(removal) > files->indexOf("sync "));
+
+        // The result is what the changes one by one give.
+        auto again = reopened();
+        const QList<ClipboardCatalogEntry> stored = again->loadCatalog({});
+        QCOMPARE(stored.size(), 300 - 1 - 2 + 2);
+        QCOMPARE(stored.at(0).id, idFor(901));
+        QCOMPARE(stored.at(1).id, idFor(900));
+        for (const ClipboardCatalogEntry& entry : stored)
+            QVERIFY(again->loadPayload(entry.id) || !entry.searchPreview);
+        // A batch that changes no entry leaves the manifest alone.
+        files->operations.clear();
+        QVERIFY(history().applyBatch({Change::upsertItem(heavy(5))}));
+        QVERIFY(files->matching("write manifest.json").isEmpty());
+    }
+
+    void desktopEntryDecidesWhetherTheIconIsStored_data()
+    {
+        QTest::addColumn<QString>("desktopFile");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("bundle");
+        QTest::addColumn<bool>("iconStored");
+        const QByteArray withIcon = "[Desktop Entry]\nType=Application\nName=Painter\nIcon=org.example.painter\n";
+        QTest::newRow("entry with an icon") << "org.example.painter.desktop" << withIcon << "org.example.painter" << false;
+        QTest::newRow("vendor folder") << "kde/painter.desktop" << withIcon << "kde-painter" << false;
+        QTest::newRow("entry without an icon") << "org.example.painter.desktop" << QByteArray("[Desktop Entry]\nName=Painter\n")
+                                              << "org.example.painter" << true;
+        QTest::newRow("empty icon") << "org.example.painter.desktop" << QByteArray("[Desktop Entry]\nIcon=\n") << "org.example.painter" << true;
+        QTest::newRow("icon of another group") << "org.example.painter.desktop"
+                                              << QByteArray("[Desktop Entry]\nName=P\n[Desktop Action New]\nIcon=new\n")
+                                              << "org.example.painter" << true;
+        QTest::newRow("hidden entry") << "org.example.painter.desktop" << QByteArray(withIcon + "Hidden=true\n") << "org.example.painter"
+                                      << true;
+        QTest::newRow("no desktop entry") << "org.example.other.desktop" << withIcon << "org.example.painter" << true;
+        QTest::newRow("no source id") << "org.example.painter.desktop" << withIcon << "" << true;
+        QTest::newRow("id that is a path") << "org.example.painter.desktop" << withIcon << "../applications/org.example.painter" << true;
+    }
+    void desktopEntryDecidesWhetherTheIconIsStored()
+    {
+        QFETCH(QString, desktopFile);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, bundle);
+        QFETCH(bool, iconStored);
+        const QString dataHome = m_dir.path() + "/data";
+        installDesktopFile(dataHome, desktopFile, content);
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(m_dir.path() + "/none"));
+        m_history = std::make_unique<ClipboardPagedHistory>(m_dir.path(), true, m_unsynced); // the system's desktop files
+
+        ClipboardItem clip = heavy(1);
+        clip.sourceBundleIdentifier = bundle.isEmpty() ? std::nullopt : std::optional(bundle);
+        QVERIFY(history().applyChange(Change::prepend(clip)));
+        qunsetenv("XDG_DATA_HOME");
+        qunsetenv("XDG_DATA_DIRS");
+        const std::optional<ClipboardItemPayload> payload = reopened()->loadPayload(clip.id);
+        QVERIFY(payload);
+        QCOMPARE(payload->sourceIconData.has_value(), iconStored);
+        // Everything else is stored as it came.
+        QCOMPARE(payload->thumbnailData, clip.thumbnailData);
+        QCOMPARE(payload->pasteboardRepresentation, clip.pasteboardRepresentation);
+        QCOMPARE(ClipboardItem::fromJson(readJson(history().itemPath(clip.id)))->sourceIconData.has_value(), iconStored);
+    }
+
+    void landedHistoryLoadsUnchangedAndThinsOnlyWhatIsRewritten()
+    {
+        // A history as the application wrote it so far: an icon copy in every clip, every record
+        // both in its chunk and in its item file, a backup beside the manifest.
+        const QString source = testData("landed-history/Kalvor/clipboard-history");
+        const QMap<QString, QByteArray> landed = filesBelow(source);
+        QVERIFY(!landed.isEmpty());
+        for (auto it = landed.cbegin(); it != landed.cend(); ++it)
+            QVERIFY(writeAll(history().historyDirectory() + "/" + it.key(), it.value()));
+        const QUuid notes("{6F1C2A9E-3B7D-4E21-9C44-0A1B2C3D4E5F}");
+        const QUuid viewer("{0B2D4F60-8A9C-4BDE-8F01-23456789ABCD}");
+        const QUuid longNote("{9A8B7C6D-5E4F-4A3B-8C2D-1E0F9A8B7C6D}");
+        QList<ClipboardItem> records;
+        for (const QJsonValue& value : readJson(source + "/chunks/0000.json").toArray())
+            records.append(*ClipboardItem::fromJson(value));
+        QCOMPARE(records.size(), 3);
+
+        // The notes application has a desktop entry with an icon; the viewer has none.
+        const QString dataHome = m_dir.path() + "/data";
+        installDesktopFile(dataHome, "org.example.notes.desktop", "[Desktop Entry]\nName=Notes\nIcon=org.example.notes\n");
+        m_history->setDesktopIconResolver([&](const QString& id) {
+            return ClipboardDesktopIconLookup::desktopFileHasIcon(dataHome + "/applications/" + id + ".desktop");
+        });
+
+        // Launch: everything loads as it was, and nothing is rewritten.
+        const QList<ClipboardCatalogEntry> catalog = history().loadCatalog({});
+        history().removeOrphans();
+        QCOMPARE(catalog.size(), 3);
+        QCOMPARE(catalog.at(0).id, notes);
+        QVERIFY(catalog.at(0).isPinned);
+        for (const ClipboardItem& record : records)
+            QCOMPARE(history().loadPayload(record.id), std::optional(ClipboardCatalogEntry::payload(record)));
+        QCOMPARE(filesBelow(history().historyDirectory()), landed);
+
+        // A pin writes the manifest only; no clip file is thinned by it.
+        QList<ClipboardCatalogEntry> changed = catalog;
+        changed[1].isPinned = true;
+        QVERIFY(history().applyChange(Change::replaceManifest(changed)));
+        QCOMPARE(readAll(history().itemPath(notes)), landed.value("items/" + ClipboardHistoryJson::uuidText(notes) + ".json"));
+        QCOMPARE(readAll(history().chunkPath(0)), landed.value("chunks/0000.json"));
+
+        // Clips rewritten (undo of a deletion) lose the icon copy the desktop entry can give; the
+        // viewer's stays.
+        QVERIFY(history().applyBatch({Change::removeItem(notes), Change::removeItem(viewer)}));
+        QVERIFY(history().applyBatch({Change::upsertItem(light(records[0])), Change::upsertItem(light(records[1])),
+            Change::replaceManifest(changed)}));
+        const std::optional<ClipboardItemPayload> notesPayload = reopened()->loadPayload(notes);
+        QCOMPARE(notesPayload->sourceIconData, std::nullopt);
+        QCOMPARE(notesPayload->pasteboardRepresentation, records[0].pasteboardRepresentation);
+        QCOMPARE(reopened()->loadPayload(viewer), std::optional(ClipboardCatalogEntry::payload(records[1])));
+        QCOMPARE(reopened()->loadPayload(longNote), std::optional(ClipboardCatalogEntry::payload(records[2])));
+        QCOMPARE(reopened()->loadCatalog({}), changed);
+    }
+
+    void fullSaveKeepsEachRecordOnceInItsChunk()
     {
         const QList<ClipboardItem> clips = mixedItems(251);
         QVERIFY(history().save(clips));
@@ -301,14 +529,8 @@ private slots:
         const auto written = manifestAt(manifest());
         QCOMPARE(written->entries, entriesOf(clips));
         QCOMPARE(written->entries[250].chunkIndex, 1);
-        // Heavy clips (all but the bare ones) have their own files.
-        int heavyCount = 0;
-        for (const ClipboardItem& clip : clips) {
-            const bool hasFile = QFileInfo::exists(history().itemPath(clip.id));
-            QCOMPARE(hasFile, ClipboardPagedHistory::itemHasDeferredPayload(clip));
-            heavyCount += hasFile;
-        }
-        QCOMPARE(namesIn(items()).size(), heavyCount);
+        // The chunks hold every record; no clip has an item file beside it.
+        QVERIFY(namesIn(items()).isEmpty());
         QCOMPARE(modeOf(chunks()), 0700);
         QCOMPARE(modeOf(history().chunkPath(0)), 0600);
 
@@ -327,12 +549,12 @@ private slots:
         QCOMPARE(namesIn(chunks()).size(), 3);
         const QList<ClipboardItem> shorter = mixedItems(300, 1000);
         QVERIFY(history().save(shorter));
-        QCOMPARE(namesIn(chunks()), (QStringList{"0000.json", "0001.json"}));
+        // New chunks take numbers the previous manifest did not use, so it stayed whole until the
+        // new one replaced it.
+        QCOMPARE(namesIn(chunks()), (QStringList{"0003.json", "0004.json"}));
         QCOMPARE(manifestAt(manifest())->entries.size(), 300);
-        for (const QString& name : namesIn(items()))
-            QVERIFY2(name.startsWith("00000000-0000-4000-8000-0000000003") || name.startsWith("00000000-0000-4000-8000-0000000004")
-                    || name.startsWith("00000000-0000-4000-8000-0000000005"),
-                qPrintable(name));
+        QCOMPARE(manifestAt(manifest())->entries.first().chunkIndex, 3);
+        QVERIFY(namesIn(items()).isEmpty());
         QVERIFY(history().save({}));
         QCOMPARE(manifestAt(manifest())->entries.size(), 0);
         QVERIFY(namesIn(chunks()).isEmpty());
@@ -345,8 +567,8 @@ private slots:
         QVERIFY(history().save({clip, text(2)}));
         QFile::remove(history().itemPath(clip.id)); // only the chunk holds it now
         QVERIFY(history().save({light(clip), text(2)}));
-        QCOMPARE(ClipboardItem::fromJson(readJson(history().itemPath(clip.id))), std::optional(clip));
-        QCOMPARE(ClipboardItem::fromJson(readJson(history().chunkPath(0)).toArray().at(0)), std::optional(clip));
+        QCOMPARE(ClipboardItem::fromJson(readJson(history().chunkPath(1)).toArray().at(0)), std::optional(clip));
+        QVERIFY(!QFileInfo::exists(history().itemPath(clip.id)));
     }
 
     void removedRecordsDoNotStayInChunks()
@@ -443,8 +665,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(history().legacyPath()));
         QCOMPARE(log.messagesContaining("Migrated legacy clipboard history to paged storage").size(), 1);
         QCOMPARE(namesIn(chunks()), QStringList{"0000.json"});
+        QVERIFY(namesIn(items()).isEmpty()); // each record is kept once, in the chunk
         for (const ClipboardItem& clip : expected) {
-            QCOMPARE(QFileInfo::exists(history().itemPath(clip.id)), ClipboardPagedHistory::itemHasDeferredPayload(clip));
             QCOMPARE(ClipboardCatalogEntry::make(clip, 0).materializedItem(history().loadPayload(clip.id)), clip);
         }
         // The light list form reads the same catalog, heavy fields left out.
@@ -644,7 +866,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(chunks() + "/0007.json"));
         QVERIFY(QFileInfo::exists(items() + "/notes.txt"));
         QVERIFY(QFileInfo::exists(history().itemPath(idFor(900)))); // its undo may still come
-        QVERIFY(QFileInfo::exists(history().chunkPath(0)));
+        QVERIFY(QFileInfo::exists(history().chunkPath(3)));
         QCOMPARE(log.messagesContaining("orphaned").size(), 1);
         // After a restart nothing is held any more.
         reopened()->removeOrphans();

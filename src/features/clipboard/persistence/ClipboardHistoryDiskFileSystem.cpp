@@ -273,6 +273,17 @@ QString ClipboardHistoryDiskFileSystem::fileStamp(const QString& path) const
         .arg(qint64(status.st_ctim.tv_nsec));
 }
 
+bool ClipboardHistoryDiskFileSystem::syncFolder(const QString& folder, QString* error)
+{
+    if (!m_syncWrites)
+        return true;
+    Descriptor dir;
+    dir.fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir.fd < 0 || ::fsync(dir.fd) != 0)
+        return fail(error, QStringLiteral("cannot flush folder %1: %2").arg(QFileInfo(folder).fileName(), systemError(errno)));
+    return true;
+}
+
 QStringList ClipboardHistoryDiskFileSystem::entryNames(const QString& folder) const
 {
     QStringList names;

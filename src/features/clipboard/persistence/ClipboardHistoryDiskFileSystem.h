@@ -21,6 +21,7 @@ public:
     bool rename(const QString& from, const QString& to, QString* error) override;
     bool ensurePrivateFolder(const QString& path, QString* error) override;
     QString fileStamp(const QString& path) const override;
+    bool syncFolder(const QString& folder, QString* error) override;
     QStringList entryNames(const QString& folder) const override;
 
     // Temporary files of atomic writes are named ".<name>.<random>.tmp" beside their target;

@@ -47,6 +47,11 @@ public:
     // same.
     virtual QString fileStamp(const QString& path) const = 0;
 
+    // Makes the folder's entries (files renamed into it, files removed from it) durable on the
+    // device. Used once per batch, after the manifest took its place and before files it no
+    // longer names are removed.
+    virtual bool syncFolder(const QString& folder, QString* error) = 0;
+
     // Names of the entries of a folder (no "." or ".."), in no particular order; empty when the
     // folder is missing or unreadable.
     virtual QStringList entryNames(const QString& folder) const = 0;

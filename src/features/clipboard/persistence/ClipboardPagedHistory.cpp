@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <algorithm>
+#include <chrono>
 #include <map>
 
 namespace {
@@ -93,7 +94,9 @@ ClipboardPagedHistory::ClipboardPagedHistory(const QString& base, bool backupBef
     , m_limits(limits)
     , m_root(AppFolder::path(base))
     , m_log("ClipboardPagedHistory")
+    , m_failureLog("ClipboardPagedHistory")
     , m_backupBeforeSave(backupBeforeSave)
+    , m_desktopIcon(ClipboardDesktopIconLookup::system())
 {
 }
 
@@ -107,6 +110,17 @@ QString ClipboardPagedHistory::chunkPath(qint64 index) const { return chunksDire
 QString ClipboardPagedHistory::itemPath(const QUuid& id) const
 {
     return itemsDirectory() + QLatin1Char('/') + ClipboardHistoryJson::uuidText(id) + QStringLiteral(".json");
+}
+
+ClipboardItem ClipboardPagedHistory::recordForDisk(const ClipboardItem& item) const
+{
+    // The icon is optional in a record: a card without it takes the desktop entry's icon. A clip
+    // whose application has no desktop entry (or one without an icon) keeps its copy.
+    if (!item.sourceIconData || !item.sourceBundleIdentifier || !m_desktopIcon || !m_desktopIcon(*item.sourceBundleIdentifier))
+        return item;
+    ClipboardItem thinned = item;
+    thinned.sourceIconData.reset();
+    return thinned;
 }
 
 bool ClipboardPagedHistory::itemHasDeferredPayload(const ClipboardItem& item)
@@ -251,11 +265,19 @@ bool ClipboardPagedHistory::writeManifest(const ClipboardHistoryManifest& manife
     return true;
 }
 
-bool ClipboardPagedHistory::backupManifestIfNeeded(QString* error)
+bool ClipboardPagedHistory::rotateBackupIfDue(QString* error)
 {
+    if (!m_backupBeforeSave)
+        return true;
+    const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (m_backupRenewedAt && now - *m_backupRenewedAt < backupRotationMsecs && m_files->entryType(backupPath()) == EntryType::File)
+        return true;
     if (m_files->entryType(manifestPath()) != EntryType::File)
         return true;
-    return m_files->snapshotFile(manifestPath(), backupPath(), error);
+    if (!m_files->snapshotFile(manifestPath(), backupPath(), error))
+        return false;
+    m_backupRenewedAt = now;
+    return true;
 }
 
 bool ClipboardPagedHistory::currentManifest(ClipboardHistoryManifest* manifest, QString* error)
@@ -386,8 +408,10 @@ bool ClipboardPagedHistory::readChunk(qint64 index, ChunkRead* chunk, QString* e
     QString reason;
     if (!decodeRecordList(bytes, &chunk->records, &chunk->skipped, &reason))
         return fail(error, QStringLiteral("%1: %2").arg(chunkFileName(index), reason));
-    if (chunk->skipped > 0)
-        m_log.warning(QStringLiteral("Skipped %1 undecodable records in clipboard chunk %2").arg(chunk->skipped).arg(chunkFileName(index)));
+    if (chunk->skipped > 0) {
+        m_failureLog.report(QStringLiteral("skipped ") + chunkFileName(index), ClipboardRepeatedFailureLog::Level::Warning,
+            QStringLiteral("Skipped %1 undecodable records in clipboard chunk %2").arg(chunk->skipped).arg(chunkFileName(index)));
+    }
     return true;
 }
 
@@ -428,7 +452,7 @@ bool ClipboardPagedHistory::writeItemFile(const ClipboardItem& item, QString* er
         if (type != EntryType::SymbolicLink)
             return fail(error, QStringLiteral("%1 is not a file").arg(QFileInfo(path).fileName()));
     }
-    return m_files->writeFileAtomically(path, JsonCoding::serialize(item.toJson()), error);
+    return m_files->writeFileAtomically(path, JsonCoding::serialize(recordForDisk(item).toJson()), error);
 }
 
 std::optional<ClipboardItem> ClipboardPagedHistory::storedRecord(const QUuid& id, std::optional<qint64> chunkIndex,
@@ -466,7 +490,7 @@ std::optional<qint64> ClipboardPagedHistory::listedChunkIndex(const ClipboardHis
 }
 
 bool ClipboardPagedHistory::dissolveChunks(const ClipboardHistoryManifest& manifest, const QSet<QUuid>& leaving,
-    const QSet<QUuid>& keepFilesOf, QString* error)
+    const QSet<QUuid>& keepFilesOf, AfterManifest* after, QString* error)
 {
     QSet<qint64> indexes;
     QHash<QUuid, qint64> listedIndex;
@@ -478,6 +502,8 @@ bool ClipboardPagedHistory::dissolveChunks(const ClipboardHistoryManifest& manif
     QList<qint64> ordered(indexes.cbegin(), indexes.cend());
     std::sort(ordered.begin(), ordered.end());
     for (const qint64 index : ordered) {
+        if (after->chunks.contains(index))
+            continue; // already taken apart earlier in this batch; it goes after the manifest
         const QString path = chunkPath(index);
         const EntryType type = m_files->entryType(path);
         if (type == EntryType::Missing)
@@ -512,18 +538,72 @@ bool ClipboardPagedHistory::dissolveChunks(const ClipboardHistoryManifest& manif
             if (!writeItemFile(record, error))
                 return false;
         }
-        if (chunk.skipped > 0) {
-            const QString aside = moveAside(path, QStringLiteral("corrupt"), error);
-            if (aside.isEmpty())
-                return false;
-            m_log.error(QStringLiteral("Kept clipboard chunk %1 aside as %2 (%3 undecodable records)")
-                            .arg(chunkFileName(index), QFileInfo(aside).fileName())
-                            .arg(chunk.skipped));
-        } else if (!m_files->removeFile(path, error)) {
-            return false;
+        // The records of clips still listed by the stored manifest stay readable until the new
+        // manifest has taken its place.
+        after->chunks.append(index);
+        if (chunk.skipped > 0)
+            after->damagedChunks.insert(index, chunk.skipped);
+        QSet<QUuid>& withContent = after->contentOf[index];
+        for (const ClipboardItem& record : chunk.records) {
+            if (itemHasDeferredPayload(record))
+                withContent.insert(record.id);
         }
     }
     return true;
+}
+
+void ClipboardPagedHistory::finishAfterManifest(const ClipboardHistoryManifest& manifest, const AfterManifest& after)
+{
+    QString error;
+    // Files an earlier batch could not remove; an item file whose clip is listed (or held for
+    // undo) again since is not removed.
+    QSet<QUuid> listed;
+    for (const ClipboardCatalogEntry& entry : manifest.entries)
+        listed.insert(entry.id);
+    for (auto it = m_leftToRemove.begin(); it != m_leftToRemove.end();) {
+        const std::optional<QUuid> id = itemIDFromFileName(QFileInfo(*it).fileName());
+        const bool back = id && QFileInfo(*it).absolutePath() == itemsDirectory() && (listed.contains(*id) || m_heldRemovals.contains(*id));
+        if (back || m_files->removeFile(*it, &error))
+            it = m_leftToRemove.erase(it);
+        else
+            ++it;
+    }
+    for (const qint64 index : after.chunks) {
+        const QString path = chunkPath(index);
+        if (m_files->entryType(path) != EntryType::File)
+            continue;
+        // A clip the batch listed again after its chunk was taken apart may still need it.
+        const QSet<QUuid> withContent = after.contentOf.value(index);
+        const bool stillNeeded = std::any_of(manifest.entries.cbegin(), manifest.entries.cend(), [&](const ClipboardCatalogEntry& entry) {
+            return entry.chunkIndex == index && withContent.contains(entry.id) && m_files->entryType(itemPath(entry.id)) != EntryType::File;
+        });
+        if (stillNeeded)
+            continue;
+        if (const int skipped = after.damagedChunks.value(index); skipped > 0) {
+            const QString aside = moveAside(path, QStringLiteral("corrupt"), &error);
+            if (aside.isEmpty()) {
+                m_log.error(QStringLiteral("Failed to keep a damaged clipboard chunk aside: %1").arg(error));
+                continue;
+            }
+            m_log.error(QStringLiteral("Kept clipboard chunk %1 aside as %2 (%3 undecodable records)")
+                            .arg(chunkFileName(index), QFileInfo(aside).fileName())
+                            .arg(skipped));
+        } else if (!m_files->removeFile(path, &error)) {
+            m_leftToRemove.insert(path);
+            m_failureLog.report(error, ClipboardRepeatedFailureLog::Level::Error,
+                QStringLiteral("Failed to remove a clipboard chunk no longer needed: %1").arg(error));
+        }
+    }
+    for (const QUuid& id : after.itemFiles) {
+        if (listed.contains(id) || m_heldRemovals.contains(id))
+            continue;
+        if (!m_files->removeFile(itemPath(id), &error)) {
+            // Tried again after the next batch; the orphan clean-up of a launch takes it too.
+            m_leftToRemove.insert(itemPath(id));
+            m_failureLog.report(error, ClipboardRepeatedFailureLog::Level::Error,
+                QStringLiteral("Failed to remove a trimmed clip's file: %1").arg(error));
+        }
+    }
 }
 
 // MARK: - Loading
@@ -586,7 +666,9 @@ std::optional<ClipboardItemPayload> ClipboardPagedHistory::loadPayload(const QUu
         return std::nullopt;
     ChunkRead chunk;
     if (!readChunk(entry->chunkIndex, &chunk, &error)) {
-        m_log.error(QStringLiteral("Failed to load clipboard payload: %1").arg(error));
+        // Every card of the chunk asks for its content: one line per file, with a count.
+        m_failureLog.report(chunkFileName(entry->chunkIndex), ClipboardRepeatedFailureLog::Level::Error,
+            QStringLiteral("Failed to load clipboard payload: %1").arg(error));
         return std::nullopt;
     }
     for (const ClipboardItem& candidate : chunk.records) {
@@ -600,77 +682,115 @@ std::optional<ClipboardItemPayload> ClipboardPagedHistory::loadPayload(const QUu
 
 bool ClipboardPagedHistory::applyChange(const ClipboardPersistenceChange& change)
 {
+    return applyBatch({change});
+}
+
+bool ClipboardPagedHistory::applyBatch(const QList<ClipboardPersistenceChange>& batch)
+{
     QString error;
-    if (applyChangeSteps(change, &error))
+    if (applyBatchSteps(batch, &error)) {
+        if (!m_lastBatchFailure.isEmpty())
+            m_failureLog.clear(std::exchange(m_lastBatchFailure, QString()));
         return true;
-    m_log.error(QStringLiteral("Failed to apply clipboard persistence change: %1").arg(error));
+    }
+    // A disk that stays full fails every retry the same way, on the same file: one line, then a
+    // count.
+    if (!m_lastBatchFailure.isEmpty() && m_lastBatchFailure != error)
+        m_failureLog.clear(m_lastBatchFailure);
+    m_lastBatchFailure = error;
+    m_failureLog.report(error, ClipboardRepeatedFailureLog::Level::Error,
+        QStringLiteral("Failed to apply clipboard persistence change: %1").arg(error));
     return false;
 }
 
-bool ClipboardPagedHistory::applyChangeSteps(const ClipboardPersistenceChange& change, QString* error)
+bool ClipboardPagedHistory::applyBatchSteps(const QList<ClipboardPersistenceChange>& batch, QString* error)
 {
     using Change = ClipboardPersistenceChange;
+    if (batch.isEmpty())
+        return true;
     if (!prepareFolders(true, false, error))
         return false;
-    if (m_backupBeforeSave && !backupManifestIfNeeded(error))
-        return false;
-
     ClipboardHistoryManifest manifest;
-    switch (change.kind()) {
-    case Change::Kind::Prepend: {
-        const ClipboardItem& item = *change.item();
-        if (!currentManifest(&manifest, error) || !writeItemFile(item, error))
-            return false;
-        manifest.entries.removeIf([&](const ClipboardCatalogEntry& entry) { return entry.id == item.id; });
-        manifest.entries.prepend(ClipboardCatalogEntry::make(item, 0));
-        m_heldRemovals.remove(item.id);
-        return writeManifest(manifest, error);
-    }
-    case Change::Kind::UpsertItem: {
-        // The store may send a clip whose heavy content it never loaded (an undo of a clip that
-        // was not cached): what is stored for it is kept, never thinned.
-        const ClipboardItem& item = *change.item();
-        const bool haveManifest = readManifest(&manifest, nullptr) == ManifestState::Loaded;
-        const std::optional<ClipboardItem> existing
-            = storedRecord(item.id, haveManifest ? listedChunkIndex(manifest, item.id) : std::nullopt);
-        return writeItemFile(existing ? mergePreservingPayloads(item, *existing) : item, error);
-    }
-    case Change::Kind::ReplaceManifest: {
-        if (!currentManifest(&manifest, error))
-            return false;
-        manifest.entries = std::get<Change::ReplaceManifest>(change.value).entries;
-        for (const ClipboardCatalogEntry& entry : manifest.entries)
-            m_heldRemovals.remove(entry.id);
-        return writeManifest(manifest, error);
-    }
-    case Change::Kind::RemoveItem: {
-        // The entry goes now; the item file stays until undo can no longer bring the clip back
-        // (discardRemovedItems, or the orphan clean-up of the next launch).
-        const QUuid id = std::get<Change::RemoveItem>(change.value).id;
-        if (!currentManifest(&manifest, error) || !dissolveChunks(manifest, {id}, {id}, error))
-            return false;
-        manifest.entries.removeIf([&](const ClipboardCatalogEntry& entry) { return entry.id == id; });
-        if (!writeManifest(manifest, error))
-            return false;
-        m_heldRemovals.insert(id);
-        return true;
-    }
-    case Change::Kind::TrimItems: {
-        const QList<QUuid>& ids = std::get<Change::TrimItems>(change.value).ids;
-        const QSet<QUuid> trimmed(ids.cbegin(), ids.cend());
-        if (!currentManifest(&manifest, error) || !dissolveChunks(manifest, trimmed, {}, error))
-            return false;
-        manifest.entries.removeIf([&](const ClipboardCatalogEntry& entry) { return trimmed.contains(entry.id); });
-        if (!writeManifest(manifest, error))
-            return false;
-        for (const QUuid& id : ids) {
-            if (!m_files->removeFile(itemPath(id), error))
+    if (!currentManifest(&manifest, error))
+        return false;
+    const QList<ClipboardCatalogEntry> before = manifest.entries;
+
+    // Everything the batch changes is worked out on this copy; the stored history changes only
+    // when the manifest is replaced at the end.
+    QSet<QUuid> held = m_heldRemovals;
+    AfterManifest after;
+    for (const Change& change : batch) {
+        switch (change.kind()) {
+        case Change::Kind::Prepend: {
+            const ClipboardItem& item = *change.item();
+            if (!writeItemFile(item, error))
                 return false;
-            m_heldRemovals.remove(id);
+            manifest.entries.removeIf([&](const ClipboardCatalogEntry& entry) { return entry.id == item.id; });
+            manifest.entries.prepend(ClipboardCatalogEntry::make(item, 0));
+            held.remove(item.id);
+            after.itemFiles.remove(item.id);
+            break;
         }
-        return true;
+        case Change::Kind::UpsertItem: {
+            // The store may send a clip whose heavy content it never loaded (an undo of a clip
+            // that was not cached): what is stored for it is kept, never thinned.
+            const ClipboardItem& item = *change.item();
+            const std::optional<ClipboardItem> existing = storedRecord(item.id, listedChunkIndex(manifest, item.id));
+            if (!writeItemFile(existing ? mergePreservingPayloads(item, *existing) : item, error))
+                return false;
+            after.itemFiles.remove(item.id);
+            break;
+        }
+        case Change::Kind::ReplaceManifest:
+            manifest.entries = std::get<Change::ReplaceManifest>(change.value).entries;
+            for (const ClipboardCatalogEntry& entry : manifest.entries) {
+                held.remove(entry.id);
+                after.itemFiles.remove(entry.id);
+            }
+            break;
+        case Change::Kind::RemoveItem: {
+            // The entry goes; the item file stays until undo can no longer bring the clip back
+            // (discardRemovedItems, or the orphan clean-up of the next launch).
+            const QUuid id = std::get<Change::RemoveItem>(change.value).id;
+            if (!dissolveChunks(manifest, {id}, {id}, &after, error))
+                return false;
+            manifest.entries.removeIf([&](const ClipboardCatalogEntry& entry) { return entry.id == id; });
+            held.insert(id);
+            after.itemFiles.remove(id);
+            break;
+        }
+        case Change::Kind::TrimItems: {
+            const QList<QUuid>& ids = std::get<Change::TrimItems>(change.value).ids;
+            const QSet<QUuid> trimmed(ids.cbegin(), ids.cend());
+            if (!dissolveChunks(manifest, trimmed, {}, &after, error))
+                return false;
+            manifest.entries.removeIf([&](const ClipboardCatalogEntry& entry) { return trimmed.contains(entry.id); });
+            for (const QUuid& id : ids) {
+                held.remove(id);
+                after.itemFiles.insert(id);
+            }
+            break;
+        }
+        }
     }
+
+    if (manifest.entries != before) {
+        if (!rotateBackupIfDue(error) || !writeManifest(manifest, error))
+            return false;
+        // Nothing the old manifest needs goes before the new one is on the device.
+        QString reason;
+        if (!after.chunks.isEmpty() || !after.itemFiles.isEmpty()) {
+            if (!m_files->syncFolder(historyDirectory(), &reason)) {
+                // The new manifest may not be durable yet: keep the files it replaces for the
+                // orphan clean-up of a later launch.
+                m_log.warning(QStringLiteral("Kept clipboard files of removed clips for now: %1").arg(reason));
+                m_heldRemovals = held;
+                return true;
+            }
+        }
     }
+    m_heldRemovals = held;
+    finishAfterManifest(manifest, after);
     return true;
 }
 
@@ -751,16 +871,17 @@ bool ClipboardPagedHistory::fullSave(const QList<ClipboardItem>& items, QString*
 {
     if (!prepareFolders(true, true, error))
         return false;
-    if (m_backupBeforeSave && !backupManifestIfNeeded(error))
-        return false;
 
     // A clip that arrives without some of its heavy content (the store only holds the content of
     // recently used clips) gets back what is stored for it.
     ClipboardHistoryManifest previous;
     QHash<QUuid, qint64> previousIndex;
+    qint64 firstChunk = 0;
     if (readManifest(&previous, nullptr) == ManifestState::Loaded) {
-        for (const ClipboardCatalogEntry& entry : previous.entries)
+        for (const ClipboardCatalogEntry& entry : previous.entries) {
             previousIndex.insert(entry.id, entry.chunkIndex);
+            firstChunk = std::max(firstChunk, entry.chunkIndex + 1);
+        }
     }
     QHash<qint64, ChunkRead> chunkCache;
     QList<ClipboardItem> prepared;
@@ -778,45 +899,46 @@ bool ClipboardPagedHistory::fullSave(const QList<ClipboardItem>& items, QString*
     }
     chunkCache.clear();
 
-    // Item files and chunks first, the manifest last: until it is written the previous history
-    // stays whole, and a migration that stops half-way is simply run again.
+    // Each record is written once, into a chunk. The chunks take numbers the stored manifest does
+    // not use, so until the new manifest replaces it the previous history stays whole (and a
+    // migration that stops half-way is simply run again).
     const qint64 perChunk = ClipboardHistoryManifest::itemsPerChunk;
     ClipboardHistoryManifest manifest;
     manifest.entries.reserve(prepared.size());
     for (qsizetype position = 0; position < prepared.size(); ++position)
-        manifest.entries.append(ClipboardCatalogEntry::make(prepared.at(position), position / perChunk));
-    for (const ClipboardItem& item : prepared) {
-        if (!writeItemFile(item, error))
-            return false;
-    }
+        manifest.entries.append(ClipboardCatalogEntry::make(prepared.at(position), firstChunk + position / perChunk));
     const qint64 chunkCount = (prepared.size() + perChunk - 1) / perChunk;
     for (qint64 index = 0; index < chunkCount; ++index) {
         QJsonArray records;
         const qsizetype end = std::min<qsizetype>(prepared.size(), (index + 1) * perChunk);
         for (qsizetype position = index * perChunk; position < end; ++position)
-            records.append(prepared.at(position).toJson());
-        if (!m_files->writeFileAtomically(chunkPath(index), JsonCoding::serialize(records), error))
+            records.append(recordForDisk(prepared.at(position)).toJson());
+        if (!m_files->writeFileAtomically(chunkPath(firstChunk + index), JsonCoding::serialize(records), error))
             return false;
     }
-    if (!writeManifest(manifest, error))
+    if (!rotateBackupIfDue(error) || !writeManifest(manifest, error))
         return false;
+    // What is left over from earlier batches is covered by the clean-up below (and chunk numbers
+    // may be taken again from here on).
+    m_leftToRemove.clear();
+    QString reason;
+    if (!m_files->syncFolder(historyDirectory(), &reason)) {
+        m_log.warning(QStringLiteral("Kept the clipboard files of the previous history for now: %1").arg(reason));
+        return true;
+    }
 
-    // What the new history no longer names goes: later chunks of a longer history, item files
-    // of clips left out.
+    // What the new history no longer names goes: chunks of the previous history, item files of
+    // clips left out and the item files of clips whose records are now in a chunk (an item file
+    // would take precedence over the newer chunk record). Removed clips awaiting undo keep theirs.
     for (const QString& name : m_files->entryNames(chunksDirectory())) {
         const std::optional<qint64> index = chunkIndexFromFileName(name);
-        QString reason;
-        if (index && *index >= chunkCount && !m_files->removeFile(chunksDirectory() + QLatin1Char('/') + name, &reason))
+        if (index && (*index < firstChunk || *index >= firstChunk + chunkCount)
+            && !m_files->removeFile(chunksDirectory() + QLatin1Char('/') + name, &reason))
             m_log.error(QStringLiteral("Failed to remove an orphaned clipboard file: %1").arg(reason));
     }
-    QSet<QUuid> kept;
-    for (const ClipboardItem& item : prepared)
-        kept.insert(item.id);
     for (const QString& name : m_files->entryNames(itemsDirectory())) {
         const std::optional<QUuid> id = itemIDFromFileName(name);
-        QString reason;
-        if (id && !kept.contains(*id) && !m_heldRemovals.contains(*id)
-            && !m_files->removeFile(itemsDirectory() + QLatin1Char('/') + name, &reason))
+        if (id && !m_heldRemovals.contains(*id) && !m_files->removeFile(itemsDirectory() + QLatin1Char('/') + name, &reason))
             m_log.error(QStringLiteral("Failed to remove an orphaned clipboard file: %1").arg(reason));
     }
     return true;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "ClipboardCatalogEntry.h"
+#include "ClipboardDesktopIconLookup.h"
 #include "ClipboardHistoryFileSystem.h"
 #include "ClipboardHistoryManifest.h"
 #include "ClipboardItemPayload.h"
 #include "ClipboardPersistenceChange.h"
+#include "ClipboardRepeatedFailureLog.h"
 #include "features/clipboard/ClipboardItem.h"
 #include "utilities/Logger.h"
 
@@ -19,8 +21,8 @@
 // The clipboard history on disk, below <root> = <base>/Kalvor:
 //
 //   clipboard-history.json           legacy single-file history, read once by the migration
-//   clipboard-history/manifest.json  the light catalog, in list order (manifest.json.bak: the
-//                                    manifest as it was before the latest write)
+//   clipboard-history/manifest.json  the light catalog, in list order (manifest.json.bak: an
+//                                    earlier manifest, renewed when it rotates)
 //   clipboard-history/chunks/NNNN.json  full records, 250 per file, written by a full save
 //   clipboard-history/items/<ID>.json   the full record of every clip with heavy content
 //
@@ -30,6 +32,10 @@
 // belongs is moved aside. A file that cannot be read or decoded is moved aside
 // (<name>.corrupt-<UTC time>) before anything is written in its place; a damaged manifest comes
 // back from its backup or, failing that, is rebuilt from the item and chunk files.
+//
+// A batch of changes is one step on disk: the item and chunk files it needs are written (and
+// flushed) first, then the manifest once, by atomic replacement; files of clips it removes go
+// only after that. A crash at any moment leaves the history as it was before the batch or after.
 //
 // Synchronous: ClipboardPagedHistoryPersistence runs it on its own worker thread, one operation
 // at a time. Not thread-safe by itself.
@@ -65,6 +71,10 @@ public:
     std::optional<ClipboardItemPayload> loadPayload(const QUuid& id);
     // Applies one change; false (logged) when a step failed.
     bool applyChange(const ClipboardPersistenceChange& change);
+    // Applies the changes in order as one step (see above). False (logged, once per run of
+    // failures) when the manifest was not written: the stored history is then the one before the
+    // batch, and the same batch can simply be applied again.
+    bool applyBatch(const QList<ClipboardPersistenceChange>& batch);
     // Replaces the stored history by `items`; false (logged) when it did not complete.
     bool save(const QList<ClipboardItem>& items);
     // Deletes the item files of removed clips that are no longer listed.
@@ -75,6 +85,15 @@ public:
 
     // Clips removed in this session whose item files are kept for a possible undo.
     QSet<QUuid> heldRemovals() const { return m_heldRemovals; }
+
+    // Tells whether a source application's desktop entry gives its icon (the system's desktop
+    // files by default); a clip from such an application is stored without its icon copy.
+    void setDesktopIconResolver(ClipboardDesktopIconLookup::Resolver resolver) { m_desktopIcon = std::move(resolver); }
+    // The record as it is written: without the source icon when the desktop entry gives it.
+    ClipboardItem recordForDisk(const ClipboardItem& item) const;
+
+    // How often the manifest's backup is renewed (the first write of a session always renews it).
+    static constexpr qint64 backupRotationMsecs = qint64(60) * 60 * 1000;
 
     // The clip has heavy content that lives outside the catalog entry.
     static bool itemHasDeferredPayload(const ClipboardItem& item);
@@ -98,7 +117,8 @@ private:
     // The manifest's file text, byte for byte what ClipboardHistoryManifest::serialize() gives,
     // re-encoding only the entries that changed since the last write.
     QByteArray serializeManifest(const ClipboardHistoryManifest& manifest);
-    bool backupManifestIfNeeded(QString* error);
+    // Renews the backup at the first manifest write of the session and then once per rotation.
+    bool rotateBackupIfDue(QString* error);
 
     bool readChunk(qint64 index, ChunkRead* chunk, QString* error);
     bool readItemFile(const QUuid& id, ClipboardItem* item, QString* error);
@@ -107,9 +127,19 @@ private:
     std::optional<ClipboardItem> storedRecord(const QUuid& id, std::optional<qint64> chunkIndex,
         QHash<qint64, ChunkRead>* chunkCache = nullptr);
     static std::optional<qint64> listedChunkIndex(const ClipboardHistoryManifest& manifest, const QUuid& id);
-    // Before ids leave the list: every chunk that holds one of their records is replaced by item
-    // files for the clips that stay (where they have none), so no chunk keeps a removed record.
-    bool dissolveChunks(const ClipboardHistoryManifest& manifest, const QSet<QUuid>& leaving, const QSet<QUuid>& keepFilesOf, QString* error);
+    // What a batch leaves to do once its manifest is durable.
+    struct AfterManifest {
+        QList<qint64> chunks;             // dissolved chunks: removed (or kept aside when damaged)
+        QHash<qint64, int> damagedChunks; // chunk -> undecodable records
+        QSet<QUuid> itemFiles;            // item files of trimmed clips
+        QHash<qint64, QSet<QUuid>> contentOf; // chunk -> clips whose heavy content it holds
+    };
+    // Before ids leave the list: every chunk that holds one of their records gets item files for
+    // the clips that stay (where they have none); the chunk itself goes once the manifest no
+    // longer needs it (`after`), so no chunk keeps a removed record.
+    bool dissolveChunks(const ClipboardHistoryManifest& manifest, const QSet<QUuid>& leaving, const QSet<QUuid>& keepFilesOf,
+        AfterManifest* after, QString* error);
+    void finishAfterManifest(const ClipboardHistoryManifest& manifest, const AfterManifest& after);
 
     // Folder checks: a link or file where a history folder belongs is moved aside.
     bool checkFolder(const QString& path, bool create, QString* error);
@@ -119,14 +149,21 @@ private:
 
     bool migrateLegacyHistoryIfNeeded();
     bool fullSave(const QList<ClipboardItem>& items, QString* error);
-    bool applyChangeSteps(const ClipboardPersistenceChange& change, QString* error);
+    bool applyBatchSteps(const QList<ClipboardPersistenceChange>& batch, QString* error);
 
     std::shared_ptr<ClipboardHistoryFileSystem> m_files;
     Limits m_limits;
     QString m_root;
     Logger m_log;
+    mutable ClipboardRepeatedFailureLog m_failureLog;
+    QString m_lastBatchFailure;
     bool m_backupBeforeSave;
+    // Steady time of the last backup renewal; none yet in this session.
+    std::optional<qint64> m_backupRenewedAt;
+    ClipboardDesktopIconLookup::Resolver m_desktopIcon;
     QSet<QUuid> m_heldRemovals;
+    // Files a batch no longer needed but could not remove; tried again after the next batch.
+    QSet<QString> m_leftToRemove;
     // The last manifest read or written, valid while the file keeps its stamp.
     QString m_cachedStamp;
     ClipboardHistoryManifest m_cachedManifest;

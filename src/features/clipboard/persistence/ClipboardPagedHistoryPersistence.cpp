@@ -1,5 +1,6 @@
 #include "ClipboardPagedHistoryPersistence.h"
 
+#include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
 ClipboardPagedHistoryPersistence::ClipboardPagedHistoryPersistence(const QString& base, bool backupBeforeSave,
@@ -27,7 +28,7 @@ QFuture<QList<ClipboardCatalogEntry>> ClipboardPagedHistoryPersistence::loadCata
     auto history = m_history;
     QFuture<QList<ClipboardCatalogEntry>> catalog = QtConcurrent::run(&m_worker,
         [history, defaultValue = std::move(defaultValue)] { return history->loadCatalog(defaultValue); });
-    QtConcurrent::run(&m_worker, [history] { history->removeOrphans(); });
+    static_cast<void>(QtConcurrent::run(&m_worker, [history] { history->removeOrphans(); }));
     return catalog;
 }
 
@@ -49,6 +50,12 @@ QFuture<void> ClipboardPagedHistoryPersistence::applyChange(ClipboardPersistence
     return QtConcurrent::run(&m_worker, [history, change = std::move(change)] { history->applyChange(change); });
 }
 
+QFuture<bool> ClipboardPagedHistoryPersistence::applyBatch(QList<ClipboardPersistenceChange> batch)
+{
+    auto history = m_history;
+    return QtConcurrent::run(&m_worker, [history, batch = std::move(batch)] { return history->applyBatch(batch); });
+}
+
 QFuture<std::optional<ClipboardItemPayload>> ClipboardPagedHistoryPersistence::loadPayload(QUuid itemID)
 {
     auto history = m_history;
@@ -64,4 +71,14 @@ QFuture<void> ClipboardPagedHistoryPersistence::discardRemovedItems(QList<QUuid>
 bool ClipboardPagedHistoryPersistence::waitForIdle(int msecs)
 {
     return m_worker.waitForDone(msecs);
+}
+
+QStringList ClipboardPagedHistoryPersistence::storageFolders() const
+{
+    QStringList folders;
+    for (const QString& folder : {m_history->historyDirectory(), m_history->rootDirectory()}) {
+        if (QFileInfo(folder).isDir())
+            folders.append(folder);
+    }
+    return folders;
 }

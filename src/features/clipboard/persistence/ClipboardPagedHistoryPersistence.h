@@ -28,13 +28,17 @@ public:
     QFuture<QList<ClipboardItem>> load(QList<ClipboardItem> defaultValue) override;
     QFuture<void> save(QList<ClipboardItem> items) override;
     QFuture<void> applyChange(ClipboardPersistenceChange change) override;
+    QFuture<bool> applyBatch(QList<ClipboardPersistenceChange> batch) override;
     QFuture<std::optional<ClipboardItemPayload>> loadPayload(QUuid itemID) override;
     QFuture<void> discardRemovedItems(QList<QUuid> ids) override;
     bool waitForIdle(int msecs) override;
+    // The history's folder and the application folder above it.
+    QStringList storageFolders() const override;
 
     // Paths, for tests and diagnostics (no file is touched).
     QString rootDirectory() const { return m_history->rootDirectory(); }
     QString manifestPath() const { return m_history->manifestPath(); }
+    QString historyDirectory() const { return m_history->historyDirectory(); }
 
 private:
     std::shared_ptr<ClipboardPagedHistory> m_history;

@@ -3,6 +3,7 @@
 #include "ClipboardPersistenceMergePolicy.h"
 
 #include <QCoreApplication>
+#include <QFileSystemWatcher>
 #include <QPointer>
 #include <QSet>
 #include <algorithm>
@@ -32,8 +33,41 @@ void ClipboardPersistenceQueue::scheduleFlush()
 {
     // Trailing debounce, but never later than the maximum delay after the burst began.
     const double untilDeadline = m_burstStartedAt + maximumDelaySeconds - m_clock.uptime();
-    const double delay = std::clamp(untilDeadline, 0.0, debounceSeconds);
+    double delay = std::clamp(untilDeadline, 0.0, debounceSeconds);
+    // While writes fail, new edits wait for the next try instead of hammering the disk.
+    if (m_retryDelay > 0)
+        delay = std::max(delay, m_retryAt - m_clock.uptime());
     m_flushTask = m_scheduler.after(delay, this, [this] { flush(); });
+}
+
+void ClipboardPersistenceQueue::retryNow()
+{
+    if (m_retryDelay <= 0 || m_pending.isEmpty() || m_flushing)
+        return;
+    // A failing write may itself stir the folder (a temporary file made and removed): at most one
+    // early try a second.
+    m_retryAt = std::max(m_clock.uptime(), m_failedAt + quickestRetrySeconds);
+    m_burstStartedAt = m_clock.uptime();
+    scheduleFlush();
+}
+
+void ClipboardPersistenceQueue::watchFolderWhileFailing(bool failing)
+{
+    if (!failing) {
+        delete std::exchange(m_folderWatcher, nullptr);
+        return;
+    }
+    if (m_folderWatcher)
+        return;
+    const QStringList folders = m_persistence.storageFolders();
+    if (folders.isEmpty())
+        return;
+    m_folderWatcher = new QFileSystemWatcher(this);
+    m_folderWatcher->addPaths(folders);
+    connect(m_folderWatcher, &QFileSystemWatcher::directoryChanged, this, [this] {
+        // Several events come together: one try after the current ones.
+        m_scheduler.post(this, [this] { retryNow(); });
+    });
 }
 
 void ClipboardPersistenceQueue::flush()
@@ -54,13 +88,13 @@ void ClipboardPersistenceQueue::flush()
     // context because it outlives the queue: a queue destroyed while its batch is still being
     // written simply misses the answer.
     QObject* context = QCoreApplication::instance() ? QCoreApplication::instance() : static_cast<QObject*>(this);
-    submit(batch).then(context, [queue = QPointer<ClipboardPersistenceQueue>(this)] {
+    submit(batch).then(context, [queue = QPointer<ClipboardPersistenceQueue>(this), batch](bool written) {
         if (queue)
-            queue->finishFlush();
+            queue->finishFlush(written, batch);
     });
 }
 
-QFuture<void> ClipboardPersistenceQueue::submit(const QList<ClipboardPersistenceChange>& batch)
+QFuture<bool> ClipboardPersistenceQueue::submit(const QList<ClipboardPersistenceChange>& batch)
 {
     // Deletions start their undo window; a clip that comes back is no longer held.
     bool held = false;
@@ -79,22 +113,37 @@ QFuture<void> ClipboardPersistenceQueue::submit(const QList<ClipboardPersistence
         // Without the store's list there is nothing sound to save; an empty list would wipe the
         // history.
         if (!m_currentItems)
-            return QtFuture::makeReadyFuture();
-        return m_persistence.save(m_currentItems());
+            return QtFuture::makeReadyFuture(true);
+        return m_persistence.save(m_currentItems()).then([] { return true; });
     }
-    // The backend runs its operations in call order, one at a time.
-    QFuture<void> last = QtFuture::makeReadyFuture();
-    for (const ClipboardPersistenceChange& change : batch)
-        last = m_persistence.applyChange(change);
-    return last;
+    return m_persistence.applyBatch(batch);
 }
 
-void ClipboardPersistenceQueue::finishFlush()
+void ClipboardPersistenceQueue::finishFlush(bool written, QList<ClipboardPersistenceChange> batch)
 {
     m_flushing = false;
+    const bool flushWanted = std::exchange(m_flushWanted, false);
+    if (written) {
+        m_retryDelay = 0;
+        watchFolderWhileFailing(false);
+    } else {
+        // Nothing of the batch is stored: it goes back ahead of the edits made since, and is
+        // tried again later (the backend has logged the failure).
+        if (m_pending.isEmpty())
+            m_burstStartedAt = m_clock.uptime();
+        batch.append(m_pending);
+        m_pending = std::move(batch);
+        m_retryDelay = m_retryDelay > 0 ? std::min(m_retryDelay * 2, longestRetrySeconds) : firstRetrySeconds;
+        m_failedAt = m_clock.uptime();
+        m_retryAt = m_failedAt + m_retryDelay;
+        watchFolderWhileFailing(true);
+        emit pendingChangesChanged();
+    }
     emit flushingChanged();
     emit flushFinished();
-    if (std::exchange(m_flushWanted, false) && !m_pending.isEmpty())
+    if (!written)
+        scheduleFlush();
+    else if (flushWanted && !m_pending.isEmpty())
         flush();
 }
 

@@ -445,6 +445,7 @@ void ClipboardStore::finishLoad()
     }
     preloadVisiblePayloads();
     prewarmLeadingCardPresentations();
+    storeLog().info(QStringLiteral("Clipboard history loaded: %1 clips").arg(m_catalog.size()));
 }
 
 void ClipboardStore::prewarmLeadingCardPresentations()
