@@ -1,5 +1,7 @@
 #include "ClipboardHighlightEngine.h"
 
+#include "ClipboardHighlightEngineThread.h"
+
 #include <JavaScriptCore/JavaScript.h>
 
 // JavaScriptCore's watchdog; exported by the library but declared only in a private header.
@@ -86,6 +88,8 @@ std::unique_ptr<ClipboardHighlightEngine> ClipboardHighlightEngine::create(const
         setError(error, QStringLiteral("The highlighting engine's script is empty."));
         return nullptr;
     }
+    Q_ASSERT_X(ClipboardHighlightEngineThread::isCurrent(), "ClipboardHighlightEngine::create",
+               "engines live on the highlighting engine thread");
     std::unique_ptr<ClipboardHighlightEngine> engine(new ClipboardHighlightEngine);
     engine->m_context = std::make_unique<Context>();
     Context& context = *engine->m_context;
@@ -112,6 +116,11 @@ std::unique_ptr<ClipboardHighlightEngine> ClipboardHighlightEngine::create(const
         return nullptr;
     JSContextGroupSetExecutionTimeLimit(context.group, callTimeLimitSeconds, nullptr, nullptr);
     return engine;
+}
+
+void ClipboardHighlightEngine::releaseGarbage()
+{
+    JSGarbageCollect(m_context->global);
 }
 
 std::optional<QString> ClipboardHighlightEngine::highlight(const QString& code, const QString& language, QString* error)
