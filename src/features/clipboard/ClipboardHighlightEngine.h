@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -27,6 +28,12 @@ public:
     // The engine's HTML for `code` in `language` (an engine language name), or with the language
     // detected when `language` is empty. Illegal syntax is ignored. Nothing on failure.
     std::optional<QString> highlight(const QString& code, const QString& language, QString* error = nullptr);
+
+    // Expressions of `language`'s grammar that JavaScriptCore runs in its regexp interpreter
+    // instead of JIT code, as the engine reports them (each one's reason and the start of its
+    // pattern). Nothing unless the engine's report is on (debug builds started with
+    // KALVOR_HIGHLIGHT_REGEXP_REPORT=1, see ClipboardHighlightEngineThread).
+    std::optional<QStringList> interpretedExpressions(const QString& language);
 
     // Tells the engine that the garbage of earlier calls may go: its next full collection is
     // brought forward and runs from the engine thread's event loop while it idles.

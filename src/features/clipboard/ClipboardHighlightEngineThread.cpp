@@ -3,6 +3,8 @@
 #include "utilities/Logger.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QMutex>
 #include <QPointer>
 #include <glib.h>
@@ -13,9 +15,15 @@
 // collection dereferences it.
 namespace WTF {
 void initializeMainThread();
+#ifndef NDEBUG
+// Where JavaScriptCore's data log (its diagnostic reports) is written; also private.
+void setDataFile(const char* path);
+#endif
 }
 
 namespace {
+[[maybe_unused]] constexpr const char* regexpReportVariable = "KALVOR_HIGHLIGHT_REGEXP_REPORT";
+
 const Logger& log()
 {
     static const Logger logger("ClipboardHighlightEngineThread");
@@ -32,6 +40,8 @@ public:
 
     // Lives on the thread; queued work runs in its context.
     QObject context;
+    // Set on the thread before any engine exists; read by engines on the thread.
+    QString reportPath;
 
 protected:
     void run() override
@@ -40,6 +50,19 @@ protected:
         // the engine's run loop attaches its timers to it.
         if (!g_main_context_get_thread_default())
             log().warning(QStringLiteral("The highlighting thread has no GLib main context; the engine's idle collections will not run."));
+#ifndef NDEBUG
+        // Debug builds can keep the engine's report of every regular expression it compiles,
+        // so grammar expressions that miss its JIT are found (ClipboardHighlightEngine reads
+        // it). Asked for with KALVOR_HIGHLIGHT_REGEXP_REPORT=1: the report runs to megabytes
+        // per grammar.
+        if (qEnvironmentVariableIntValue(regexpReportVariable) == 1 && !qEnvironmentVariableIsSet("JSC_dumpCompiledRegExpPatterns")) {
+            const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("kalvor-regexp-report-%1.log").arg(QCoreApplication::applicationPid()));
+            QFile::remove(path);
+            qputenv("JSC_dumpCompiledRegExpPatterns", "1");
+            WTF::setDataFile(QFile::encodeName(path).constData());
+            reportPath = path;
+        }
+#endif
         WTF::initializeMainThread();
         exec();
     }
@@ -66,6 +89,8 @@ void stopThread()
         return;
     thread->quit();
     thread->wait();
+    if (!thread->reportPath.isEmpty())
+        QFile::remove(thread->reportPath);
     // The thread object stays: JavaScriptCore's state refers to the thread for the rest of the
     // process, and engines still held are released without reaching it.
 }
@@ -113,4 +138,14 @@ bool ClipboardHighlightEngineThread::post(std::function<void()> work)
     if (!thread)
         return false;
     return QMetaObject::invokeMethod(&thread->context, std::move(work), Qt::QueuedConnection);
+}
+
+QString ClipboardHighlightEngineThread::regexpReportPath()
+{
+    EngineThread* thread = nullptr;
+    {
+        QMutexLocker lock(&mutex());
+        thread = s_thread;
+    }
+    return thread && QThread::currentThread() == thread ? thread->reportPath : QString();
 }

@@ -23,4 +23,8 @@ public:
     static bool run(const std::function<void()>& work);
     // Runs `work` on the thread later; false when the thread has stopped.
     static bool post(std::function<void()> work);
+    // Debug builds started with KALVOR_HIGHLIGHT_REGEXP_REPORT=1: the file where JavaScriptCore
+    // reports how it compiles each regular expression (its dumpCompiledRegExpPatterns option,
+    // written through its data-log file), set up before the engine starts. Otherwise empty.
+    static QString regexpReportPath();
 };

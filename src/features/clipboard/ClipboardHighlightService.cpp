@@ -66,6 +66,11 @@ public:
         const int calls = name.isEmpty() ? 1 : ClipboardHighlightService::languageWarmUpCalls;
         for (int i = 0; i < calls; ++i)
             m_engine->highlight(warmUpSample(), name);
+        if (!name.isEmpty()) {
+            if (const std::optional<QStringList> interpreted = m_engine->interpretedExpressions(name); interpreted && !interpreted->isEmpty())
+                log().warning(QStringLiteral("Grammar %1: %2 expression(s) run in the regexp interpreter, not JIT code: %3")
+                                  .arg(name).arg(interpreted->size()).arg(interpreted->join(QStringLiteral("; "))));
+        }
         m_engine->releaseGarbage();
     }
 
