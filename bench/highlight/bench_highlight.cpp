@@ -1,9 +1,11 @@
-// Highlights the same generated Swift files (50, 500 and 5 000 lines) with our highlighting path
-// (highlight.js in JavaScriptCore, its HTML parsed into styled runs) and with node running the
-// same highlight.min.js, and prints the times and their ratio (node is the floor: the engine on
-// a tuned JIT, with nothing around it). Also prints the cost of one card preview through the
-// service (the first 600 characters, cache miss and cache hit).
+// Highlights generated Swift, JSON, Python and JavaScript files (50, 500 and 5 000 lines each)
+// with our highlighting path (highlight.js in JavaScriptCore on the highlighting engine thread,
+// its HTML parsed into styled runs) and with node running the pristine highlight.min.js on the
+// same files, and prints the medians and their ratio (node is the floor: the same engine code
+// on V8, with nothing around it). Also prints the cost of one card preview through the service
+// (the first 600 characters, cache miss and cache hit).
 #include "features/clipboard/ClipboardHighlightEngine.h"
+#include "features/clipboard/ClipboardHighlightEngineThread.h"
 #include "features/clipboard/ClipboardHighlightMarkup.h"
 #include "features/clipboard/ClipboardHighlightService.h"
 
@@ -12,33 +14,44 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QMap>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-QString swiftSource(int lines)
+const QMap<QString, QStringList>& patterns()
 {
-    static const char* pattern[] = {
-        "import Foundation",
-        "/// A point on the island's outline.",
-        "struct Point: Equatable {",
-        "    var x: Double = 0 // horizontal",
-        "    var y: Double = 0",
-        "    func distance(to other: Point) -> Double {",
-        "        let dx = other.x - x, dy = other.y - y",
-        "        return (dx * dx + dy * dy).squareRoot()",
-        "    }",
-        "}",
-        "@MainActor final class Model {",
-        "    @Published var title = \"Island <main> & \\(42)\"",
-        "    guard let value = cache[key] else { return nil }",
-        "}",
+    static const QMap<QString, QStringList> map{
+        {QStringLiteral("swift"),
+         {"import Foundation", "/// A point on the island's outline.", "struct Point: Equatable {",
+          "    var x: Double = 0 // horizontal", "    var y: Double = 1_000.5", "    func distance(to other: Point) -> Double {",
+          "        let dx = other.x - x, dy = other.y - y", "        return (dx * dx + dy * dy).squareRoot()", "    }", "}",
+          "@MainActor final class Model {", "    @Published var title = \"Island <main> & \\(42)\"",
+          "    guard let value = cache[key] else { return nil }", "}"}},
+        {QStringLiteral("json"),
+         {"{", "  \"name\": \"kalvor\",", "  \"version\": \"1.2.3\",", "  \"tags\": [\"island\", \"clipboard\", null],",
+          "  \"limits\": { \"max\": 1e3, \"ratio\": -0.5, \"ok\": true },",
+          "  \"text\": \"a \\\"quoted\\\" value with some length to it\"", "},"}},
+        {QStringLiteral("python"),
+         {"import math", "@dataclass(frozen=True)", "class Point:", "    x: float = 0.0  # horizontal",
+          "    def distance(self, other: \"Point\") -> float:", "        return math.hypot(other.x - self.x, other.y - self.y)",
+          "values = [v * 1.5e3 for v in range(0x1F) if v % 2 == 0]", "print(f\"{len(values)!r:>10} values\", None, True)"}},
+        {QStringLiteral("javascript"),
+         {"// Totals the cart.", "export default class Cart extends Base {", "  static of(...items) { return new Cart(items); }",
+          "  async total({ tax = 0.2 } = {}) {", "    const sum = this.items.reduce((acc, { price }) => acc + price * 1e2, 0x1F);",
+          "    return `${format(sum * (1 + tax))} EUR`;", "  }", "}"}},
     };
+    return map;
+}
+
+QString source(const QString& language, int lines)
+{
+    const QStringList& pattern = patterns()[language];
     QString text;
     for (int i = 0; i < lines; ++i)
-        text += QString::fromLatin1(pattern[i % 14]) + QLatin1Char('\n');
+        text += pattern[i % pattern.size()] + QLatin1Char('\n');
     return text;
 }
 
@@ -48,19 +61,32 @@ double median(QList<double> values)
     return values.isEmpty() ? 0 : values[values.size() / 2];
 }
 
+double best(const QList<double>& values)
+{
+    return values.isEmpty() ? 0 : *std::min_element(values.begin(), values.end());
+}
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2) : QStringLiteral("n/a");
+}
+
 constexpr const char* nodeDriver = R"JS(
 const hljs = require(process.argv[2]);
 const code = require('fs').readFileSync(process.argv[3], 'utf8');
 const runs = parseInt(process.argv[4]);
-hljs.highlight(code, { language: 'swift', ignoreIllegals: true });
+const language = process.argv[5];
+for (let i = 0; i < 3; ++i)
+    hljs.highlight(code, { language, ignoreIllegals: true });
 const times = [];
 for (let i = 0; i < runs; ++i) {
     const start = process.hrtime.bigint();
-    hljs.highlight(code, { language: 'swift', ignoreIllegals: true }).value;
+    hljs.highlight(code, { language, ignoreIllegals: true }).value;
     times.push(Number(process.hrtime.bigint() - start) / 1e6);
 }
 times.sort((a, b) => a - b);
-console.log(times[Math.floor(times.length / 2)]);
+console.log(times[0] + ' ' + times[Math.floor(times.length / 2)]);
 )JS";
 }
 
@@ -74,7 +100,9 @@ int main(int argc, char** argv)
         return 1;
     }
     QString error;
-    std::unique_ptr<ClipboardHighlightEngine> engine = ClipboardHighlightEngine::create(resource.readAll(), &error);
+    std::unique_ptr<ClipboardHighlightEngine> engine;
+    const QByteArray script = resource.readAll();
+    ClipboardHighlightEngineThread::run([&] { engine = ClipboardHighlightEngine::create(script, &error); });
     const std::optional<ClipboardHighlightTheme> theme = ClipboardHighlightTheme::parse(themeResource.readAll());
     if (!engine || !theme) {
         std::printf("engine unavailable: %s\n", qPrintable(error));
@@ -89,49 +117,66 @@ int main(int argc, char** argv)
     }
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
 
-    std::printf("%-8s %9s %12s %12s %12s %8s\n", "lines", "chars", "engine ms", "+runs ms", "node ms", "ratio");
-    for (int lines : {50, 500, 5000}) {
-        const QString code = swiftSource(lines);
-        const QString file = dir.filePath(QStringLiteral("code-%1.swift").arg(lines));
-        {
-            QFile out(file);
-            out.open(QIODevice::WriteOnly);
-            out.write(code.toUtf8());
-        }
-        const int runs = lines <= 50 ? 50 : (lines <= 500 ? 15 : 5);
-        engine->highlight(code, QStringLiteral("swift")); // warm-up, as the node driver does
-        QList<double> engineTimes, totalTimes;
-        for (int i = 0; i < runs; ++i) {
-            QElapsedTimer timer;
-            timer.start();
-            const std::optional<QString> html = engine->highlight(code, QStringLiteral("swift"));
-            const double engineMs = timer.nsecsElapsed() / 1e6;
-            const auto styled = html ? ClipboardHighlightMarkup::parse(*html, *theme, 0.95) : std::nullopt;
-            const double totalMs = timer.nsecsElapsed() / 1e6;
-            if (!styled || styled->text != code) {
-                std::printf("highlighting failed for %d lines\n", lines);
+    // Best of the runs (the cost with the least interference from other processes) and the
+    // median; the ratio is of the best times.
+    std::printf("load average at start: %s\n", qPrintable(loadAverage()));
+    std::printf("%-11s %6s %8s %11s %11s %11s %11s %8s\n", "language", "lines", "chars", "engine ms", "+runs ms", "+runs med", "node ms",
+                "ratio");
+    double worst = 0;
+    for (const QString& language : {QStringLiteral("swift"), QStringLiteral("json"), QStringLiteral("python"), QStringLiteral("javascript")}) {
+        for (int lines : {50, 500, 5000}) {
+            const QString code = source(language, lines);
+            const QString file = dir.filePath(QStringLiteral("code-%1-%2.txt").arg(language).arg(lines));
+            {
+                QFile out(file);
+                out.open(QIODevice::WriteOnly);
+                out.write(code.toUtf8());
+            }
+            const int runs = lines <= 50 ? 60 : (lines <= 500 ? 20 : 7);
+            QList<double> engineTimes, totalTimes;
+            bool failed = false;
+            ClipboardHighlightEngineThread::run([&] {
+                for (int i = 0; i < 3; ++i)
+                    engine->highlight(code, language); // warm-up, as the node driver does
+                for (int i = 0; i < runs && !failed; ++i) {
+                    QElapsedTimer timer;
+                    timer.start();
+                    const std::optional<QString> html = engine->highlight(code, language);
+                    const double engineMs = timer.nsecsElapsed() / 1e6;
+                    const auto styled = html ? ClipboardHighlightMarkup::parse(*html, *theme, 0.95) : std::nullopt;
+                    const double totalMs = timer.nsecsElapsed() / 1e6;
+                    failed = !styled || styled->text != code;
+                    engineTimes << engineMs;
+                    totalTimes << totalMs;
+                }
+            });
+            if (failed) {
+                std::printf("highlighting failed for %s, %d lines\n", qPrintable(language), lines);
                 return 1;
             }
-            engineTimes << engineMs;
-            totalTimes << totalMs;
+            double nodeMs = -1;
+            if (!node.isEmpty()) {
+                QProcess process;
+                process.start(node, {driver, QStringLiteral(KALVOR_HIGHLIGHTJS_FILE), file, QString::number(runs), language});
+                process.waitForFinished(600000);
+                nodeMs = process.readAllStandardOutput().trimmed().split(' ').value(0).toDouble();
+            }
+            const double ratio = nodeMs > 0 ? best(totalTimes) / nodeMs : 0;
+            worst = std::max(worst, ratio);
+            std::printf("%-11s %6d %8lld %11.2f %11.2f %11.2f %11.2f %8s\n", qPrintable(language), lines, qlonglong(code.size()), best(engineTimes),
+                        best(totalTimes), median(totalTimes), nodeMs, nodeMs > 0 ? qPrintable(QString::number(ratio, 'f', 2)) : "n/a");
         }
-        double nodeMs = -1;
-        if (!node.isEmpty()) {
-            QProcess process;
-            process.start(node, {driver, QStringLiteral(KALVOR_HIGHLIGHTJS_FILE), file, QString::number(runs)});
-            process.waitForFinished(600000);
-            nodeMs = process.readAllStandardOutput().trimmed().toDouble();
-        }
-        std::printf("%-8d %9lld %12.2f %12.2f %12.2f %8s\n", lines, qlonglong(code.size()), median(engineTimes), median(totalTimes), nodeMs,
-                    nodeMs > 0 ? qPrintable(QString::number(median(totalTimes) / nodeMs, 'f', 2)) : "n/a");
     }
     if (node.isEmpty())
         std::printf("node not found: no peer figures\n");
+    else
+        std::printf("worst ratio (ours with styled runs / node, best times): %.2f (target <= 1.5); load average at end: %s\n", worst,
+                    qPrintable(loadAverage()));
 
     // One card preview through the service: the first 600 characters, worker hop included.
     ClipboardHighlightService service;
     service.warmUp();
-    const QString card = swiftSource(40);
+    const QString card = source(QStringLiteral("swift"), 40);
     QElapsedTimer timer;
     bool done = false;
     // Let the engine load first: only highlighting is measured.

@@ -38,6 +38,11 @@ AppContainer::AppContainer(Environment environment, QObject* parent)
     clipboard.bookmarkData = [](const QUrl& url) { return ClipboardFileAccess::bookmarkData(url); };
     clipboard.prewarmHighlights = [](const QList<ClipboardItem>& items) { ClipboardHighlightService::shared().prewarmHighlights(items); };
     m_clipboardStore = std::make_unique<ClipboardStore>(clipboard, /*automaticallyLoad*/ true);
+    // A code clip is highlighted as it arrives, so its card is coloured when first drawn.
+    connect(m_clipboardStore.get(), &ClipboardStore::catalogChanged, this, [store = m_clipboardStore.get()] {
+        if (!store->isLoading() && !store->catalog().isEmpty())
+            ClipboardHighlightService::shared().prewarmHighlights({store->catalog().first().materializedItem(std::nullopt)});
+    });
 
     // 5.-6. The task list ("quick-tasks.json", never with a backup copy) and its store.
     m_quickTaskFile = std::make_shared<QuickTaskFilePersistence>(m_dataBase);

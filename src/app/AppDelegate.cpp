@@ -126,8 +126,10 @@ void AppDelegate::startFullRuntimeIfNeeded(bool needsPermissionsSetup)
     // enabled); start the calendar; unless setup is pending: start hover, shortcuts, reminders
     // and the dismissal monitors; configure the status item; with the regression channel on,
     // install it; wire updates.
+    // Code highlighting is warmed once the application idles, on the engine's own thread.
     const bool regression = LaunchPolicy::isRegressionEnabled(m_platform.environment);
-    ClipboardHighlightService::shared().warmUp();
+    ClipboardHighlightService::shared().scheduleIdleWarmUp(
+        std::chrono::milliseconds(qint64(LaunchPolicy::highlightWarmUpDelay * 1000)));
     createPanelController();
     bindReminders();
     startClipboardCapture();

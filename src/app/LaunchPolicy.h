@@ -25,4 +25,7 @@ struct LaunchPolicy {
 
     static constexpr double deferredRuntimeDelay = 1.5;
     static constexpr double archivePreviewDelay = 0.9;
+    // Code highlighting is warmed this long after the runtime starts, off the GUI thread,
+    // unless a code clip needs it earlier; the launch itself never waits for the engine.
+    static constexpr double highlightWarmUpDelay = 4.0;
 };

@@ -1,3 +1,5 @@
+#include "features/clipboard/ClipboardHighlightEngine.h"
+#include "features/clipboard/ClipboardHighlightEngineThread.h"
 #include "features/clipboard/ClipboardHighlightMarkup.h"
 #include "features/clipboard/ClipboardHighlightService.h"
 
@@ -44,6 +46,83 @@ ClipboardHighlightTheme atomOneDark()
 class HighlightTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        // JavaScriptCore's own tuning: its timer-driven full collections come seconds apart
+        // instead of tens of seconds, so an idle of a few seconds spans several of them. Read once,
+        // when the first engine starts.
+        qputenv("JSC_percentCPUPerMBForFullTimer", "1000");
+        qputenv("JSC_collectionTimerMaxPercentCPU", "1");
+    }
+
+    // The engine's idle collections run from the engine thread's own event loop; highlighting
+    // goes on after several of them, and so does the thread.
+    void highlightingSurvivesIdleCollections()
+    {
+        QFile resource(ClipboardHighlightService::defaultEngineResource());
+        QVERIFY(resource.open(QIODevice::ReadOnly));
+        const QByteArray script = resource.readAll();
+        std::unique_ptr<ClipboardHighlightEngine> engine;
+        QString error;
+        const QString code = QStringLiteral("struct Point {\n    let x = 0x1F + 12_000\n}\n");
+        std::optional<QString> before;
+        QVERIFY(ClipboardHighlightEngineThread::run([&] {
+            engine = ClipboardHighlightEngine::create(script, &error);
+            if (!engine)
+                return;
+            for (int i = 0; i < 20; ++i)
+                before = engine->highlight(code, QStringLiteral("swift"));
+            engine->releaseGarbage();
+        }));
+        QVERIFY2(engine, qPrintable(error));
+        QVERIFY(before && before->contains(QStringLiteral("hljs-number")));
+        for (int cycle = 0; cycle < 4; ++cycle) {
+            QTest::qWait(2500); // the GUI thread idles; the engine thread's loop runs the timers
+            std::optional<QString> after;
+            QVERIFY(ClipboardHighlightEngineThread::run([&] {
+                after = engine->highlight(code, QStringLiteral("swift"));
+                engine->releaseGarbage();
+            }));
+            QCOMPARE(after, before);
+        }
+        QVERIFY(ClipboardHighlightEngineThread::run([&] { engine.reset(); }));
+
+        // And through the service, whose worker lives on the same thread.
+        ClipboardHighlightService service;
+        const auto first = highlightNow(service, code, ClipboardCodeLanguage::Swift);
+        QVERIFY(first && first->runs.size() > 1);
+        QTest::qWait(5000);
+        const auto second = highlightNow(service, QStringLiteral("let y = 2"), ClipboardCodeLanguage::Swift);
+        QVERIFY(second && second->runs.size() > 1);
+        QCOMPARE(service.engineState(), ClipboardHighlightService::EngineState::Ready);
+    }
+
+    // Clips offered ahead of need wait for the idle warm-up instead of starting the engine;
+    // the warm-up then starts it and highlights them.
+    void prewarmsWaitForTheIdleWarmUp()
+    {
+        ClipboardHighlightService service;
+        QSignalSpy ready(&service, &ClipboardHighlightService::highlightReady);
+        ClipboardItem item;
+        item.id = QUuid::createUuid();
+        item.title = QStringLiteral("def f(x):\n    return x\n");
+        item.previewStyle = ClipboardItem::PreviewStyle::Code;
+        item.detectedLanguage = ClipboardCodeLanguage::Python;
+        service.prewarmHighlights({item});
+        QCOMPARE(service.engineState(), ClipboardHighlightService::EngineState::NotLoaded);
+        service.scheduleIdleWarmUp(std::chrono::milliseconds(50));
+        QVERIFY(ready.wait(20000));
+        QCOMPARE(service.engineState(), ClipboardHighlightService::EngineState::Ready);
+        const auto code = service.highlightedPreview(item);
+        QVERIFY(code && code->runs.size() > 1);
+        // Once warm, an offered clip is highlighted at once.
+        item.id = QUuid::createUuid();
+        item.title = QStringLiteral("import os\nprint(os.name)\n");
+        service.prewarmHighlights({item});
+        QVERIFY(ready.wait(20000));
+        QVERIFY(service.highlightedPreview(item));
+    }
+
     void languagesBecomeStyledRuns_data()
     {
         QTest::addColumn<int>("language");

@@ -1,5 +1,10 @@
 #include "ClipboardHighlightEngine.h"
 
+#include "ClipboardHighlightEngineThread.h"
+#include "ClipboardHighlightGrammarTuning.h"
+
+#include <QFile>
+
 #include <JavaScriptCore/JavaScript.h>
 
 // JavaScriptCore's watchdog; exported by the library but declared only in a private header.
@@ -86,6 +91,8 @@ std::unique_ptr<ClipboardHighlightEngine> ClipboardHighlightEngine::create(const
         setError(error, QStringLiteral("The highlighting engine's script is empty."));
         return nullptr;
     }
+    Q_ASSERT_X(ClipboardHighlightEngineThread::isCurrent(), "ClipboardHighlightEngine::create",
+               "engines live on the highlighting engine thread");
     std::unique_ptr<ClipboardHighlightEngine> engine(new ClipboardHighlightEngine);
     engine->m_context = std::make_unique<Context>();
     Context& context = *engine->m_context;
@@ -96,6 +103,8 @@ std::unique_ptr<ClipboardHighlightEngine> ClipboardHighlightEngine::create(const
         return nullptr;
     }
     if (!context.evaluate(QString::fromUtf8(script), QStringLiteral("highlight.min.js"), error))
+        return nullptr;
+    if (!context.evaluate(QString::fromUtf8(ClipboardHighlightGrammarTuning::script()), QStringLiteral("grammar-tuning.js"), error))
         return nullptr;
     JSValueRef glue = context.evaluate(QString::fromLatin1(glueSource), QStringLiteral("glue.js"), error);
     if (!glue)
@@ -110,8 +119,57 @@ std::unique_ptr<ClipboardHighlightEngine> ClipboardHighlightEngine::create(const
     // Probe once, so an engine that loads but cannot highlight is reported as missing now.
     if (!engine->highlight(QStringLiteral("x = 1"), QStringLiteral("python"), error))
         return nullptr;
-    JSContextGroupSetExecutionTimeLimit(context.group, callTimeLimitSeconds, nullptr, nullptr);
+    // The engine's expression report (a debug diagnostic) slows compiling many times over: no
+    // limit while it is written.
+    if (ClipboardHighlightEngineThread::regexpReportPath().isEmpty())
+        JSContextGroupSetExecutionTimeLimit(context.group, callTimeLimitSeconds, nullptr, nullptr);
     return engine;
+}
+
+std::optional<QStringList> ClipboardHighlightEngine::interpretedExpressions(const QString& language)
+{
+    const QString reportPath = ClipboardHighlightEngineThread::regexpReportPath();
+    if (reportPath.isEmpty())
+        return std::nullopt;
+    QFile report(reportPath);
+    if (!report.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const qint64 start = report.size();
+    report.close();
+    // Every expression the grammar can use runs once, so the engine compiles (and reports) each.
+    Context& context = *m_context;
+    JSStringRef probeSource = toJSString(QStringLiteral("(function (name) { return grammarTuning.probe(hljs, name); })"));
+    JSValueRef probe = JSEvaluateScript(context.global, probeSource, nullptr, nullptr, 1, nullptr);
+    JSStringRelease(probeSource);
+    JSObjectRef probeFunction = probe ? JSValueToObject(context.global, probe, nullptr) : nullptr;
+    if (!probeFunction)
+        return std::nullopt;
+    JSStringRef name = toJSString(language);
+    const JSValueRef arguments[1] = {JSValueMakeString(context.global, name)};
+    JSStringRelease(name);
+    JSValueRef exception = nullptr;
+    JSObjectCallAsFunction(context.global, probeFunction, nullptr, 1, arguments, &exception);
+    if (exception || !report.open(QIODevice::ReadOnly) || !report.seek(start))
+        return std::nullopt;
+    // The engine's report: "<pattern> : Can't JIT a pattern containing <reason>".
+    QStringList found;
+    const QList<QByteArray> lines = report.readAll().split('\n');
+    for (const QByteArray& line : lines) {
+        const qsizetype at = line.indexOf(" : Can't JIT ");
+        if (at < 0)
+            continue;
+        // highlight.js's own group counting runs each rule once with "|" appended: not a
+        // grammar's working expression.
+        if (line.left(at).endsWith("|/"))
+            continue;
+        found.append(QString::fromUtf8(line.mid(at + 3)) + QStringLiteral(": ") + QString::fromUtf8(line.left(std::min<qsizetype>(at, 120))));
+    }
+    return found;
+}
+
+void ClipboardHighlightEngine::releaseGarbage()
+{
+    JSGarbageCollect(m_context->global);
 }
 
 std::optional<QString> ClipboardHighlightEngine::highlight(const QString& code, const QString& language, QString* error)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -9,7 +10,8 @@
 // ever evaluated; the code to highlight and the language name are handed to a function as string
 // values, so clip text can never become script. Each call has an execution time limit, so a text
 // that sends a grammar into a slow path costs a bounded moment, not a stuck worker.
-// Not thread-safe: one thread (the highlighting worker) owns an engine.
+// Not thread-safe: an engine is created, used and destroyed on ClipboardHighlightEngineThread,
+// whose event loop also runs the engine's collection timers.
 class ClipboardHighlightEngine {
 public:
     // Seconds one highlight call may run before it is stopped.
@@ -26,6 +28,16 @@ public:
     // The engine's HTML for `code` in `language` (an engine language name), or with the language
     // detected when `language` is empty. Illegal syntax is ignored. Nothing on failure.
     std::optional<QString> highlight(const QString& code, const QString& language, QString* error = nullptr);
+
+    // Expressions of `language`'s grammar that JavaScriptCore runs in its regexp interpreter
+    // instead of JIT code, as the engine reports them (each one's reason and the start of its
+    // pattern). Nothing unless the engine's report is on (debug builds started with
+    // KALVOR_HIGHLIGHT_REGEXP_REPORT=1, see ClipboardHighlightEngineThread).
+    std::optional<QStringList> interpretedExpressions(const QString& language);
+
+    // Tells the engine that the garbage of earlier calls may go: its next full collection is
+    // brought forward and runs from the engine thread's event loop while it idles.
+    void releaseGarbage();
 
 private:
     ClipboardHighlightEngine() = default;

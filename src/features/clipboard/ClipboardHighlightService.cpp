@@ -2,6 +2,7 @@
 
 #include "ClipboardContentClassifier.h"
 #include "ClipboardHighlightEngine.h"
+#include "ClipboardHighlightEngineThread.h"
 #include "ClipboardHighlightMarkup.h"
 #include "utilities/Logger.h"
 
@@ -54,6 +55,33 @@ public:
         });
     }
 
+    // A few calls on a small sample: the language's grammar is compiled and the engine's hot
+    // paths reach its optimising tiers before a clip needs them.
+    void warmLanguage(ClipboardCodeLanguage language)
+    {
+        if (!m_engine)
+            return;
+        const QString name = language == ClipboardCodeLanguage::Unknown ? QString() : ClipboardCodeLanguages::hljsName(language);
+        // Detection runs every grammar: once compiles them all.
+        const int calls = name.isEmpty() ? 1 : ClipboardHighlightService::languageWarmUpCalls;
+        for (int i = 0; i < calls; ++i)
+            m_engine->highlight(warmUpSample(), name);
+        if (!name.isEmpty()) {
+            if (const std::optional<QStringList> interpreted = m_engine->interpretedExpressions(name); interpreted && !interpreted->isEmpty())
+                log().warning(QStringLiteral("Grammar %1: %2 expression(s) run in the regexp interpreter, not JIT code: %3")
+                                  .arg(name).arg(interpreted->size()).arg(interpreted->join(QStringLiteral("; "))));
+        }
+        m_engine->releaseGarbage();
+    }
+
+    static QString warmUpSample()
+    {
+        return QStringLiteral(
+            "// sample\n# sample\nimport x from \"y\";\n<a href=\"b\">c</a>\n{\"key\": [1, 2.5e3, true, null]}\n"
+            "def f(a, b=0x1F):\n    return a + b  # sum\nfunc g(_ v: Int) -> String { return \"\\(v)\" }\n"
+            "SELECT name FROM t WHERE id = 'x';\n.a > b { color: #fff; }\necho \"$HOME\" | grep -v x\n");
+    }
+
     void highlight(const QString& key, const QString& text, ClipboardCodeLanguage language)
     {
         std::optional<ClipboardHighlightedCode> result;
@@ -83,18 +111,20 @@ ClipboardHighlightService::ClipboardHighlightService(QObject* parent, QString en
     , m_themeResource(std::move(themeResource))
     , m_cache(cacheLimit)
 {
+    // The worker moves to the engine thread when the engine is first needed.
     m_worker = new ClipboardHighlightWorker(this);
-    m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread.setObjectName(QStringLiteral("ClipboardHighlight"));
+    m_idleWarmUp.setSingleShot(true);
+    connect(&m_idleWarmUp, &QTimer::timeout, this, &ClipboardHighlightService::idleWarmUp);
 }
 
 ClipboardHighlightService::~ClipboardHighlightService()
 {
-    m_thread.quit();
-    m_thread.wait();
-    if (!m_thread.isRunning() && m_engineState == EngineState::NotLoaded)
-        delete m_worker; // never started: the thread's finished signal did not delete it
+    // The engine goes on the thread it lives on, after the work already queued for it. Once the
+    // thread has stopped (the application is going) it is released here without touching the
+    // engine's heap.
+    ClipboardHighlightWorker* worker = std::exchange(m_worker, nullptr);
+    if (!m_workerOnEngineThread || !ClipboardHighlightEngineThread::run([worker] { delete worker; }))
+        delete worker;
 }
 
 ClipboardHighlightService& ClipboardHighlightService::shared()
@@ -109,11 +139,47 @@ void ClipboardHighlightService::warmUp()
 {
     if (m_engineState != EngineState::NotLoaded)
         return;
+    QThread* thread = ClipboardHighlightEngineThread::thread();
+    if (!thread)
+        return; // the application is going
     setEngineState(EngineState::Loading);
-    m_thread.start();
+    m_worker->moveToThread(thread);
+    m_workerOnEngineThread = true;
     QMetaObject::invokeMethod(m_worker, [worker = m_worker, engine = m_engineResource, theme = m_themeResource] {
         worker->load(engine, theme);
     });
+    // Clips held back for the idle warm-up follow the work that needed the engine now.
+    if (!m_heldPrewarms.isEmpty())
+        QMetaObject::invokeMethod(this, &ClipboardHighlightService::idleWarmUp, Qt::QueuedConnection);
+}
+
+void ClipboardHighlightService::scheduleIdleWarmUp(std::chrono::milliseconds delay)
+{
+    if (!m_warmedUp)
+        m_idleWarmUp.start(delay);
+}
+
+void ClipboardHighlightService::idleWarmUp()
+{
+    m_idleWarmUp.stop();
+    if (m_warmedUp)
+        return;
+    m_warmedUp = true;
+    warmUp();
+    const QList<ClipboardItem> held = std::exchange(m_heldPrewarms, {});
+    for (const ClipboardItem& item : held)
+        warmLanguage(item.detectedLanguage.value_or(ClipboardCodeLanguage::Unknown));
+    for (const ClipboardItem& item : held)
+        prewarmNow(item);
+}
+
+void ClipboardHighlightService::warmLanguage(ClipboardCodeLanguage language)
+{
+    if (m_warmedLanguages.contains(int(language)))
+        return;
+    m_warmedLanguages.insert(int(language));
+    warmUp();
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker, language] { worker->warmLanguage(language); });
 }
 
 void ClipboardHighlightService::setEngineState(EngineState state)
@@ -188,9 +254,32 @@ std::optional<ClipboardHighlightedCode> ClipboardHighlightService::highlightedPr
 void ClipboardHighlightService::prewarmHighlights(const QList<ClipboardItem>& items)
 {
     for (const ClipboardItem& item : items) {
-        if (item.previewStyle == ClipboardItem::PreviewStyle::Code)
-            highlightedPreview(item);
+        if (item.previewStyle != ClipboardItem::PreviewStyle::Code)
+            continue;
+        if (m_warmedUp || m_engineState != EngineState::NotLoaded) {
+            prewarmNow(item);
+        } else {
+            m_heldPrewarms.removeIf([&item](const ClipboardItem& held) { return held.id == item.id; });
+            m_heldPrewarms.append(item);
+        }
     }
+}
+
+void ClipboardHighlightService::prewarmNow(const ClipboardItem& item)
+{
+    const QString text = item.preview.value_or(item.title);
+    const ClipboardCodeLanguage language = item.detectedLanguage.value_or(ClipboardCodeLanguage::Unknown);
+    const QString leading = leadingCharacters(text, maxHighlightedCharacters);
+    if (leading.isEmpty() || m_cache.contains(ClipboardCodeLanguages::rawValue(language) + QStringLiteral("::") + leading))
+        return;
+    if (m_warmedUp)
+        warmLanguage(language);
+    highlight(text, language, this, [this, id = item.id, language](const std::optional<ClipboardHighlightedCode>& code) {
+        log().debug(QStringLiteral("Highlighted clip %1 language=%2 runs=%3 engine=%4")
+                        .arg(id.toString(QUuid::WithoutBraces), ClipboardCodeLanguages::rawValue(language))
+                        .arg(code ? code->runs.size() : 0)
+                        .arg(m_engineState == EngineState::Ready ? QStringLiteral("ready") : QStringLiteral("unavailable")));
+    });
 }
 
 void ClipboardHighlightService::highlight(const QString& text, ClipboardCodeLanguage language, QObject* context,

@@ -10,14 +10,18 @@
 #include <QObject>
 #include <QSet>
 #include <QPointer>
-#include <QThread>
+#include <QTimer>
+#include <chrono>
 #include <functional>
 #include <optional>
 
 class ClipboardHighlightWorker;
 
-// Syntax-coloured previews of code clips. The highlighting engine runs on a worker thread of its
-// own; the GUI thread only asks the cache and receives finished results. Every result (and the
+// Syntax-coloured previews of code clips. The highlighting engine runs on the highlighting engine
+// thread (ClipboardHighlightEngineThread); the GUI thread only asks the cache and receives
+// finished results. The engine starts when a preview is first needed, or when the application
+// has idled a while after launch (scheduleIdleWarmUp); then each language in use is warmed with
+// a few calls, and clips waiting for an early preview are highlighted. Every result (and the
 // plain monospaced fallback when the engine is missing or gives nothing) is cached by language
 // and the first 600 characters of the text, 128 entries at most.
 //
@@ -46,8 +50,13 @@ public:
     // The application's instance, made on first use and owned by the application object.
     static ClipboardHighlightService& shared();
 
-    // Starts loading the engine on the worker (once).
+    // Starts loading the engine on its thread (once).
     void warmUp();
+    // Warms the engine `delay` from now unless something needed it earlier: the engine starts,
+    // the languages in use are warmed and the clips held back by prewarmHighlights are done.
+    void scheduleIdleWarmUp(std::chrono::milliseconds delay);
+    // Calls made on a small sample to warm one language.
+    static constexpr int languageWarmUpCalls = 3;
     EngineState engineState() const { return m_engineState; }
 
     static ClipboardClassification classify(const QString& text, ClipboardItem::Kind kind, const std::optional<QString>& contentUTI);
@@ -56,7 +65,9 @@ public:
     // or nothing while it is being made (highlightReady follows).
     std::optional<ClipboardHighlightedCode> highlightedPreview(const ClipboardItem& item);
     std::optional<ClipboardHighlightedCode> highlightedPreview(const QString& text, ClipboardCodeLanguage language);
-    // Highlights every code clip of the list ahead of need.
+    // Highlights every code clip of the list ahead of need: at once when the engine is warm,
+    // otherwise at the idle warm-up (this never starts the engine by itself). Each clip done
+    // is logged (debug) with its id, language and number of styled runs, never its text.
     void prewarmHighlights(const QList<ClipboardItem>& items);
     // The result for a text, delivered on the GUI thread (at once when cached); nothing for an
     // empty text. A destroyed `context` drops the answer.
@@ -80,12 +91,19 @@ private:
     void request(const QString& key, const QString& text, ClipboardCodeLanguage language);
     void deliver(const QString& key, const std::optional<ClipboardHighlightedCode>& highlighted);
     void setEngineState(EngineState state);
+    void warmLanguage(ClipboardCodeLanguage language);
+    void prewarmNow(const ClipboardItem& item);
+    void idleWarmUp();
 
     QString m_engineResource;
     QString m_themeResource;
     EngineState m_engineState = EngineState::NotLoaded;
-    QThread m_thread;
     ClipboardHighlightWorker* m_worker = nullptr;
+    bool m_workerOnEngineThread = false;
+    bool m_warmedUp = false;
+    QTimer m_idleWarmUp;
+    QList<ClipboardItem> m_heldPrewarms;
+    QSet<int> m_warmedLanguages; // ClipboardCodeLanguage values
     QCache<QString, ClipboardHighlightedCode> m_cache;
     QSet<QString> m_inFlight;
     struct Waiter {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QThread>
+#include <functional>
+
+// The one thread on which every highlighting engine of the process is created, runs and is
+// destroyed, for the life of the application.
+//
+// JavaScriptCore keeps process-wide threading state that its embedder sets up: WTF's main
+// thread and its main run loop. The engine's collection and sweeping timers live on the run
+// loop of the thread that created the VM and fire through that thread's GLib main context,
+// which this thread's Qt event loop iterates; some of them reach the main run loop (the
+// memory-pressure handler a full collection consults is bound to it). This thread sets that
+// state up before any VM exists, so the VM, its timers and the main run loop they reach are all
+// this one thread's, and its loop keeps running while the application idles.
+class ClipboardHighlightEngineThread {
+public:
+    // The thread, started on first use; stopped when the application object goes away.
+    static QThread* thread();
+    static bool isCurrent();
+    // Runs `work` on the thread and waits for it (at once when already on it). False, with
+    // nothing run, when the thread has stopped.
+    static bool run(const std::function<void()>& work);
+    // Runs `work` on the thread later; false when the thread has stopped.
+    static bool post(std::function<void()> work);
+    // Debug builds started with KALVOR_HIGHLIGHT_REGEXP_REPORT=1: the file where JavaScriptCore
+    // reports how it compiles each regular expression (its dumpCompiledRegExpPatterns option,
+    // written through its data-log file), set up before the engine starts. Otherwise empty.
+    static QString regexpReportPath();
+};

@@ -1,0 +1,186 @@
+#include "ClipboardHighlightGrammarTuning.h"
+
+const char* ClipboardHighlightGrammarTuning::script()
+{
+    return R"JS(
+var grammarTuning = (function () {
+    'use strict';
+    // Parses `src` from `i` until `)` or end; returns {nodes, end}.
+    // Node: {t:'raw', s} | {t:'group', open, body:[nodes], capturing, q:{min,max,lazy,text}|null}
+    function parseSeq(src, i) {
+        const nodes = [];
+        while (i < src.length) {
+            const c = src[i];
+            if (c === ')') break;
+            if (c === '\\') {
+                nodes.push({ t: 'raw', s: src.substr(i, 2), backref: /[1-9k]/.test(src[i + 1] || '') });
+                i += 2;
+            } else if (c === '[') {
+                let j = i + 1;
+                if (src[j] === '^') j++;
+                if (src[j] === ']') j++;
+                while (j < src.length && src[j] !== ']') j += src[j] === '\\' ? 2 : 1;
+                nodes.push({ t: 'raw', s: src.slice(i, j + 1) });
+                i = j + 1;
+            } else if (c === '(') {
+                let open = '(';
+                let capturing = true;
+                if (src[i + 1] === '?') {
+                    const m = /^\(\?(?::|=|!|<=|<!|<[A-Za-z_$][\w$]*>)/.exec(src.slice(i));
+                    if (!m) return null;
+                    open = m[0];
+                    capturing = open.length > 3 && open[2] === '<' && open[3] !== '=' && open[3] !== '!';
+                }
+                const inner = parseSeq(src, i + open.length);
+                if (!inner || src[inner.end] !== ')') return null;
+                nodes.push({ t: 'group', open, capturing, body: inner.nodes, q: null });
+                i = inner.end + 1;
+            } else if (c === '*' || c === '+' || c === '?' || c === '{') {
+                let m = /^(?:\*|\+|\?|\{(\d+)(,(\d*))?\})(\??)/.exec(src.slice(i));
+                if (!m) { nodes.push({ t: 'raw', s: c }); i++; continue; }
+                const last = nodes[nodes.length - 1];
+                const text = m[0];
+                if (last && last.t === 'group' && !last.q) {
+                    let min, max;
+                    if (text[0] === '*') { min = 0; max = Infinity; }
+                    else if (text[0] === '+') { min = 1; max = Infinity; }
+                    else if (text[0] === '?') { min = 0; max = 1; }
+                    else { min = +m[1]; max = m[2] ? (m[3] === '' ? Infinity : +m[3]) : min; }
+                    last.q = { min, max, lazy: m[4] === '?', text };
+                } else {
+                    nodes.push({ t: 'raw', s: text });
+                }
+                i += text.length;
+            } else {
+                nodes.push({ t: 'raw', s: c });
+                i++;
+            }
+        }
+        return { nodes, end: i };
+    }
+    function hasCaptureOrBackref(nodes) {
+        return nodes.some(n => n.t === 'raw' ? n.backref : (n.capturing || hasCaptureOrBackref(n.body)));
+    }
+    // Source of nodes; `plain`: capturing groups become non-capturing.
+    function emit(nodes, plain) {
+        return nodes.map(n => {
+            if (n.t === 'raw') return n.s;
+            const open = plain && n.capturing ? '(?:' : n.open;
+            return open + emit(n.body, plain) + ')' + (n.q ? n.q.text : '');
+        }).join('');
+    }
+    // A greedy star over a group whose body matches one character at a time, as a form that
+    // does not iterate a group per character: `(?:[abc])*` -> `[abc]*`, and the escaped-string
+    // idiom `(?:\\.|[^\\"])*` -> `[^\\"]*(?:\\.[^\\"]*)*` (both branches start with different
+    // characters, so the same positions are reached in the same order). A capturing group
+    // becomes an empty one in the same place, keeping the numbering. Nothing when the body is
+    // anything else.
+    const singleAtom = /^(?:\[\^?(?:\\.|[^\]\\])*\]|\\[dDwWsS]|\.)$/;
+    const escapeThenClass = /^\\\\\.\|(\[\^(?:\\.|[^\]\\])*\])$/;
+    const classThenEscape = /^(\[\^(?:\\.|[^\]\\])*\])\|\\\\\.$/;
+    function starForm(body, capturing, lazy, stats) {
+        const prefix = capturing ? '()' : '';
+        if (singleAtom.test(body)) {
+            stats.count++;
+            return prefix + body + (lazy ? '*?' : '*');
+        }
+        if (lazy)
+            return null;
+        const m = escapeThenClass.exec(body) || classThenEscape.exec(body);
+        if (m && m[1].indexOf('\\\\') > 0) {
+            stats.count++;
+            return prefix + m[1] + '*(?:\\\\.' + m[1] + '*)*';
+        }
+        return null;
+    }
+    // Rewrites in place; `capturesFree`: capture values inside may change (nobody reads them).
+    function rewrite(nodes, capturesFree, stats) {
+        const out = [];
+        for (const n of nodes) {
+            if (n.t !== 'group') { out.push(n); continue; }
+            n.body = rewrite(n.body, capturesFree, stats);
+            const q = n.q;
+            const lookaround = n.open === '(?=' || n.open === '(?!' || n.open === '(?<=' || n.open === '(?<!';
+            if (q && q.min === 0 && q.max === Infinity && !lookaround && (!n.capturing || capturesFree)) {
+                const star = starForm(emit(n.body, false), n.capturing, q.lazy, stats);
+                if (star !== null) { out.push({ t: 'raw', s: star }); continue; }
+            }
+            if (!q || q.min === 0 || lookaround) { out.push(n); continue; }
+            const sensitive = n.capturing || hasCaptureOrBackref(n.body);
+            if (sensitive && !capturesFree) { out.push(n); continue; }
+            // X{min,max} == X, then (min - 1) more X, then up to (max - min) optional ones.
+            stats.count++;
+            const first = { t: 'group', open: n.open, capturing: n.capturing, body: n.body, q: null };
+            out.push(first);
+            const plainBody = [{ t: 'raw', s: emit(n.body, true) }];
+            for (let k = 1; k < q.min; ++k) out.push({ t: 'group', open: '(?:', capturing: false, body: plainBody, q: null });
+            const star = q.max === Infinity ? starForm(plainBody[0].s, false, q.lazy, stats) : null;
+            if (star !== null) {
+                out.push({ t: 'raw', s: star });
+            } else if (q.max > q.min) {
+                const text = (q.max === Infinity ? '*' : '{0,' + (q.max - q.min) + '}') + (q.lazy ? '?' : '');
+                out.push({ t: 'group', open: '(?:', capturing: false, body: plainBody, q: { min: 0, max: q.max - q.min, lazy: q.lazy, text } });
+            }
+        }
+        return out;
+    }
+    function rewriteSource(src, capturesFree, stats) {
+        const parsed = parseSeq(src, 0);
+        if (!parsed || parsed.end !== src.length) return src;
+        if (parsed.nodes.some(function hasBackref(n) { return n.t === 'raw' ? n.backref : n.body.some(hasBackref); }))
+            capturesFree = false;
+        return emit(rewrite(parsed.nodes, capturesFree, stats), false);
+    }
+    function rewriteValue(value, capturesFree, stats) {
+        if (value instanceof RegExp) {
+            const src = rewriteSource(value.source, capturesFree, stats);
+            return src === value.source ? value : new RegExp(src, value.flags);
+        }
+        if (typeof value === 'string') return rewriteSource(value, capturesFree, stats);
+        if (Array.isArray(value)) return value.map(v => rewriteValue(v, capturesFree, stats));
+        return value;
+    }
+    const stats = { count: 0 };
+    // Runs on every mode as highlight.js compiles it, after `match` and multi-scope arrays have
+    // become `begin`, before keywords and `illegal` are turned into expressions.
+    function tuneMode(mode) {
+        const callbacks = Object.keys(mode).some(k => k.startsWith('on:'));
+        if (mode.begin) mode.begin = rewriteValue(mode.begin, !callbacks, stats);
+        if (mode.end) mode.end = rewriteValue(mode.end, !callbacks, stats);
+        if (mode.illegal) mode.illegal = rewriteValue(mode.illegal, true, stats);
+        if (mode.keywords && typeof mode.keywords === 'object' && mode.keywords.$pattern)
+            mode.keywords.$pattern = rewriteValue(mode.keywords.$pattern, true, stats);
+    }
+    function install(hljs) {
+        for (const name of hljs.listLanguages()) {
+            const language = hljs.getLanguage(name);
+            if (!language.compilerExtensions) language.compilerExtensions = [];
+            language.compilerExtensions.push(tuneMode);
+        }
+    }
+    // Compiles `name` and runs every expression it can use once, so the engine has compiled
+    // each of them (the engine compiles an expression when it first runs). The count run.
+    function probe(hljs, name) {
+        hljs.highlight('', { language: name, ignoreIllegals: true });
+        const seen = new Set();
+        let count = 0;
+        const run = re => { re.lastIndex = 0; re.exec(''); count++; };
+        (function walk(mode) {
+            if (!mode || typeof mode !== 'object' || seen.has(mode)) return;
+            seen.add(mode);
+            for (const key of ['beginRe', 'endRe', 'illegalRe', 'keywordPatternRe'])
+                if (mode[key] instanceof RegExp) run(mode[key]);
+            if (mode.matcher && Array.isArray(mode.matcher.rules)) {
+                for (let i = 0; i < mode.matcher.rules.length; ++i)
+                    run(mode.matcher.getMatcher(i).matcherRe);
+            }
+            (mode.contains || []).forEach(walk);
+            walk(mode.starts);
+        })(hljs.getLanguage(name));
+        return count;
+    }
+    return { install, probe, rewriteSource, stats };
+})();
+grammarTuning.install(hljs);
+)JS";
+}
