@@ -48,13 +48,18 @@ JSONFileStoreCore::ReadResult JSONFileStoreCore::readFile(QByteArray* bytes, QSt
 void JSONFileStoreCore::keepAsideAndLog(const QString& reason)
 {
     const QString name = QFileInfo(m_path).fileName();
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-    QString aside = m_path + QStringLiteral(".corrupt-") + stamp;
-    for (int n = 2; QFileInfo::exists(aside); ++n)
-        aside = m_path + QStringLiteral(".corrupt-") + stamp + QLatin1Char('-') + QString::number(n);
+    QString aside = AppFolder::keepAside(m_path);
+    if (aside.isEmpty() && QFileInfo(m_path).isFile()) {
+        // Cannot move it (a read-only folder may still allow a copy beside it).
+        const QString copy = m_path + QStringLiteral(".corrupt-")
+            + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+        if (!QFileInfo::exists(copy) && QFile::copy(m_path, copy)) {
+            AppFolder::makePrivateFile(copy);
+            aside = copy;
+        }
+    }
     QString outcome;
-    if (QFile::rename(m_path, aside) || QFile::copy(m_path, aside)) {
-        AppFolder::makePrivateFile(aside);
+    if (!aside.isEmpty()) {
         outcome = QStringLiteral("kept aside as %1").arg(QFileInfo(aside).fileName());
     } else {
         m_existingFileProtected = true;
