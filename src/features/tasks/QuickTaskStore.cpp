@@ -1,6 +1,7 @@
 #include "QuickTaskStore.h"
 
 #include "core/FutureWatch.h"
+#include "core/PanelKeyEvent.h"
 
 #include "QuickTaskListSections.h"
 #include "QuickTaskOrdering.h"
@@ -910,22 +911,22 @@ bool QuickTaskStore::applyListKeyboardNavigation(quint16 keyCode)
     if (!m_isTasksListSurfaceActive || m_isSearchFocused)
         return false;
     switch (keyCode) {
-    case 36:
+    case PanelKeyCode::Return:
         requestOpenSelectedTaskDetail();
         return true;
-    case 49:
+    case PanelKeyCode::Space:
         requestAnimatedCompleteSelectedTask();
         return m_pendingAnimatedCompletionTaskID.has_value();
-    case 123:
+    case PanelKeyCode::LeftArrow:
         moveFilter(-1);
         return true;
-    case 124:
+    case PanelKeyCode::RightArrow:
         moveFilter(1);
         return true;
-    case 125:
+    case PanelKeyCode::DownArrow:
         moveSelection(1);
         return true;
-    case 126:
+    case PanelKeyCode::UpArrow:
         moveSelection(-1);
         return true;
     default:
