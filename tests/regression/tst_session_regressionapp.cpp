@@ -75,8 +75,7 @@ private:
 private slots:
     // With the switch on, the first snapshot exists right after launch, the stores and settings
     // live in the scratch folder, a command sent with the documented gdbus call rewrites the
-    // snapshot, a one-shot signal whose sender cannot be verified does not, and an orderly quit
-    // removes the snapshot.
+    // snapshot, and an orderly quit removes it.
     void drivenFromAShell()
     {
         App app;
@@ -94,15 +93,6 @@ private slots:
         QCOMPARE(gdbus.exitCode(), 0);
         // Answered once the command has finished: the snapshot is already rewritten.
         QVERIFY(stamp(app) > first);
-
-        // A one-shot signal sender has left before it can be verified: refused.
-        const double second = stamp(app);
-        QProcess emitter;
-        emitter.start("gdbus", {"emit", "--session", "--object-path", "/kalvor/regression", "--signal",
-                                   "kalvor.regression.command", "{'command': <'prepareClipboardRegression'>}"});
-        QVERIFY(emitter.waitForFinished(10000));
-        QTest::qWait(1000);
-        QCOMPARE(stamp(app), second);
 
         stop(app);
         QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);

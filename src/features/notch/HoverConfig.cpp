@@ -19,12 +19,12 @@ HoverConfig HoverConfig::from(const SettingsStore& s)
     c.hoverExitGraceDuration = SettingsValuePolicy::duration(s.hoverExitGraceDuration(), 0.2, 0, maximumDuration);
     c.hardwareNotchHoverPadding = SettingsValuePolicy::length(s.hardwareNotchHoverPadding(), 12, 0, maximumPadding);
     c.hardwareNotchVerticalPadding = SettingsValuePolicy::length(s.hardwareNotchVerticalPadding(), 8, 0, maximumPadding);
-    c.nonNotchedHoverWidth = SettingsValuePolicy::size(s.nonNotchedHoverWidth(), 320, minimumSize, maximumSize);
-    c.nonNotchedHoverHeight = SettingsValuePolicy::size(s.nonNotchedHoverHeight(), 24, minimumSize, maximumSize);
+    c.nonNotchedHoverWidth = SettingsValuePolicy::length(s.nonNotchedHoverWidth(), 320, minimumSize, maximumSize);
+    c.nonNotchedHoverHeight = SettingsValuePolicy::length(s.nonNotchedHoverHeight(), 24, minimumSize, maximumSize);
     c.externalTeaserEnabled = s.externalTeaserEnabled();
     c.externalTeaserApproachWidth =
-        SettingsValuePolicy::size(s.externalTeaserApproachWidth(), 380, minimumSize, maximumSize);
+        SettingsValuePolicy::length(s.externalTeaserApproachWidth(), 380, minimumSize, maximumSize);
     c.externalTeaserApproachHeight =
-        SettingsValuePolicy::size(s.externalTeaserApproachHeight(), 56, minimumSize, maximumSize);
+        SettingsValuePolicy::length(s.externalTeaserApproachHeight(), 56, minimumSize, maximumSize);
     return c;
 }
