@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Drives Kalvor through its regression channel from a shell: starts Kalvor inside the private test
 # session (Xvfb, openbox, its own D-Bus session bus) with KALVOR_REGRESSION_CONTROL=1, sends each
-# command with `gdbus emit`, waits for the state snapshot to be rewritten and prints it, then
-# quits Kalvor.
+# command with `gdbus call` (answered when the command has finished), prints the state snapshot,
+# then quits Kalvor.
 #
 #   scripts/regression.sh toggleExpanded
 #   scripts/regression.sh toggleExpanded captureClipboardRegression title=open-island
@@ -12,7 +12,8 @@
 # are sent as integers, decimals as doubles, true/false as booleans, anything else as text).
 # Kalvor runs with a throw-away HOME (printed at the end) unless KALVOR_REGRESSION_HOME names one;
 # captures go to $HOME/.local/share/Kalvor/regression-captures unless KALVOR_REGRESSION_CAPTURE_DIR
-# says otherwise. KALVOR_BUILD_DIR picks the build (default build/release, built when missing).
+# says otherwise. KALVOR_BUILD_DIR picks the build, relative to the project or absolute (default
+# build/release, built when missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,14 +23,18 @@ if [ "${KALVOR_IN_TEST_SESSION:-}" != "1" ]; then
     cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVOR_BUILD_TESTS=OFF > /dev/null
     cmake --build "$build_dir" --target kalvor
   fi
-  export KALVOR_EXECUTABLE="$PWD/$build_dir/src/app/kalvor"
-  exec scripts/test-session.sh "$0" "$@"
+  case $build_dir in
+    /*) export KALVOR_EXECUTABLE="$build_dir/src/app/kalvor" ;;
+    *) export KALVOR_EXECUTABLE="$PWD/$build_dir/src/app/kalvor" ;;
+  esac
+  exec scripts/test-session.sh "$PWD/scripts/regression.sh" "$@"
 fi
 
-[ $# -gt 0 ] || { sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+[ $# -gt 0 ] || { sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 home=${KALVOR_REGRESSION_HOME:-$(mktemp -d /tmp/kalvor-regression.XXXXXX)}
 state="$home/.local/share/Kalvor/regression-state.json"
 log="$home/kalvor.log"
+rm -f "$state" # a snapshot of an earlier run is never read as this one's
 
 HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
   KALVOR_REGRESSION_CONTROL=1 QT_QPA_PLATFORM=xcb "${KALVOR_EXECUTABLE:?}" > "$log" 2>&1 &
@@ -58,24 +63,25 @@ gvariant() { # key=value -> 'key': <value>
   else value=${value//\\/\\\\}; value=${value//\'/\\\'}; printf "'%s': <'%s'>" "$key" "$value"; fi
 }
 
+call() { # dictionary; prints why when Kalvor refuses the command
+  gdbus call --session --dest "kalvor.regression.p$kalvor_pid" --object-path /kalvor/regression \
+    --method kalvor.regression.command "$1" > /dev/null
+}
+
 send() { # command [key=value...]
-  local command=$1 dict="'command': <'$1'>" before
+  local command=$1 dict="'command': <'$1'>"
   shift
   for parameter in "$@"; do dict="$dict, $(gvariant "$parameter")"; done
-  before=$(stamp)
   if [ "$command" = captureClipboardRegression ]; then # a capture leaves the snapshot alone
     local label=capture
     for parameter in "$@"; do [[ $parameter == title=* ]] && label=${parameter#title=}; done
     local shot="${KALVOR_REGRESSION_CAPTURE_DIR:-$home/.local/share/Kalvor/regression-captures}/${label//\//-}.png"
     rm -f "$shot"
-    gdbus emit --session --object-path /kalvor/regression --signal kalvor.regression.command "{$dict}"
-    for _ in $(seq 100); do [ -s "$shot" ] && break; sleep 0.05; done
-    if [ -s "$shot" ]; then echo "== {$dict}: $shot"; else echo "== {$dict}: no capture (see the log)"; fi
+    if call "{$dict}" && [ -s "$shot" ]; then echo "== {$dict}: $shot"; else echo "== {$dict}: no capture (see the log)"; fi
     return 0
   fi
-  gdbus emit --session --object-path /kalvor/regression --signal kalvor.regression.command "{$dict}"
-  if wait_for_change "$before"; then echo "== {$dict}"; show
-  else echo "== {$dict}: the snapshot was not rewritten (a capture, or a command that was refused)"; fi
+  if call "{$dict}"; then echo "== {$dict}"; show
+  else echo "== {$dict}: refused (see above)"; fi
 }
 
 words=("$@")

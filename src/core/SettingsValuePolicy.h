@@ -17,6 +17,14 @@ struct SettingsValuePolicy {
     {
         return finiteClamped(value, fallback, min, max);
     }
+    // A size in points (a width, a height): `fallback` unless finite and within [min, max]. An
+    // absurd size is a broken value, not a wish for the largest one, so it gets the default.
+    static double size(double value, double fallback, double min, double max)
+    {
+        if (!std::isfinite(value) || value < min || value > max)
+            return fallback;
+        return value;
+    }
     // A whole count (days, minutes): `fallback` when not finite, else truncated toward zero and
     // clamped to [min, max].
     static long long wholeNumber(double value, long long fallback, long long min, long long max)

@@ -1,10 +1,12 @@
 #include "platform/AppFolder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QStandardPaths>
+#include <cstdio>
 
 namespace {
 QMutex& overrideMutex()
@@ -66,4 +68,18 @@ bool AppFolder::ensurePrivateFolder(const QString& folder, QString* error)
 bool AppFolder::makePrivateFile(const QString& file)
 {
     return QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+QString AppFolder::keepAside(const QString& file)
+{
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    QString aside = file + QStringLiteral(".corrupt-") + stamp;
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = file + QStringLiteral(".corrupt-") + stamp + QLatin1Char('-') + QString::number(n);
+    // rename(2) moves a symbolic link itself; QFile::rename would not for a dangling one.
+    if (std::rename(QFile::encodeName(file).constData(), QFile::encodeName(aside).constData()) != 0)
+        return QString();
+    if (!QFileInfo(aside).isSymLink())
+        makePrivateFile(aside);
+    return aside;
 }

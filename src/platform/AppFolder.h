@@ -23,4 +23,8 @@ public:
     static bool ensurePrivateFolder(const QString& folder, QString* error = nullptr);
     // Restricts an existing file to its owner (0600).
     static bool makePrivateFile(const QString& file);
+    // Moves `file` (a link is moved itself, never its target) beside itself as
+    // `<name>.corrupt-<UTC time>`, private. Returns the new path, or an empty string when the
+    // file could not be moved.
+    static QString keepAside(const QString& file);
 };

@@ -26,3 +26,17 @@ public:
 private:
     const QLoggingCategory* m_category;
 };
+
+// Declares, in the current file, a function `name()` returning the file's logger for `owner`,
+// created on first use:
+//     KALVOR_DECLARE_LOGGER(log, "SettingsStore")
+//     ...
+//     log().error(QStringLiteral("..."));
+#define KALVOR_DECLARE_LOGGER(name, owner) \
+    namespace { \
+    [[maybe_unused]] const Logger& name() \
+    { \
+        static const Logger instance(owner); \
+        return instance; \
+    } \
+    }

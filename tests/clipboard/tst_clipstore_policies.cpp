@@ -217,7 +217,7 @@ void ClipStorePoliciesTest::keys_data()
                                                   << std::optional(Action::of(ActionKind::Delete));
     QTest::newRow("shift+return") << int(Qt::Key_Return) << shift << false << false << del
                                   << std::optional(Action::of(ActionKind::Copy));
-    QTest::newRow("keypad enter") << int(Qt::Key_Enter) << none << false << false << del << std::optional(Action::of(ActionKind::Copy));
+    QTest::newRow("keypad enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false << false << del << std::optional(Action::of(ActionKind::Copy));
     QTest::newRow("ctrl+space") << int(Qt::Key_Space) << ctrl << false << false << del
                                 << std::optional(Action::of(ActionKind::Preview));
     QTest::newRow("space in the preview") << int(Qt::Key_Space) << none << false << true << del
@@ -237,7 +237,9 @@ void ClipStorePoliciesTest::keys()
     QFETCH(bool, previewActive);
     QFETCH(QString, deleteShortcut);
     QFETCH(std::optional<ClipboardKeyboardAction>, action);
-    QCOMPARE(ClipboardKeyboardAction::resolve(key, Qt::KeyboardModifiers(modifiers), searchFocused, previewActive, deleteShortcut), action);
+    // Through the island's one translation, as the key handler reads a press.
+    const PanelKeyEvent event = PanelKeyEvent::from(key, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(ClipboardKeyboardAction::resolve(event, searchFocused, previewActive, deleteShortcut), action);
 }
 
 void ClipStorePoliciesTest::dismissDelay_data()

@@ -28,6 +28,25 @@ private slots:
         QCOMPARE(SettingsValuePolicy::length(value, 0.2, 0.0, 10.0), expected);
     }
 
+    // A size out of its range is broken, not a wish for the largest one: it takes the default.
+    void absurdSizesTakeTheDefault_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("in range") << 640.0 << 640.0;
+        QTest::newRow("at the bounds") << 8192.0 << 8192.0;
+        QTest::newRow("largest double") << 1e308 << 580.0;
+        QTest::newRow("nan") << std::nan("") << 580.0;
+        QTest::newRow("negative") << -20.0 << 580.0;
+        QTest::newRow("zero") << 0.0 << 580.0;
+    }
+    void absurdSizesTakeTheDefault()
+    {
+        QFETCH(double, value);
+        QFETCH(double, expected);
+        QCOMPARE(SettingsValuePolicy::size(value, 580, 1, 8192), expected);
+    }
+
     void wholeNumbersTruncateTowardZero_data()
     {
         QTest::addColumn<double>("value");

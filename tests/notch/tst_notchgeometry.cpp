@@ -170,9 +170,10 @@ private slots:
         QTest::addColumn<double>("expectedWidth");
         QTest::newRow("NaN") << qQNaN() << 580.0;
         QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << 580.0;
-        QTest::newRow("negative") << -300.0 << 1.0;
-        QTest::newRow("zero") << 0.0 << 1.0;
-        QTest::newRow("huge") << 1e12 << 8192.0;
+        QTest::newRow("negative") << -300.0 << 580.0;
+        QTest::newRow("zero") << 0.0 << 580.0;
+        QTest::newRow("huge") << 1e12 << 580.0;
+        QTest::newRow("largest double") << 1e308 << 580.0;
         QTest::newRow("ordinary") << 640.0 << 640.0;
     }
     void unsafeSettingsNeverReachTheFrame()
@@ -198,6 +199,46 @@ private slots:
                     QVERIFY(std::isfinite(v));
                 QVERIFY(m.windowFrame.width > 0 && m.windowFrame.height > 0);
                 QVERIFY(m.teaserSize.width() > 0 && m.expandedSize.height() > 0);
+                QVERIFY(m.windowFrame.width <= screen.screenFrame.width);
+                QVERIFY(m.windowFrame.height <= screen.screenFrame.height);
+                QVERIFY(m.teaserSize.width() <= m.expandedSize.width());
+                QVERIFY(m.teaserSize.height() <= m.expandedSize.height());
+            }
+        }
+    }
+
+    // Every geometry setting the file can hold at once, absurd or merely too big for the screen:
+    // the island stays within the screen and the sizes that do not fit take their defaults.
+    void geometryStaysWithinTheScreen_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("expectedTeaserWidth");
+        QTest::newRow("largest double") << 1e308 << 210.0;
+        QTest::newRow("wider than the screen") << 5000.0 << 210.0;
+        QTest::newRow("wider than the panel") << 700.0 << 210.0;
+        QTest::newRow("negative") << -1.0 << 210.0;
+        QTest::newRow("fits") << 300.0 << 300.0;
+    }
+    void geometryStaysWithinTheScreen()
+    {
+        QFETCH(double, value);
+        QFETCH(double, expectedTeaserWidth);
+        NotchMetricsSettings stored;
+        stored.externalTeaserWidth = value;
+        stored.externalTeaserHeight = value;
+        stored.collapsedPanelWidth = value;
+        stored.nonNotchedCollapsedPanelHeight = value;
+        for (bool expanded : {false, true}) {
+            for (const NotchGeometry& screen : {NotchTestScreens::notched(), NotchTestScreens::external()}) {
+                const auto m = NotchPresentationMetrics::make(screen, stored, expanded, 0);
+                QCOMPARE(m.expandedSize, QSizeF(580, 380));
+                if (!screen.hasHardwareNotch())
+                    QCOMPARE(m.teaserSize.width(), expectedTeaserWidth);
+                QVERIFY(m.collapsedSize.width() <= m.expandedSize.width());
+                QVERIFY(m.collapsedSize.height() <= m.expandedSize.height());
+                QVERIFY(m.windowFrame.x >= screen.screenFrame.x);
+                QVERIFY(m.windowFrame.x + m.windowFrame.width <= screen.screenFrame.x + screen.screenFrame.width);
+                QVERIFY(m.windowFrame.height <= screen.screenFrame.height);
             }
         }
     }

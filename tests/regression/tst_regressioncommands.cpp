@@ -4,6 +4,8 @@
 #include "features/regression/RegressionSnapshot.h"
 #include "features/regression/RegressionSnapshotFormatter.h"
 #include "features/regression/RegressionSnapshotWriter.h"
+#include "features/notch/PanelPresentationScreenResolver.h"
+#include "features/tasks/TaskCreateComposerKeyboardAction.h"
 #include "platform/fake/FakeEnvironment.h"
 
 #include <QDir>
@@ -145,6 +147,56 @@ private slots:
         for (int i = 0; i < 40; ++i)
             crowded.insert(QStringLiteral("k%1").arg(i), i);
         QTest::newRow("too many entries") << crowded << "entries";
+        const QString apply = QStringLiteral("applyCreateComposerKeyboardAction");
+        QTest::newRow("keyboard action missing") << QVariantMap{{"command", apply}} << "no \"action\"";
+        QTest::newRow("keyboard action unknown") << QVariantMap{{"command", apply}, {"action", "launch"}}
+                                                 << "not a keyboard action";
+        QTest::newRow("keyboard action wrong case") << QVariantMap{{"command", apply}, {"action", "Submit"}}
+                                                    << "not a keyboard action";
+        QTest::newRow("keyboard action not text") << QVariantMap{{"command", apply}, {"action", 3}} << "no \"action\"";
+    }
+
+    void everyKeyboardActionIsAccepted()
+    {
+        for (TaskCreateComposerKeyboardAction action : TaskCreateComposerKeyboardActions::all) {
+            const QString raw = TaskCreateComposerKeyboardActions::rawValue(action);
+            const auto result = RegressionCommandParser::parse(
+                QVariantMap{{"command", "applyCreateComposerKeyboardAction"}, {"action", raw}});
+            QVERIFY2(result.request, qPrintable(result.refusal));
+            QCOMPARE(result.request->parameters.keyboardAction, std::optional<QString>(raw));
+        }
+    }
+
+    // The screen regression runs use: the widest without a notch, the earlier on ties, else the
+    // widest of all.
+    void regressionScreen_data()
+    {
+        QTest::addColumn<QList<double>>("widths");
+        QTest::addColumn<QList<double>>("topInsets");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("none") << QList<double>{} << QList<double>{} << -1;
+        QTest::newRow("one") << QList<double>{1920} << QList<double>{0} << 0;
+        QTest::newRow("widest plain") << QList<double>{1280, 2560, 1920} << QList<double>{0, 0, 0} << 1;
+        QTest::newRow("tie takes the earlier") << QList<double>{1920, 2560, 2560} << QList<double>{0, 0, 0} << 1;
+        QTest::newRow("a wider notched screen loses") << QList<double>{3024, 1920} << QList<double>{38, 0} << 1;
+        QTest::newRow("only notched screens") << QList<double>{1512, 3024} << QList<double>{38, 38} << 1;
+    }
+    void regressionScreen()
+    {
+        QFETCH(QList<double>, widths);
+        QFETCH(QList<double>, topInsets);
+        QFETCH(int, expected);
+        QList<ScreenDescription> screens;
+        double x = 0;
+        for (qsizetype i = 0; i < widths.size(); ++i) {
+            ScreenDescription screen;
+            screen.frame = {x, 0, widths[i], 1080};
+            screen.safeAreaInsets.top = topInsets[i];
+            screens << screen;
+            x += widths[i];
+        }
+        const auto chosen = PanelPresentationScreenResolver::regressionScreen(screens);
+        QCOMPARE(chosen ? int(*chosen) : -1, expected);
     }
     void refusedCommands()
     {
@@ -215,6 +267,20 @@ private slots:
         QVERIFY(folders.prepareScratch());
         QVERIFY(keep.exists());
         QVERIFY(!QFileInfo(folders.scratchDirectory).isSymLink());
+    }
+
+    // A snapshot left by a run that crashed is gone at the next launch, before anything is read.
+    void staleSnapshotIsRemovedAtLaunch()
+    {
+        QTemporaryDir home;
+        const RegressionFolders folders = RegressionFolders::make(home.path(), std::nullopt);
+        QVERIFY(folders.prepareScratch());
+        QFile stale(folders.stateFile);
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write("{\"panelState\":\"expanded\",\"updatedAt\":1}");
+        stale.close();
+        QVERIFY(folders.prepareScratch());
+        QVERIFY(!QFileInfo::exists(folders.stateFile));
     }
 
     void scratchFailsWhenSupportFolderIsAFile()

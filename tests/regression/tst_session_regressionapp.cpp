@@ -74,7 +74,7 @@ private:
 
 private slots:
     // With the switch on, the first snapshot exists right after launch, the stores and settings
-    // live in the scratch folder, a command sent with the documented gdbus line rewrites the
+    // live in the scratch folder, a command sent with the documented gdbus call rewrites the
     // snapshot, and an orderly quit removes it.
     void drivenFromAShell()
     {
@@ -86,11 +86,13 @@ private slots:
 
         const double first = stamp(app);
         QProcess gdbus;
-        gdbus.start("gdbus", {"emit", "--session", "--object-path", "/kalvor/regression", "--signal",
-                                 "kalvor.regression.command", "{'command': <'prepareClipboardRegression'>}"});
-        QVERIFY(gdbus.waitForFinished(10000));
+        gdbus.start("gdbus", {"call", "--session", "--dest", QStringLiteral("kalvor.regression.p%1").arg(app.process.processId()),
+                                 "--object-path", "/kalvor/regression", "--method", "kalvor.regression.command",
+                                 "{'command': <'prepareClipboardRegression'>}"});
+        QVERIFY(gdbus.waitForFinished(20000));
         QCOMPARE(gdbus.exitCode(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(stamp(app) > first, 10000);
+        // Answered once the command has finished: the snapshot is already rewritten.
+        QVERIFY(stamp(app) > first);
 
         stop(app);
         QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);

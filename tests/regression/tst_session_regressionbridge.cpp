@@ -212,19 +212,11 @@ private slots:
     }
 
     // A one-shot sender (like `gdbus emit`) is usually gone before the bus can be asked who it
-    // was: accepted on a bus run by our own user, refused on one run by anyone else.
-    void oneShotSenders_data()
+    // was: its user cannot be verified, so its commands are refused whoever runs the bus.
+    void oneShotSendersAreRefused()
     {
-        QTest::addColumn<bool>("busIsOurs");
-        QTest::newRow("bus run by our user") << true;
-        QTest::newRow("bus run by another user") << false;
-    }
-    void oneShotSenders()
-    {
-        QFETCH(bool, busIsOurs);
         LogCapture log;
-        makeBridge(128, 5, busIsOurs ? std::nullopt : std::optional(uint(::getuid()) + 1)).install();
-        QTest::qWait(100); // the bus has told who runs it
+        makeBridge().install();
         for (int i = 0; i < 5; ++i) {
             QDBusConnection oneShot = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
                 QStringLiteral("one-shot-%1").arg(i));
@@ -234,13 +226,49 @@ private slots:
             oneShot.interface(); // flushes the queued signal before the connection goes
             QDBusConnection::disconnectFromBus(oneShot.name());
         }
-        if (busIsOurs) {
-            QTRY_COMPARE(m_ran.size(), 5);
-            QCOMPARE(m_ran.first(), QStringLiteral("moveClipboardSelection0"));
+        QTRY_VERIFY(log.messagesContaining("before its user could be verified").size() >= 1);
+        sendBarrierAndWait();
+        QCOMPARE(m_ran, QStringList{"hideTeaser"});
+    }
+
+    // A method call keeps its sender on the bus until it is answered, so its user is verified; the
+    // answer comes when the command has finished, an error answer says why a command was refused.
+    void methodCallsAreVerifiedAndAnswered_data()
+    {
+        QTest::addColumn<QVariantMap>("dictionary");
+        QTest::addColumn<bool>("ourUser");
+        QTest::addColumn<QString>("ran");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("runs") << QVariantMap{{"command", "moveClipboardSelection"}, {"delta", 4}} << true
+                              << "moveClipboardSelection4" << QString();
+        QTest::newRow("unknown command") << QVariantMap{{"command", "selfDestruct"}} << true << QString()
+                                         << "unknown command";
+        QTest::newRow("unknown keyboard action")
+            << QVariantMap{{"command", "applyCreateComposerKeyboardAction"}, {"action", "explode"}} << true << QString()
+            << "not a keyboard action";
+        QTest::newRow("another user") << QVariantMap{{"command", "showTeaser"}} << false << QString()
+                                      << "cannot be verified";
+    }
+    void methodCallsAreVerifiedAndAnswered()
+    {
+        QFETCH(QVariantMap, dictionary);
+        QFETCH(bool, ourUser);
+        QFETCH(QString, ran);
+        QFETCH(QString, error);
+        makeBridge(128, 5, ourUser ? std::nullopt : std::optional(uint(::getuid()) + 1)).install();
+        QDBusMessage call = QDBusMessage::createMethodCall(RegressionBridge::serviceName(::getpid()),
+            "/kalvor/regression", "kalvor.regression", "command");
+        call << dictionary;
+        const QDBusMessage reply = m_harness.call(call, QDBus::BlockWithGui, 10000);
+        if (error.isEmpty()) {
+            QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+            QCOMPARE(m_ran, QStringList{ran});
+            QCOMPARE(m_publishes, 2);
         } else {
-            QTRY_VERIFY(log.count() >= 5);
-            QTest::qWait(200);
+            QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+            QVERIFY2(reply.errorMessage().contains(error), qPrintable(reply.errorMessage()));
             QVERIFY(m_ran.isEmpty());
+            QCOMPARE(m_publishes, 1);
         }
     }
 

@@ -89,7 +89,7 @@ private slots:
         QCOMPARE(open->rows[1].keys, (QStringList{"Hyper", "Space"}));
         QCOMPARE(find(sections, QStringLiteral("go"))->rows[0].keys, QStringList{"L"});
         const auto* anywhere = find(sections, QStringLiteral("anywhere"));
-        QCOMPARE(anywhere->rows[0].keys, (QStringList{"Alt", "Ctrl", "T"}));
+        QCOMPARE(anywhere->rows[0].keys, (QStringList{"Alt", "Super", "T"})); // the chord actually grabbed
         const auto* clipboard = find(sections, QStringLiteral("clipboard"));
         QCOMPARE(clipboard->rows[4].id, QStringLiteral("clip-delete"));
         QCOMPARE(clipboard->rows[4].keys, QStringList{"Ctrl+⌦"});

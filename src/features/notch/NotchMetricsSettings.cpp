@@ -3,6 +3,9 @@
 #include "core/SettingsStore.h"
 #include "core/SettingsValuePolicy.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 constexpr double minimumSize = 1;
 constexpr double maximumSize = 8192;
@@ -30,7 +33,7 @@ NotchMetricsSettings NotchMetricsSettings::sanitized() const
 {
     const NotchMetricsSettings defaults;
     const auto size = [](double value, double fallback) {
-        return SettingsValuePolicy::length(value, fallback, minimumSize, maximumSize);
+        return SettingsValuePolicy::size(value, fallback, minimumSize, maximumSize);
     };
     const auto radius = [](double value, double fallback) {
         return SettingsValuePolicy::length(value, fallback, 0, maximumRadius);
@@ -51,4 +54,29 @@ NotchMetricsSettings NotchMetricsSettings::sanitized() const
         SettingsValuePolicy::length(externalFullscreenChromeClearance, defaults.externalFullscreenChromeClearance, 0,
                                     maximumSize);
     return safe;
+}
+
+NotchMetricsSettings NotchMetricsSettings::fittedTo(double screenWidth, double screenHeight) const
+{
+    const NotchMetricsSettings defaults;
+    NotchMetricsSettings fitted = sanitized();
+    const auto fit = [](double& value, double fallback, double limit) {
+        limit = std::max(limit, minimumSize);
+        if (value > limit)
+            value = std::min(fallback, limit);
+    };
+    // The expanded window adds up to 24 points of margin to the panel on each axis.
+    constexpr double windowMargin = 24;
+    // An unknown screen (no size) limits nothing.
+    const double width = std::isfinite(screenWidth) && screenWidth > 0 ? screenWidth : maximumSize + windowMargin;
+    const double height = std::isfinite(screenHeight) && screenHeight > 0 ? screenHeight : maximumSize + windowMargin;
+    fit(fitted.panelWidth, defaults.panelWidth, width - windowMargin);
+    fit(fitted.expandedPanelHeight, defaults.expandedPanelHeight, height - windowMargin);
+    fit(fitted.collapsedPanelWidth, defaults.collapsedPanelWidth, fitted.panelWidth);
+    fit(fitted.collapsedPanelHeight, defaults.collapsedPanelHeight, fitted.expandedPanelHeight);
+    fit(fitted.nonNotchedCollapsedPanelWidth, defaults.nonNotchedCollapsedPanelWidth, fitted.panelWidth);
+    fit(fitted.nonNotchedCollapsedPanelHeight, defaults.nonNotchedCollapsedPanelHeight, fitted.expandedPanelHeight);
+    fit(fitted.externalTeaserWidth, defaults.externalTeaserWidth, fitted.panelWidth);
+    fit(fitted.externalTeaserHeight, defaults.externalTeaserHeight, fitted.expandedPanelHeight);
+    return fitted;
 }

@@ -19,9 +19,14 @@ struct NotchMetricsSettings {
     double externalFullscreenChromeClearance = 72;
 
     static NotchMetricsSettings from(const SettingsStore& settings);
-    // Each size to [1, 8192] points, each radius to [0, 512]; not-a-number values take the
-    // defaults above.
+    // Each size within [1, 8192] points, else its default above; each radius clamped to [0, 512];
+    // not-a-number values take the defaults.
     NotchMetricsSettings sanitized() const;
+    // sanitized(), then fitted to a screen of that size: the expanded panel (with its window
+    // margins) within the screen, the collapsed and teaser sizes within the expanded panel. A size
+    // that does not fit takes its default (itself fitted), so the island never covers more than
+    // the screen whatever the stored values.
+    NotchMetricsSettings fittedTo(double screenWidth, double screenHeight) const;
 
     bool operator==(const NotchMetricsSettings&) const = default;
 };

@@ -50,7 +50,8 @@ NotchPresentationMetrics NotchPresentationMetrics::make(const NotchGeometry& geo
                                                         const NotchMetricsSettings& unsafeSettings, bool expanded,
                                                         double externalTopInset)
 {
-    const NotchMetricsSettings s = unsafeSettings.sanitized();
+    const NotchMetricsSettings s =
+        unsafeSettings.fittedTo(geometry.screenFrame.width, geometry.screenFrame.height);
     const bool notched = geometry.hasHardwareNotch();
     const ScreenRect notch = geometry.estimatedNotchRect();
     const double e = expanded ? 12 : 0;
@@ -91,6 +92,9 @@ NotchPresentationMetrics NotchPresentationMetrics::make(const NotchGeometry& geo
         windowHeight = s.expandedPanelHeight + m.externalTopInset + e;
     }
     m.headerNotchGap = m.notchExclusionWidth;
+    // The top inset comes from the desktop, not the settings; the window still stays on the screen.
+    if (std::isfinite(geometry.screenFrame.height) && geometry.screenFrame.height > 0)
+        windowHeight = std::min(windowHeight, geometry.screenFrame.height);
     m.windowFrame = {geometry.screenFrame.midX() - windowWidth / 2, geometry.screenFrame.maxY() - windowHeight,
                      windowWidth, windowHeight};
     return m;

@@ -43,17 +43,8 @@ std::optional<ScreenDescription> PanelPlacement::presentationScreen(std::optiona
     if (const auto pointer = m_deps.pointer.currentState())
         mouseScreen = screenIndexContaining(pointer->location, screens);
     std::optional<qsizetype> regressionScreen;
-    if (m_deps.regressionEnabled) {
-        // The widest screen with a notch, else the main one.
-        regressionScreen = 0;
-        double widest = -1;
-        for (qsizetype i = 0; i < screens.size(); ++i) {
-            if (screens[i].safeAreaInsets.top > 0 && screens[i].frame.width > widest) {
-                widest = screens[i].frame.width;
-                regressionScreen = i;
-            }
-        }
-    }
+    if (m_deps.regressionEnabled)
+        regressionScreen = PanelPresentationScreenResolver::regressionScreen(screens);
     const auto index = PanelPresentationScreenResolver::resolve(window.isVisible(), m_host.panelModel().state(),
                                                                 panelScreen, reason, mouseScreen,
                                                                 m_deps.regressionEnabled, regressionScreen, qsizetype(0));

@@ -26,3 +26,20 @@ std::optional<qsizetype> PanelPresentationScreenResolver::resolve(
         return panelScreen;
     return followPointer();
 }
+
+std::optional<qsizetype> PanelPresentationScreenResolver::regressionScreen(const QList<ScreenDescription>& screens)
+{
+    const auto widest = [&screens](bool withoutNotchOnly) -> std::optional<qsizetype> {
+        std::optional<qsizetype> chosen;
+        for (qsizetype i = 0; i < screens.size(); ++i) {
+            if (withoutNotchOnly && screens[i].safeAreaInsets.top != 0)
+                continue;
+            if (!chosen || screens[i].frame.width > screens[*chosen].frame.width)
+                chosen = i;
+        }
+        return chosen;
+    };
+    if (const auto plain = widest(true))
+        return plain;
+    return widest(false);
+}

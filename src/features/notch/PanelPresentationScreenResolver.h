@@ -3,6 +3,9 @@
 #include "PanelPresentationReason.h"
 #include "PanelState.h"
 
+#include "platform/ScreenSource.h"
+
+#include <QList>
 #include <QtGlobal>
 #include <optional>
 
@@ -21,4 +24,9 @@ struct PanelPresentationScreenResolver {
                                             std::optional<qsizetype> mouseScreen, bool isRegressionEnabled,
                                             std::optional<qsizetype> regressionScreen,
                                             std::optional<qsizetype> mainScreen);
+
+    // The screen regression runs lay the island out on (and capture): the widest screen without a
+    // notch (no top safe-area inset), else the widest of all; the earlier one on equal widths; none
+    // without screens.
+    static std::optional<qsizetype> regressionScreen(const QList<ScreenDescription>& screens);
 };

@@ -5,8 +5,10 @@
 #include "platform/AppFolder.h"
 #include "platform/Clock.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QDBusVirtualObject>
 #include <QDBusPendingReply>
 #include <QWindow>
 #include <unistd.h>
@@ -17,6 +19,39 @@ constexpr double refusalWindowSeconds = 1;
 // Unique connection names are never reused while the bus runs, so an answer stays true; the
 // table is only bounded so that a stream of short-lived senders cannot grow it.
 constexpr int sendersRemembered = 64;
+const QString refusedError = QStringLiteral("kalvor.regression.Error.Refused");
+}
+
+// The object the method calls reach; it hands them to the bridge, which answers them.
+class RegressionBridge::CallTarget final : public QDBusVirtualObject {
+public:
+    explicit CallTarget(RegressionBridge& bridge) : m_bridge(bridge) {}
+
+    QString introspect(const QString&) const override
+    {
+        return QStringLiteral("<interface name=\"%1\"><method name=\"%2\"><arg name=\"command\" type=\"a{sv}\" "
+                              "direction=\"in\"/></method></interface>")
+            .arg(QLatin1String(interfaceName), QLatin1String(memberName));
+    }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override
+    {
+        if (message.type() != QDBusMessage::MethodCallMessage || message.interface() != QLatin1String(interfaceName)
+            || message.member() != QLatin1String(memberName))
+            return false;
+        // Called on the bus's own thread: the bridge takes the call on its thread.
+        message.setDelayedReply(true);
+        QMetaObject::invokeMethod(&m_bridge, [bridge = &m_bridge, message] { bridge->receive(message); },
+                                  Qt::QueuedConnection);
+        return true;
+    }
+
+private:
+    RegressionBridge& m_bridge;
+};
+
+QString RegressionBridge::serviceName(qint64 pid)
+{
+    return QStringLiteral("%1.p%2").arg(QLatin1String(sharedServiceName)).arg(pid);
 }
 
 RegressionBridge::RegressionBridge(Options options, QObject* parent)
@@ -24,6 +59,7 @@ RegressionBridge::RegressionBridge(Options options, QObject* parent)
     , m_options(std::move(options))
     , m_acceptedUserId(m_options.acceptedUserId.value_or(uint(::getuid())))
     , m_capture(m_options.scheduler)
+    , m_callTarget(std::make_unique<CallTarget>(*this))
 {
     setAsyncCommandHandler(RegressionCommand::CaptureClipboardRegression,
         [this](const RegressionCommandParameters& parameters, Completion done) {
@@ -42,7 +78,7 @@ RegressionBridge::~RegressionBridge()
 bool RegressionBridge::install()
 {
     disconnectFromBus();
-    m_queue.clear();
+    answerQueued(QStringLiteral("the channel was restarted"));
     ++m_generation;
     m_running = false;
     m_options.folders.clearArtifacts();
@@ -60,9 +96,22 @@ bool RegressionBridge::install()
     else
         m_log.info(QStringLiteral("Regression channel listening for %1.%2").arg(QLatin1String(interfaceName),
             QLatin1String(memberName)));
+    if (m_options.connection.isConnected()) {
+        m_objectRegistered = m_options.connection.registerVirtualObject(QString::fromLatin1(objectPath),
+                                                                        m_callTarget.get());
+        if (!m_objectRegistered)
+            m_log.error(QStringLiteral("Regression channel cannot answer calls at %1: the path is taken")
+                            .arg(QLatin1String(objectPath)));
+        // The shared name is a convenience for a single instance; the per-process one always works.
+        for (const QString& name : {serviceName(::getpid()), QString::fromLatin1(sharedServiceName)}) {
+            if (m_options.connection.interface()->registerService(name, QDBusConnectionInterface::DontQueueService,
+                                                                   QDBusConnectionInterface::DontAllowReplacement)
+                    .value()
+                == QDBusConnectionInterface::ServiceRegistered)
+                m_ownedNames << name;
+        }
+    }
     m_installed = true;
-    if (m_listening)
-        lookUpBusOwner();
     publish();
     return m_listening;
 }
@@ -71,7 +120,7 @@ void RegressionBridge::uninstall()
 {
     disconnectFromBus();
     m_installed = false;
-    m_queue.clear();
+    answerQueued(QStringLiteral("the channel was closed"));
     ++m_generation;
     m_running = false;
     m_timeout.cancel();
@@ -80,6 +129,13 @@ void RegressionBridge::uninstall()
 
 void RegressionBridge::disconnectFromBus()
 {
+    for (const QString& name : std::as_const(m_ownedNames))
+        m_options.connection.interface()->unregisterService(name);
+    m_ownedNames.clear();
+    if (m_objectRegistered) {
+        m_options.connection.unregisterObject(QString::fromLatin1(objectPath));
+        m_objectRegistered = false;
+    }
     if (!m_listening)
         return;
     m_options.connection.disconnect(QString(), QString(), QString::fromLatin1(interfaceName),
@@ -136,32 +192,64 @@ void RegressionBridge::publish(const RegressionPublishContext& context)
 
 void RegressionBridge::receive(const QDBusMessage& message)
 {
-    if (!m_installed)
+    std::optional<QDBusMessage> call;
+    if (message.type() == QDBusMessage::MethodCallMessage) {
+        message.setDelayedReply(true);
+        call = message;
+    }
+    if (!m_installed) {
+        answer(call, QStringLiteral("the channel is closed"));
         return;
+    }
     const RegressionCommandParser::Result parsed = RegressionCommandParser::parse(message);
     if (!parsed.request) {
         refuse(parsed.refusal);
+        answer(call, parsed.refusal);
         return;
     }
     const QString sender = message.service();
     if (sender.isEmpty()) {
         refuse(QStringLiteral("a command without a sender"));
+        answer(call, QStringLiteral("a command without a sender"));
         return;
     }
     const auto known = m_senders.constFind(sender);
-    if (known != m_senders.constEnd() && *known == SenderState::Refused)
+    if (known != m_senders.constEnd() && *known == SenderState::Refused) {
+        answer(call, QStringLiteral("the sender's user is not this user or cannot be verified"));
         return; // logged once when the sender was identified
+    }
     if (int(m_queue.size()) >= m_options.queueLimit) {
-        refuse(QStringLiteral("%1: %2 commands are already waiting")
-                   .arg(RegressionCommands::rawValue(parsed.request->command))
-                   .arg(m_queue.size()));
+        const QString reason = QStringLiteral("%1: %2 commands are already waiting")
+                                   .arg(RegressionCommands::rawValue(parsed.request->command))
+                                   .arg(m_queue.size());
+        refuse(reason);
+        answer(call, reason);
         return;
     }
-    m_queue.push_back({*parsed.request, sender});
+    m_queue.push_back({*parsed.request, sender, call});
     if (known == m_senders.constEnd())
         lookUpSender(sender);
     else
         scheduleDrain();
+}
+
+void RegressionBridge::answer(const std::optional<QDBusMessage>& call, const QString& refusal)
+{
+    if (!call || call->isReplyRequired() == false)
+        return;
+    m_options.connection.send(refusal.isEmpty() ? call->createReply() : call->createErrorReply(refusedError, refusal));
+}
+
+void RegressionBridge::answerQueued(const QString& refusal)
+{
+    std::deque<Queued> queued;
+    queued.swap(m_queue);
+    for (const Queued& entry : queued)
+        answer(entry.call, refusal);
+    if (m_runningCall) {
+        answer(m_runningCall, refusal);
+        m_runningCall.reset();
+    }
 }
 
 namespace {
@@ -173,19 +261,6 @@ QDBusMessage unixUserQuery(const QString& name)
     call << name;
     return call;
 }
-}
-
-void RegressionBridge::lookUpBusOwner()
-{
-    auto* watcher = new QDBusPendingCallWatcher(
-        m_options.connection.asyncCall(unixUserQuery(QStringLiteral("org.freedesktop.DBus")),
-            int(m_options.senderLookupTimeout * 1000)),
-        this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
-        call->deleteLater();
-        const QDBusPendingReply<uint> reply = *call;
-        m_busRunsAsAcceptedUser = !reply.isError() && reply.value() == m_acceptedUserId;
-    });
 }
 
 void RegressionBridge::lookUpSender(const QString& sender)
@@ -206,11 +281,9 @@ void RegressionBridge::lookUpSender(const QString& sender)
         const QDBusPendingReply<uint> reply = *call;
         SenderState state = SenderState::Refused;
         const bool departed = reply.isError() && reply.error().name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
-        if (departed && m_busRunsAsAcceptedUser.value_or(false)) {
-            state = SenderState::Accepted;
-        } else if (departed) {
+        if (departed) {
             m_log.warning(QStringLiteral("Ignored commands from %1: it left the bus before its user could be "
-                                         "checked, and the bus may admit other users")
+                                         "verified (send commands as a method call, which stays until answered)")
                               .arg(sender));
         } else if (reply.isError()) {
             m_log.warning(QStringLiteral("Ignored commands from %1: its user cannot be identified (%2)")
@@ -249,8 +322,11 @@ void RegressionBridge::drain()
         if (state == SenderState::Checking)
             return; // the lookup's answer drains again
         m_queue.pop_front();
-        if (state == SenderState::Refused)
+        if (state == SenderState::Refused) {
+            answer(head.call, QStringLiteral("the sender's user is not this user or cannot be verified"));
             continue;
+        }
+        m_runningCall = head.call;
         run(head.request);
         return;
     }
@@ -293,6 +369,8 @@ void RegressionBridge::finish(quint64 generation, RegressionCommandOutcome outco
     m_timeout.cancel();
     if (outcome == RegressionCommandOutcome::Publish)
         publish();
+    answer(m_runningCall);
+    m_runningCall.reset();
     emit commandFinished(m_runningCommand, outcome);
     scheduleDrain();
 }

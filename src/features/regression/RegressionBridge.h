@@ -9,7 +9,9 @@
 #include "utilities/Logger.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QHash>
+#include <QStringList>
 #include <QObject>
 #include <deque>
 #include <functional>
@@ -17,28 +19,30 @@
 #include <vector>
 
 class Clock;
-class QDBusMessage;
 class QWindow;
 
 // The regression channel. Only built while KALVOR_REGRESSION_CONTROL is "1" (RegressionFolders::
 // isEnabled); otherwise nothing listens and nothing is written.
 //
-// A harness sends commands as the D-Bus signal "command" of the interface "kalvor.regression" on
-// the session bus, with one a{sv} argument:
-//   gdbus emit --session --object-path /kalvor/regression
-//     --signal kalvor.regression.command "{'command': <'toggleExpanded'>}"
-// and reads the result from the state snapshot file (RegressionFolders::stateFile), which is
-// rewritten after almost every command.
+// A harness sends commands as the D-Bus method "command" of the interface "kalvor.regression",
+// object /kalvor/regression, on the session bus, with one a{sv} argument. The application owns
+// the bus name "kalvor.regression.p<pid>" (and "kalvor.regression" while no other instance has it):
+//   gdbus call --session --dest kalvor.regression.p<pid> --object-path /kalvor/regression
+//     --method kalvor.regression.command "{'command': <'toggleExpanded'>}"
+// The call is answered when the command has finished (an error answer names why a command was
+// refused). The same dictionary sent as the signal "command" of that interface is still taken from
+// a sender that is connected while it is checked. The result is read from the state snapshot file
+// (RegressionFolders::stateFile), which is rewritten after almost every command.
 //
 // What a command does is registered from outside (RegressionWiring, src/app): a command without
 // a handler is accepted and only rewrites the snapshot, so commands of subsystems that are not
 // built yet already answer. The capture command is built in.
 //
 // Safety: the bus is shared by every process of the session, so each sender's Unix user is asked
-// of the bus (asynchronously, once per connection) and commands from any other user are dropped.
-// A one-shot sender (`gdbus emit`) has often left the bus before it can be asked; its command is
-// accepted only when the bus daemon itself runs as our user (such a bus admits no other user
-// unless its configuration explicitly allows one) and refused otherwise.
+// of the bus (asynchronously, once per connection) and only commands of our own user run. A
+// sender whose user cannot be verified (it left the bus before it could be asked, as a one-shot
+// `gdbus emit` does) is refused, whatever the bus admits: a method call keeps its sender connected
+// until the answer, so it can always be verified.
 // Commands run one at a time in arrival order on the GUI thread; a command that arrives while one
 // runs (also from inside a handler that spins the event loop) waits in a bounded queue, and what
 // does not fit is refused with a log line. A handler that never completes is given up after a
@@ -48,6 +52,10 @@ class RegressionBridge final : public QObject {
 public:
     static constexpr const char* interfaceName = "kalvor.regression";
     static constexpr const char* memberName = "command";
+    static constexpr const char* objectPath = "/kalvor/regression";
+    static constexpr const char* sharedServiceName = "kalvor.regression";
+    // The bus name of the channel of the process `pid`: "kalvor.regression.p<pid>".
+    static QString serviceName(qint64 pid);
 
     struct Options {
         RegressionFolders folders;
@@ -100,14 +108,18 @@ private slots:
     void receive(const QDBusMessage& message);
 
 private:
+    class CallTarget;
     enum class SenderState { Checking, Accepted, Refused };
     struct Queued {
         RegressionCommandRequest request;
         QString sender;
+        // The method call to answer; a signal has none.
+        std::optional<QDBusMessage> call;
     };
 
     void lookUpSender(const QString& sender);
-    void lookUpBusOwner();
+    void answer(const std::optional<QDBusMessage>& call, const QString& refusal = QString());
+    void answerQueued(const QString& refusal);
     void scheduleDrain();
     void drain();
     void run(const RegressionCommandRequest& request);
@@ -128,8 +140,10 @@ private:
 
     std::deque<Queued> m_queue;
     QHash<QString, SenderState> m_senders;
-    // Whether the bus daemon runs as the accepted user; none until the bus has answered.
-    std::optional<bool> m_busRunsAsAcceptedUser;
+    std::unique_ptr<CallTarget> m_callTarget;
+    bool m_objectRegistered = false;
+    QStringList m_ownedNames;
+    std::optional<QDBusMessage> m_runningCall;
     bool m_drainPosted = false;
     bool m_running = false;
     RegressionCommand m_runningCommand = RegressionCommand::ToggleExpanded;

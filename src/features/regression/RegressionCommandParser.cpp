@@ -1,5 +1,7 @@
 #include "RegressionCommandParser.h"
 
+#include "features/tasks/TaskCreateComposerKeyboardAction.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -154,6 +156,10 @@ RegressionCommandParser::Result RegressionCommandParser::parse(const QVariantMap
     p.mediaRevealPhase = reader.text("phase", maximumNameLength);
     p.hoverIndex = reader.integer("hoverIndex", maximumDelta);
     p.zoomScale = reader.number("zoomScale", maximumZoomScale);
+    if (reader.refusal.isEmpty() && request.command == RegressionCommand::ApplyCreateComposerKeyboardAction
+        && !(p.keyboardAction && TaskCreateComposerKeyboardActions::fromRawValue(*p.keyboardAction)))
+        reader.refuse(p.keyboardAction ? QStringLiteral("\"action\" is not a keyboard action")
+                                       : QStringLiteral("no \"action\""));
     if (!reader.refusal.isEmpty())
         return {std::nullopt, QStringLiteral("%1: %2").arg(raw, reader.refusal)};
     return {request, QString()};
@@ -161,8 +167,8 @@ RegressionCommandParser::Result RegressionCommandParser::parse(const QVariantMap
 
 RegressionCommandParser::Result RegressionCommandParser::parse(const QDBusMessage& message)
 {
-    if (message.type() != QDBusMessage::SignalMessage)
-        return {std::nullopt, QStringLiteral("not a signal")};
+    if (message.type() != QDBusMessage::SignalMessage && message.type() != QDBusMessage::MethodCallMessage)
+        return {std::nullopt, QStringLiteral("neither a signal nor a method call")};
     if (message.signature() != QLatin1String("a{sv}"))
         return {std::nullopt, QStringLiteral("arguments of signature \"%1\", not a{sv}").arg(message.signature().left(32))};
     const QList<QVariant> arguments = message.arguments();

@@ -42,6 +42,9 @@ bool RegressionFolders::prepareScratch(QString* error) const
 {
     if (!AppFolder::ensurePrivateFolder(supportDirectory, error))
         return false;
+    // A snapshot left by a run that crashed describes nothing that runs now: gone before anything
+    // of this launch could be read as current.
+    clearArtifacts();
     const QFileInfo existing(scratchDirectory);
     if (existing.isSymLink() || (existing.exists() && !existing.isDir())) {
         // Never follow a link out of our folder: remove the link (or stray file) itself.

@@ -39,7 +39,8 @@ struct RegressionFolders {
     static RegressionFolders fromEnvironment(const Environment& environment);
 
     // Empties the scratch folder left by an earlier run and creates it again (0700), so every run
-    // starts from empty stores and default settings. Returns false, with `error`, when it cannot.
+    // starts from empty stores and default settings, and removes a snapshot left by an earlier run.
+    // Returns false, with `error`, when it cannot.
     bool prepareScratch(QString* error = nullptr) const;
     // Removes the snapshot file; a missing file or a failure is ignored.
     void clearArtifacts() const;

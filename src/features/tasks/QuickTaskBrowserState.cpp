@@ -1,5 +1,7 @@
 #include "QuickTaskBrowserState.h"
 
+#include "core/PanelKeyEvent.h"
+
 #include "QuickTaskFilterKeyboardPolicy.h"
 #include "QuickTaskList.h"
 #include "QuickTaskListSections.h"
@@ -426,22 +428,22 @@ bool QuickTaskBrowserState::applyListKeyboardNavigation(quint16 keyCode)
     if (!m_isTasksListSurfaceActive || m_isSearchFocused)
         return false;
     switch (keyCode) {
-    case 36:
+    case PanelKeyCode::Return:
         requestOpenSelectedTaskDetail();
         return true;
-    case 49:
+    case PanelKeyCode::Space:
         requestAnimatedCompleteSelectedTask();
         return m_animatedCompletion.pending().has_value();
-    case 123:
+    case PanelKeyCode::LeftArrow:
         moveFilter(-1);
         return true;
-    case 124:
+    case PanelKeyCode::RightArrow:
         moveFilter(1);
         return true;
-    case 125:
+    case PanelKeyCode::DownArrow:
         moveSelection(1);
         return true;
-    case 126:
+    case PanelKeyCode::UpArrow:
         moveSelection(-1);
         return true;
     default:

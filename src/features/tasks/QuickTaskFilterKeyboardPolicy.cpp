@@ -1,17 +1,13 @@
 #include "QuickTaskFilterKeyboardPolicy.h"
 
+#include "core/PanelKeyEvent.h"
+
 std::optional<int> QuickTaskFilterKeyboardPolicy::digit(quint16 keyCode)
 {
-    switch (keyCode) {
-    case 18:
-        return 1;
-    case 19:
-        return 2;
-    case 20:
-        return 3;
-    default:
-        return std::nullopt;
-    }
+    const std::optional<int> d = PanelKeyEvent::digit(keyCode);
+    if (d && *d <= 3)
+        return d;
+    return std::nullopt;
 }
 
 std::optional<QuickTaskFilter> QuickTaskFilterKeyboardPolicy::filter(int digit)

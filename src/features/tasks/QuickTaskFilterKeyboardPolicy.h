@@ -6,8 +6,8 @@
 #include <optional>
 
 // The digit keys 1, 2 and 3 of the main keyboard row pick the Tasks filters. Key codes are the
-// island's portable key codes (the digits 1 to 3 are 18 to 20), which the keyboard layer
-// produces from X11 key events.
+// island's portable key codes (PanelKeyCode::Digit1 to Digit3), which PanelKeyEvent produces from
+// the physical digit keys.
 struct QuickTaskFilterKeyboardPolicy {
     static std::optional<int> digit(quint16 keyCode);
     static std::optional<QuickTaskFilter> filter(int digit);

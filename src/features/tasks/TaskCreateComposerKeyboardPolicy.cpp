@@ -1,28 +1,27 @@
 #include "TaskCreateComposerKeyboardPolicy.h"
 
 namespace {
-constexpr Qt::KeyboardModifiers kSignificant = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-
 bool isArrow(quint16 keyCode)
 {
-    return keyCode >= TaskCreateComposerKeyboardPolicy::LeftArrow && keyCode <= TaskCreateComposerKeyboardPolicy::UpArrow;
+    return keyCode == PanelKeyCode::LeftArrow || keyCode == PanelKeyCode::RightArrow
+        || keyCode == PanelKeyCode::DownArrow || keyCode == PanelKeyCode::UpArrow;
 }
 }
 
 Qt::KeyboardModifiers TaskCreateComposerKeyboardPolicy::significantModifiers(Qt::KeyboardModifiers modifiers)
 {
-    return modifiers & kSignificant;
+    return modifiers & PanelKeyEvent::significantModifiers;
 }
 
 bool TaskCreateComposerKeyboardPolicy::shouldInterceptKey(quint16 keyCode, Qt::KeyboardModifiers modifiers, TaskCreateComposerFocus focus)
 {
     const Qt::KeyboardModifiers significant = significantModifiers(modifiers);
     switch (keyCode) {
-    case Return:
-    case KeypadEnter:
-    case Tab:
+    case PanelKeyCode::Return:
+    case PanelKeyCode::KeypadEnter:
+    case PanelKeyCode::Tab:
         return significant == Qt::NoModifier || significant == Qt::ShiftModifier;
-    case Escape:
+    case PanelKeyCode::Escape:
         return significant == Qt::NoModifier;
     default:
         return isArrow(keyCode) && significant == Qt::NoModifier && focus == TaskCreateComposerFocus::Due;
@@ -37,22 +36,22 @@ std::optional<TaskCreateComposerKeyboardAction> TaskCreateComposerKeyboardPolicy
     const bool shift = significant.testFlag(Qt::ShiftModifier);
     const bool arrowsApply = focus == TaskCreateComposerFocus::Due && significant == Qt::NoModifier;
     switch (keyCode) {
-    case Return:
-    case KeypadEnter:
+    case PanelKeyCode::Return:
+    case PanelKeyCode::KeypadEnter:
         if (shift && focus == TaskCreateComposerFocus::Notes)
             return TaskCreateComposerKeyboardAction::InsertNewlineInNotes;
         if (hasValidTitle)
             return TaskCreateComposerKeyboardAction::Submit;
         return std::nullopt;
-    case Tab:
+    case PanelKeyCode::Tab:
         return tabAction(focus, duePreset, shift);
-    case Escape:
+    case PanelKeyCode::Escape:
         return TaskCreateComposerKeyboardAction::Close;
-    case LeftArrow:
-    case UpArrow:
+    case PanelKeyCode::LeftArrow:
+    case PanelKeyCode::UpArrow:
         return arrowsApply ? std::optional(TaskCreateComposerKeyboardAction::SelectPreviousDuePreset) : std::nullopt;
-    case RightArrow:
-    case DownArrow:
+    case PanelKeyCode::RightArrow:
+    case PanelKeyCode::DownArrow:
         return arrowsApply ? std::optional(TaskCreateComposerKeyboardAction::SelectNextDuePreset) : std::nullopt;
     default:
         return std::nullopt;

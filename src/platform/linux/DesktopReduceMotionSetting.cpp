@@ -9,13 +9,9 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 
-namespace {
-const Logger& logger()
-{
-    static const Logger logger("DesktopReduceMotionSetting");
-    return logger;
-}
+KALVOR_DECLARE_LOGGER(logger, "DesktopReduceMotionSetting")
 
+namespace {
 const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");

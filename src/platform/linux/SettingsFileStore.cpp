@@ -1,8 +1,14 @@
 #include "SettingsFileStore.h"
 
+#include "platform/AppFolder.h"
 #include "utilities/Logger.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringDecoder>
+
+KALVOR_DECLARE_LOGGER(log, "SettingsStore")
 
 QString SettingsFileStore::defaultFilePath()
 {
@@ -13,28 +19,143 @@ QString SettingsFileStore::defaultFilePath()
 SettingsFileStore::SettingsFileStore() : SettingsFileStore(defaultFilePath()) {}
 
 SettingsFileStore::SettingsFileStore(const QString& filePath)
-    : m_settings(filePath, QSettings::IniFormat)
+    : m_filePath(filePath)
 {
+    open();
 }
 
-bool SettingsFileStore::contains(const QString& key) const { return m_settings.contains(key); }
+SettingsFileStore::~SettingsFileStore()
+{
+    if (m_settings) {
+        m_settings->sync();
+        restrictFileMode();
+    }
+}
 
-QVariant SettingsFileStore::value(const QString& key) const { return m_settings.value(key); }
+bool SettingsFileStore::isSettingsText(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return false;
+    bool continued = false;
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        for (const QChar c : line) {
+            if (c.unicode() < 0x20 && c != QLatin1Char('\t'))
+                return false;
+        }
+        const QStringView trimmed = line.trimmed();
+        const bool wasContinued = continued;
+        continued = trimmed.endsWith(QLatin1Char('\\'));
+        if (wasContinued || trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';'))
+            || trimmed.startsWith(QLatin1Char('#')))
+            continue;
+        if (trimmed.startsWith(QLatin1Char('['))) {
+            if (!trimmed.endsWith(QLatin1Char(']')))
+                return false;
+            continue;
+        }
+        if (!trimmed.contains(QLatin1Char('=')) || trimmed.startsWith(QLatin1Char('=')))
+            return false;
+    }
+    return true;
+}
+
+void SettingsFileStore::open()
+{
+    const QFileInfo info(m_filePath);
+    QString error;
+    if (!AppFolder::ensurePrivateFolder(info.absolutePath(), &error))
+        log().warning(QStringLiteral("The settings folder is not private: %1").arg(error));
+
+    QString problem;
+    if (info.isSymLink()) {
+        problem = QStringLiteral("it is a symbolic link");
+    } else if (info.exists() && !info.isFile()) {
+        problem = QStringLiteral("it is not a regular file");
+    } else if (info.exists() && info.size() > maxFileSize) {
+        problem = QStringLiteral("it is larger than %1 bytes").arg(maxFileSize);
+    } else if (info.exists()) {
+        QFile file(m_filePath);
+        if (file.open(QIODevice::ReadOnly) && !isSettingsText(file.read(maxFileSize + 1)))
+            problem = QStringLiteral("it cannot be read as settings");
+    }
+    if (!problem.isEmpty() && !keepAside(problem))
+        return; // left in place, never overwritten: memory only for this run
+    m_settings = std::make_unique<QSettings>(m_filePath, QSettings::IniFormat);
+    if (m_settings->status() == QSettings::FormatError) {
+        m_settings.reset();
+        if (!keepAside(QStringLiteral("it cannot be read as settings")))
+            return;
+        m_settings = std::make_unique<QSettings>(m_filePath, QSettings::IniFormat);
+    }
+    restrictFileMode();
+}
+
+bool SettingsFileStore::keepAside(const QString& reason)
+{
+    const QString name = QFileInfo(m_filePath).fileName();
+    const QString aside = AppFolder::keepAside(m_filePath);
+    if (aside.isEmpty()) {
+        log().error(QStringLiteral("Refused the settings file %1: %2; it could not be kept aside, so it is left as it "
+                                   "is and settings are not saved")
+                        .arg(name, reason));
+        return false;
+    }
+    m_keptAside = aside;
+    log().error(QStringLiteral("Refused the settings file %1: %2; kept aside as %3, settings start from their defaults")
+                    .arg(name, reason, QFileInfo(aside).fileName()));
+    return true;
+}
+
+void SettingsFileStore::restrictFileMode() const
+{
+    const QFileInfo info(m_filePath);
+    const auto notPrivate = QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (info.isFile() && !info.isSymLink() && (info.permissions() & notPrivate))
+        AppFolder::makePrivateFile(m_filePath);
+}
+
+bool SettingsFileStore::contains(const QString& key) const
+{
+    return m_settings ? m_settings->contains(key) : m_memoryOnly.contains(key);
+}
+
+QVariant SettingsFileStore::value(const QString& key) const
+{
+    return m_settings ? m_settings->value(key) : m_memoryOnly.value(key);
+}
 
 void SettingsFileStore::setValue(const QString& key, const QVariant& value)
 {
-    m_settings.setValue(key, value);
+    if (m_settings)
+        m_settings->setValue(key, value);
+    else
+        m_memoryOnly.insert(key, value);
 }
 
-void SettingsFileStore::remove(const QString& key) { m_settings.remove(key); }
+void SettingsFileStore::remove(const QString& key)
+{
+    if (m_settings)
+        m_settings->remove(key);
+    else
+        m_memoryOnly.remove(key);
+}
 
-QStringList SettingsFileStore::keys() const { return m_settings.allKeys(); }
+QStringList SettingsFileStore::keys() const { return m_settings ? m_settings->allKeys() : m_memoryOnly.keys(); }
 
 void SettingsFileStore::sync()
 {
-    m_settings.sync();
-    if (m_settings.status() != QSettings::NoError) {
-        static const Logger log("SettingsStore");
-        log.error(QStringLiteral("Failed to save settings to %1; keeping them in memory").arg(m_settings.fileName()));
+    if (!m_settings) {
+        m_syncFailed = true;
+        return;
     }
+    m_settings->sync();
+    restrictFileMode();
+    m_syncFailed = m_settings->status() != QSettings::NoError;
+    if (m_syncFailed)
+        log().error(QStringLiteral("Failed to save settings to %1; keeping them in memory").arg(m_filePath));
 }

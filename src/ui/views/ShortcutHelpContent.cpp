@@ -42,7 +42,7 @@ QList<Section> ShortcutHelpContent::sections(const SettingsStore& s)
     if (s.quickTasksEnabled()) {
         Section anywhere{QStringLiteral("anywhere"), QStringLiteral("From anywhere"), {}};
         anywhere.rows << row(QStringLiteral("quick-add"),
-                             {QStringLiteral("⌥"), QStringLiteral("⌘"), s.quickAddTaskShortcutKey().toUpper()},
+                             {QStringLiteral("Alt"), QStringLiteral("Super"), s.quickAddTaskShortcutKey().toUpper()},
                              Join::Plus, QStringLiteral("New task — selected text becomes the title"));
         result << anywhere;
     }

@@ -1,17 +1,15 @@
 #include "ClipboardKeyboardAction.h"
 
-std::optional<int> ClipboardKeyboardAction::shortcutIndex(int key)
+std::optional<int> ClipboardKeyboardAction::shortcutIndex(quint16 keyCode)
 {
-    if (key >= Qt::Key_1 && key <= Qt::Key_9)
-        return key - Qt::Key_0;
-    return std::nullopt;
+    return PanelKeyEvent::digit(keyCode);
 }
 
-bool ClipboardKeyboardAction::matchesDeleteShortcut(int key, bool commandPressed, const QString& shortcut)
+bool ClipboardKeyboardAction::matchesDeleteShortcut(quint16 keyCode, bool commandPressed, const QString& shortcut)
 {
     // The key above Return; forward delete.
-    const bool backwardKey = key == Qt::Key_Backspace;
-    const bool forwardKey = key == Qt::Key_Delete;
+    const bool backwardKey = keyCode == PanelKeyCode::Delete;
+    const bool forwardKey = keyCode == PanelKeyCode::ForwardDelete;
     if (shortcut == QStringLiteral("Backspace"))
         return !commandPressed && forwardKey;
     if (shortcut == QStringLiteral("⌘Delete"))
@@ -22,32 +20,33 @@ bool ClipboardKeyboardAction::matchesDeleteShortcut(int key, bool commandPressed
     return !commandPressed && backwardKey;
 }
 
-std::optional<ClipboardKeyboardAction> ClipboardKeyboardAction::resolve(
-    int key, Qt::KeyboardModifiers modifiers, bool isSearchFocused, bool isPreviewActive, const QString& deleteShortcut)
+std::optional<ClipboardKeyboardAction> ClipboardKeyboardAction::resolve(quint16 key, Qt::KeyboardModifiers modifiers,
+                                                                       bool isSearchFocused, bool isPreviewActive,
+                                                                       const QString& deleteShortcut)
 {
     const bool command = modifiers.testFlag(Qt::ControlModifier);
     if (isPreviewActive) {
         switch (key) {
-        case Qt::Key_P:
+        case PanelKeyCode::P:
             return of(Kind::TogglePin);
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
+        case PanelKeyCode::Return:
+        case PanelKeyCode::KeypadEnter:
             return of(Kind::Copy);
-        case Qt::Key_Space:
-        case Qt::Key_Escape:
+        case PanelKeyCode::Space:
+        case PanelKeyCode::Escape:
             return of(Kind::Escape);
-        case Qt::Key_Backspace:
+        case PanelKeyCode::Delete:
             return of(Kind::Delete);
         default:
             return std::nullopt;
         }
     }
     if (isSearchFocused)
-        return key == Qt::Key_Escape ? std::optional(of(Kind::Escape)) : std::nullopt;
+        return key == PanelKeyCode::Escape ? std::optional(of(Kind::Escape)) : std::nullopt;
     if (command) {
-        if (key == Qt::Key_C)
+        if (key == PanelKeyCode::C)
             return of(Kind::Copy);
-        if (key == Qt::Key_Z)
+        if (key == PanelKeyCode::Z)
             return of(Kind::Undo);
         if (const std::optional<int> index = shortcutIndex(key))
             return copyShortcut(*index);
@@ -55,22 +54,22 @@ std::optional<ClipboardKeyboardAction> ClipboardKeyboardAction::resolve(
     if (matchesDeleteShortcut(key, command, deleteShortcut))
         return of(Kind::Delete);
     switch (key) {
-    case Qt::Key_P:
+    case PanelKeyCode::P:
         return command ? std::nullopt : std::optional(of(Kind::TogglePin));
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    case PanelKeyCode::Return:
+    case PanelKeyCode::KeypadEnter:
         return of(Kind::Copy);
-    case Qt::Key_Slash:
+    case PanelKeyCode::Slash:
         return of(Kind::FocusSearch);
-    case Qt::Key_Space:
+    case PanelKeyCode::Space:
         return of(Kind::Preview);
-    case Qt::Key_Escape:
+    case PanelKeyCode::Escape:
         return of(Kind::Escape);
-    case Qt::Key_Left:
-    case Qt::Key_Up:
+    case PanelKeyCode::LeftArrow:
+    case PanelKeyCode::UpArrow:
         return move(-1);
-    case Qt::Key_Right:
-    case Qt::Key_Down:
+    case PanelKeyCode::RightArrow:
+    case PanelKeyCode::DownArrow:
         return move(+1);
     default:
         return std::nullopt;

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "core/PanelKeyEvent.h"
+
 #include <QString>
 #include <Qt>
 #include <optional>
 
-// One key press on the Clipboard tab turned into what the key handler does with it. Keys are
-// Qt keys; Command is Ctrl (the only modifier examined). The delete shortcut setting names keys
-// by their place on the keyboard: "Delete" is the key above Return (Qt's Backspace) and
-// "Backspace" is the forward-delete key (Qt's Delete), each optionally with "⌘" (Ctrl).
+// One key press on the Clipboard tab turned into what the key handler does with it. Keys are the
+// island's portable key codes (PanelKeyCode), so Ctrl+digit works by the physical digit key;
+// Command is Ctrl (the only modifier examined). The delete shortcut setting names keys by their
+// place on the keyboard: "Delete" is the key above Return (Qt's Backspace) and "Backspace" is the
+// forward-delete key (Qt's Delete), each optionally with "⌘" (Ctrl).
 struct ClipboardKeyboardAction {
     enum class Kind {
         Move, // `value`: -1 or +1
@@ -31,10 +34,16 @@ struct ClipboardKeyboardAction {
     static ClipboardKeyboardAction of(Kind kind) { return { kind, 0 }; }
 
     // Nothing: the key is not the Clipboard tab's and goes on to the rest of the key handling.
-    static std::optional<ClipboardKeyboardAction> resolve(
-        int key, Qt::KeyboardModifiers modifiers, bool isSearchFocused, bool isPreviewActive, const QString& deleteShortcut);
+    static std::optional<ClipboardKeyboardAction> resolve(quint16 keyCode, Qt::KeyboardModifiers modifiers,
+                                                          bool isSearchFocused, bool isPreviewActive,
+                                                          const QString& deleteShortcut);
+    static std::optional<ClipboardKeyboardAction> resolve(const PanelKeyEvent& event, bool isSearchFocused,
+                                                          bool isPreviewActive, const QString& deleteShortcut)
+    {
+        return resolve(event.code(), event.modifiers, isSearchFocused, isPreviewActive, deleteShortcut);
+    }
 
     // Digit keys 1...9 to their index.
-    static std::optional<int> shortcutIndex(int key);
-    static bool matchesDeleteShortcut(int key, bool commandPressed, const QString& shortcut);
+    static std::optional<int> shortcutIndex(quint16 keyCode);
+    static bool matchesDeleteShortcut(quint16 keyCode, bool commandPressed, const QString& shortcut);
 };

@@ -2,6 +2,7 @@
 
 #include "X11Connection.h"
 #include "utilities/Logger.h"
+#include "utilities/PropertyAssign.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -156,10 +157,7 @@ void X11ActiveWindowTracker::collectReplies()
 
 void X11ActiveWindowTracker::publish(const std::optional<ActiveWindow>& window)
 {
-    if (m_active == window)
-        return;
-    m_active = window;
-    emit activeWindowChanged();
+    assignProperty(this, m_active, window, &X11ActiveWindowTracker::activeWindowChanged);
 }
 
 bool X11ActiveWindowTracker::isOwn(const ActiveWindow& window) const
