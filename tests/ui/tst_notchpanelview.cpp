@@ -96,6 +96,8 @@ class TestNotchPanelView : public QObject {
     void click(QQuickItem* item)
     {
         QVERIFY(item);
+        // Rows place their children when the window polishes, before the next frame.
+        settle();
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(m_view.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     }
@@ -175,10 +177,9 @@ private slots:
         reminder.taskID = QUuid::createUuid();
         reminder.title = QStringLiteral("Water plants");
         reminder.dueLabel = QStringLiteral("Due now");
-        m_model->setTaskReminder(reminder);
-        m_model->setState(PanelState::TaskReminder);
-        m_model->setMotionPhase(IslandMotionPhase::Expanded);
-        m_model->setLaunchMorphProgress(1);
+        // Shown by the controller as the reminder coordinator shows it, grown to its full size.
+        m_controller->presentTaskReminder(reminder);
+        m_time->advance(2);
         return reminder;
     }
 

@@ -38,8 +38,8 @@ Item {
     readonly property bool showsOpenIsland: p.panel.showsHeader || p.panel.shouldRenderContent
                                             || p.panel.usesExpandedIslandContinuityMorph
     // Set a moment after launch: the open island and what its first dismissal needs are then made
-    // in the background, so neither the launch nor the first opening and closing waits for them.
-    // Once made, the open island stays.
+    // while the island is still closed, so neither the launch nor the first opening and closing
+    // waits for them. Once made, the open island stays.
     property bool openIslandPrepared: false
     onShowsOpenIslandChanged: {
         if (showsOpenIsland)
@@ -49,33 +49,6 @@ Item {
         interval: 1500
         running: !root.openIslandPrepared
         onTriggered: root.openIslandPrepared = true
-    }
-    // The dismissal's blur compiles its QML, sets up its shader builder (which probes the GL
-    // context) and bakes its shaders when it is first made, which held up the first closing after
-    // launch by about 0.3 s. One is made once in the background, off screen, with the open island,
-    // and dropped again.
-    property bool dismissBlurWarmed: GraphicsInfo.api === GraphicsInfo.Software
-    Item {
-        visible: false
-        Repeater {
-            objectName: "dismissBlurWarmUp"
-            model: root.openIslandPrepared && !root.dismissBlurWarmed ? 1 : 0
-            delegate: Effects.GaussianBlur {
-                width: 8
-                height: 8
-                source: warmUpSource
-                radius: 4
-                samples: 9
-                transparentBorder: true
-                Item { id: warmUpSource; width: 8; height: 8 }
-                Component.onCompleted: blurWarmedStep.start()
-            }
-        }
-        Timer {
-            id: blurWarmedStep
-            interval: 0
-            onTriggered: root.dismissBlurWarmed = true
-        }
     }
 
     // The reminder pill's buttons reach the controller one event-loop turn after the click.
@@ -197,195 +170,218 @@ Item {
                 objectName: "openIslandMaker"
                 model: root.openIslandPrepared || root.showsOpenIsland ? 1 : 0
                 delegate: Item {
-                    id: column
-                    objectName: "openIslandColumn"
+                    id: openIslandFrame
                     anchors.fill: parent
                     visible: !p.panel.isCompactTaskPill
                     opacity: p.panel.isExpandedIslandContinuityLaunching ? p.continuity.launchContentOpacity
                              : p.panel.isExpandedIslandDismissContentActive ? p.continuity.dismissContentOpacity : 1
                     transform: Scale {
-                        origin.x: column.width / 2
+                        origin.x: openIslandFrame.width / 2
                         origin.y: 0
                         xScale: p.panel.isExpandedIslandContinuityLaunching ? p.continuity.launchContentScale
                                 : p.panel.isExpandedIslandDismissContentActive ? p.continuity.dismissContentScale : 1
                         yScale: xScale
                     }
-                    // Not flattened into an offscreen layer while it fades: on software OpenGL that layer
-                    // doubled the slowest growth frames, and over the near-black shell the parts fading
-                    // one by one look the same. While a dismissal blurs it, it is drawn through a blur
-                    // (where the renderer runs shaders; the software renderer only fades it).
-                    layer.enabled: p.continuity.dismissBlurRadius > 0.05 && GraphicsInfo.api !== GraphicsInfo.Software
-                    layer.effect: Effects.GaussianBlur {
-                        radius: p.continuity.dismissBlurRadius * 2
-                        samples: 9
-                        transparentBorder: true
-                    }
+                    // While a dismissal blurs it (where the renderer runs shaders; the software
+                    // renderer only fades it).
+                    readonly property bool blurs: p.continuity.dismissBlurRadius > 0.05 && GraphicsInfo.api !== GraphicsInfo.Software
 
-                    NotchIslandHeader {
-                        id: header
-                        objectName: "islandHeader"
-                        visible: p.panel.showsHeader
-                        anchors { left: parent.left; right: parent.right; top: parent.top }
-                        height: implicitHeight
-                        opacity: p.panel.headerOpacity
-                        enabled: !p.panel.blocksPointerDuringContinuityMorph
-                        presentation: p
-                        settings: root.settings
-                        isExpanded: p.panel.isHeaderVisuallyExpanded
-                        hasHardwareNotch: p.hasHardwareNotch
-                        headerNotchGap: p.headerNotchGap
-                        reduceMotion: root.reduceMotion
-                        isLiveMediaPlaying: root.isLiveMediaPlaying
-                        liveSubtitle: root.liveSubtitle
-                        onSelectTab: function(tab) {
-                            if (root.controller)
-                                root.controller.selectTabFromPanel(tab)
-                        }
-                        onOpenMirror: {
-                            if (root.controller)
-                                root.controller.openMirrorFromPanel()
-                        }
-                        onOpenSettings: {
-                            if (root.controller)
-                                root.controller.openSettingsFromPanel()
-                        }
-
-                        NotchHeaderTrayDivider {
-                            anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-                            visible: p.panel.isHeaderVisuallyExpanded
-                        }
-                    }
-
-                    IslandSwapContainer {
-                        id: strip
-                        objectName: "headerStripHost"
-                        anchors { left: parent.left; right: parent.right; top: header.visible ? header.bottom : parent.top; leftMargin: 14; rightMargin: 14 }
-                        height: item ? item.height : 0
-                        visible: p.panel.shouldRenderContent
-                        opacity: p.panel.contentOpacity
-                        enabled: !p.panel.blocksPointerDuringContinuityMorph
-                        key: p.panel.shouldRenderContent ? p.panel.headerStripIdentity : ""
-                        curve: IslandStyle.overlayAnimation(root.reduceMotion)
-                        animated: p.panel.isPanelSettled
-                        offsetsInViewHeights: true
-                        insertion: ({ offsetX: 0, offsetY: 1, scale: 1, anchorX: 0.5, anchorY: 0.5, fades: true })
-                        removal: ({ offsetX: 0, offsetY: -1, scale: 1, anchorX: 0.5, anchorY: 0.5, fades: true })
-                        delegate: Component {
-                            Item {
-                                id: stripView
-                                property string swapKey: ""
-                                readonly property bool isUpdate: swapKey.indexOf("update:") === 0
-                                height: childrenRect.height
-                                Repeater {
-                                    model: stripView.isUpdate ? 0 : 1
-                                    delegate: CommandStripView {
-                                        objectName: "commandStrip"
-                                        width: stripView.width
-                                        liveKey: root.settings.liveShortcutKey
-                                        clipboardKey: root.settings.clipboardShortcutKey
-                                        tasksKey: root.settings.tasksShortcutKey
-                                        mirrorKey: root.settings.mirrorShortcutKey
-                                        settingsKey: root.settings.settingsShortcutKey
-                                        helpKey: root.settings.shortcutHelpKey
-                                        showsGuideTip: p.panel.headerStripGuideTip
-                                        reduceMotion: root.reduceMotion
-                                    }
-                                }
-                                Repeater {
-                                    model: stripView.isUpdate ? 1 : 0
-                                    delegate: UpdateAvailableStripView {
-                                        objectName: "updateStrip"
-                                        width: stripView.width
-                                        version: p.panel.headerStripVersion
-                                        accessibilityLabel: p.panel.updateStripAccessibilityLabel
-                                        reduceMotion: root.reduceMotion
-                                        onUpdate: root.updateRequested()
-                                        onLater: root.updateStripDismissRequested()
-                                    }
-                                }
-                            }
-                        }
-                    }
-
+                    // Not flattened into an offscreen layer while it fades: on software OpenGL that
+                    // layer doubled the slowest growth frames, and over the near-black shell the parts
+                    // fading one by one look the same.
                     Item {
-                        id: contentArea
-                        objectName: "contentArea"
-                        visible: p.panel.shouldRenderContent
-                        anchors {
-                            left: parent.left; right: parent.right
-                            top: strip.visible && strip.item ? strip.bottom : (header.visible ? header.bottom : parent.top)
-                            topMargin: strip.visible && strip.item ? 4 : 0
-                        }
-                        height: p.panel.contentHeight
-                        clip: true
-                        opacity: p.panel.contentOpacity
-                        enabled: !p.panel.blocksPointerDuringContinuityMorph
-                        Behavior on height {
-                            enabled: p.panel.isPanelSettled
-                            IslandNumberAnimation { curve: IslandStyle.overlayAnimation(root.reduceMotion) }
-                        }
+                        id: column
+                        objectName: "openIslandColumn"
+                        anchors.fill: parent
 
-                        IslandSwapContainer {
-                            id: tabContent
-                            objectName: "tabContentHost"
-                            anchors.fill: parent
-                            opacity: root.model.showsShortcutHelp ? 0 : 1
-                            enabled: !root.model.showsShortcutHelp
-                            key: p.contentModeIdentity
-                            curve: IslandStyle.contentSwitchAnimation(root.reduceMotion)
-                            animated: p.panel.isPanelSettled && !p.isContentTransitionIdentity
-                            insertion: p.contentInsertion
-                            removal: p.contentRemoval
-                            Accessible.ignored: root.model.showsShortcutHelp
-                            delegate: Component {
-                                Item {
-                                    id: destination
-                                    property string swapKey: ""
-                                    height: contentArea.height
-                                    // The island's base fill behind the content, rounded to sit inside
-                                    // the shell's bottom corners.
-                                    IslandRoundedShape {
-                                        anchors { fill: parent; leftMargin: 14; rightMargin: 14; topMargin: 2; bottomMargin: 10 }
-                                        topRadius: 0
-                                        bottomRadius: Math.max(0, p.expandedCornerRadius - 12)
-                                        fillColor: IslandStyle.baseFill
-                                    }
-                                    IslandTabContent {
-                                        anchors { fill: parent; leftMargin: 14; rightMargin: 14; topMargin: 2; bottomMargin: 10 }
-                                        swapKey: destination.swapKey
-                                        modeKind: p.contentModeKind
-                                        tabName: p.selectedTab
-                                        isPanelSettled: p.panel.isPanelSettled
-                                        isLiveSectionRevealEligible: p.panel.shouldRenderContent
-                                        forcesInstantLiveSectionReveal: p.panel.isExpandedIslandContinuityLaunching
-                                        isEnabled: !(modeKind === "tab" && tabName === "Tasks") || root.settings.quickTasksEnabled
-                                    }
-                                }
+                        NotchIslandHeader {
+                            id: header
+                            objectName: "islandHeader"
+                            visible: p.panel.showsHeader
+                            anchors { left: parent.left; right: parent.right; top: parent.top }
+                            height: implicitHeight
+                            opacity: p.panel.headerOpacity
+                            enabled: !p.panel.blocksPointerDuringContinuityMorph
+                            presentation: p
+                            settings: root.settings
+                            isExpanded: p.panel.isHeaderVisuallyExpanded
+                            hasHardwareNotch: p.hasHardwareNotch
+                            headerNotchGap: p.headerNotchGap
+                            reduceMotion: root.reduceMotion
+                            isLiveMediaPlaying: root.isLiveMediaPlaying
+                            liveSubtitle: root.liveSubtitle
+                            onSelectTab: function(tab) {
+                                if (root.controller)
+                                    root.controller.selectTabFromPanel(tab)
+                            }
+                            onOpenMirror: {
+                                if (root.controller)
+                                    root.controller.openMirrorFromPanel()
+                            }
+                            onOpenSettings: {
+                                if (root.controller)
+                                    root.controller.openSettingsFromPanel()
+                            }
+
+                            NotchHeaderTrayDivider {
+                                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                                visible: p.panel.isHeaderVisuallyExpanded
                             }
                         }
 
                         IslandSwapContainer {
-                            id: help
-                            objectName: "shortcutHelpHost"
-                            anchors { fill: parent; leftMargin: 14; rightMargin: 14; topMargin: 2; bottomMargin: 10 }
-                            key: root.model.showsShortcutHelp ? "help" : ""
+                            id: strip
+                            objectName: "headerStripHost"
+                            anchors { left: parent.left; right: parent.right; top: header.visible ? header.bottom : parent.top; leftMargin: 14; rightMargin: 14 }
+                            height: item ? item.height : 0
+                            visible: p.panel.shouldRenderContent
+                            opacity: p.panel.contentOpacity
+                            enabled: !p.panel.blocksPointerDuringContinuityMorph
+                            key: p.panel.shouldRenderContent ? p.panel.headerStripIdentity : ""
                             curve: IslandStyle.overlayAnimation(root.reduceMotion)
                             animated: p.panel.isPanelSettled
-                            insertion: root.reduceMotion ? ({ offsetX: 0, offsetY: 0, scale: 1, anchorX: 0.5, anchorY: 0.5, fades: true })
-                                                         : ({ offsetX: 0, offsetY: -6, scale: 1, anchorX: 0.5, anchorY: 0.5, fades: true })
-                            removal: insertion
+                            offsetsInViewHeights: true
+                            insertion: ({ offsetX: 0, offsetY: 1, scale: 1, anchorX: 0.5, anchorY: 0.5, fades: true })
+                            removal: ({ offsetX: 0, offsetY: -1, scale: 1, anchorX: 0.5, anchorY: 0.5, fades: true })
                             delegate: Component {
-                                ShortcutHelpSheetView {
-                                    objectName: "shortcutHelpSheet"
-                                    height: help.height
-                                    settings: root.settings
-                                    onCustomize: {
-                                        if (root.controller)
-                                            root.controller.openShortcutSettingsFromHelp()
+                                Item {
+                                    id: stripView
+                                    property string swapKey: ""
+                                    readonly property bool isUpdate: swapKey.indexOf("update:") === 0
+                                    height: childrenRect.height
+                                    Repeater {
+                                        model: stripView.isUpdate ? 0 : 1
+                                        delegate: CommandStripView {
+                                            objectName: "commandStrip"
+                                            width: stripView.width
+                                            liveKey: root.settings.liveShortcutKey
+                                            clipboardKey: root.settings.clipboardShortcutKey
+                                            tasksKey: root.settings.tasksShortcutKey
+                                            mirrorKey: root.settings.mirrorShortcutKey
+                                            settingsKey: root.settings.settingsShortcutKey
+                                            helpKey: root.settings.shortcutHelpKey
+                                            showsGuideTip: p.panel.headerStripGuideTip
+                                            reduceMotion: root.reduceMotion
+                                        }
                                     }
-                                    onDismiss: root.hideShortcutHelp()
+                                    Repeater {
+                                        model: stripView.isUpdate ? 1 : 0
+                                        delegate: UpdateAvailableStripView {
+                                            objectName: "updateStrip"
+                                            width: stripView.width
+                                            version: p.panel.headerStripVersion
+                                            accessibilityLabel: p.panel.updateStripAccessibilityLabel
+                                            reduceMotion: root.reduceMotion
+                                            onUpdate: root.updateRequested()
+                                            onLater: root.updateStripDismissRequested()
+                                        }
+                                    }
                                 }
                             }
+                        }
+
+                        Item {
+                            id: contentArea
+                            objectName: "contentArea"
+                            visible: p.panel.shouldRenderContent
+                            anchors {
+                                left: parent.left; right: parent.right
+                                top: strip.visible && strip.item ? strip.bottom : (header.visible ? header.bottom : parent.top)
+                                topMargin: strip.visible && strip.item ? 4 : 0
+                            }
+                            height: p.panel.contentHeight
+                            clip: true
+                            opacity: p.panel.contentOpacity
+                            enabled: !p.panel.blocksPointerDuringContinuityMorph
+                            Behavior on height {
+                                enabled: p.panel.isPanelSettled
+                                IslandNumberAnimation { curve: IslandStyle.overlayAnimation(root.reduceMotion) }
+                            }
+
+                            IslandSwapContainer {
+                                id: tabContent
+                                objectName: "tabContentHost"
+                                anchors.fill: parent
+                                opacity: root.model.showsShortcutHelp ? 0 : 1
+                                enabled: !root.model.showsShortcutHelp
+                                key: p.contentModeIdentity
+                                curve: IslandStyle.contentSwitchAnimation(root.reduceMotion)
+                                animated: p.panel.isPanelSettled && !p.isContentTransitionIdentity
+                                insertion: p.contentInsertion
+                                removal: p.contentRemoval
+                                Accessible.ignored: root.model.showsShortcutHelp
+                                delegate: Component {
+                                    Item {
+                                        id: destination
+                                        property string swapKey: ""
+                                        height: contentArea.height
+                                        // The island's base fill behind the content, rounded to sit inside
+                                        // the shell's bottom corners.
+                                        IslandRoundedShape {
+                                            anchors { fill: parent; leftMargin: 14; rightMargin: 14; topMargin: 2; bottomMargin: 10 }
+                                            topRadius: 0
+                                            bottomRadius: Math.max(0, p.expandedCornerRadius - 12)
+                                            fillColor: IslandStyle.baseFill
+                                        }
+                                        IslandTabContent {
+                                            anchors { fill: parent; leftMargin: 14; rightMargin: 14; topMargin: 2; bottomMargin: 10 }
+                                            swapKey: destination.swapKey
+                                            modeKind: p.contentModeKind
+                                            tabName: p.selectedTab
+                                            isPanelSettled: p.panel.isPanelSettled
+                                            isLiveSectionRevealEligible: p.panel.shouldRenderContent
+                                            forcesInstantLiveSectionReveal: p.panel.isExpandedIslandContinuityLaunching
+                                            isEnabled: !(modeKind === "tab" && tabName === "Tasks") || root.settings.quickTasksEnabled
+                                        }
+                                    }
+                                }
+                            }
+
+                            IslandSwapContainer {
+                                id: help
+                                objectName: "shortcutHelpHost"
+                                anchors { fill: parent; leftMargin: 14; rightMargin: 14; topMargin: 2; bottomMargin: 10 }
+                                key: root.model.showsShortcutHelp ? "help" : ""
+                                curve: IslandStyle.overlayAnimation(root.reduceMotion)
+                                animated: p.panel.isPanelSettled
+                                insertion: root.reduceMotion ? ({ offsetX: 0, offsetY: 0, scale: 1, anchorX: 0.5, anchorY: 0.5, fades: true })
+                                                             : ({ offsetX: 0, offsetY: -6, scale: 1, anchorX: 0.5, anchorY: 0.5, fades: true })
+                                removal: insertion
+                                delegate: Component {
+                                    ShortcutHelpSheetView {
+                                        objectName: "shortcutHelpSheet"
+                                        height: help.height
+                                        settings: root.settings
+                                        onCustomize: {
+                                            if (root.controller)
+                                                root.controller.openShortcutSettingsFromHelp()
+                                        }
+                                        onDismiss: root.hideShortcutHelp()
+                                    }
+                                }
+                            }
+                        }
+                    }
+
+                    // The dismissal's blur, drawn instead of the content while it blurs. It is made
+                    // with the open island (ahead of time while it is closed, see openIslandPrepared):
+                    // made first at the first closing, it held that closing up by about 0.3 s while
+                    // it compiled its QML, probed the GL context for its shader builder and baked its
+                    // shaders.
+                    Repeater {
+                        model: GraphicsInfo.api !== GraphicsInfo.Software ? 1 : 0
+                        delegate: Effects.GaussianBlur {
+                            anchors.fill: column
+                            source: column
+                            visible: openIslandFrame.blurs
+                            // The strength follows the dismissal as a cross-fade from the sharp
+                            // content into a fixed blur: a blur whose radius changes rebuilds its
+                            // shaders at every change, that is at every frame of the closing.
+                            // At its strongest (3) the blur of the whole dismissal: radius 6.
+                            opacity: Math.min(1, p.continuity.dismissBlurRadius / 3)
+                            radius: 6
+                            samples: 13
+                            transparentBorder: true
                         }
                     }
                 }
