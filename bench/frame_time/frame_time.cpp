@@ -88,7 +88,8 @@ int main(int argc, char** argv)
     NotchPanelModel& model = scene.model();
     scene.apply(QStringLiteral("collapsed"), false);
     view.show();
-    wait(500);
+    // As after a launch: the first opening comes after the view has prepared the open island.
+    wait(2000);
 
     // The island on a screen with a camera notch (no rim, no launch fill) when asked.
     const bool notched = qEnvironmentVariableIsSet("KALVOR_BENCH_NOTCH");
