@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qt5Compat.GraphicalEffects as Effects
 import Kalvor
 
 // The island's root view, hosted by the panel controller in the island window. It draws the
@@ -182,9 +181,11 @@ Item {
                                 : p.panel.isExpandedIslandDismissContentActive ? p.continuity.dismissContentScale : 1
                         yScale: xScale
                     }
-                    // While a dismissal blurs it (where the renderer runs shaders; the software
-                    // renderer only fades it).
-                    readonly property bool blurs: p.continuity.dismissBlurRadius > 0.05 && GraphicsInfo.api !== GraphicsInfo.Software
+                    // A dismissal fades and shrinks it without a blur: the blur effect at hand
+                    // (Qt5Compat's GaussianBlur) compiles and bakes its shaders when it is made and
+                    // again whenever its radius changes, which stalled the first closing by about
+                    // 0.3 s and every closing frame after; made ahead of time it probed the GL
+                    // context from the GUI thread and kept the threaded renderer from drawing.
 
                     // Not flattened into an offscreen layer while it fades: on software OpenGL that
                     // layer doubled the slowest growth frames, and over the near-black shell the parts
@@ -360,28 +361,6 @@ Item {
                                     }
                                 }
                             }
-                        }
-                    }
-
-                    // The dismissal's blur, drawn instead of the content while it blurs. It is made
-                    // with the open island (ahead of time while it is closed, see openIslandPrepared):
-                    // made first at the first closing, it held that closing up by about 0.3 s while
-                    // it compiled its QML, probed the GL context for its shader builder and baked its
-                    // shaders.
-                    Repeater {
-                        model: GraphicsInfo.api !== GraphicsInfo.Software ? 1 : 0
-                        delegate: Effects.GaussianBlur {
-                            anchors.fill: column
-                            source: column
-                            visible: openIslandFrame.blurs
-                            // The strength follows the dismissal as a cross-fade from the sharp
-                            // content into a fixed blur: a blur whose radius changes rebuilds its
-                            // shaders at every change, that is at every frame of the closing.
-                            // At its strongest (3) the blur of the whole dismissal: radius 6.
-                            opacity: Math.min(1, p.continuity.dismissBlurRadius / 3)
-                            radius: 6
-                            samples: 13
-                            transparentBorder: true
                         }
                     }
                 }
