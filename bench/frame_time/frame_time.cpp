@@ -1,8 +1,10 @@
 // Opens and closes the island 20 times in a real window (run it under X: scripts/bench.sh
 // frame_time) and prints the 50th and 99th percentile frame times of the growth animation, taken
-// from the window's frameSwapped signal, beside the 16.7 ms budget of a 60 Hz display. Then it
-// leaves the island closed for one second and counts the frames rendered meanwhile, beside the
-// limit of none: nothing may animate while the island is closed.
+// from the window's frameSwapped signal, beside the 16.7 ms budget of a 60 Hz display, and the
+// longest frame of the first closing beside that of the later ones (what a close makes or
+// compiles the first time shows there). Then it leaves the island closed for one second and
+// counts the frames rendered meanwhile, beside the limit of none: nothing may animate while the
+// island is closed.
 #include "IslandPreviewScene.h"
 #include "features/notch/IslandMotionProfile.h"
 #include "features/notch/NotchPanelModel.h"
@@ -86,7 +88,8 @@ int main(int argc, char** argv)
     NotchPanelModel& model = scene.model();
     scene.apply(QStringLiteral("collapsed"), false);
     view.show();
-    wait(500);
+    // As after a launch: the first opening comes after the view has prepared the open island.
+    wait(2000);
 
     // The island on a screen with a camera notch (no rim, no launch fill) when asked.
     const bool notched = qEnvironmentVariableIsSet("KALVOR_BENCH_NOTCH");
@@ -96,6 +99,7 @@ int main(int argc, char** argv)
     const NotchPresentationMetrics closed = scene.metricsFor(false);
     const auto setIslandProgress = [&](double p) { model.setLaunchMorphProgress(p); };
     std::vector<double> growth;
+    std::vector<double> longestClosingFrames;
     for (int run = 0; run < 20; ++run) {
         model.setMetrics(open);
         model.setContentMode(PanelContentMode::forTab(PanelTab::Live));
@@ -114,7 +118,8 @@ int main(int argc, char** argv)
         wait(60);
         model.setState(PanelState::Dismissing);
         model.setMotionPhase(IslandMotionPhase::Contract);
-        animate(view, setIslandProgress, profile.dismissGrowthAnimation(), 1, 0);
+        const auto closing = animate(view, setIslandProgress, profile.dismissGrowthAnimation(), 1, 0);
+        longestClosingFrames.push_back(closing.empty() ? 0 : *std::max_element(closing.begin(), closing.end()));
         model.setState(PanelState::Collapsed);
         model.setMotionPhase(IslandMotionPhase::Seed);
         model.setMetrics(closed);
@@ -170,6 +175,10 @@ int main(int argc, char** argv)
     out << "peer (plain rounded rectangle) p50 " << percentile(peerGrowth, 50) << " ms, p99 "
         << percentile(peerGrowth, 99) << " ms; island p99 / peer p99 " << p99 / std::max(1e-9, percentile(peerGrowth, 99))
         << "\n";
+    const std::vector<double> laterClosings(longestClosingFrames.begin() + 1, longestClosingFrames.end());
+    out << "longest frame of the first closing " << longestClosingFrames.front() << " ms, of later closings (median) "
+        << percentile(laterClosings, 50) << " ms, ratio "
+        << longestClosingFrames.front() / std::max(1e-9, percentile(laterClosings, 50)) << "\n";
     out << "frames rendered in 1 s while closed " << idleFrames << ", limit 0\n";
     return 0;
 }

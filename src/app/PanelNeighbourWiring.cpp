@@ -5,6 +5,7 @@
 #include "features/notch/NotchPanelController.h"
 #include "features/tasks/LiveTaskPriorityPolicy.h"
 #include "features/tasks/QuickTaskCalendar.h"
+#include "features/tasks/QuickTaskReminderCoordinator.h"
 #include "features/tasks/QuickTaskStore.h"
 #include "platform/Clock.h"
 
@@ -57,6 +58,28 @@ void PanelNeighbourWiring::connect(NotchPanelController& controller, AppContaine
                                                                                    : std::optional<QuickTask>(visible.first()));
             }
         };
+        // The compact pills' task: opened in the Tasks tab, completed, snoozed or put off.
+        n.openTaskDetail = [tasks](const QUuid& id) {
+            const std::optional<QuickTask> task = tasks ? tasks->task(id) : std::nullopt;
+            if (!task)
+                return false;
+            tasks->select(task);
+            tasks->setDetailVisible(true);
+            return true;
+        };
+        if (QuickTaskReminderCoordinator* coordinator = container.quickTaskReminderCoordinator()) {
+            QPointer<QuickTaskReminderCoordinator> reminders(coordinator);
+            n.completeReminder = [reminders, clock](const QUuid& id) {
+                return reminders && reminders->completeReminder(id, clock->now());
+            };
+            n.snoozeReminder = [reminders, clock](const QUuid& id) {
+                return reminders && reminders->snoozeReminder(id, clock->now());
+            };
+            n.deferReminder = [reminders, clock](const QUuid& id) {
+                if (reminders)
+                    reminders->deferReminder(id, clock->now());
+            };
+        }
     }
 
     if (ClipboardStore* store = container.clipboardStore()) {

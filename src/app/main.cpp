@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 #include "IslandPlatform.h"
 #include "SceneGraphBackendPolicy.h"
+#include "core/SettingsStore.h"
 #include "features/notch/ExternalFullscreenContextDetector.h"
 #include "features/notch/NotchPanelController.h"
 #include "features/regression/RegressionFolders.h"
@@ -88,17 +89,16 @@ int main(int argc, char** argv)
             // The island's root view; it follows the desktop's reduce-animations preference.
             auto& window = static_cast<QuickPanelWindow&>(controller.window());
             window.loadRootView(IslandUi::rootViewUrl(),
-                {{QStringLiteral("model"), QVariant::fromValue<QObject*>(controller.model())},
-                    {QStringLiteral("controller"), QVariant::fromValue<QObject*>(&controller)},
-                    {QStringLiteral("settings"), QVariant::fromValue<QObject*>(container.settings())},
-                    {QStringLiteral("container"), QVariant::fromValue<QObject*>(&container)},
+                {{QStringLiteral("model"), QVariant::fromValue(controller.model())},
+                    {QStringLiteral("controller"), QVariant::fromValue(&controller)},
+                    {QStringLiteral("settings"), QVariant::fromValue(container.settings())},
                     {QStringLiteral("reduceMotion"), reduceMotion.isReduceMotionEnabled()}});
-            // Without a compositor the window is cut to the island: to the shell exactly as the view
-            // draws it, frame by frame.
+            // Without a compositor the window is cut to the island: to the item the view names as
+            // its shape, exactly as the view draws it, frame by frame.
             if (QQuickItem* root = window.rootItem()) {
-                QPointer<QQuickItem> shell = root->findChild<QQuickItem*>(QStringLiteral("islandShell"));
-                if (auto* body = root->findChild<QQuickItem*>(QStringLiteral("shellBody")); body && shell)
-                    window.setShapeItem(body, [shell] { return shell ? shell->property("radius").toDouble() : 0.0; });
+                QPointer<QQuickItem> view(root);
+                if (auto* shape = root->property("shapeItem").value<QQuickItem*>())
+                    window.setShapeItem(shape, [view] { return view ? view->property("shapeRadius").toDouble() : 0.0; });
             }
             QObject::connect(&reduceMotion, &ReduceMotionSetting::changed, &window, [&window, &reduceMotion] {
                 if (QQuickItem* root = window.rootItem())

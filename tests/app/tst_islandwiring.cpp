@@ -2,6 +2,8 @@
 #include "app/IslandPlatform.h"
 #include "features/notch/MouseProximityMonitor.h"
 #include "features/notch/NotchPanelController.h"
+#include "features/tasks/QuickTaskCalendar.h"
+#include "features/tasks/QuickTaskReminderPolicy.h"
 #include "features/tasks/QuickTaskStore.h"
 #include "platform/fake/FakeActiveWindowTracker.h"
 #include "platform/fake/FakeApplicationActivation.h"
@@ -122,6 +124,85 @@ private slots:
         QCOMPARE(tasks->browser().filter(), QuickTaskFilter::Upcoming);
         QCOMPARE(app.controller()->model()->contentMode(), PanelContentMode::forTab(PanelTab::Tasks));
         QVERIFY(app.controller()->model()->isPinnedOpen());
+    }
+
+    // The reminder pill's buttons and the success pill act on the task the pill shows, in the
+    // application's task store; a pill dismissed from outside puts its reminder off.
+    void pillActionsReachTheTaskStore_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("open reminder") << "openTaskReminderDetail";
+        QTest::newRow("open success") << "openQuickTaskSuccessTask";
+        QTest::newRow("complete") << "completeTaskReminder";
+        QTest::newRow("snooze") << "snoozeTaskReminder";
+        QTest::newRow("dismissed from outside") << "dismissForOutsideInteraction";
+    }
+    void pillActionsReachTheTaskStore()
+    {
+        QFETCH(QString, action);
+        App app;
+        QuickTaskStore* tasks = app.delegate->container().quickTaskStore();
+        const QDateTime now = app.time.now();
+        const std::optional<QuickTask> added = tasks->add(QStringLiteral("Water plants"), std::nullopt, now, now);
+        QVERIFY(added);
+        tasks->select(std::nullopt);
+        NotchPanelController& controller = *app.controller();
+        if (action == QStringLiteral("openQuickTaskSuccessTask"))
+            controller.showQuickTaskSuccess({added->id, added->title});
+        else
+            controller.presentTaskReminder(QuickTaskReminderPolicy::presentation(*added, now, QuickTaskCalendar::current()));
+        app.time.advance(1);
+
+        if (action == QStringLiteral("dismissForOutsideInteraction"))
+            controller.dismissCompactTaskPill(PanelState::TaskReminder, true, controller.nextMotionGeneration(),
+                                              controller.currentMotionProfile());
+        else
+            QVERIFY(QMetaObject::invokeMethod(&controller, action.toLatin1().constData()));
+        app.time.advance(1);
+
+        const QuickTask task = *tasks->task(added->id);
+        if (action.startsWith(QStringLiteral("open"))) {
+            QCOMPARE(tasks->selectedTaskID(), std::optional<QUuid>(added->id));
+            QVERIFY(tasks->isDetailVisible());
+            QCOMPARE(controller.model()->contentMode(), PanelContentMode::forTab(PanelTab::Tasks));
+            QCOMPARE(controller.model()->state(), PanelState::Expanded);
+        } else if (action == QStringLiteral("completeTaskReminder")) {
+            QVERIFY(task.isCompleted());
+            QCOMPARE(controller.model()->state(), PanelState::Collapsed);
+        } else {
+            // The default snooze option: one hour.
+            QVERIFY(!task.isCompleted());
+            QCOMPARE(task.snoozedUntil, std::optional<QDateTime>(now.addSecs(3600 + 1)));
+            QCOMPARE(controller.model()->state(), PanelState::Collapsed);
+        }
+    }
+
+    // Complete leaves an already completed task completed (it never reopens it), and a pill whose
+    // task is gone stays.
+    void completingTwiceKeepsTheTaskCompleted()
+    {
+        App app;
+        QuickTaskStore* tasks = app.delegate->container().quickTaskStore();
+        const QDateTime now = app.time.now();
+        const std::optional<QuickTask> added = tasks->add(QStringLiteral("Renew lease"), std::nullopt, now, now);
+        QVERIFY(added);
+        tasks->toggleCompleted(*added, now);
+        NotchPanelController& controller = *app.controller();
+        controller.presentTaskReminder(QuickTaskReminderPolicy::presentation(*added, now, QuickTaskCalendar::current()));
+        app.time.advance(1);
+        controller.completeTaskReminder();
+        app.time.advance(1);
+        QVERIFY(tasks->task(added->id)->isCompleted());
+
+        QuickTaskReminderPresentation gone = QuickTaskReminderPolicy::presentation(*added, now, QuickTaskCalendar::current());
+        gone.taskID = QUuid::createUuid();
+        controller.presentTaskReminder(gone);
+        app.time.advance(1);
+        controller.completeTaskReminder();
+        controller.snoozeTaskReminder();
+        controller.openTaskReminderDetail();
+        app.time.advance(1);
+        QCOMPARE(controller.model()->state(), PanelState::TaskReminder);
     }
 
     // Until the permissions setup is done the island exists but nothing opens it by itself.

@@ -1,56 +1,29 @@
-// The island's root view loaded with a scripted panel model: which parts are on screen in each
-// content mode and pill state, and which controller actions its buttons send. Pixels are not
-// looked at.
+// The island's root view loaded with the real panel controller (over a window without a
+// display, fake screens and virtual time) and its model: which parts are on screen in each
+// content mode and pill state, and that every button reaches the controller's own action, so a
+// view can never call a method the controller lacks. Pixels are not looked at.
 #include "IslandUi.h"
 #include "core/PermissionsOnboardingDefaults.h"
 #include "core/SettingsStore.h"
 #include "features/notch/NotchGeometry.h"
 #include "features/notch/NotchMetricsSettings.h"
+#include "features/notch/NotchPanelController.h"
 #include "features/notch/NotchPanelModel.h"
+#include "platform/fake/FakeActiveWindowTracker.h"
+#include "platform/fake/FakePanelWindow.h"
+#include "platform/fake/FakePointerSource.h"
+#include "platform/fake/FakeScreenSource.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
+#include "platform/fake/VirtualTime.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSGRendererInterface>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
-class RecordingController : public QObject {
-    Q_OBJECT
-public:
-    QStringList calls;
-    Q_INVOKABLE void selectTabFromPanel(const QString& tab) { calls << QStringLiteral("selectTab:") + tab; }
-    Q_INVOKABLE void openMirrorFromPanel() { calls << QStringLiteral("openMirror"); }
-    Q_INVOKABLE void openSettingsFromPanel() { calls << QStringLiteral("openSettings"); }
-    Q_INVOKABLE void closeShortcutHelp() { calls << QStringLiteral("closeShortcutHelp"); }
-    Q_INVOKABLE void openShortcutSettingsFromHelp() { calls << QStringLiteral("openShortcutSettings"); }
-    Q_INVOKABLE void openQuickTaskSuccessTask() { calls << QStringLiteral("openSuccessTask"); }
-    Q_INVOKABLE void openTaskReminderDetail() { calls << QStringLiteral("openReminder"); }
-    Q_INVOKABLE void completeTaskReminder() { calls << QStringLiteral("completeReminder"); }
-    Q_INVOKABLE void snoozeTaskReminder() { calls << QStringLiteral("snoozeReminder"); }
-    Q_INVOKABLE void refreshRegressionSnapshot() { ++snapshots; }
-    int snapshots = 0;
-};
-
-class UpdateStore : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QString availableVersion MEMBER availableVersion NOTIFY changed)
-    Q_PROPERTY(bool isUpdateStripDismissed MEMBER isUpdateStripDismissed NOTIFY changed)
-public:
-    QString availableVersion;
-    bool isUpdateStripDismissed = true;
-    int dismissals = 0;
-    Q_INVOKABLE void dismissUpdateStrip()
-    {
-        ++dismissals;
-        isUpdateStripDismissed = true;
-        emit changed();
-    }
-signals:
-    void changed();
-};
-
 NotchPresentationMetrics metricsFor(bool expanded, bool notch = false)
 {
     NotchGeometry g = NotchGeometry::plain({0, 0, 1920, 1080}, {0, 0, 1920, 1050});
@@ -69,9 +42,15 @@ class TestNotchPanelView : public QObject {
     std::unique_ptr<InMemoryKeyValueStore> m_defaults;
     std::unique_ptr<PermissionsOnboardingDefaults> m_onboarding;
     std::unique_ptr<SettingsStore> m_settings;
-    std::unique_ptr<NotchPanelModel> m_model;
-    std::unique_ptr<RecordingController> m_controller;
-    std::unique_ptr<UpdateStore> m_updates;
+    std::unique_ptr<VirtualTime> m_time;
+    std::unique_ptr<FakeScreenSource> m_screens;
+    std::unique_ptr<FakePointerSource> m_pointer;
+    std::unique_ptr<FakeActiveWindowTracker> m_focus;
+    std::unique_ptr<NotchPanelController> m_controller;
+    NotchPanelModel* m_model = nullptr;
+    // What the controller asked of its neighbours ("openTask:<id>", "complete:<id>", ...).
+    QStringList m_hooks;
+    int m_snapshots = 0;
     std::unique_ptr<QQuickView> m_view;
 
     QQuickItem* root() const { return m_view->rootObject(); }
@@ -117,6 +96,8 @@ class TestNotchPanelView : public QObject {
     void click(QQuickItem* item)
     {
         QVERIFY(item);
+        // Rows place their children when the window polishes, before the next frame.
+        settle();
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(m_view.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     }
@@ -132,17 +113,43 @@ private slots:
         m_defaults = std::make_unique<InMemoryKeyValueStore>();
         m_onboarding = std::make_unique<PermissionsOnboardingDefaults>(*m_defaults, QDir::tempPath());
         m_settings = std::make_unique<SettingsStore>(*m_defaults, *m_onboarding);
-        m_model = std::make_unique<NotchPanelModel>();
+        m_time = std::make_unique<VirtualTime>();
+        m_screens = std::make_unique<FakeScreenSource>();
+        ScreenDescription screen;
+        screen.frame = {0, 0, 1920, 1080};
+        screen.visibleFrame = {0, 0, 1920, 1050};
+        m_screens->setScreens({screen});
+        m_pointer = std::make_unique<FakePointerSource>();
+        m_pointer->place({960, 500});
+        m_focus = std::make_unique<FakeActiveWindowTracker>(4242);
+        m_controller = std::make_unique<NotchPanelController>(
+            NotchPanelController::Dependencies{*m_settings, *m_time, *m_time, *m_screens, *m_pointer, *m_focus, nullptr,
+                                               nullptr, true, {}},
+            std::make_unique<FakePanelWindow>());
+        m_model = m_controller->model();
         m_model->setMetrics(metricsFor(false));
-        m_controller = std::make_unique<RecordingController>();
-        m_updates = std::make_unique<UpdateStore>();
+        m_hooks.clear();
+        m_snapshots = 0;
+        NotchPanelNeighbours& n = m_controller->neighbours;
+        n.openTaskDetail = [this](const QUuid& id) {
+            m_hooks << QStringLiteral("openTask:") + id.toString(QUuid::WithoutBraces);
+            return true;
+        };
+        n.completeReminder = [this](const QUuid& id) {
+            m_hooks << QStringLiteral("complete:") + id.toString(QUuid::WithoutBraces);
+            return true;
+        };
+        n.snoozeReminder = [this](const QUuid& id) {
+            m_hooks << QStringLiteral("snooze:") + id.toString(QUuid::WithoutBraces);
+            return true;
+        };
+        n.publishRegressionSnapshot = [this](std::optional<double>) { ++m_snapshots; };
+
         m_view = std::make_unique<QQuickView>();
         IslandUi::install(*m_view->engine());
-        m_view->setInitialProperties({{QStringLiteral("model"), QVariant::fromValue<QObject*>(m_model.get())},
-                                      {QStringLiteral("settings"), QVariant::fromValue<QObject*>(m_settings.get())},
-                                      {QStringLiteral("controller"), QVariant::fromValue<QObject*>(m_controller.get())},
-                                      {QStringLiteral("updateAvailability"),
-                                       QVariant::fromValue<QObject*>(m_updates.get())}});
+        m_view->setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(m_model)},
+                                      {QStringLiteral("settings"), QVariant::fromValue(m_settings.get())},
+                                      {QStringLiteral("controller"), QVariant::fromValue(m_controller.get())}});
         m_view->setResizeMode(QQuickView::SizeRootObjectToView);
         m_view->resize(960, 520);
         m_view->setSource(IslandUi::rootViewUrl());
@@ -154,11 +161,26 @@ private slots:
     void cleanup()
     {
         m_view.reset();
-        m_updates.reset();
         m_controller.reset();
-        m_model.reset();
+        m_model = nullptr;
+        m_focus.reset();
+        m_pointer.reset();
+        m_screens.reset();
+        m_time.reset();
         m_settings.reset();
         m_onboarding.reset();
+    }
+
+    QuickTaskReminderPresentation showReminder()
+    {
+        QuickTaskReminderPresentation reminder;
+        reminder.taskID = QUuid::createUuid();
+        reminder.title = QStringLiteral("Water plants");
+        reminder.dueLabel = QStringLiteral("Due now");
+        // Shown by the controller as the reminder coordinator shows it, grown to its full size.
+        m_controller->presentTaskReminder(reminder);
+        m_time->advance(2);
+        return reminder;
     }
 
     void collapsedIslandShowsNothingInside()
@@ -226,14 +248,68 @@ private slots:
         QTRY_COMPARE(find(QStringLiteral("helpDismissHint"))->property("text").toString(),
                      QStringLiteral("Esc or / closes"));
         click(find(QStringLiteral("helpCloseButton")));
-        QCOMPARE(m_controller->calls, QStringList{"closeShortcutHelp"});
+        QVERIFY(!m_model->showsShortcutHelp());
+        QTRY_VERIFY(!find(QStringLiteral("shortcutHelpSheet")));
+    }
+
+    // Customize leaves the help for the shortcut section of the settings.
+    void helpSheetCustomizeOpensTheShortcutSettings()
+    {
+        open(PanelContentMode::forTab(PanelTab::Live));
+        m_model->setShowsShortcutHelp(true);
+        QTRY_VERIFY(shown(QStringLiteral("helpCustomizeButton")));
+        QSignalSpy sections(m_controller.get(), &NotchPanelController::settingsSectionRequested);
+        click(find(QStringLiteral("helpCustomizeButton")));
+        QVERIFY(!m_model->showsShortcutHelp());
+        QCOMPARE(m_model->contentMode(), PanelContentMode::settings());
+        QCOMPARE(sections.count(), 1);
+        QCOMPARE(sections.first().first().toString(), QStringLiteral("Shortcuts"));
+    }
+
+    // At the island's default height the sheet cannot show every row: it says that more follows,
+    // and every row's label starts at the same distance from the column's edge.
+    void helpSheetShowsThatItScrollsAndAlignsItsLabels()
+    {
+        open(PanelContentMode::forTab(PanelTab::Live));
+        m_model->setShowsShortcutHelp(true);
+        QTRY_VERIFY(shown(QStringLiteral("shortcutHelpSheet")));
+        QQuickItem* columns = find(QStringLiteral("helpColumns"));
+        QVERIFY(columns);
+        QVERIFY(columns->property("contentHeight").toDouble() > columns->height());
+        QVERIFY(shown(QStringLiteral("helpScrollCue")));
+        QVERIFY(shown(QStringLiteral("helpMoreChevron")));
+
+        QSet<int> labelStarts;
+        QSet<int> keyCapCounts;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->objectName().startsWith(QStringLiteral("helpRow_"))) {
+                QQuickItem* label = findIn(item, QStringLiteral("helpRowLabel"));
+                QVERIFY(label);
+                labelStarts.insert(qRound(label->mapToItem(columns, QPointF(0, 0)).x()));
+                int caps = 0;
+                std::function<void(QQuickItem*)> count = [&](QQuickItem* i) {
+                    if (i->objectName() == QStringLiteral("keyCap"))
+                        ++caps;
+                    for (QQuickItem* c : i->childItems())
+                        count(c);
+                };
+                count(item);
+                keyCapCounts.insert(caps);
+            }
+            for (QQuickItem* child : item->childItems())
+                walk(child);
+        };
+        walk(columns);
+        // Rows with one, two and three key caps, in two columns: two label lines in all.
+        QVERIFY2(keyCapCounts.size() >= 2, qPrintable(QString::number(keyCapCounts.size())));
+        QCOMPARE(labelStarts.size(), 2);
     }
 
     void updateStripShowsExceptInTheMirror()
     {
-        m_updates->availableVersion = QStringLiteral(" 2.1 ");
-        m_updates->isUpdateStripDismissed = false;
-        emit m_updates->changed();
+        QSignalSpy later(root(), SIGNAL(updateStripDismissRequested()));
+        root()->setProperty("availableUpdateVersion", QStringLiteral(" 2.1 "));
+        root()->setProperty("isUpdateStripDismissed", false);
         open(PanelContentMode::mirror());
         settle();
         QVERIFY(!find(QStringLiteral("updateStrip")));
@@ -242,7 +318,8 @@ private slots:
         QCOMPARE(find(QStringLiteral("updateStripText"))->property("text").toString(),
                  QStringLiteral("Kalvor 2.1 is available"));
         click(find(QStringLiteral("updateLaterButton")));
-        QCOMPARE(m_updates->dismissals, 1);
+        QCOMPARE(later.count(), 1);
+        root()->setProperty("isUpdateStripDismissed", true);
         QTRY_VERIFY(!find(QStringLiteral("updateStrip")));
     }
 
@@ -256,8 +333,6 @@ private slots:
         QTRY_VERIFY(shown(QStringLiteral("quickTaskSuccessPill")));
         QVERIFY(!shown(QStringLiteral("islandHeader")));
         QCOMPARE(find(QStringLiteral("successPillTitle"))->property("text").toString(), QStringLiteral("Call Ada"));
-        click(find(QStringLiteral("quickTaskSuccessPill")));
-        QCOMPARE(m_controller->calls, QStringList{"openSuccessTask"});
 
         QuickTaskReminderPresentation reminder;
         reminder.taskID = QUuid::createUuid();
@@ -292,37 +367,95 @@ private slots:
         QCOMPARE(text->property("text").toString(), title);
     }
 
-    void reminderButtonsReachTheControllerOneTurnLater()
+    // The success pill opens its task in the Tasks tab of the island.
+    void successPillOpensItsTask()
     {
-        QuickTaskReminderPresentation reminder;
-        reminder.title = QStringLiteral("Water plants");
-        reminder.dueLabel = QStringLiteral("Due now");
-        m_model->setTaskReminder(reminder);
-        m_model->setState(PanelState::TaskReminder);
+        const QuickTaskSuccessPresentation success{QUuid::createUuid(), QStringLiteral("Call Ada")};
+        m_model->setQuickTaskSuccess(success);
+        m_model->setState(PanelState::QuickTaskSuccess);
         m_model->setMotionPhase(IslandMotionPhase::Expanded);
         m_model->setLaunchMorphProgress(1);
+        QTRY_VERIFY(shown(QStringLiteral("quickTaskSuccessPill")));
+        click(find(QStringLiteral("quickTaskSuccessPill")));
+        QCOMPARE(m_hooks, QStringList{QStringLiteral("openTask:") + success.taskID.toString(QUuid::WithoutBraces)});
+        QCOMPARE(m_model->contentMode(), PanelContentMode::forTab(PanelTab::Tasks));
+        QCOMPARE(m_model->state(), PanelState::Expanding);
+        QVERIFY(!m_model->quickTaskSuccess());
+    }
+
+    // Each reminder button reaches its controller action one turn of the event loop after the
+    // click, with the reminded task: Open opens it in Tasks, Complete and Snooze let the pill go.
+    void reminderButtonsReachTheirActions_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("hook");
+        QTest::addColumn<PanelState>("state");
+        QTest::addColumn<IslandMotionPhase>("phase");
+        QTest::newRow("open") << "reminderOpenArea" << "openTask:" << PanelState::Expanding << IslandMotionPhase::Bloom;
+        QTest::newRow("complete") << "reminderComplete" << "complete:" << PanelState::TaskReminder
+                                  << IslandMotionPhase::Contract;
+        QTest::newRow("snooze") << "reminderSnooze" << "snooze:" << PanelState::TaskReminder << IslandMotionPhase::Contract;
+    }
+    void reminderButtonsReachTheirActions()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, hook);
+        QFETCH(PanelState, state);
+        QFETCH(IslandMotionPhase, phase);
+        const QuickTaskReminderPresentation reminder = showReminder();
+        QTRY_VERIFY(shown(button));
+        click(find(button));
+        QTRY_COMPARE(m_hooks, QStringList{hook + reminder.taskID.toString(QUuid::WithoutBraces)});
+        QCOMPARE(m_model->state(), state);
+        QCOMPARE(m_model->motionPhase(), phase);
+    }
+
+    void reminderActionsWaitOneTurnOfTheEventLoop()
+    {
+        showReminder();
         QTRY_VERIFY(shown(QStringLiteral("taskReminderPill")));
         // The click is handled first; the controller hears of it on a later turn of the loop.
         QVERIFY(QMetaObject::invokeMethod(find(QStringLiteral("taskReminderPill")), "complete"));
-        QVERIFY(m_controller->calls.isEmpty());
-        QTRY_COMPARE(m_controller->calls, QStringList{"completeReminder"});
+        QVERIFY(m_hooks.isEmpty());
+        QTRY_COMPARE(m_hooks.size(), 1);
     }
 
+    // A reminder whose task is gone stays as it is.
+    void reminderOfAGoneTaskStays()
+    {
+        m_controller->neighbours.completeReminder = [](const QUuid&) { return false; };
+        showReminder();
+        QTRY_VERIFY(shown(QStringLiteral("reminderComplete")));
+        click(find(QStringLiteral("reminderComplete")));
+        QTest::qWait(20);
+        QCOMPARE(m_model->state(), PanelState::TaskReminder);
+        QCOMPARE(m_model->motionPhase(), IslandMotionPhase::Expanded);
+        QVERIFY(m_model->taskReminder());
+    }
+
+    void headerButtonsSendTheirActions_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<PanelContentMode>("mode");
+        QTest::newRow("tab") << "tabClipboard" << PanelContentMode::forTab(PanelTab::Clipboard);
+        QTest::newRow("mirror") << "mirrorButton" << PanelContentMode::mirror();
+        QTest::newRow("settings") << "settingsButton" << PanelContentMode::settings();
+    }
     void headerButtonsSendTheirActions()
     {
+        QFETCH(QString, button);
+        QFETCH(PanelContentMode, mode);
         open(PanelContentMode::forTab(PanelTab::Live));
-        click(find(QStringLiteral("tabClipboard")));
-        click(find(QStringLiteral("mirrorButton")));
-        click(find(QStringLiteral("settingsButton")));
-        QCOMPARE(m_controller->calls, (QStringList{"selectTab:Clipboard", "openMirror", "openSettings"}));
+        click(find(button));
+        QCOMPARE(m_model->contentMode(), mode);
     }
 
     void withoutAControllerButtonsDoNothing()
     {
-        root()->setProperty("controller", QVariant::fromValue<QObject*>(nullptr));
+        root()->setProperty("controller", QVariant::fromValue<NotchPanelController*>(nullptr));
         open(PanelContentMode::forTab(PanelTab::Live));
         click(find(QStringLiteral("tabTasks")));
-        QVERIFY(m_controller->calls.isEmpty());
+        QCOMPARE(m_model->contentMode(), PanelContentMode::forTab(PanelTab::Live));
     }
 
     void pointerIsIgnoredWhileTheIslandGrows()
@@ -343,20 +476,20 @@ private slots:
         m_model->setMetrics(metricsFor(true));
         m_model->setState(PanelState::Expanding);
         m_model->setMotionPhase(IslandMotionPhase::Bloom);
-        QCOMPARE(m_controller->snapshots, 1);
+        QCOMPARE(m_snapshots, 1);
         m_model->setLaunchMorphProgress(0.3);
         m_model->setLaunchMorphProgress(0.6);
-        QCOMPARE(m_controller->snapshots, 3);
+        QCOMPARE(m_snapshots, 3);
         m_model->setState(PanelState::Expanded);
         m_model->setMotionPhase(IslandMotionPhase::Expanded);
         m_model->setLaunchMorphProgress(1);
-        QCOMPARE(m_controller->snapshots, 3);
+        QCOMPARE(m_snapshots, 3);
         // A morphing pill's closing contraction is not followed.
         m_model->setState(PanelState::TaskReminder);
-        QCOMPARE(m_controller->snapshots, 4);
+        QCOMPARE(m_snapshots, 4);
         m_model->setMotionPhase(IslandMotionPhase::Contract);
         m_model->setLaunchMorphProgress(0.5);
-        QCOMPARE(m_controller->snapshots, 4);
+        QCOMPARE(m_snapshots, 4);
     }
 
     void nothingAnimatesOnceClosed()

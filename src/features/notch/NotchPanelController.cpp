@@ -476,6 +476,48 @@ void NotchPanelController::dismissCompactTaskPill(PanelState pillState, bool sup
     m_pills.dismissCompactTaskPill(pillState, suppressReminder, generation, profile);
 }
 
+void NotchPanelController::openQuickTaskSuccessTask()
+{
+    const auto success = m_model->quickTaskSuccess();
+    openCompactTaskPillTask(success ? std::optional<QUuid>(success->taskID) : std::nullopt);
+}
+
+void NotchPanelController::openTaskReminderDetail()
+{
+    const auto reminder = m_model->taskReminder();
+    openCompactTaskPillTask(reminder ? std::optional<QUuid>(reminder->taskID) : std::nullopt);
+}
+
+void NotchPanelController::openCompactTaskPillTask(const std::optional<QUuid>& taskID)
+{
+    // A task that is gone leaves the pill as it is.
+    if (!taskID || !neighbours.openTaskDetail || !neighbours.openTaskDetail(*taskID))
+        return;
+    m_pills.cancelSuccessDismissal();
+    m_model->setQuickTaskSuccess(std::nullopt);
+    m_model->setTaskReminder(std::nullopt);
+    selectContentMode(PanelContentMode::forTab(PanelTab::Tasks), true, true, true);
+    present(PanelPresentationReason::Explicit);
+}
+
+void NotchPanelController::completeTaskReminder()
+{
+    actOnTaskReminder(neighbours.completeReminder);
+}
+
+void NotchPanelController::snoozeTaskReminder()
+{
+    actOnTaskReminder(neighbours.snoozeReminder);
+}
+
+void NotchPanelController::actOnTaskReminder(const std::function<bool(const QUuid&)>& action)
+{
+    const auto reminder = m_model->taskReminder();
+    if (!reminder || !action || !action(reminder->taskID))
+        return;
+    dismissCompactTaskPill(PanelState::TaskReminder, false, nextMotionGeneration(), currentMotionProfile());
+}
+
 bool NotchPanelController::isReminderEvaluationAllowed() const
 {
     return CompactTaskPills::allowsReminder(m_model->state());

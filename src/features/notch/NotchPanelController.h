@@ -187,7 +187,7 @@ public:
     void performShortcutAction(const ShortcutAction& action) override;
     void selectTabFromPanel(PanelTab tab) override;
     void openTasksFromLive(std::optional<int> visibleRowCount) override;
-    void openShortcutSettingsFromHelp() override;
+    Q_INVOKABLE void openShortcutSettingsFromHelp() override;
     void hideShortcutHelp(bool animated) override;
 
     // Actions of the island's views (tabs by their raw values "Live", "Clipboard", "Tasks").
@@ -198,6 +198,12 @@ public:
     Q_INVOKABLE void openTasksFromLiveCard(int visibleRowCount);
     Q_INVOKABLE void closeShortcutHelp() { hideShortcutHelp(true); }
     Q_INVOKABLE void dismissFromPanel() { dismissExplicitly(); }
+    // The compact pills' actions: open the pill's task in the Tasks tab; complete or snooze the
+    // reminded task and let the reminder pill go.
+    Q_INVOKABLE void openQuickTaskSuccessTask();
+    Q_INVOKABLE void openTaskReminderDetail();
+    Q_INVOKABLE void completeTaskReminder();
+    Q_INVOKABLE void snoozeTaskReminder();
 
     // --- Command strip, help and quick add --------------------------------------------------------
     void hideCommandStrip(bool animated) override;
@@ -211,7 +217,7 @@ public:
     void enterCommandModeFromClick();
     // The clipboard preview opened or closed; a closed preview gives the island its focus back.
     void clipboardPreviewPresentationChanged(bool previewShown);
-    void refreshRegressionSnapshot() override;
+    Q_INVOKABLE void refreshRegressionSnapshot() override;
 
     static constexpr double outsideClickPadding = PanelOutsideInteraction::outsideClickPadding;
     // Strip timings.
@@ -262,6 +268,8 @@ private:
     void finalizePanelDismissCleanup();
     void requestReminderEvaluation();
     void collapseOrphanedPanelIfNeededForActiveSpaceChange();
+    void openCompactTaskPillTask(const std::optional<QUuid>& taskID);
+    void actOnTaskReminder(const std::function<bool(const QUuid&)>& action);
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
 
     bool panelVisible() const;

@@ -20,7 +20,8 @@
 // Every setter compares first and notifies only on a real change, so the controller may re-assert
 // values freely (the state at every teardown, the same metrics after a reposition) without waking
 // the views. The model knows nothing of windows, stores or time.
-class NotchPanelModel final : public QObject {
+// Not final: the island's QML type registration instantiates a wrapper derived from it.
+class NotchPanelModel : public QObject {
     Q_OBJECT
     // State and motion
     Q_PROPERTY(PanelState state READ state WRITE setState NOTIFY stateChanged)

@@ -23,6 +23,12 @@ struct NotchPanelNeighbours {
     std::function<void()> focusCreateComposerTitle;
     // Puts a shown reminder off (its pill was dismissed without completing or snoozing it).
     std::function<void(const QUuid&)> deferReminder;
+    // Selects the task and shows its detail in the Tasks tab; false: no task has that id.
+    std::function<bool(const QUuid&)> openTaskDetail;
+    // The reminder pill's Complete (an open task becomes completed) and Snooze (by the default
+    // snooze option); false: the task is gone or nothing was done, and the pill stays.
+    std::function<bool(const QUuid&)> completeReminder;
+    std::function<bool(const QUuid&)> snoozeReminder;
 
     // Clipboard store
     std::function<void()> resetClipboardSelectionToHome;

@@ -32,7 +32,7 @@ Item {
         cursorDelegate: Rectangle {
             width: 1.5
             color: IslandStyle.white(0.92)
-            visible: edit.cursorVisible
+            visible: (parent as TextEdit)?.cursorVisible ?? false
         }
         onActiveFocusChanged: field.focusChange(activeFocus)
         Keys.onTabPressed: function(event) { field.command("moveFocusForward"); event.accepted = true }

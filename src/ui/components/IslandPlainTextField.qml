@@ -28,7 +28,7 @@ Item {
         cursorDelegate: Rectangle {
             width: 1.5
             color: IslandStyle.white(0.92)
-            visible: input.cursorVisible
+            visible: (parent as TextInput)?.cursorVisible ?? false
         }
         font: field.style === "title" ? IslandStyle.systemFont(17, Font.DemiBold) : IslandStyle.systemFont(13, Font.Medium)
         clip: true

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Kalvor
 
@@ -41,8 +42,7 @@ Item {
                 var list = host.leaving.slice()
                 list.push(old)
                 host.leaving = list
-                var out = swapAnimation.createObject(host, { view: old, step: host.removal, leavingView: true })
-                out.start()
+                swapAnimation.createObject(host, { view: old, step: host.removal, leavingView: true, running: true })
             } else {
                 old.destroy()
             }
@@ -56,8 +56,7 @@ Item {
         host.item = view
         if (moving) {
             host.place(view, host.insertion, 0)
-            var enter = swapAnimation.createObject(host, { view: view, step: host.insertion, leavingView: false })
-            enter.start()
+            swapAnimation.createObject(host, { view: view, step: host.insertion, leavingView: false, running: true })
         }
     }
 
@@ -77,18 +76,18 @@ Item {
             from: leavingView ? 1 : 0
             to: leavingView ? 0 : 1
             curve: host.curve
-            onProgressChanged: if (view) host.place(view, step, progress)
+            onProgressChanged: if (motion.view) host.place(motion.view, motion.step, motion.progress)
             onFinished: {
-                if (leavingView) {
+                if (motion.leavingView) {
                     var list = host.leaving.slice()
-                    var i = list.indexOf(view)
+                    var i = list.indexOf(motion.view)
                     if (i >= 0)
                         list.splice(i, 1)
                     host.leaving = list
-                    if (view)
-                        view.destroy()
-                } else if (view) {
-                    host.place(view, step, 1)
+                    if (motion.view)
+                        motion.view.destroy()
+                } else if (motion.view) {
+                    host.place(motion.view, motion.step, 1)
                 }
                 motion.destroy()
             }

@@ -40,9 +40,11 @@ Rectangle {
         y: !previewModel.metrics.hasHardwareNotch && ["expanding", "expanded", "dismissing"].indexOf(island.presentation.state) >= 0 ? -12 : 0
         height: parent.height + 12
         width: parent.width
+        controller: null
         model: previewModel
         settings: previewSettings
-        updateAvailability: previewScene
+        availableUpdateVersion: previewScene.availableVersion
+        isUpdateStripDismissed: previewScene.isUpdateStripDismissed
         reduceMotion: previewReduceMotion
         nowPlayingIsPlaying: true
         liveSubtitle: "Design review in 12 min"

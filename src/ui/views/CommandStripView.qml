@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Kalvor
 
@@ -61,22 +62,25 @@ Item {
                     { key: strip.helpKey, label: "Keys", symbol: "keyboard" }
                 ]
                 delegate: Row {
+                    id: hint
+                    // {key, label, symbol}
+                    required property var modelData
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 5
                     IslandSymbol {
                         anchors.verticalCenter: parent.verticalCenter
-                        name: modelData.symbol
+                        name: hint.modelData.symbol
                         pointSize: 10
                         width: 12; height: 12
                         color: IslandStyle.white(0.72)
                     }
                     IslandKeyCap {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: modelData.key.toUpperCase()
+                        text: hint.modelData.key.toUpperCase()
                     }
                     IslandText {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: modelData.label
+                        text: hint.modelData.label
                         font: IslandStyle.systemFont(11, Font.DemiBold)
                         color: IslandStyle.white(0.7)
                     }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Kalvor
 
 // A round header button (Mirror, Settings): the icon label in a plain, unfocusable button.
@@ -28,9 +27,7 @@ Item {
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
         onClicked: button.activated()
-        ToolTip.visible: containsMouse && button.help.length > 0
-        ToolTip.delay: 800
-        ToolTip.text: button.help
+        IslandToolTip { visible: area.containsMouse && button.help.length > 0; text: button.help }
     }
     Accessible.role: Accessible.Button
     Accessible.name: button.help

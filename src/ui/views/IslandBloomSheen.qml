@@ -10,7 +10,7 @@ Item {
     property real cornerRadius: 10
     readonly property real bandHeight: Math.max(cornerRadius * 2.2, 34)
     readonly property real travel: Math.max(width * 0.65, 180)
-    property real phase: 0
+    property real phase
 
     height: Math.max(cornerRadius * 2.4, 40)
 

@@ -1,11 +1,26 @@
 #pragma once
 
 #include <QSizeF>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 // The launch and dismiss continuity of the open island for one progress: the silhouette the
 // shell is masked to, its settle stretch, the seal above it, and how the content scales, fades
 // and blurs with it.
 struct IslandContinuityEffectValues {
+    Q_GADGET
+    QML_VALUE_TYPE(islandContinuityValues)
+    Q_PROPERTY(QSizeF maskSize MEMBER maskSize)
+    Q_PROPERTY(double maskBottomCornerRadius MEMBER maskBottomCornerRadius)
+    Q_PROPERTY(double settleScaleY MEMBER settleScaleY)
+    Q_PROPERTY(double topSealWidth MEMBER topSealWidth)
+    Q_PROPERTY(double launchContentScale MEMBER launchContentScale)
+    Q_PROPERTY(double launchContentOpacity MEMBER launchContentOpacity)
+    Q_PROPERTY(double dismissContentScale MEMBER dismissContentScale)
+    Q_PROPERTY(double dismissBlurRadius MEMBER dismissBlurRadius)
+    Q_PROPERTY(double dismissContentOpacity MEMBER dismissContentOpacity)
+
+public:
     struct Inputs {
         double progress = 0;
         QSizeF seedSize;

@@ -1,13 +1,13 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Kalvor
 
 // The row across the top of the open island: status dot, title and Mirror button on the left, a
 // blank gap under the camera housing, the tab bar and the Settings button on the right.
 Item {
     id: header
-    property var presentation: null
-    property QtObject settings: null
+    required property NotchPanelPresentation presentation
+    required property SettingsStore settings
     property bool isExpanded: true
     property bool hasHardwareNotch: false
     property real headerNotchGap: 0
@@ -18,13 +18,29 @@ Item {
     signal openMirror()
     signal openSettings()
 
-    readonly property string contentModeKind: presentation ? presentation.contentModeKind : "tab"
-    readonly property string selectedTab: presentation ? presentation.selectedTab : "Live"
-    readonly property bool isLiveTabSelected: presentation ? presentation.isLiveTabSelected : true
+    readonly property string contentModeKind: presentation.contentModeKind
+    readonly property string selectedTab: presentation.selectedTab
+    readonly property bool isLiveTabSelected: presentation.isLiveTabSelected
     readonly property bool usesLiveTitleTypography: isExpanded && isLiveTabSelected
-    readonly property real titleSpringResponse: settings && settings.animationResponse > 0 ? settings.animationResponse : 0.34
+    readonly property real titleSpringResponse: settings.animationResponse > 0 ? settings.animationResponse : 0.34
 
     implicitHeight: 64 + (hasHardwareNotch ? 0 : 7)
+
+    function tabIndex(tab: string): int {
+        switch (tab) {
+        case "Live": return 0
+        case "Clipboard": return 1
+        case "Tasks": return 2
+        }
+        return -1
+    }
+    function tabSymbol(tab: string): string {
+        switch (tab) {
+        case "Live": return "sparkles"
+        case "Clipboard": return "doc.on.clipboard"
+        }
+        return "checklist"
+    }
 
     // The whole padded rectangle is the header's: clicks on blank parts stop here.
     MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; hoverEnabled: false }
@@ -64,15 +80,15 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: item ? item.implicitWidth : 0
                     height: item ? item.implicitHeight : 0
-                    key: header.presentation ? header.presentation.contentModeIdentity : ""
+                    key: header.presentation.contentModeIdentity
                     curve: header.reduceMotion ? IslandStyle.easeOut(0.12)
                                                : IslandStyle.spring(header.titleSpringResponse, 0.9)
-                    animated: header.presentation ? header.presentation.isPanelSettled : false
+                    animated: header.presentation.panel.isPanelSettled
                     delegate: Component {
                         IslandText {
                             property string swapKey: ""
                             objectName: "headerTitle"
-                            text: header.presentation ? header.presentation.headerTitleText : "LIVE"
+                            text: header.presentation.headerTitleText
                             color: "white"
                             font: header.usesLiveTitleTypography ? IslandStyle.trackedFont(12.5, Font.Bold, 1.1)
                                                                  : IslandStyle.systemFont(15, Font.DemiBold)
@@ -135,7 +151,7 @@ Item {
                 Rectangle {
                     id: selectionCapsule
                     objectName: "tabSelectionCapsule"
-                    readonly property int index: ["Live", "Clipboard", "Tasks"].indexOf(header.selectedTab)
+                    readonly property int index: header.tabIndex(header.selectedTab)
                     visible: index >= 0
                     y: 3
                     x: 3 + Math.max(0, index) * (36 + 4)
@@ -156,20 +172,19 @@ Item {
                     y: 3
                     spacing: 4
                     Repeater {
-                        model: [
-                            { tab: "Live", symbol: "sparkles" },
-                            { tab: "Clipboard", symbol: "doc.on.clipboard" },
-                            { tab: "Tasks", symbol: "checklist" }
-                        ]
+                        model: ["Live", "Clipboard", "Tasks"]
                         delegate: Item {
                             id: tabButton
-                            objectName: "tab" + modelData.tab
+                            required property string modelData
+                            readonly property string tab: modelData
+                            readonly property string symbol: header.tabSymbol(modelData)
+                            objectName: "tab" + tabButton.tab
                             width: 36
                             height: 34
-                            readonly property bool active: header.selectedTab === modelData.tab
+                            readonly property bool active: header.selectedTab === tabButton.tab
                             HeaderIconButtonLabel {
                                 anchors.fill: parent
-                                symbol: modelData.symbol
+                                symbol: tabButton.symbol
                                 isActive: tabButton.active
                                 shape: "capsule"
                                 inactiveOpacity: 0.38
@@ -183,13 +198,11 @@ Item {
                                 anchors.fill: parent
                                 hoverEnabled: true
                                 cursorShape: Qt.PointingHandCursor
-                                onClicked: header.selectTab(modelData.tab)
-                                ToolTip.visible: containsMouse
-                                ToolTip.delay: 800
-                                ToolTip.text: modelData.tab
+                                onClicked: header.selectTab(tabButton.tab)
+                                IslandToolTip { visible: tabArea.containsMouse; text: tabButton.tab }
                             }
                             Accessible.role: Accessible.PageTab
-                            Accessible.name: modelData.tab
+                            Accessible.name: tabButton.tab
                         }
                     }
                 }

@@ -1,40 +1,42 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Shapes
 import Kalvor
 
 // The island's visible body: the dark, notch-shaped surface its content sits in, with the fill,
 // the tab atmosphere, the top shade and the jewel rim, clipped to the outline, plus the seals
-// above the top edge and the teaser glow. Every value comes from the presentation (`p`); the
-// shell keeps no state and starts no animation except the teaser glow's fade.
+// above the top edge and the teaser glow. Every value comes from the presentation; the shell
+// keeps no state and starts no animation except the teaser glow's fade.
 Item {
     id: shell
-    property var p: null
+    required property NotchPanelPresentation presentation
     property real teaserPresentationOpacity: 1
     property bool reduceMotion: false
     default property alias content: slot.data
 
-    readonly property real radius: p ? (p.usesContinuityChrome ? p.maskBottomRadius : p.shellBottomRadius) : 0
-    readonly property real bodyWidth: p ? p.bodyWidth : 0
-    readonly property real bodyHeight: p ? p.bodyHeight : 0
+    // The outline the island window is cut to without a compositor.
+    readonly property Item bodyItem: body
+    readonly property real radius: presentation.bodyBottomRadius
+    readonly property islandShellValues values: presentation.shell
 
     Item {
         id: body
         objectName: "shellBody"
         x: (shell.width - width) / 2
-        width: shell.bodyWidth
-        height: shell.bodyHeight
+        width: shell.presentation.bodyWidth
+        height: shell.presentation.bodyHeight
         // Flattened into one layer only while it is see-through, so the whole shell fades as one
         // surface; an opaque shell is drawn directly.
-        layer.enabled: shell.p !== null && shell.p.compositingEnabled && shell.opacity < 1 && width > 0 && height > 0
+        layer.enabled: shell.values.compositingEnabled && shell.opacity < 1 && width > 0 && height > 0
 
         IslandRoundedShape {
             id: fill
             anchors.fill: parent
-            topRadius: shell.p ? shell.p.shellTopRadius : 0
+            topRadius: shell.values.topCornerRadius
             bottomRadius: shell.radius
-            opacity: shell.p && !shell.p.usesExternalLaunchFill ? shell.p.shellFillOpacity : 1
-            fillColor: shell.p && shell.p.usesExternalLaunchFill ? IslandStyle.externalLaunchFill : "transparent"
-            fillGradient: shell.p && shell.p.usesExternalLaunchFill ? null : shellGradient
+            opacity: shell.values.usesExternalLaunchFill ? 1 : shell.values.shellFillOpacity
+            fillColor: shell.values.usesExternalLaunchFill ? IslandStyle.externalLaunchFill : "transparent"
+            fillGradient: shell.values.usesExternalLaunchFill ? null : shellGradient
             LinearGradient {
                 id: shellGradient
                 x1: 0; y1: 0; x2: 0; y2: body.height
@@ -49,15 +51,15 @@ Item {
             id: atmosphereShape
             objectName: "shellAtmosphere"
             anchors.fill: parent
-            visible: shell.p !== null && shell.p.drawsAtmosphere
-            opacity: shell.p ? shell.p.continuityAccentChromeOpacity * shell.p.shellFillOpacity : 0
+            visible: shell.values.drawsAtmosphere
+            opacity: shell.values.continuityAccentChromeOpacity * shell.values.shellFillOpacity
             readonly property string outline: visible ? IslandStyle.roundedPath(body.width, body.height, fill.topRadius, shell.radius) : ""
             ShapePath {
                 strokeColor: "transparent"
                 strokeWidth: -1
                 fillGradient: RadialGradient {
                     centerX: 0; centerY: 0; focalX: 0; focalY: 0; centerRadius: 280
-                    GradientStop { position: 0; color: shell.p ? shell.p.atmosphereLeadingColor : "transparent" }
+                    GradientStop { position: 0; color: shell.presentation.panel.atmosphereLeadingColor }
                     GradientStop { position: 1; color: "transparent" }
                 }
                 PathSvg { path: atmosphereShape.outline }
@@ -67,7 +69,7 @@ Item {
                 strokeWidth: -1
                 fillGradient: RadialGradient {
                     centerX: body.width; centerY: body.height; focalX: body.width; focalY: body.height; centerRadius: 260
-                    GradientStop { position: 0; color: shell.p ? shell.p.atmosphereTrailingColor : "transparent" }
+                    GradientStop { position: 0; color: shell.presentation.panel.atmosphereTrailingColor }
                     GradientStop { position: 1; color: "transparent" }
                 }
                 PathSvg { path: atmosphereShape.outline }
@@ -76,10 +78,10 @@ Item {
 
         CompactPillNotchBridgeOverlay {
             anchors.fill: parent
-            visible: shell.p !== null && shell.p.isTaskReminderShell && shell.p.compactPillNotchClearance > 0
-            clearance: shell.p ? shell.p.compactPillNotchClearance : 0
+            visible: shell.values.isTaskReminderShell && shell.presentation.compactPillNotchClearance > 0
+            clearance: shell.presentation.compactPillNotchClearance
             shellWidth: body.width
-            notchWidth: shell.p ? shell.p.notchExclusionWidth : 0
+            notchWidth: shell.presentation.notchExclusionWidth
         }
 
         // The content, laid out at the shell's full size and clipped to the current outline.
@@ -91,31 +93,34 @@ Item {
                 id: slot
                 objectName: "shellContentSlot"
                 x: (body.width - width) / 2
-                width: shell.p && shell.p.isTaskReminderShell ? body.width : shell.width
-                height: shell.p && shell.p.isTaskReminderShell ? body.height : shell.height
+                width: shell.values.isTaskReminderShell ? body.width : shell.width
+                height: shell.values.isTaskReminderShell ? body.height : shell.height
             }
         }
 
         IslandTopCompressionShadow {
             anchors { left: parent.left; right: parent.right; top: parent.top }
-            isVisible: shell.p !== null && shell.p.drawsCompressionShadow && shell.p.compressionShadowOpacity > 0
-            hasHardwareNotch: shell.p ? shell.p.hasHardwareNotch : false
+            isVisible: shell.values.drawsCompressionShadow && shell.values.compressionShadowOpacity > 0
+            hasHardwareNotch: shell.presentation.hasHardwareNotch
         }
 
         NotchShellJewelRim {
             objectName: "shellJewelRim"
             anchors.fill: parent
-            visible: shell.p !== null && shell.p.drawsJewelRim
+            visible: shell.values.drawsJewelRim
             topRadius: fill.topRadius
             bottomRadius: shell.radius
-            strength: shell.p ? shell.p.jewelRimStrength : 0
-            hasHardwareNotch: shell.p ? shell.p.hasHardwareNotch : false
+            strength: shell.values.jewelRimStrength
+            hasHardwareNotch: shell.presentation.hasHardwareNotch
         }
 
-        Loader {
-            anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-            active: shell.p !== null && shell.p.drawsBloomSheen
-            sourceComponent: IslandBloomSheen { cornerRadius: shell.p ? shell.p.bloomSheenCornerRadius : 10 }
+        // Made only while shown.
+        Repeater {
+            model: shell.values.drawsBloomSheen ? 1 : 0
+            delegate: IslandBloomSheen {
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                cornerRadius: shell.values.bloomSheenCornerRadius
+            }
         }
     }
 
@@ -123,28 +128,32 @@ Item {
     // screen without a notch, the settled seal above the open island there.
     Rectangle {
         objectName: "shellTopEdgeFill"
-        visible: shell.p !== null && shell.p.topEdgeFill !== "none"
+        visible: shell.values.topEdgeFillName !== "none"
         x: body.x
         width: body.width
-        height: shell.p ? shell.p.topEdgeFillHeight : 0
+        height: shell.values.topEdgeFillHeight
         y: -height
-        color: shell.p && shell.p.topEdgeFill === "launchFlush" ? IslandStyle.externalLaunchFill : IslandStyle.externalSettledTopSeal
+        color: shell.values.topEdgeFillName === "launchFlush" ? IslandStyle.externalLaunchFill : IslandStyle.externalSettledTopSeal
     }
 
-    Loader {
-        objectName: "teaserGlowLoader"
-        active: shell.p !== null && shell.p.teaserGlowOpacity > 0
+    Item {
+        objectName: "teaserGlowHost"
         x: body.x - 24
         y: -24
         width: body.width + 48
         height: body.height + 48
         opacity: shell.teaserPresentationOpacity
         Behavior on opacity { IslandNumberAnimation { curve: IslandStyle.teaserGlowAnimation(shell.reduceMotion) } }
-        sourceComponent: TeaserNotchGlow {
-            objectName: "teaserGlow"
-            margin: 24
-            cornerRadius: shell.radius
-            intensity: shell.p ? shell.p.teaserGlowOpacity : 0
+        // The glow exists only while the teaser shows.
+        Repeater {
+            model: shell.values.teaserGlowOpacity > 0 ? 1 : 0
+            delegate: TeaserNotchGlow {
+                objectName: "teaserGlow"
+                anchors.fill: parent
+                margin: 24
+                cornerRadius: shell.radius
+                intensity: shell.values.teaserGlowOpacity
+            }
         }
     }
 }

@@ -114,3 +114,16 @@ NotchIslandShellValues NotchIslandShellValues::make(const Inputs& in)
     v.teaserGlowOpacity = m.teaserGlowOpacity(state, phase);
     return v;
 }
+
+QString NotchIslandShellValues::topEdgeFillName() const
+{
+    switch (topEdgeFill) {
+    case TopEdgeFill::LaunchFlush:
+        return QStringLiteral("launchFlush");
+    case TopEdgeFill::SettledSeal:
+        return QStringLiteral("settledSeal");
+    case TopEdgeFill::None:
+        break;
+    }
+    return QStringLiteral("none");
+}

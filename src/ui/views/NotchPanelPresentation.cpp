@@ -1,6 +1,5 @@
 #include "NotchPanelPresentation.h"
 
-#include "IslandHeaderStripPolicy.h"
 #include "IslandPixelScale.h"
 #include "components/IslandContentTransition.h"
 #include "components/PanelTabPresentation.h"
@@ -42,16 +41,6 @@ void NotchPanelPresentation::setModel(NotchPanelModel* model)
     }
     emit modelChanged();
     recompute();
-}
-
-QObject* NotchPanelPresentation::modelObject() const
-{
-    return m_model.data();
-}
-
-void NotchPanelPresentation::setModelObject(QObject* model)
-{
-    setModel(qobject_cast<NotchPanelModel*>(model));
 }
 
 void NotchPanelPresentation::setReduceMotion(bool reduceMotion)
@@ -143,90 +132,36 @@ void NotchPanelPresentation::recompute()
     continuityInputs.reduceMotion = inputs.reduceMotion;
     const IslandContinuityEffectValues continuity = IslandContinuityEffectValues::make(continuityInputs);
 
-    const bool changed = m_changeCount == 0 || !(values == m_values) || !(shell == m_shell)
-                         || !(continuity == m_continuity) || !(previous == m_previousContentMode)
-                         || !(inputs.contentMode == m_inputs.contentMode) || inputs.state != m_inputs.state
-                         || inputs.motionPhase != m_inputs.motionPhase || inputs.progress != m_inputs.progress
-                         || !(inputs.metrics == m_inputs.metrics);
+    const bool first = m_changeCount == 0;
+    const bool panelMoved = first || !(values == m_values);
+    const bool shellMoved = first || !(shell == m_shell);
+    const bool continuityMoved = first || !(continuity == m_continuity);
+    const bool modeMoved = first || !(previous == m_previousContentMode) || !(inputs.contentMode == m_inputs.contentMode)
+                           || inputs.state != m_inputs.state || inputs.motionPhase != m_inputs.motionPhase
+                           || !(inputs.metrics == m_inputs.metrics) || inputs.reduceMotion != m_inputs.reduceMotion;
+    const QSizeF bodyBefore = bodySize();
+    const double radiusBefore = bodyBottomRadius();
+    const bool chromeBefore = usesContinuityChrome();
     m_inputs = inputs;
     m_previousContentMode = previous;
     m_values = values;
     m_shell = shell;
     m_continuity = continuity;
-    if (changed) {
-        ++m_changeCount;
-        emit valuesChanged();
-    }
-}
-
-QString NotchPanelPresentation::contentModeIdentityText() const
-{
-    const PanelContentMode& mode = m_inputs.contentMode;
-    if (const auto tab = mode.selectedTab())
-        return QStringLiteral("tab:") + PanelTabs::rawValue(*tab);
-    return PanelTabPresentation::kindName(mode);
-}
-
-QString NotchPanelPresentation::headerTitle() const
-{
-    if (m_inputs.contentMode == PanelContentMode::forTab(PanelTab::Live))
-        return QStringLiteral("LIVE");
-    return m_inputs.contentMode.title();
-}
-
-QVariantMap NotchPanelPresentation::contentTransitionMap() const
-{
-    const IslandTransition t =
-        IslandContentTransition::directional(m_previousContentMode, m_inputs.contentMode, m_inputs.reduceMotion);
-    return {{QStringLiteral("identity"), t.isIdentity()},
-            {QStringLiteral("insertion"), stepMap(t.insertion)},
-            {QStringLiteral("removal"), stepMap(t.removal)}};
-}
-
-QColor NotchPanelPresentation::atmosphereColor(bool leading) const
-{
-    if (!m_values.shellAtmosphere)
-        return QColor(0, 0, 0, 0);
-    const NotchShellAtmosphere& a = *m_values.shellAtmosphere;
-    QColor color = leading ? a.leadingAccent : a.trailingAccent;
-    const double opacity = (leading ? a.leadingOpacity : a.trailingOpacity) * m_values.shellAtmosphereOpacityMultiplier;
-    color.setAlphaF(float(std::clamp(opacity, 0.0, 1.0)));
-    return color;
-}
-
-QString NotchPanelPresentation::stripKindName() const
-{
-    if (!m_values.headerStripKind)
-        return {};
-    return m_values.headerStripKind->kind == IslandHeaderStripKind::Kind::Update ? QStringLiteral("update")
-                                                                                 : QStringLiteral("commands");
-}
-
-bool NotchPanelPresentation::usesContinuityChromeValue() const
-{
-    return m_inputs.state == PanelState::Expanded || m_values.usesExpandedIslandContinuityMorph;
-}
-
-QSizeF NotchPanelPresentation::bodySize() const
-{
-    if (m_shell.isTaskReminderShell)
-        return m_shell.morphCompactPillShellSize;
-    if (usesContinuityChromeValue())
-        return m_continuity.maskSize;
-    return m_values.shellCanvasFrame.size();
-}
-
-QString NotchPanelPresentation::topEdgeFillName() const
-{
-    switch (m_shell.topEdgeFill) {
-    case NotchIslandShellValues::TopEdgeFill::LaunchFlush:
-        return QStringLiteral("launchFlush");
-    case NotchIslandShellValues::TopEdgeFill::SettledSeal:
-        return QStringLiteral("settledSeal");
-    case NotchIslandShellValues::TopEdgeFill::None:
-        break;
-    }
-    return QStringLiteral("none");
+    const bool bodyMoved = first || bodyBefore != bodySize() || radiusBefore != bodyBottomRadius()
+                           || chromeBefore != usesContinuityChrome();
+    if (!(panelMoved || shellMoved || continuityMoved || modeMoved || bodyMoved))
+        return;
+    ++m_changeCount;
+    if (modeMoved)
+        emit modeChanged();
+    if (panelMoved)
+        emit panelChanged();
+    if (shellMoved)
+        emit shellChanged();
+    if (continuityMoved)
+        emit continuityChanged();
+    if (bodyMoved)
+        emit bodyChanged();
 }
 
 QString NotchPanelPresentation::state() const
@@ -237,16 +172,6 @@ QString NotchPanelPresentation::state() const
 QString NotchPanelPresentation::motionPhase() const
 {
     return IslandMotionPhases::name(m_inputs.motionPhase);
-}
-
-double NotchPanelPresentation::progress() const
-{
-    return m_inputs.progress;
-}
-
-bool NotchPanelPresentation::hasHardwareNotch() const
-{
-    return m_inputs.metrics.hasHardwareNotch;
 }
 
 QString NotchPanelPresentation::contentModeKind() const
@@ -261,12 +186,17 @@ QString NotchPanelPresentation::selectedTab() const
 
 QString NotchPanelPresentation::contentModeIdentity() const
 {
-    return contentModeIdentityText();
+    const PanelContentMode& mode = m_inputs.contentMode;
+    if (const auto tab = mode.selectedTab())
+        return QStringLiteral("tab:") + PanelTabs::rawValue(*tab);
+    return PanelTabPresentation::kindName(mode);
 }
 
 QString NotchPanelPresentation::headerTitleText() const
 {
-    return headerTitle();
+    if (m_inputs.contentMode == PanelContentMode::forTab(PanelTab::Live))
+        return QStringLiteral("LIVE");
+    return m_inputs.contentMode.title();
 }
 
 bool NotchPanelPresentation::isLiveTabSelected() const
@@ -274,412 +204,41 @@ bool NotchPanelPresentation::isLiveTabSelected() const
     return m_inputs.contentMode == PanelContentMode::forTab(PanelTab::Live);
 }
 
-QVariantMap NotchPanelPresentation::contentTransition() const
+IslandTransition NotchPanelPresentation::contentTransition() const
 {
-    return contentTransitionMap();
+    return IslandContentTransition::directional(m_previousContentMode, m_inputs.contentMode, m_inputs.reduceMotion);
 }
 
-bool NotchPanelPresentation::isCompactTaskPill() const
+bool NotchPanelPresentation::isContentTransitionIdentity() const
 {
-    return m_values.isCompactTaskPill;
+    return contentTransition().isIdentity();
 }
 
-bool NotchPanelPresentation::isQuickTaskSuccess() const
+QVariantMap NotchPanelPresentation::contentInsertion() const
 {
-    return m_values.isQuickTaskSuccess;
+    return stepMap(contentTransition().insertion);
 }
 
-bool NotchPanelPresentation::isTaskReminder() const
+QVariantMap NotchPanelPresentation::contentRemoval() const
 {
-    return m_values.isTaskReminder;
-}
-
-bool NotchPanelPresentation::usesMorphCompactPillShell() const
-{
-    return m_values.usesMorphCompactPillShell;
-}
-
-bool NotchPanelPresentation::isMorphCompactPillDismissing() const
-{
-    return m_values.isMorphCompactPillDismissing;
-}
-
-bool NotchPanelPresentation::isExpandedIslandDismissing() const
-{
-    return m_values.isExpandedIslandDismissing;
-}
-
-bool NotchPanelPresentation::isExpandedIslandContinuityLaunching() const
-{
-    return m_values.isExpandedIslandContinuityLaunching;
-}
-
-bool NotchPanelPresentation::usesExpandedIslandContinuityMorph() const
-{
-    return m_values.usesExpandedIslandContinuityMorph;
-}
-
-bool NotchPanelPresentation::isExpandedIslandDismissContentActive() const
-{
-    return m_values.isExpandedIslandDismissContentActive;
-}
-
-bool NotchPanelPresentation::isPassiveTeaserVisible() const
-{
-    return m_values.isPassiveTeaserVisible;
-}
-
-bool NotchPanelPresentation::blocksPointerDuringContinuityMorph() const
-{
-    return m_values.blocksPointerDuringContinuityMorph;
-}
-
-bool NotchPanelPresentation::isHeaderVisuallyExpanded() const
-{
-    return m_values.isHeaderVisuallyExpanded;
-}
-
-bool NotchPanelPresentation::showsHeader() const
-{
-    return m_values.showsHeader;
-}
-
-bool NotchPanelPresentation::shouldRenderContent() const
-{
-    return m_values.shouldRenderContent;
-}
-
-bool NotchPanelPresentation::isPanelSettled() const
-{
-    return m_values.isPanelSettled;
-}
-
-double NotchPanelPresentation::canvasWidth() const
-{
-    return m_values.shellCanvasSize.width();
-}
-
-double NotchPanelPresentation::canvasHeight() const
-{
-    return m_values.shellCanvasSize.height();
-}
-
-double NotchPanelPresentation::canvasTopInset() const
-{
-    return m_values.canvasTopInset;
-}
-
-double NotchPanelPresentation::shellWidth() const
-{
-    return m_values.shellCanvasFrame.width();
-}
-
-double NotchPanelPresentation::shellHeight() const
-{
-    return m_values.shellCanvasFrame.height();
-}
-
-double NotchPanelPresentation::shellOffsetX() const
-{
-    return m_values.shellOffset.x();
-}
-
-double NotchPanelPresentation::shellOffsetY() const
-{
-    return m_values.shellOffset.y();
-}
-
-double NotchPanelPresentation::shellScaleX() const
-{
-    return m_values.shellScaleX;
-}
-
-double NotchPanelPresentation::shellScaleY() const
-{
-    return m_values.shellScaleY;
-}
-
-double NotchPanelPresentation::contentHeight() const
-{
-    return m_values.contentHeight;
-}
-
-double NotchPanelPresentation::pixelScale() const
-{
-    return m_values.pixelScale;
-}
-
-double NotchPanelPresentation::expandedWidth() const
-{
-    return m_inputs.metrics.expandedSize.width();
-}
-
-double NotchPanelPresentation::expandedHeight() const
-{
-    return m_inputs.metrics.expandedSize.height();
-}
-
-double NotchPanelPresentation::headerNotchGap() const
-{
-    return m_inputs.metrics.headerNotchGap;
-}
-
-double NotchPanelPresentation::compactPillNotchClearance() const
-{
-    return m_inputs.metrics.compactPillNotchClearance;
-}
-
-double NotchPanelPresentation::notchExclusionWidth() const
-{
-    return m_inputs.metrics.notchExclusionWidth;
-}
-
-double NotchPanelPresentation::shellOpacity() const
-{
-    return m_values.shellOpacity;
-}
-
-double NotchPanelPresentation::headerOpacity() const
-{
-    return m_values.headerOpacity;
-}
-
-double NotchPanelPresentation::contentOpacity() const
-{
-    return m_values.contentOpacity;
-}
-
-double NotchPanelPresentation::morphCompactPillContentScale() const
-{
-    return m_values.morphCompactPillContentScale;
-}
-
-double NotchPanelPresentation::morphCompactPillContentOffset() const
-{
-    return m_values.morphCompactPillContentOffset;
-}
-
-bool NotchPanelPresentation::showsSheen() const
-{
-    return m_values.motionProfile.showsSheen;
-}
-
-bool NotchPanelPresentation::hasAtmosphere() const
-{
-    return m_values.shellAtmosphere.has_value();
-}
-
-QColor NotchPanelPresentation::atmosphereLeadingColor() const
-{
-    return atmosphereColor(true);
-}
-
-QColor NotchPanelPresentation::atmosphereTrailingColor() const
-{
-    return atmosphereColor(false);
-}
-
-double NotchPanelPresentation::atmosphereOpacityMultiplier() const
-{
-    return m_values.shellAtmosphereOpacityMultiplier;
-}
-
-QString NotchPanelPresentation::headerStripIdentity() const
-{
-    return m_values.headerStripKind ? m_values.headerStripKind->identity() : QString();
-}
-
-QString NotchPanelPresentation::headerStripKind() const
-{
-    return stripKindName();
-}
-
-bool NotchPanelPresentation::headerStripGuideTip() const
-{
-    return m_values.headerStripKind && m_values.headerStripKind->guideTip;
-}
-
-QString NotchPanelPresentation::headerStripVersion() const
-{
-    return m_values.headerStripKind ? m_values.headerStripKind->version : QString();
-}
-
-QString NotchPanelPresentation::updateStripAccessibilityLabel() const
-{
-    return IslandHeaderStripPolicy::updateStripAccessibilityLabel(m_values.headerStripKind ? m_values.headerStripKind->version : QString());
-}
-
-bool NotchPanelPresentation::isTaskReminderShell() const
-{
-    return m_shell.isTaskReminderShell;
-}
-
-double NotchPanelPresentation::shellTopRadius() const
-{
-    return m_shell.topCornerRadius;
-}
-
-double NotchPanelPresentation::shellBottomRadius() const
-{
-    return m_shell.bottomCornerRadius;
-}
-
-double NotchPanelPresentation::bodyWidth() const
-{
-    return bodySize().width();
-}
-
-double NotchPanelPresentation::bodyHeight() const
-{
-    return bodySize().height();
-}
-
-double NotchPanelPresentation::shellShadowOpacity() const
-{
-    return m_shell.shellShadowOpacity;
-}
-
-double NotchPanelPresentation::shellShadowRadius() const
-{
-    return m_shell.shellShadowRadius;
-}
-
-double NotchPanelPresentation::shellShadowY() const
-{
-    return m_shell.shellShadowY;
-}
-
-bool NotchPanelPresentation::drawsJewelRim() const
-{
-    return m_shell.drawsJewelRim;
-}
-
-double NotchPanelPresentation::jewelRimStrength() const
-{
-    return m_shell.jewelRimStrength;
-}
-
-double NotchPanelPresentation::continuityAccentChromeOpacity() const
-{
-    return m_shell.continuityAccentChromeOpacity;
-}
-
-bool NotchPanelPresentation::usesExternalLaunchFill() const
-{
-    return m_shell.usesExternalLaunchFill;
-}
-
-double NotchPanelPresentation::shellFillOpacity() const
-{
-    return m_shell.shellFillOpacity;
-}
-
-bool NotchPanelPresentation::drawsAtmosphere() const
-{
-    return m_shell.drawsAtmosphere;
-}
-
-bool NotchPanelPresentation::drawsCompressionShadow() const
-{
-    return m_shell.drawsCompressionShadow;
-}
-
-double NotchPanelPresentation::compressionShadowOpacity() const
-{
-    return m_shell.compressionShadowOpacity;
-}
-
-double NotchPanelPresentation::compressionShadowHeight() const
-{
-    return m_shell.compressionShadowHeight;
-}
-
-bool NotchPanelPresentation::drawsBloomSheen() const
-{
-    return m_shell.drawsBloomSheen;
-}
-
-double NotchPanelPresentation::bloomSheenCornerRadius() const
-{
-    return m_shell.bloomSheenCornerRadius;
-}
-
-bool NotchPanelPresentation::compositingEnabled() const
-{
-    return m_shell.compositingEnabled;
-}
-
-QString NotchPanelPresentation::topEdgeFill() const
-{
-    return topEdgeFillName();
-}
-
-double NotchPanelPresentation::topEdgeFillHeight() const
-{
-    return m_shell.topEdgeFillHeight;
-}
-
-double NotchPanelPresentation::teaserGlowOpacity() const
-{
-    return m_shell.teaserGlowOpacity;
-}
-
-double NotchPanelPresentation::teaserCornerRadius() const
-{
-    return m_shell.bottomCornerRadius;
+    return stepMap(contentTransition().removal);
 }
 
 bool NotchPanelPresentation::usesContinuityChrome() const
 {
-    return usesContinuityChromeValue();
+    return m_inputs.state == PanelState::Expanded || m_values.usesExpandedIslandContinuityMorph;
 }
 
-double NotchPanelPresentation::maskWidth() const
+QSizeF NotchPanelPresentation::bodySize() const
 {
-    return m_continuity.maskSize.width();
+    if (m_shell.isTaskReminderShell)
+        return m_shell.morphCompactPillShellSize;
+    if (usesContinuityChrome())
+        return m_continuity.maskSize;
+    return m_values.shellCanvasFrame.size();
 }
 
-double NotchPanelPresentation::maskHeight() const
+double NotchPanelPresentation::bodyBottomRadius() const
 {
-    return m_continuity.maskSize.height();
-}
-
-double NotchPanelPresentation::maskBottomRadius() const
-{
-    return m_continuity.maskBottomCornerRadius;
-}
-
-double NotchPanelPresentation::settleScaleY() const
-{
-    return m_continuity.settleScaleY;
-}
-
-double NotchPanelPresentation::topSealWidth() const
-{
-    return m_continuity.topSealWidth;
-}
-
-double NotchPanelPresentation::launchContentScale() const
-{
-    return m_continuity.launchContentScale;
-}
-
-double NotchPanelPresentation::launchContentOpacity() const
-{
-    return m_continuity.launchContentOpacity;
-}
-
-double NotchPanelPresentation::dismissContentScale() const
-{
-    return m_continuity.dismissContentScale;
-}
-
-double NotchPanelPresentation::dismissBlurRadius() const
-{
-    return m_continuity.dismissBlurRadius;
-}
-
-double NotchPanelPresentation::dismissContentOpacity() const
-{
-    return m_continuity.dismissContentOpacity;
+    return usesContinuityChrome() ? m_continuity.maskBottomCornerRadius : m_shell.bottomCornerRadius;
 }

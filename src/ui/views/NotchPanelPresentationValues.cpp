@@ -125,3 +125,27 @@ NotchPanelPresentationValues NotchPanelPresentationValues::make(const Inputs& in
     v.shellAtmosphereOpacityMultiplier = m.externalTopInset <= 4 ? 1.12 : 1.0;
     return v;
 }
+
+QColor NotchPanelPresentationValues::atmosphereColor(bool leading) const
+{
+    if (!shellAtmosphere)
+        return QColor(0, 0, 0, 0);
+    const NotchShellAtmosphere& a = *shellAtmosphere;
+    QColor color = leading ? a.leadingAccent : a.trailingAccent;
+    const double opacity = (leading ? a.leadingOpacity : a.trailingOpacity) * shellAtmosphereOpacityMultiplier;
+    color.setAlphaF(float(std::clamp(opacity, 0.0, 1.0)));
+    return color;
+}
+
+QString NotchPanelPresentationValues::headerStripKindName() const
+{
+    if (!headerStripKind)
+        return {};
+    return headerStripKind->kind == IslandHeaderStripKind::Kind::Update ? QStringLiteral("update")
+                                                                        : QStringLiteral("commands");
+}
+
+QString NotchPanelPresentationValues::updateStripAccessibilityLabel() const
+{
+    return IslandHeaderStripPolicy::updateStripAccessibilityLabel(headerStripVersion());
+}

@@ -13,11 +13,56 @@
 #include <QRectF>
 #include <QSizeF>
 #include <optional>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 // Every size, offset, scale, opacity and visibility the island's root view applies, derived from
 // the panel model (which the controller animates frame by frame), Reduce Motion and a few store
 // values. Nothing is stored: the view recomputes this on every change of an input.
 struct NotchPanelPresentationValues {
+    Q_GADGET
+    QML_VALUE_TYPE(panelPresentationValues)
+    Q_PROPERTY(bool isCompactTaskPill MEMBER isCompactTaskPill)
+    Q_PROPERTY(bool isQuickTaskSuccess MEMBER isQuickTaskSuccess)
+    Q_PROPERTY(bool isTaskReminder MEMBER isTaskReminder)
+    Q_PROPERTY(bool usesMorphCompactPillShell MEMBER usesMorphCompactPillShell)
+    Q_PROPERTY(bool isMorphCompactPillDismissing MEMBER isMorphCompactPillDismissing)
+    Q_PROPERTY(bool isExpandedIslandDismissing MEMBER isExpandedIslandDismissing)
+    Q_PROPERTY(bool isExpandedIslandContinuityLaunching MEMBER isExpandedIslandContinuityLaunching)
+    Q_PROPERTY(bool usesExpandedIslandContinuityMorph MEMBER usesExpandedIslandContinuityMorph)
+    Q_PROPERTY(bool isExpandedIslandDismissContentActive MEMBER isExpandedIslandDismissContentActive)
+    Q_PROPERTY(bool isPassiveTeaserVisible MEMBER isPassiveTeaserVisible)
+    Q_PROPERTY(bool blocksPointerDuringContinuityMorph MEMBER blocksPointerDuringContinuityMorph)
+    Q_PROPERTY(bool isHeaderVisuallyExpanded MEMBER isHeaderVisuallyExpanded)
+    Q_PROPERTY(bool showsHeader MEMBER showsHeader)
+    Q_PROPERTY(bool shouldRenderContent MEMBER shouldRenderContent)
+    Q_PROPERTY(bool isPanelSettled MEMBER isPanelSettled)
+    Q_PROPERTY(QSizeF shellCanvasSize MEMBER shellCanvasSize)
+    Q_PROPERTY(QRectF shellCanvasFrame MEMBER shellCanvasFrame)
+    Q_PROPERTY(QPointF shellOffset MEMBER shellOffset)
+    Q_PROPERTY(double canvasTopInset MEMBER canvasTopInset)
+    Q_PROPERTY(double pixelScale MEMBER pixelScale)
+    Q_PROPERTY(double shellScaleX MEMBER shellScaleX)
+    Q_PROPERTY(double shellScaleY MEMBER shellScaleY)
+    Q_PROPERTY(double contentHeight MEMBER contentHeight)
+    Q_PROPERTY(double shellOpacity MEMBER shellOpacity)
+    Q_PROPERTY(double headerOpacity MEMBER headerOpacity)
+    Q_PROPERTY(double contentOpacity MEMBER contentOpacity)
+    Q_PROPERTY(double morphCompactPillContentOpacity MEMBER morphCompactPillContentOpacity)
+    Q_PROPERTY(double morphCompactPillContentScale MEMBER morphCompactPillContentScale)
+    Q_PROPERTY(double morphCompactPillContentOffset MEMBER morphCompactPillContentOffset)
+    Q_PROPERTY(double shellAtmosphereOpacityMultiplier MEMBER shellAtmosphereOpacityMultiplier)
+    Q_PROPERTY(bool showsSheen READ showsSheen)
+    Q_PROPERTY(bool hasAtmosphere READ hasAtmosphere)
+    Q_PROPERTY(QColor atmosphereLeadingColor READ atmosphereLeadingColor)
+    Q_PROPERTY(QColor atmosphereTrailingColor READ atmosphereTrailingColor)
+    Q_PROPERTY(QString headerStripIdentity READ headerStripIdentity)
+    Q_PROPERTY(QString headerStripKindName READ headerStripKindName)
+    Q_PROPERTY(bool headerStripGuideTip READ headerStripGuideTip)
+    Q_PROPERTY(QString headerStripVersion READ headerStripVersion)
+    Q_PROPERTY(QString updateStripAccessibilityLabel READ updateStripAccessibilityLabel)
+
+public:
     struct Inputs {
         PanelState state = PanelState::Collapsed;
         IslandMotionPhase motionPhase = IslandMotionPhase::Seed;
@@ -78,6 +123,20 @@ struct NotchPanelPresentationValues {
     std::optional<NotchShellAtmosphere> shellAtmosphere;
     double shellAtmosphereOpacityMultiplier = 1;
     std::optional<IslandHeaderStripKind> headerStripKind;
+
+    // Read by the views.
+    bool showsSheen() const { return motionProfile.showsSheen; }
+    bool hasAtmosphere() const { return shellAtmosphere.has_value(); }
+    // The atmosphere's accents at their opacity (transparent without an atmosphere).
+    QColor atmosphereLeadingColor() const { return atmosphereColor(true); }
+    QColor atmosphereTrailingColor() const { return atmosphereColor(false); }
+    QColor atmosphereColor(bool leading) const;
+    QString headerStripIdentity() const { return headerStripKind ? headerStripKind->identity() : QString(); }
+    // "commands", "update" or empty.
+    QString headerStripKindName() const;
+    bool headerStripGuideTip() const { return headerStripKind && headerStripKind->guideTip; }
+    QString headerStripVersion() const { return headerStripKind ? headerStripKind->version : QString(); }
+    QString updateStripAccessibilityLabel() const;
 
     static NotchPanelPresentationValues make(const Inputs& inputs);
     // The seed the expanded island grows out of: the notch silhouette, or the teaser.

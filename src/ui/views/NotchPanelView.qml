@@ -1,58 +1,82 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import Qt5Compat.GraphicalEffects as Effects
 import Kalvor
 
 // The island's root view, hosted by the panel controller in the island window. It draws the
 // shell at the top centre and fills it with a compact task pill or with the open island (header,
 // strip, tab content and the shortcut help). It keeps no state: every size, opacity and
 // visibility comes from the panel model through NotchPanelPresentation, and every action goes
-// back to the controller. An action whose controller is gone does nothing.
-//
-// Inputs: `model` (NotchPanelModel), `controller` (the panel controller), `settings`
-// (SettingsStore), `reduceMotion`; optionally `updateAvailability` (availableVersion,
-// isUpdateStripDismissed, dismissUpdateStrip()), `container` (callCheckForUpdates()),
-// `nowPlayingIsPlaying`, `liveSubtitle` and `cinemaPrimary` (the artwork's primary colour).
+// back to the controller. Without a controller the buttons do nothing.
 Item {
     id: root
     objectName: "notchPanelView"
-    property QtObject model: null
-    property QtObject controller: null
-    property QtObject settings: null
-    property QtObject container: null
-    property QtObject updateAvailability: null
+    // The panel controller (may be null: a view shown without one, as in the previews).
+    required property NotchPanelController controller
+    // The panel model the controller animates, frame by frame.
+    required property NotchPanelModel model
+    required property SettingsStore settings
     property bool reduceMotion: false
     property bool nowPlayingIsPlaying: false
     property string liveSubtitle: ""
+    // The now-playing artwork's primary colour (transparent: none).
     property color cinemaPrimary: "transparent"
+    // The update on offer (empty: none) and whether the user put its strip aside.
+    property string availableUpdateVersion: ""
+    property bool isUpdateStripDismissed: true
+    // The update strip's buttons, for whoever handles updates.
+    signal updateRequested()
+    signal updateStripDismissRequested()
 
     readonly property alias presentation: p
-    readonly property bool isLiveMediaPlaying: settings !== null && settings.nowPlayingIntegrationEnabled === true && nowPlayingIsPlaying
+    // The item whose outline the island window is cut to without a compositor, and the radius of
+    // its bottom corners.
+    readonly property Item shapeItem: shell.bodyItem
+    readonly property real shapeRadius: shell.radius
+    readonly property bool isLiveMediaPlaying: settings.nowPlayingIntegrationEnabled && nowPlayingIsPlaying
+    // The open island (header, strip, tab content, help) is on screen or on its way.
+    readonly property bool showsOpenIsland: p.panel.showsHeader || p.panel.shouldRenderContent
+                                            || p.panel.usesExpandedIslandContinuityMorph
+    // Set a moment after launch: the open island and what its first dismissal needs are then made
+    // while the island is still closed, so neither the launch nor the first opening and closing
+    // waits for them. Once made, the open island stays.
+    property bool openIslandPrepared: false
+    onShowsOpenIslandChanged: {
+        if (showsOpenIsland)
+            openIslandPrepared = true
+    }
+    Timer {
+        interval: 1500
+        running: !root.openIslandPrepared
+        onTriggered: root.openIslandPrepared = true
+    }
 
-    function callController(name, args) {
-        if (root.controller && typeof root.controller[name] === "function") {
-            root.controller[name].apply(root.controller, args || [])
-            return true
-        }
-        return false
-    }
     // The reminder pill's buttons reach the controller one event-loop turn after the click.
-    function deferReminderAction(name) {
-        Qt.callLater(function() { root.callController(name) })
+    Timer {
+        id: openReminderStep
+        interval: 0
+        onTriggered: if (root.controller) root.controller.openTaskReminderDetail()
     }
-    function selectTab(tab) { callController("selectTabFromPanel", [tab]) }
-    function openMirror() { callController("openMirrorFromPanel") }
-    function openSettings() { callController("openSettingsFromPanel") }
+    Timer {
+        id: completeReminderStep
+        interval: 0
+        onTriggered: if (root.controller) root.controller.completeTaskReminder()
+    }
+    Timer {
+        id: snoozeReminderStep
+        interval: 0
+        onTriggered: if (root.controller) root.controller.snoozeTaskReminder()
+    }
     function hideShortcutHelp() {
-        if (!callController("closeShortcutHelp"))
-            callController("hideShortcutHelp", [true])
+        if (root.controller)
+            root.controller.closeShortcutHelp()
     }
 
     NotchPanelPresentation {
         id: p
         model: root.model
         reduceMotion: root.reduceMotion
-        availableUpdateVersion: root.updateAvailability && root.updateAvailability.availableVersion ? root.updateAvailability.availableVersion : ""
-        isUpdateStripDismissed: root.updateAvailability ? root.updateAvailability.isUpdateStripDismissed === true : true
+        availableUpdateVersion: root.availableUpdateVersion
+        isUpdateStripDismissed: root.isUpdateStripDismissed
         cinemaPrimary: root.cinemaPrimary
     }
 
@@ -60,19 +84,18 @@ Item {
     // morphing pills step by step, but not the closing contraction of a pill.
     Connections {
         target: root.model
-        ignoreUnknownSignals: true
         // The presentation may hear of the change after this handler: bring it up to date first.
         function onLaunchMorphProgressChanged() {
             p.recompute()
-            if (p.usesMorphCompactPillShell && p.motionPhase === "contract")
+            if (!root.controller || (p.panel.usesMorphCompactPillShell && p.motionPhase === "contract"))
                 return
-            if (p.usesMorphCompactPillShell || p.usesExpandedIslandContinuityMorph)
-                root.callController("refreshRegressionSnapshot")
+            if (p.panel.usesMorphCompactPillShell || p.panel.usesExpandedIslandContinuityMorph)
+                root.controller.refreshRegressionSnapshot()
         }
         function onStateChanged() {
             p.recompute()
-            if (p.usesMorphCompactPillShell || p.state === "expanding" || p.state === "dismissing")
-                root.callController("refreshRegressionSnapshot")
+            if (root.controller && (p.panel.usesMorphCompactPillShell || p.state === "expanding" || p.state === "dismissing"))
+                root.controller.refreshRegressionSnapshot()
         }
     }
 
@@ -80,256 +103,267 @@ Item {
         id: canvas
         objectName: "islandCanvas"
         x: Math.round((root.width - width) / 2)
-        y: p.canvasTopInset
-        width: p.canvasWidth
-        height: p.canvasHeight
+        y: p.panel.canvasTopInset
+        width: p.panel.shellCanvasSize.width
+        height: p.panel.shellCanvasSize.height
 
         NotchIslandShell {
             id: shell
             objectName: "islandShell"
-            p: p
-            x: p.shellOffsetX
-            y: p.shellOffsetY
-            width: p.shellWidth
-            height: p.shellHeight
-            opacity: p.shellOpacity
-            enabled: !p.blocksPointerDuringContinuityMorph
+            presentation: p
+            x: p.panel.shellOffset.x
+            y: p.panel.shellOffset.y
+            width: p.panel.shellCanvasFrame.width
+            height: p.panel.shellCanvasFrame.height
+            opacity: p.panel.shellOpacity
+            enabled: !p.panel.blocksPointerDuringContinuityMorph
             reduceMotion: root.reduceMotion
-            teaserPresentationOpacity: root.model ? root.model.teaserPresentationOpacity : 1
+            teaserPresentationOpacity: root.model.teaserPresentationOpacity
             transform: Scale {
                 origin.x: shell.width / 2
                 origin.y: 0
-                xScale: p.shellScaleX * p.shellScaleY
-                yScale: p.shellScaleX * p.shellScaleY * (p.isExpandedIslandContinuityLaunching ? p.settleScaleY : 1)
+                xScale: p.panel.shellScaleX * p.panel.shellScaleY
+                yScale: p.panel.shellScaleX * p.panel.shellScaleY * (p.panel.isExpandedIslandContinuityLaunching ? p.continuity.settleScaleY : 1)
             }
 
             // Compact pills.
-            Loader {
-                id: successPill
-                objectName: "successPillLoader"
-                anchors.fill: parent
-                active: p.isQuickTaskSuccess
-                sourceComponent: QuickTaskSuccessPill {
+            // Compact pills, made only while shown.
+            Repeater {
+                model: p.panel.isQuickTaskSuccess ? 1 : 0
+                delegate: QuickTaskSuccessPill {
                     objectName: "quickTaskSuccessPill"
-                    presentation: root.model ? root.model.quickTaskSuccess : undefined
-                    contentOpacity: p.contentOpacity
-                    contentScale: p.usesMorphCompactPillShell ? p.morphCompactPillContentScale : 1
-                    contentOffsetY: p.usesMorphCompactPillShell ? p.morphCompactPillContentOffset : 0
-                    contentTopInset: p.usesMorphCompactPillShell ? p.compactPillNotchClearance : 0
+                    anchors.fill: parent
+                    title: root.model.quickTaskSuccess?.title ?? ""
+                    contentOpacity: p.panel.contentOpacity
+                    contentScale: p.panel.usesMorphCompactPillShell ? p.panel.morphCompactPillContentScale : 1
+                    contentOffsetY: p.panel.usesMorphCompactPillShell ? p.panel.morphCompactPillContentOffset : 0
+                    contentTopInset: p.panel.usesMorphCompactPillShell ? p.compactPillNotchClearance : 0
                     reduceMotion: root.reduceMotion
-                    onOpen: root.callController("openQuickTaskSuccessTask")
+                    onOpen: {
+                        if (root.controller)
+                            root.controller.openQuickTaskSuccessTask()
+                    }
                 }
             }
-            Loader {
-                id: reminderPill
-                objectName: "reminderPillLoader"
-                anchors.fill: parent
-                active: p.isTaskReminder
-                sourceComponent: QuickTaskReminderPill {
+            Repeater {
+                model: p.panel.isTaskReminder ? 1 : 0
+                delegate: QuickTaskReminderPill {
                     objectName: "taskReminderPill"
-                    presentation: root.model ? root.model.taskReminder : undefined
-                    contentOpacity: p.contentOpacity
-                    contentScale: p.morphCompactPillContentScale
-                    contentOffsetY: p.morphCompactPillContentOffset
+                    anchors.fill: parent
+                    title: root.model.taskReminder?.title ?? ""
+                    dueLabel: root.model.taskReminder?.dueLabel ?? ""
+                    urgency: root.model.taskReminder?.urgencyRawValue ?? "upcoming"
+                    contentOpacity: p.panel.contentOpacity
+                    contentScale: p.panel.morphCompactPillContentScale
+                    contentOffsetY: p.panel.morphCompactPillContentOffset
                     contentTopInset: p.compactPillNotchClearance
-                    onOpen: root.deferReminderAction("openTaskReminderDetail")
-                    onComplete: root.deferReminderAction("completeTaskReminder")
-                    onSnooze: root.deferReminderAction("snoozeTaskReminder")
+                    onOpen: openReminderStep.start()
+                    onComplete: completeReminderStep.start()
+                    onSnooze: snoozeReminderStep.start()
                 }
             }
 
-            // The open island.
-            Item {
-                id: column
-                objectName: "openIslandColumn"
-                anchors.fill: parent
-                visible: !p.isCompactTaskPill
-                opacity: p.isExpandedIslandContinuityLaunching ? p.launchContentOpacity
-                         : p.isExpandedIslandDismissContentActive ? p.dismissContentOpacity : 1
-                transform: Scale {
-                    origin.x: column.width / 2
-                    origin.y: 0
-                    xScale: p.isExpandedIslandContinuityLaunching ? p.launchContentScale
-                            : p.isExpandedIslandDismissContentActive ? p.dismissContentScale : 1
-                    yScale: xScale
-                }
-                // Not flattened into an offscreen layer while it fades: on software OpenGL that layer
-                // doubled the slowest growth frames, and over the near-black shell the parts fading
-                // one by one look the same. While a dismissal blurs it, it is drawn through a blur
-                // (where the renderer runs shaders; the software renderer only fades it).
-                layer.enabled: p.dismissBlurRadius > 0.05 && GraphicsInfo.api !== GraphicsInfo.Software
-                layer.effect: Effects.GaussianBlur {
-                    radius: p.dismissBlurRadius * 2
-                    samples: 9
-                    transparentBorder: true
-                }
-
-                NotchIslandHeader {
-                    id: header
-                    objectName: "islandHeader"
-                    visible: p.showsHeader
-                    anchors { left: parent.left; right: parent.right; top: parent.top }
-                    height: implicitHeight
-                    opacity: p.headerOpacity
-                    enabled: !p.blocksPointerDuringContinuityMorph
-                    presentation: p
-                    settings: root.settings
-                    isExpanded: p.isHeaderVisuallyExpanded
-                    hasHardwareNotch: p.hasHardwareNotch
-                    headerNotchGap: p.headerNotchGap
-                    reduceMotion: root.reduceMotion
-                    isLiveMediaPlaying: root.isLiveMediaPlaying
-                    liveSubtitle: root.liveSubtitle
-                    onSelectTab: function(tab) { root.selectTab(tab) }
-                    onOpenMirror: root.openMirror()
-                    onOpenSettings: root.openSettings()
-
-                    NotchHeaderTrayDivider {
-                        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-                        visible: p.isHeaderVisuallyExpanded
+            // The open island: made when the island first opens, or ahead of that once the
+            // application has settled after launch, never in the launch path itself.
+            Repeater {
+                objectName: "openIslandMaker"
+                model: root.openIslandPrepared || root.showsOpenIsland ? 1 : 0
+                delegate: Item {
+                    id: openIslandFrame
+                    anchors.fill: parent
+                    visible: !p.panel.isCompactTaskPill
+                    opacity: p.panel.isExpandedIslandContinuityLaunching ? p.continuity.launchContentOpacity
+                             : p.panel.isExpandedIslandDismissContentActive ? p.continuity.dismissContentOpacity : 1
+                    transform: Scale {
+                        origin.x: openIslandFrame.width / 2
+                        origin.y: 0
+                        xScale: p.panel.isExpandedIslandContinuityLaunching ? p.continuity.launchContentScale
+                                : p.panel.isExpandedIslandDismissContentActive ? p.continuity.dismissContentScale : 1
+                        yScale: xScale
                     }
-                }
+                    // A dismissal fades and shrinks it without a blur: the blur effect at hand
+                    // (Qt5Compat's GaussianBlur) compiles and bakes its shaders when it is made and
+                    // again whenever its radius changes, which stalled the first closing by about
+                    // 0.3 s and every closing frame after; made ahead of time it probed the GL
+                    // context from the GUI thread and kept the threaded renderer from drawing.
 
-                IslandSwapContainer {
-                    id: strip
-                    objectName: "headerStripHost"
-                    anchors { left: parent.left; right: parent.right; top: header.visible ? header.bottom : parent.top; leftMargin: 14; rightMargin: 14 }
-                    height: item ? item.height : 0
-                    visible: p.shouldRenderContent
-                    opacity: p.contentOpacity
-                    enabled: !p.blocksPointerDuringContinuityMorph
-                    key: p.shouldRenderContent ? p.headerStripIdentity : ""
-                    curve: IslandStyle.overlayAnimation(root.reduceMotion)
-                    animated: p.isPanelSettled
-                    offsetsInViewHeights: true
-                    insertion: ({ offsetX: 0, offsetY: 1, scale: 1, anchorX: 0.5, anchorY: 0.5, fades: true })
-                    removal: ({ offsetX: 0, offsetY: -1, scale: 1, anchorX: 0.5, anchorY: 0.5, fades: true })
-                    delegate: Component {
-                        Item {
-                            id: stripView
-                            property string swapKey: ""
-                            readonly property bool isUpdate: swapKey.indexOf("update:") === 0
-                            height: stripLoader.item ? stripLoader.item.implicitHeight : 0
-                            Loader {
-                                id: stripLoader
-                                width: stripView.width
-                                height: stripView.height
-                                sourceComponent: stripView.isUpdate ? updateStrip : commandStrip
-                            }
-                        }
-                    }
-                }
-
-                Item {
-                    id: contentArea
-                    objectName: "contentArea"
-                    visible: p.shouldRenderContent
-                    anchors {
-                        left: parent.left; right: parent.right
-                        top: strip.visible && strip.item ? strip.bottom : (header.visible ? header.bottom : parent.top)
-                        topMargin: strip.visible && strip.item ? 4 : 0
-                    }
-                    height: p.contentHeight
-                    clip: true
-                    opacity: p.contentOpacity
-                    enabled: !p.blocksPointerDuringContinuityMorph
-                    Behavior on height {
-                        enabled: p.isPanelSettled
-                        IslandNumberAnimation { curve: IslandStyle.overlayAnimation(root.reduceMotion) }
-                    }
-
-                    IslandSwapContainer {
-                        id: tabContent
-                        objectName: "tabContentHost"
+                    // Not flattened into an offscreen layer while it fades: on software OpenGL that
+                    // layer doubled the slowest growth frames, and over the near-black shell the parts
+                    // fading one by one look the same.
+                    Item {
+                        id: column
+                        objectName: "openIslandColumn"
                         anchors.fill: parent
-                        opacity: root.model && root.model.showsShortcutHelp ? 0 : 1
-                        enabled: !(root.model && root.model.showsShortcutHelp)
-                        key: p.contentModeIdentity
-                        curve: IslandStyle.contentSwitchAnimation(root.reduceMotion)
-                        animated: p.isPanelSettled && !p.contentTransition.identity
-                        insertion: p.contentTransition.insertion
-                        removal: p.contentTransition.removal
-                        Accessible.ignored: root.model && root.model.showsShortcutHelp
-                        delegate: Component {
-                            Item {
-                                id: destination
-                                property string swapKey: ""
-                                height: contentArea.height
-                                // The island's base fill behind the content, rounded to sit inside
-                                // the shell's bottom corners.
-                                IslandRoundedShape {
-                                    anchors { fill: parent; leftMargin: 14; rightMargin: 14; topMargin: 2; bottomMargin: 10 }
-                                    topRadius: 0
-                                    bottomRadius: Math.max(0, (root.model ? root.model.metrics.expandedCornerRadius : 24) - 12)
-                                    fillColor: IslandStyle.baseFill
-                                }
-                                IslandTabContent {
-                                    anchors { fill: parent; leftMargin: 14; rightMargin: 14; topMargin: 2; bottomMargin: 10 }
-                                    swapKey: destination.swapKey
-                                    modeKind: p.contentModeKind
-                                    tabName: p.selectedTab
-                                    isPanelSettled: p.isPanelSettled
-                                    isLiveSectionRevealEligible: p.shouldRenderContent
-                                    forcesInstantLiveSectionReveal: p.isExpandedIslandContinuityLaunching
-                                    isEnabled: !(modeKind === "tab" && tabName === "Tasks") || (root.settings ? root.settings.quickTasksEnabled : true)
+
+                        NotchIslandHeader {
+                            id: header
+                            objectName: "islandHeader"
+                            visible: p.panel.showsHeader
+                            anchors { left: parent.left; right: parent.right; top: parent.top }
+                            height: implicitHeight
+                            opacity: p.panel.headerOpacity
+                            enabled: !p.panel.blocksPointerDuringContinuityMorph
+                            presentation: p
+                            settings: root.settings
+                            isExpanded: p.panel.isHeaderVisuallyExpanded
+                            hasHardwareNotch: p.hasHardwareNotch
+                            headerNotchGap: p.headerNotchGap
+                            reduceMotion: root.reduceMotion
+                            isLiveMediaPlaying: root.isLiveMediaPlaying
+                            liveSubtitle: root.liveSubtitle
+                            onSelectTab: function(tab) {
+                                if (root.controller)
+                                    root.controller.selectTabFromPanel(tab)
+                            }
+                            onOpenMirror: {
+                                if (root.controller)
+                                    root.controller.openMirrorFromPanel()
+                            }
+                            onOpenSettings: {
+                                if (root.controller)
+                                    root.controller.openSettingsFromPanel()
+                            }
+
+                            NotchHeaderTrayDivider {
+                                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                                visible: p.panel.isHeaderVisuallyExpanded
+                            }
+                        }
+
+                        IslandSwapContainer {
+                            id: strip
+                            objectName: "headerStripHost"
+                            anchors { left: parent.left; right: parent.right; top: header.visible ? header.bottom : parent.top; leftMargin: 14; rightMargin: 14 }
+                            height: item ? item.height : 0
+                            visible: p.panel.shouldRenderContent
+                            opacity: p.panel.contentOpacity
+                            enabled: !p.panel.blocksPointerDuringContinuityMorph
+                            key: p.panel.shouldRenderContent ? p.panel.headerStripIdentity : ""
+                            curve: IslandStyle.overlayAnimation(root.reduceMotion)
+                            animated: p.panel.isPanelSettled
+                            offsetsInViewHeights: true
+                            insertion: ({ offsetX: 0, offsetY: 1, scale: 1, anchorX: 0.5, anchorY: 0.5, fades: true })
+                            removal: ({ offsetX: 0, offsetY: -1, scale: 1, anchorX: 0.5, anchorY: 0.5, fades: true })
+                            delegate: Component {
+                                Item {
+                                    id: stripView
+                                    property string swapKey: ""
+                                    readonly property bool isUpdate: swapKey.indexOf("update:") === 0
+                                    height: childrenRect.height
+                                    Repeater {
+                                        model: stripView.isUpdate ? 0 : 1
+                                        delegate: CommandStripView {
+                                            objectName: "commandStrip"
+                                            width: stripView.width
+                                            liveKey: root.settings.liveShortcutKey
+                                            clipboardKey: root.settings.clipboardShortcutKey
+                                            tasksKey: root.settings.tasksShortcutKey
+                                            mirrorKey: root.settings.mirrorShortcutKey
+                                            settingsKey: root.settings.settingsShortcutKey
+                                            helpKey: root.settings.shortcutHelpKey
+                                            showsGuideTip: p.panel.headerStripGuideTip
+                                            reduceMotion: root.reduceMotion
+                                        }
+                                    }
+                                    Repeater {
+                                        model: stripView.isUpdate ? 1 : 0
+                                        delegate: UpdateAvailableStripView {
+                                            objectName: "updateStrip"
+                                            width: stripView.width
+                                            version: p.panel.headerStripVersion
+                                            accessibilityLabel: p.panel.updateStripAccessibilityLabel
+                                            reduceMotion: root.reduceMotion
+                                            onUpdate: root.updateRequested()
+                                            onLater: root.updateStripDismissRequested()
+                                        }
+                                    }
                                 }
                             }
                         }
-                    }
 
-                    IslandSwapContainer {
-                        id: help
-                        objectName: "shortcutHelpHost"
-                        anchors { fill: parent; leftMargin: 14; rightMargin: 14; topMargin: 2; bottomMargin: 10 }
-                        key: root.model && root.model.showsShortcutHelp ? "help" : ""
-                        curve: IslandStyle.overlayAnimation(root.reduceMotion)
-                        animated: p.isPanelSettled
-                        insertion: root.reduceMotion ? ({ offsetX: 0, offsetY: 0, scale: 1, anchorX: 0.5, anchorY: 0.5, fades: true })
-                                                     : ({ offsetX: 0, offsetY: -6, scale: 1, anchorX: 0.5, anchorY: 0.5, fades: true })
-                        removal: insertion
-                        delegate: Component {
-                            ShortcutHelpSheetView {
-                                objectName: "shortcutHelpSheet"
-                                height: help.height
-                                settings: root.settings
-                                onCustomize: root.callController("openShortcutSettingsFromHelp")
-                                onDismiss: root.hideShortcutHelp()
+                        Item {
+                            id: contentArea
+                            objectName: "contentArea"
+                            visible: p.panel.shouldRenderContent
+                            anchors {
+                                left: parent.left; right: parent.right
+                                top: strip.visible && strip.item ? strip.bottom : (header.visible ? header.bottom : parent.top)
+                                topMargin: strip.visible && strip.item ? 4 : 0
+                            }
+                            height: p.panel.contentHeight
+                            clip: true
+                            opacity: p.panel.contentOpacity
+                            enabled: !p.panel.blocksPointerDuringContinuityMorph
+                            Behavior on height {
+                                enabled: p.panel.isPanelSettled
+                                IslandNumberAnimation { curve: IslandStyle.overlayAnimation(root.reduceMotion) }
+                            }
+
+                            IslandSwapContainer {
+                                id: tabContent
+                                objectName: "tabContentHost"
+                                anchors.fill: parent
+                                opacity: root.model.showsShortcutHelp ? 0 : 1
+                                enabled: !root.model.showsShortcutHelp
+                                key: p.contentModeIdentity
+                                curve: IslandStyle.contentSwitchAnimation(root.reduceMotion)
+                                animated: p.panel.isPanelSettled && !p.isContentTransitionIdentity
+                                insertion: p.contentInsertion
+                                removal: p.contentRemoval
+                                Accessible.ignored: root.model.showsShortcutHelp
+                                delegate: Component {
+                                    Item {
+                                        id: destination
+                                        property string swapKey: ""
+                                        height: contentArea.height
+                                        // The island's base fill behind the content, rounded to sit inside
+                                        // the shell's bottom corners.
+                                        IslandRoundedShape {
+                                            anchors { fill: parent; leftMargin: 14; rightMargin: 14; topMargin: 2; bottomMargin: 10 }
+                                            topRadius: 0
+                                            bottomRadius: Math.max(0, p.expandedCornerRadius - 12)
+                                            fillColor: IslandStyle.baseFill
+                                        }
+                                        IslandTabContent {
+                                            anchors { fill: parent; leftMargin: 14; rightMargin: 14; topMargin: 2; bottomMargin: 10 }
+                                            swapKey: destination.swapKey
+                                            modeKind: p.contentModeKind
+                                            tabName: p.selectedTab
+                                            isPanelSettled: p.panel.isPanelSettled
+                                            isLiveSectionRevealEligible: p.panel.shouldRenderContent
+                                            forcesInstantLiveSectionReveal: p.panel.isExpandedIslandContinuityLaunching
+                                            isEnabled: !(modeKind === "tab" && tabName === "Tasks") || root.settings.quickTasksEnabled
+                                        }
+                                    }
+                                }
+                            }
+
+                            IslandSwapContainer {
+                                id: help
+                                objectName: "shortcutHelpHost"
+                                anchors { fill: parent; leftMargin: 14; rightMargin: 14; topMargin: 2; bottomMargin: 10 }
+                                key: root.model.showsShortcutHelp ? "help" : ""
+                                curve: IslandStyle.overlayAnimation(root.reduceMotion)
+                                animated: p.panel.isPanelSettled
+                                insertion: root.reduceMotion ? ({ offsetX: 0, offsetY: 0, scale: 1, anchorX: 0.5, anchorY: 0.5, fades: true })
+                                                             : ({ offsetX: 0, offsetY: -6, scale: 1, anchorX: 0.5, anchorY: 0.5, fades: true })
+                                removal: insertion
+                                delegate: Component {
+                                    ShortcutHelpSheetView {
+                                        objectName: "shortcutHelpSheet"
+                                        height: help.height
+                                        settings: root.settings
+                                        onCustomize: {
+                                            if (root.controller)
+                                                root.controller.openShortcutSettingsFromHelp()
+                                        }
+                                        onDismiss: root.hideShortcutHelp()
+                                    }
+                                }
                             }
                         }
                     }
                 }
-            }
-        }
-    }
-
-    Component {
-        id: commandStrip
-        CommandStripView {
-            objectName: "commandStrip"
-            liveKey: root.settings ? root.settings.liveShortcutKey : "L"
-            clipboardKey: root.settings ? root.settings.clipboardShortcutKey : "C"
-            tasksKey: root.settings ? root.settings.tasksShortcutKey : "T"
-            mirrorKey: root.settings ? root.settings.mirrorShortcutKey : "M"
-            settingsKey: root.settings ? root.settings.settingsShortcutKey : "G"
-            helpKey: root.settings ? root.settings.shortcutHelpKey : "."
-            showsGuideTip: p.headerStripGuideTip
-            reduceMotion: root.reduceMotion
-        }
-    }
-    Component {
-        id: updateStrip
-        UpdateAvailableStripView {
-            objectName: "updateStrip"
-            version: p.headerStripVersion
-            accessibilityLabel: p.updateStripAccessibilityLabel
-            reduceMotion: root.reduceMotion
-            onUpdate: {
-                if (root.container && typeof root.container.callCheckForUpdates === "function")
-                    root.container.callCheckForUpdates()
-            }
-            onLater: {
-                if (root.updateAvailability && typeof root.updateAvailability.dismissUpdateStrip === "function")
-                    root.updateAvailability.dismissUpdateStrip()
             }
         }
     }

@@ -56,31 +56,28 @@ void NotchShellJewelRim::paint(QPainter* painter)
     const double h = height();
     if (w <= lineWidth || h <= lineWidth || m_strength <= 0)
         return;
-    QImage image(QSize(qCeil(w * painter->device()->devicePixelRatioF()), qCeil(h * painter->device()->devicePixelRatioF())),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(painter->device()->devicePixelRatioF());
-    image.fill(Qt::transparent);
-    {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        const double half = lineWidth / 2;
-        const QRectF inner(half, half, w - lineWidth, h - lineWidth);
-        const QPainterPath path = ContinuousCornerPath::path(inner, std::max(0.0, m_topRadius - half),
-                                                             std::max(0.0, m_bottomRadius - half));
-        QLinearGradient border(QPointF(0, 0), QPointF(w, h));
-        const QList<QColor> colors = NotchShellChromeStyle::jewelBorderGradient(m_strength);
-        for (int i = 0; i < colors.size(); ++i)
-            border.setColorAt(colors.size() > 1 ? double(i) / (colors.size() - 1) : 0, colors[i]);
-        p.setPen(QPen(QBrush(border), lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(path);
-        // Invisible along the top edge, full strength from the exclusion height down.
-        const double fade = std::min(h, NotchShellChromeStyle::topEdgeExclusionHeight(m_hasHardwareNotch));
-        QLinearGradient mask(QPointF(0, 0), QPointF(0, fade));
-        mask.setColorAt(0, QColor(0, 0, 0, 0));
-        mask.setColorAt(1, QColor(0, 0, 0, 255));
-        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        p.fillRect(QRectF(0, 0, w, fade), mask);
-    }
-    painter->drawImage(QRectF(0, 0, w, h), image);
+    // Drawn straight into the item's own backing image (cleared to transparent before each
+    // paint), so the fade along the top edge can be masked in place: no second full-size image
+    // per frame while the shell grows.
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const double half = lineWidth / 2;
+    const QRectF inner(half, half, w - lineWidth, h - lineWidth);
+    const QPainterPath path =
+        ContinuousCornerPath::path(inner, std::max(0.0, m_topRadius - half), std::max(0.0, m_bottomRadius - half));
+    QLinearGradient border(QPointF(0, 0), QPointF(w, h));
+    const QList<QColor> colors = NotchShellChromeStyle::jewelBorderGradient(m_strength);
+    for (int i = 0; i < colors.size(); ++i)
+        border.setColorAt(colors.size() > 1 ? double(i) / (colors.size() - 1) : 0, colors[i]);
+    painter->setPen(QPen(QBrush(border), lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawPath(path);
+    // Invisible along the top edge, full strength from the exclusion height down.
+    const double fade = std::min(h, NotchShellChromeStyle::topEdgeExclusionHeight(m_hasHardwareNotch));
+    QLinearGradient mask(QPointF(0, 0), QPointF(0, fade));
+    mask.setColorAt(0, QColor(0, 0, 0, 0));
+    mask.setColorAt(1, QColor(0, 0, 0, 255));
+    painter->setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    painter->fillRect(QRectF(0, 0, w, fade), mask);
+    painter->restore();
 }

@@ -1,12 +1,14 @@
 import QtQuick
-import QtQuick.Controls
 import Kalvor
 
 // The due-task reminder that grows out of the notch: the task (click to open it) and Complete
 // and Snooze. Its motion comes entirely from the values the root view passes in.
 Item {
     id: pill
-    property var presentation: undefined
+    // The reminded task: its title, its due label and its urgency ("overdue", "dueSoon", ...).
+    required property string title
+    required property string dueLabel
+    required property string urgency
     property real contentOpacity: 1
     property real contentScale: 1
     property real contentOffsetY: 0
@@ -15,8 +17,6 @@ Item {
     signal complete()
     signal snooze()
 
-    readonly property bool hasPresentation: presentation !== undefined && presentation !== null && presentation.title !== undefined
-    readonly property string urgency: hasPresentation ? presentation.urgencyRawValue : "upcoming"
     readonly property color accent: IslandStyle.urgencyAccent(urgency)
     readonly property bool isHeaderHovered: headerArea.containsMouse
     readonly property bool isCompleteHovered: completeButton.hovered
@@ -90,7 +90,7 @@ Item {
                         objectName: "reminderTitle"
                         width: Math.min(implicitWidth, reminderTexts.room)
                         elide: Text.ElideRight
-                        text: pill.hasPresentation ? pill.presentation.title : "Task"
+                        text: pill.title
                         font: IslandStyle.font("bodySemibold")
                         color: IslandStyle.textPrimary
                     }
@@ -98,7 +98,7 @@ Item {
                         objectName: "reminderDueLabel"
                         width: Math.min(implicitWidth, reminderTexts.room)
                         elide: Text.ElideRight
-                        text: pill.hasPresentation ? pill.presentation.dueLabel : "Due"
+                        text: pill.dueLabel
                         font: IslandStyle.font("caption")
                         color: IslandStyle.urgencyDueTextColor(pill.urgency)
                     }
@@ -114,13 +114,12 @@ Item {
             }
             MouseArea {
                 id: headerArea
+                objectName: "reminderOpenArea"
                 anchors.fill: parent
                 hoverEnabled: true
                 cursorShape: Qt.PointingHandCursor
                 onClicked: pill.open()
-                ToolTip.visible: containsMouse
-                ToolTip.delay: 800
-                ToolTip.text: "Open task detail"
+                IslandToolTip { visible: headerArea.containsMouse; text: "Open task detail" }
             }
         }
 

@@ -1,12 +1,12 @@
 import QtQuick
-import QtQuick.Controls
 import Kalvor
 
 // The confirmation that quick add created a task; clicking it opens the task. The island shell
 // draws the pill's body; this is its content.
 Item {
     id: pill
-    property var presentation: undefined
+    // The created task's title.
+    required property string title
     property real contentOpacity: 1
     property real contentScale: 1
     property real contentOffsetY: 0
@@ -14,8 +14,6 @@ Item {
     property bool reduceMotion: false
     property bool isHovered: area.containsMouse
     signal open()
-
-    readonly property string title: presentation && presentation.title !== undefined ? presentation.title : "Task"
 
     Accessible.role: Accessible.Button
     Accessible.name: "Added task"
@@ -97,8 +95,6 @@ Item {
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
         onClicked: pill.open()
-        ToolTip.visible: containsMouse
-        ToolTip.delay: 800
-        ToolTip.text: "Open task"
+        IslandToolTip { visible: area.containsMouse; text: "Open task" }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Kalvor
 
@@ -6,8 +7,11 @@ import Kalvor
 Item {
     id: sheet
     property string swapKey: ""
-    property QtObject settings: null
+    required property SettingsStore settings
     property bool isCustomizeHovered: customizeArea.containsMouse
+    // One key column for every row, as wide as the widest row's keys (at least 72), so the labels
+    // of rows with one, two or three key caps start on the same line.
+    property real keyColumnWidth: 72
     signal customize()
     signal dismiss()
 
@@ -59,88 +63,102 @@ Item {
             }
         }
 
-        // The columns scroll when the island is too short for every row; a soft fade at the bottom
-        // edge shows that more follows.
+        // The columns scroll when the island is too short for every row. While rows lie below
+        // the fold, the bottom edge fades and a chevron and a thin scroll bar say that more follows.
         Flickable {
             id: columnsView
             objectName: "helpColumns"
+            readonly property bool overflows: contentHeight > height + 1
             width: parent.width
             height: parent.height - y - footer.height - stack.spacing
             contentWidth: width
             contentHeight: columns.height
             clip: true
-            interactive: contentHeight > height
+            interactive: overflows
             boundsBehavior: Flickable.StopAtBounds
-        Row {
-            id: columns
-            width: columnsView.width
-            spacing: 14
-            Repeater {
-                model: [content.leftColumn, content.rightColumn]
-                delegate: Column {
-                    objectName: index === 0 ? "helpLeftColumn" : "helpRightColumn"
-                    width: (columns.width - columns.spacing) / 2
-                    spacing: 5
-                    Repeater {
-                        model: modelData
-                        delegate: Column {
-                            objectName: "helpSection_" + modelData.id
-                            width: parent.width
-                            spacing: 3
-                            IslandText {
-                                text: modelData.title.toUpperCase()
-                                font: IslandStyle.trackedFont(9, Font.Bold, 0.6)
-                                color: IslandStyle.white(0.42)
-                            }
-                            Column {
-                                width: parent.width
-                                spacing: 2
-                                Repeater {
-                                    model: modelData.rows
-                                    delegate: Row {
-                                        id: helpRow
-                                        objectName: "helpRow_" + modelData.id
-                                        width: parent.width
-                                        spacing: 6
-                                        property var rowData: modelData
-                                        Item {
-                                            width: Math.max(72, keys.implicitWidth)
-                                            height: Math.max(keys.implicitHeight, rowLabel.height)
-                                            Row {
-                                                id: keys
-                                                anchors.verticalCenter: parent.verticalCenter
-                                                spacing: 3
-                                                Repeater {
-                                                    model: helpRow.rowData.keys
-                                                    delegate: Row {
-                                                        anchors.verticalCenter: parent.verticalCenter
-                                                        spacing: 3
-                                                        IslandText {
-                                                            visible: index > 0
+
+            Row {
+                id: columns
+                width: columnsView.width
+                spacing: 14
+                Repeater {
+                    model: [content.leftColumn, content.rightColumn]
+                    delegate: Column {
+                        id: helpColumn
+                        required property var modelData
+                        required property int index
+                        objectName: index === 0 ? "helpLeftColumn" : "helpRightColumn"
+                        width: (columns.width - columns.spacing) / 2
+                        spacing: 5
+                        Repeater {
+                            model: helpColumn.modelData
+                            delegate: Column {
+                                id: helpSection
+                                required property var modelData
+                                objectName: "helpSection_" + modelData.id
+                                width: helpColumn.width
+                                spacing: 3
+                                IslandText {
+                                    text: helpSection.modelData.title.toUpperCase()
+                                    font: IslandStyle.trackedFont(9, Font.Bold, 0.6)
+                                    color: IslandStyle.white(0.42)
+                                }
+                                Column {
+                                    width: parent.width
+                                    spacing: 2
+                                    Repeater {
+                                        model: helpSection.modelData.rows
+                                        delegate: Row {
+                                            id: helpRow
+                                            required property var modelData
+                                            objectName: "helpRow_" + modelData.id
+                                            width: helpSection.width
+                                            spacing: 6
+                                            Item {
+                                                objectName: "helpRowKeys"
+                                                width: sheet.keyColumnWidth
+                                                height: Math.max(keys.implicitHeight, rowLabel.height)
+                                                Row {
+                                                    id: keys
+                                                    anchors.verticalCenter: parent.verticalCenter
+                                                    spacing: 3
+                                                    onImplicitWidthChanged: sheet.keyColumnWidth = Math.max(sheet.keyColumnWidth, implicitWidth)
+                                                    Repeater {
+                                                        model: helpRow.modelData.keys
+                                                        delegate: Row {
+                                                            id: keyStep
+                                                            required property string modelData
+                                                            required property int index
                                                             anchors.verticalCenter: parent.verticalCenter
-                                                            text: helpRow.rowData.join === "comma" ? "," : "+"
-                                                            font: IslandStyle.systemFont(9, Font.DemiBold)
-                                                            color: IslandStyle.white(0.35)
-                                                        }
-                                                        IslandKeyCap {
-                                                            objectName: "keyCap"
-                                                            anchors.verticalCenter: parent.verticalCenter
-                                                            text: modelData
+                                                            spacing: 3
+                                                            IslandText {
+                                                                visible: keyStep.index > 0
+                                                                anchors.verticalCenter: parent.verticalCenter
+                                                                text: helpRow.modelData.join === "comma" ? "," : "+"
+                                                                font: IslandStyle.systemFont(9, Font.DemiBold)
+                                                                color: IslandStyle.white(0.35)
+                                                            }
+                                                            IslandKeyCap {
+                                                                objectName: "keyCap"
+                                                                anchors.verticalCenter: parent.verticalCenter
+                                                                text: keyStep.modelData
+                                                            }
                                                         }
                                                     }
                                                 }
                                             }
-                                        }
-                                        IslandText {
-                                            id: rowLabel
-                                            anchors.verticalCenter: parent.verticalCenter
-                                            width: parent.width - Math.max(72, keys.implicitWidth) - 6
-                                            text: helpRow.rowData.label
-                                            font: IslandStyle.font("captionSemibold")
-                                            color: IslandStyle.withOpacity(IslandStyle.textPrimary, 0.86)
-                                            wrapMode: Text.WordWrap
-                                            maximumLineCount: 2
-                                            elide: Text.ElideRight
+                                            IslandText {
+                                                id: rowLabel
+                                                objectName: "helpRowLabel"
+                                                anchors.verticalCenter: parent.verticalCenter
+                                                width: parent.width - sheet.keyColumnWidth - parent.spacing
+                                                text: helpRow.modelData.label
+                                                font: IslandStyle.font("captionSemibold")
+                                                color: IslandStyle.withOpacity(IslandStyle.textPrimary, 0.86)
+                                                wrapMode: Text.WordWrap
+                                                maximumLineCount: 2
+                                                elide: Text.ElideRight
+                                            }
                                         }
                                     }
                                 }
@@ -150,15 +168,38 @@ Item {
                 }
             }
         }
+        // Drawn over the viewport (not scrolled with it): the fade, the chevron and the bar.
+        Item {
+            objectName: "helpScrollCue"
+            parent: columnsView
+            anchors.fill: parent
+            visible: columnsView.overflows
             Rectangle {
-                parent: columnsView
                 anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-                height: 22
-                visible: columnsView.contentHeight > columnsView.height && !columnsView.atYEnd
+                height: 26
+                visible: !columnsView.atYEnd
                 gradient: Gradient {
                     GradientStop { position: 0.0; color: "transparent" }
                     GradientStop { position: 1.0; color: Qt.rgba(0.027, 0.035, 0.043, 0.96) }
                 }
+                IslandSymbol {
+                    objectName: "helpMoreChevron"
+                    anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 2 }
+                    name: "chevron.right"
+                    rotation: 90
+                    pointSize: 10
+                    width: 10; height: 10
+                    color: IslandStyle.white(0.6)
+                }
+            }
+            Rectangle {
+                objectName: "helpScrollBar"
+                x: parent.width - width
+                y: columnsView.visibleArea.yPosition * columnsView.height
+                width: 3
+                height: Math.max(12, columnsView.visibleArea.heightRatio * columnsView.height)
+                radius: 1.5
+                color: IslandStyle.white(0.28)
             }
         }
 

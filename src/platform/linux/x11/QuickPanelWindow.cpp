@@ -232,10 +232,13 @@ bool QuickPanelWindow::loadRootView(const QUrl& source, const QVariantMap& rootP
         delete object;
         return false;
     }
+    // Given as initial properties, so the view's required inputs count as set.
+    QVariantMap known;
     for (auto it = rootProperties.cbegin(); it != rootProperties.cend(); ++it) {
         if (item->metaObject()->indexOfProperty(it.key().toUtf8().constData()) >= 0)
-            item->setProperty(it.key().toUtf8().constData(), it.value());
+            known.insert(it.key(), it.value());
     }
+    component.setInitialProperties(item, known);
     QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
     item->setParentItem(m_window->contentItem());
     component.completeCreate();
