@@ -60,11 +60,11 @@ void PanelNeighbourWiring::connect(NotchPanelController& controller, AppContaine
         };
         // The compact pills' task: opened in the Tasks tab, completed, snoozed or put off.
         n.openTaskDetail = [tasks](const QUuid& id) {
-            const std::optional<QuickTask> task = tasks ? tasks->task(id) : std::nullopt;
+            const std::optional<QuickTask> task = tasks ? tasks->list().task(id) : std::nullopt;
             if (!task)
                 return false;
-            tasks->select(task);
-            tasks->setDetailVisible(true);
+            tasks->browser().select(task);
+            tasks->browser().setDetailVisible(true);
             return true;
         };
         if (QuickTaskReminderCoordinator* coordinator = container.quickTaskReminderCoordinator()) {

@@ -1,3 +1,4 @@
+#include "app/TaskPillPresentation.h"
 #include "app/AppDelegate.h"
 #include "app/IslandPlatform.h"
 #include "features/notch/MouseProximityMonitor.h"
@@ -143,14 +144,14 @@ private slots:
         App app;
         QuickTaskStore* tasks = app.delegate->container().quickTaskStore();
         const QDateTime now = app.time.now();
-        const std::optional<QuickTask> added = tasks->add(QStringLiteral("Water plants"), std::nullopt, now, now);
+        const std::optional<QuickTask> added = tasks->list().add(QStringLiteral("Water plants"), std::nullopt, now, now);
         QVERIFY(added);
-        tasks->select(std::nullopt);
+        tasks->browser().select(std::nullopt);
         NotchPanelController& controller = *app.controller();
         if (action == QStringLiteral("openQuickTaskSuccessTask"))
             controller.showQuickTaskSuccess({added->id, added->title});
         else
-            controller.presentTaskReminder(QuickTaskReminderPolicy::presentation(*added, now, QuickTaskCalendar::current()));
+            controller.presentTaskReminder(TaskPillPresentation::reminder(*added, now, QuickTaskCalendar::current()));
         app.time.advance(1);
 
         if (action == QStringLiteral("dismissForOutsideInteraction"))
@@ -160,10 +161,10 @@ private slots:
             QVERIFY(QMetaObject::invokeMethod(&controller, action.toLatin1().constData()));
         app.time.advance(1);
 
-        const QuickTask task = *tasks->task(added->id);
+        const QuickTask task = *tasks->list().task(added->id);
         if (action.startsWith(QStringLiteral("open"))) {
-            QCOMPARE(tasks->selectedTaskID(), std::optional<QUuid>(added->id));
-            QVERIFY(tasks->isDetailVisible());
+            QCOMPARE(tasks->browser().selectedTaskID(), std::optional<QUuid>(added->id));
+            QVERIFY(tasks->browser().isDetailVisible());
             QCOMPARE(controller.model()->contentMode(), PanelContentMode::forTab(PanelTab::Tasks));
             QCOMPARE(controller.model()->state(), PanelState::Expanded);
         } else if (action == QStringLiteral("completeTaskReminder")) {
@@ -184,17 +185,17 @@ private slots:
         App app;
         QuickTaskStore* tasks = app.delegate->container().quickTaskStore();
         const QDateTime now = app.time.now();
-        const std::optional<QuickTask> added = tasks->add(QStringLiteral("Renew lease"), std::nullopt, now, now);
+        const std::optional<QuickTask> added = tasks->list().add(QStringLiteral("Renew lease"), std::nullopt, now, now);
         QVERIFY(added);
-        tasks->toggleCompleted(*added, now);
+        tasks->list().toggleCompleted(*added, now);
         NotchPanelController& controller = *app.controller();
-        controller.presentTaskReminder(QuickTaskReminderPolicy::presentation(*added, now, QuickTaskCalendar::current()));
+        controller.presentTaskReminder(TaskPillPresentation::reminder(*added, now, QuickTaskCalendar::current()));
         app.time.advance(1);
         controller.completeTaskReminder();
         app.time.advance(1);
-        QVERIFY(tasks->task(added->id)->isCompleted());
+        QVERIFY(tasks->list().task(added->id)->isCompleted());
 
-        QuickTaskReminderPresentation gone = QuickTaskReminderPolicy::presentation(*added, now, QuickTaskCalendar::current());
+        QuickTaskReminderPresentation gone = TaskPillPresentation::reminder(*added, now, QuickTaskCalendar::current());
         gone.taskID = QUuid::createUuid();
         controller.presentTaskReminder(gone);
         app.time.advance(1);

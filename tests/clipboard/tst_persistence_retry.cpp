@@ -6,12 +6,12 @@
 #include "features/clipboard/persistence/ClipboardRepeatedFailureLog.h"
 #include "platform/fake/VirtualTime.h"
 #include "support/LogCapture.h"
-#include "tst_history_fixtures.h"
+#include "tst_clipboard_fixtures.h"
 #include "tst_paged_faultyfilesystem.h"
 
 #include <QtTest>
 
-using namespace HistoryFixtures;
+using namespace ClipboardFixtures;
 using Change = ClipboardPersistenceChange;
 using Operation = FaultyFileSystem::Operation;
 
