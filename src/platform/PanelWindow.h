@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+class QWindow;
+
 // The one borderless, always-on-top window the island is drawn in. It is created once and then
 // only moved, shown and hidden; it is never closed. Frames are in screen coordinates (origin at
 // the bottom-left of the primary screen, y up), like all island geometry.
@@ -19,6 +21,8 @@ public:
     using QObject::QObject;
     ~PanelWindow() override = default;
 
+    // The toolkit window that shows the island, for screen captures; none where nothing is drawn.
+    virtual QWindow* captureWindow() const { return nullptr; }
     // Shown (ordered front and not ordered out since).
     virtual bool isVisible() const = 0;
     // On the virtual desktop the user is looking at. The window is kept on every desktop, so this

@@ -3,7 +3,6 @@
 #include "RegressionBridge.h"
 #include "RegressionPanelSnapshotProvider.h"
 #include "features/notch/NotchPanelController.h"
-#include "platform/linux/x11/QuickPanelWindow.h"
 
 #include <QPointer>
 #include <QQuickWindow>
@@ -21,8 +20,7 @@ void RegressionPanelCommands::connect(RegressionBridge& bridge, NotchPanelContro
     bridge.setCaptureWindow([panel]() -> QWindow* {
         if (!panel)
             return nullptr;
-        const auto* window = qobject_cast<const QuickPanelWindow*>(&panel->window());
-        return window ? window->quickWindow() : nullptr;
+        return panel->window().captureWindow();
     });
 
     // Each controller step publishes by itself; the bridge publishes once more when the command

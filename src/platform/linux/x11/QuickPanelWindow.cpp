@@ -496,3 +496,8 @@ void QuickPanelWindow::refreshActiveSpace()
     const auto desktop = cardinalProperty(xcb_window_t(nativeWindowId()), m_desktopWatcher->windowDesktopAtom());
     m_onActiveSpace = !current || !desktop || *desktop == allDesktops || *desktop == *current;
 }
+
+QWindow* QuickPanelWindow::captureWindow() const
+{
+    return quickWindow();
+}

@@ -33,6 +33,7 @@ public:
     bool loadRootView(const QUrl& source, const QVariantMap& rootProperties);
     QQuickItem* rootItem() const { return m_root; }
     QQuickWindow* quickWindow() const;
+    QWindow* captureWindow() const override;
     // The X11 window id (0 before the window exists).
     quint64 nativeWindowId() const;
     // Takes the shape from the view itself: from now on the window is cut to where `item` is drawn
