@@ -37,6 +37,7 @@ ClipboardStore::ClipboardStore(Dependencies dependencies, bool automaticallyLoad
     , m_queue(
           dependencies.persistence, dependencies.clock, dependencies.scheduler, [this] { return items(); }, this)
     , m_payloads(!dependencies.persistence.defersHeavyPayloads())
+    , m_preview(dependencies.scheduler)
 {
     m_previewCache = dependencies.previewCache;
     if (!m_previewCache) {
@@ -57,6 +58,8 @@ ClipboardStore::ClipboardStore(Dependencies dependencies, bool automaticallyLoad
     m_searchFocusRequestID = QUuid::createUuid();
     m_searchBlurRequestID = QUuid::createUuid();
     connect(&m_queue, &ClipboardPersistenceQueue::pendingChangesChanged, this, &ClipboardStore::pendingPersistenceChangesChanged);
+    connect(&m_preview, &ClipboardPreviewState::presentationDidChange, this, &ClipboardStore::previewPresentationDidChange);
+    connect(this, &ClipboardStore::clipRemoved, &m_preview, &ClipboardPreviewState::forget);
     m_listModel = std::make_unique<ClipboardListModel>(*this);
     if (automaticallyLoad)
         load();
@@ -718,14 +721,7 @@ void ClipboardStore::deleteItem(const ClipboardItem& item)
 
     setDeletingItemID(std::nullopt);
     setCopiedItemID(std::nullopt);
-    if (m_previewedItemID == entry.id) {
-        m_previewRetentionClearTask.cancel();
-        m_previewedItemID.reset();
-        m_previewOverlayItem.reset();
-        m_previewRetentionItem.reset();
-        m_previewPosterImage = QImage();
-        notifyPreviewPresentationChanged();
-    }
+    emit clipRemoved(entry.id);
     selectNearestVisibleItem(preferredIndex);
     scheduleUndoExpiry();
     enqueuePersistence(ClipboardPersistenceChange::removeItem(entry.id));
@@ -929,7 +925,7 @@ void ClipboardStore::replaceClipboardScrollViewport(const QSet<QUuid>& reported)
     if (m_isClipboardScrolling)
         return;
     QSet<QUuid> keep = ids;
-    for (const std::optional<QUuid>& id : { m_selectedItemID, m_previewedItemID, m_lingeringSelectionItemID }) {
+    for (const std::optional<QUuid>& id : { m_selectedItemID, m_preview.previewedItemID(), m_lingeringSelectionItemID }) {
         if (id)
             keep.insert(*id);
     }
@@ -1037,9 +1033,9 @@ void ClipboardStore::prunePresentationCache()
         return;
     const QList<QUuid> ids = visibleIDs();
     const qsizetype center = m_selectedItemID ? visibleIndex(*m_selectedItemID).value_or(0) : 0;
-    const std::optional<QUuid> retained = m_previewRetentionItem ? std::optional(m_previewRetentionItem->id) : std::nullopt;
+    const std::optional<QUuid> retained = m_preview.retentionItemID();
     const QSet<QUuid> keep = ClipboardScrollPresentationPolicy::presentationPruneAlwaysKeep(
-        m_selectedItemID, m_previewedItemID, retained, m_lingeringSelectionItemID, m_scrollViewportItemIDs);
+        m_selectedItemID, m_preview.previewedItemID(), retained, m_lingeringSelectionItemID, m_scrollViewportItemIDs);
     m_presentationCache->pruneToVisibleWindow(ids, center, presentationPruneBuffer, keep);
 }
 
@@ -1350,7 +1346,7 @@ QList<QUuid> ClipboardStore::visiblePayloadTargetIDs()
 {
     const ClipboardScrollPresentationPolicy::VisibleList visible = visibleList();
     return ClipboardScrollPresentationPolicy::payloadPreloadTargets(
-        visible, m_selectedItemID, m_scrollViewportItemIDs, m_previewedItemID, [&](const QUuid& id) {
+        visible, m_selectedItemID, m_scrollViewportItemIDs, m_preview.previewedItemID(), [&](const QUuid& id) {
             const std::optional<qsizetype> position = sortedPositionOf(id);
             if (!position)
                 return false;
@@ -1440,7 +1436,7 @@ void ClipboardStore::bumpProgrammaticSelectionScrollGeneration()
 
 void ClipboardStore::moveSelection(int delta, bool animated)
 {
-    if (m_previewedItemID)
+    if (m_preview.isPreviewing())
         return;
     setShouldAnimateSelectionScroll(animated);
     ensureSelectionIsVisible();
@@ -1647,7 +1643,7 @@ void ClipboardStore::previewSelectedItem()
     const std::optional<ClipboardItem> item = selectedItem();
     if (!item)
         return;
-    if (m_previewedItemID == item->id)
+    if (m_preview.isPreviewing(item->id))
         closePreview();
     else
         openPreview(item->id);
@@ -1663,13 +1659,11 @@ QImage ClipboardStore::cachedThumbnailForPreview(const ClipboardItem& item)
 
 void ClipboardStore::openPreview(const QUuid& id)
 {
-    if (m_previewedItemID == id)
+    if (m_preview.isPreviewing(id))
         return;
     const std::optional<ClipboardItem> resolved = resolvedItem(id);
     if (!resolved)
         return;
-    m_previewRetentionClearTask.cancel();
-    m_previewRetentionItem.reset();
     clearLingeringSelection();
     abandonProgrammaticSelectionScrollForPreview();
     blurSearchIfFocused();
@@ -1690,13 +1684,10 @@ void ClipboardStore::openPreview(const QUuid& id)
         poster = m_presentationCache->cachedThumbnail(id);
     if (poster.isNull())
         poster = m_previewCache->decodedThumbnail(id);
-    m_previewPosterImage = poster;
-    m_previewOverlayItem = item;
-    m_previewedItemID = id;
-    notifyPreviewPresentationChanged();
+    m_preview.open(item, poster);
 
     m_scheduler.post(this, [this, id] {
-        if (m_previewedItemID != id)
+        if (!m_preview.isPreviewing(id))
             return;
         clearLingeringSelection();
         setSelectedItemID(id);
@@ -1705,47 +1696,40 @@ void ClipboardStore::openPreview(const QUuid& id)
     if (m_persistence.defersHeavyPayloads() && !m_payloads.isCached(id)) {
         // The overlay shows the whole clip: replace the light record once its content is in.
         ensurePayloadLoaded(id, false, [this, id](bool) {
-            if (m_previewedItemID != id || !m_payloads.isCached(id))
+            if (!m_preview.isPreviewing(id) || !m_payloads.isCached(id))
                 return;
             std::optional<ClipboardItem> full = resolvedItem(id);
             if (!full)
                 return;
             ClipboardItem updated = itemWithFileBookmarkIfNeeded(*full);
-            if (m_previewOverlayItem && m_previewOverlayItem->fileBookmarkData && !updated.fileBookmarkData)
-                updated.fileBookmarkData = m_previewOverlayItem->fileBookmarkData;
-            if (m_previewOverlayItem == updated)
+            const std::optional<ClipboardItem>& shown = m_preview.overlayItem();
+            if (shown && shown->fileBookmarkData && !updated.fileBookmarkData)
+                updated.fileBookmarkData = shown->fileBookmarkData;
+            if (shown == updated)
                 return;
-            m_previewOverlayItem = updated;
-            if (m_previewPosterImage.isNull())
-                m_previewPosterImage = cachedThumbnailForPreview(updated);
-            notifyPreviewPresentationChanged();
+            m_preview.replaceOverlayItem(
+                updated, m_preview.posterImage().isNull() ? cachedThumbnailForPreview(updated) : QImage());
         });
     }
 }
 
 void ClipboardStore::closePreview()
 {
-    if (!m_previewedItemID && !m_previewOverlayItem) {
-        m_previewRetentionClearTask.cancel();
-        m_previewRetentionItem.reset();
-        m_previewPosterImage = QImage();
+    if (!m_preview.isPreviewing() && !m_preview.overlayItem()) {
+        m_preview.dropRetention();
         return;
     }
-    const std::optional<ClipboardItem> closed = m_previewOverlayItem ? m_previewOverlayItem : previewedItem();
-    QImage poster = m_previewPosterImage;
+    const std::optional<ClipboardItem> closed = m_preview.overlayItem() ? m_preview.overlayItem() : previewedItem();
+    QImage poster = m_preview.posterImage();
     if (poster.isNull() && closed)
         poster = cachedThumbnailForPreview(*closed);
     if (poster.isNull() && closed && closed->thumbnailData)
         poster = ClipboardCardPreviewCache::decodeNow(*closed->thumbnailData);
-    m_previewRetentionItem = closed;
-    m_previewedItemID.reset();
-    m_previewOverlayItem.reset();
-    m_previewPosterImage = QImage();
-    m_regressionPreviewZoomScale.reset();
+    m_preview.close(closed);
     clearLingeringSelection();
     abandonProgrammaticSelectionScrollForPreview();
     blurSearchIfFocused();
-    notifyPreviewPresentationChanged();
+    m_preview.announce();
     m_presentationCache->cancelPendingUpgrades();
     m_suppressThumbnailUpgradesUntil = m_clock.uptime() + upgradeSuppressionAfterPreviewSeconds;
     if (closed) {
@@ -1753,32 +1737,23 @@ void ClipboardStore::closePreview()
         if (m_presentationCache->cachedThumbnail(id).isNull() && !poster.isNull()
             && m_presentationCache->updateThumbnail(id, poster)) {
             m_scheduler.post(this, [this, id] {
-                if (!m_previewedItemID)
+                if (!m_preview.isPreviewing())
                     noteCardThumbnailUpdated(id);
             });
         }
         if (m_selectedItemID != id)
             setSelectedItemID(id);
     }
-    schedulePreviewRetentionClear();
-}
-
-void ClipboardStore::schedulePreviewRetentionClear()
-{
-    const ClipboardTaskSlot::Token token = m_previewRetentionClearTask.begin();
-    m_previewRetentionClearTask.setTimer(m_scheduler.after(previewRetentionSeconds, this, [this, token] {
-        if (!token.isCancelled() && !m_previewedItemID)
-            m_previewRetentionItem.reset();
-    }));
 }
 
 std::optional<ClipboardItem> ClipboardStore::previewedItem()
 {
-    if (m_previewOverlayItem && m_previewOverlayItem->id == m_previewedItemID)
-        return m_previewOverlayItem;
-    if (m_previewedItemID) {
-        if (std::optional<ClipboardItem> item = resolvedItem(*m_previewedItemID)) {
-            m_previewOverlayItem = item;
+    const std::optional<QUuid> previewed = m_preview.previewedItemID();
+    if (m_preview.overlayItem() && m_preview.overlayItem()->id == previewed)
+        return m_preview.overlayItem();
+    if (previewed) {
+        if (std::optional<ClipboardItem> item = resolvedItem(*previewed)) {
+            m_preview.cacheOverlayItem(*item);
             return item;
         }
     }
@@ -1812,14 +1787,8 @@ void ClipboardStore::replaceHistoryInMemory(const QList<ClipboardItem>& items)
         emit deferredThumbnailUpdateIDsChanged();
     }
     m_deferredThumbnailFlushTask.cancel();
-    m_previewedItemID.reset();
-    m_previewOverlayItem.reset();
-    m_previewRetentionItem.reset();
-    m_previewRetentionClearTask.cancel();
-    m_previewPosterImage = QImage();
     setRegressionPointerHoverItemID(std::nullopt);
-    m_regressionPreviewZoomScale.reset();
-    notifyPreviewPresentationChanged();
+    m_preview.reset();
     assign(m_selectionRevision, 0, &ClipboardStore::selectionRevisionChanged);
     assign(m_selectionScrollRequestID, quint64(0), &ClipboardStore::selectionScrollRequestIDChanged);
     setShouldAnimateSelectionScroll(false);

@@ -4,6 +4,7 @@
 #include "ClipboardCardPresentation.h"
 #include "ClipboardListModel.h"
 #include "ClipboardPayloadResidency.h"
+#include "ClipboardPreviewState.h"
 #include "ClipboardScrollPresentationPolicy.h"
 #include "ClipboardSearchIndex.h"
 #include "ClipboardTaskSlot.h"
@@ -61,6 +62,7 @@ class ClipboardStore final : public QObject, public ClipboardItemSink {
     Q_PROPERTY(QUuid searchBlurRequestID READ searchBlurRequestID NOTIFY searchBlurRequestIDChanged)
     Q_PROPERTY(ClipboardListModel* listModel READ listModel CONSTANT)
     Q_PROPERTY(ClipboardPayloadResidency* payloads READ payloads CONSTANT)
+    Q_PROPERTY(ClipboardPreviewState* preview READ preview CONSTANT)
     Q_PROPERTY(int itemsRevision READ itemsRevision NOTIFY itemsRevisionChanged)
     Q_PROPERTY(int catalogCount READ catalogCount NOTIFY catalogChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
@@ -95,7 +97,7 @@ public:
     static constexpr double thumbnailUpgradeDelaySeconds = 0.52;
     static constexpr double videoPosterDelaySeconds = 0.64;
     static constexpr double presentationPruneDelaySeconds = 0.9;
-    static constexpr double previewRetentionSeconds = 0.24;
+    static constexpr double previewRetentionSeconds = ClipboardPreviewState::retentionSeconds;
     static constexpr double upgradeSuppressionAfterPreviewSeconds = 0.45;
     // Histories at least this long are indexed for search on a worker thread.
     static constexpr qsizetype backgroundIndexThreshold = 1000;
@@ -271,16 +273,19 @@ public:
     void setDeletingItemIDValue(const QUuid& id) { setDeletingItemID(id.isNull() ? std::nullopt : std::optional(id)); }
 
     // MARK: Preview (plain fields; previewPresentationDidChange announces every change)
+    // The preview's own state; the store opens and closes it, since both touch the selection, the
+    // search focus and the card work.
+    ClipboardPreviewState* preview() { return &m_preview; }
     void previewSelectedItem();
     void openPreview(const QUuid& id);
     void closePreview();
     std::optional<ClipboardItem> previewedItem();
-    std::optional<QUuid> previewedItemID() const { return m_previewedItemID; }
-    const std::optional<ClipboardItem>& previewOverlayItem() const { return m_previewOverlayItem; }
-    const std::optional<ClipboardItem>& previewRetentionItem() const { return m_previewRetentionItem; }
-    QImage previewPosterImage() const { return m_previewPosterImage; }
-    void setPreviewPosterImage(const QImage& image) { m_previewPosterImage = image; }
-    std::optional<double> regressionPreviewZoomScale() const { return m_regressionPreviewZoomScale; }
+    std::optional<QUuid> previewedItemID() const { return m_preview.previewedItemID(); }
+    const std::optional<ClipboardItem>& previewOverlayItem() const { return m_preview.overlayItem(); }
+    const std::optional<ClipboardItem>& previewRetentionItem() const { return m_preview.retentionItem(); }
+    QImage previewPosterImage() const { return m_preview.posterImage(); }
+    void setPreviewPosterImage(const QImage& image) { m_preview.setPosterImage(image); }
+    std::optional<double> regressionPreviewZoomScale() const { return m_preview.regressionZoomScale(); }
 
     // MARK: What the regression channel's hooks use (memory only; nothing is queued for the disk)
     // Replaces the whole history in memory and resets every piece of view state: no preview,
@@ -296,7 +301,7 @@ public:
     std::optional<QUuid> regressionPointerHoverItemID() const { return m_regressionPointerHoverItemID; }
     QUuid regressionPointerHoverItemIDValue() const { return m_regressionPointerHoverItemID.value_or(QUuid()); }
     void setRegressionPointerHoverItemID(const std::optional<QUuid>& id);
-    void setRegressionPreviewZoomScale(std::optional<double> scale) { m_regressionPreviewZoomScale = scale; }
+    void setRegressionPreviewZoomScale(std::optional<double> scale) { m_preview.setRegressionZoomScale(scale); }
 
 signals:
     void searchQueryChanged();
@@ -330,6 +335,8 @@ signals:
     void cardThumbnailDidUpdate(const QUuid& itemID);
     // The preview opened, closed or was cleared; observers re-read the preview fields.
     void previewPresentationDidChange();
+    // A clip left the history (deleted by the user).
+    void clipRemoved(const QUuid& id);
 
 private:
     // MARK: Catalog upkeep
@@ -418,8 +425,6 @@ private:
     void bumpProgrammaticSelectionScrollGeneration();
     void abandonProgrammaticSelectionScrollForPreview();
     void blurSearchIfFocused();
-    void schedulePreviewRetentionClear();
-    void notifyPreviewPresentationChanged() { emit previewPresentationDidChange(); }
     QImage cachedThumbnailForPreview(const ClipboardItem& item);
     void setCopiedItemID(const std::optional<QUuid>& id);
     void setScrollViewportItemIDs(const QSet<QUuid>& ids);
@@ -480,6 +485,7 @@ private:
 
     ClipboardPersistenceQueue m_queue;
     ClipboardPayloadResidency m_payloads;
+    ClipboardPreviewState m_preview;
     ClipboardSearchIndex m_searchIndex;
     QList<ClipboardCatalogEntry> m_catalog;
     QList<ClipboardCatalogEntry> m_sortedEntries;
@@ -520,7 +526,6 @@ private:
     ClipboardTaskSlot m_videoPosterBackfillTask;
     ClipboardTaskSlot m_presentationPruneTask;
     ClipboardTaskSlot m_deferredThumbnailFlushTask;
-    ClipboardTaskSlot m_previewRetentionClearTask;
     ScheduledTask m_undoClearTask;
     std::list<ScheduledTask> m_copiedBadgeTasks;
 
@@ -531,12 +536,7 @@ private:
     std::optional<QUuid> m_selectedItemID;
     std::optional<QUuid> m_copiedItemID;
     std::optional<QUuid> m_deletingItemID;
-    std::optional<QUuid> m_previewedItemID;
-    std::optional<ClipboardItem> m_previewOverlayItem;
-    std::optional<ClipboardItem> m_previewRetentionItem;
-    QImage m_previewPosterImage;
     std::optional<QUuid> m_regressionPointerHoverItemID;
-    std::optional<double> m_regressionPreviewZoomScale;
     std::optional<DeletedClipboardItem> m_lastDeletedItem;
     // The deleted clip's light entry (its flags survive even when its payload was not in memory)
     // and whether the kept record holds the clip's full content yet.
