@@ -38,6 +38,7 @@ ClipboardStore::ClipboardStore(Dependencies dependencies, bool automaticallyLoad
           dependencies.persistence, dependencies.clock, dependencies.scheduler, [this] { return items(); }, this)
     , m_payloads(!dependencies.persistence.defersHeavyPayloads())
     , m_preview(dependencies.scheduler)
+    , m_strip(dependencies.scheduler)
 {
     m_previewCache = dependencies.previewCache;
     if (!m_previewCache) {
@@ -55,9 +56,24 @@ ClipboardStore::ClipboardStore(Dependencies dependencies, bool automaticallyLoad
         m_presentationCache = m_ownedPresentationCache.get();
     }
     m_relativeTimeReference = m_clock.now();
-    m_searchFocusRequestID = QUuid::createUuid();
-    m_searchBlurRequestID = QUuid::createUuid();
     connect(&m_queue, &ClipboardPersistenceQueue::pendingChangesChanged, this, &ClipboardStore::pendingPersistenceChangesChanged);
+    connect(&m_strip, &ClipboardStripState::selectedItemIDChanged, this, &ClipboardStore::selectedItemIDChanged);
+    connect(&m_strip, &ClipboardStripState::lingeringSelectionItemIDChanged, this, &ClipboardStore::lingeringSelectionItemIDChanged);
+    connect(&m_strip, &ClipboardStripState::copiedItemIDChanged, this, &ClipboardStore::copiedItemIDChanged);
+    connect(&m_strip, &ClipboardStripState::deletingItemIDChanged, this, &ClipboardStore::deletingItemIDChanged);
+    connect(&m_strip, &ClipboardStripState::isSearchFocusedChanged, this, &ClipboardStore::isSearchFocusedChanged);
+    connect(&m_strip, &ClipboardStripState::searchFocusRequestIDChanged, this, &ClipboardStore::searchFocusRequestIDChanged);
+    connect(&m_strip, &ClipboardStripState::searchBlurRequestIDChanged, this, &ClipboardStore::searchBlurRequestIDChanged);
+    connect(&m_strip, &ClipboardStripState::shouldScrollToSelectionChanged, this, &ClipboardStore::shouldScrollToSelectionChanged);
+    connect(&m_strip, &ClipboardStripState::shouldAnimateSelectionScrollChanged, this, &ClipboardStore::shouldAnimateSelectionScrollChanged);
+    connect(&m_strip, &ClipboardStripState::selectionScrollRequestIDChanged, this, &ClipboardStore::selectionScrollRequestIDChanged);
+    connect(&m_strip, &ClipboardStripState::selectionScrollDeltaChanged, this, &ClipboardStore::selectionScrollDeltaChanged);
+    connect(&m_strip, &ClipboardStripState::selectionRevisionChanged, this, &ClipboardStore::selectionRevisionChanged);
+    connect(&m_strip, &ClipboardStripState::isProgrammaticSelectionScrollChanged, this, &ClipboardStore::isProgrammaticSelectionScrollChanged);
+    connect(&m_strip, &ClipboardStripState::isRevealingOffscreenSelectionChanged, this, &ClipboardStore::isRevealingOffscreenSelectionChanged);
+    connect(&m_strip, &ClipboardStripState::programmaticSelectionScrollGenerationChanged, this, &ClipboardStore::programmaticSelectionScrollGenerationChanged);
+    connect(&m_strip, &ClipboardStripState::regressionPointerHoverItemIDChanged, this, &ClipboardStore::regressionPointerHoverItemIDChanged);
+    connect(this, &ClipboardStore::clipRemoved, &m_strip, &ClipboardStripState::clipRemoved);
     connect(&m_preview, &ClipboardPreviewState::presentationDidChange, this, &ClipboardStore::previewPresentationDidChange);
     connect(this, &ClipboardStore::clipRemoved, &m_preview, &ClipboardPreviewState::forget);
     m_listModel = std::make_unique<ClipboardListModel>(*this);
@@ -368,7 +384,7 @@ void ClipboardStore::removeRecentRemotePlaceholderItems(const ClipboardItem& kee
         m_presentationCache->remove(id);
         forgetPayload(id);
         removeSortedEntry(id);
-        if (m_selectedItemID == id)
+        if (m_strip.selectedItemID() == id)
             setSelectedItemID(std::nullopt);
     }
     m_catalog.removeIf([&](const ClipboardCatalogEntry& entry) { return collectedSet.contains(entry.id); });
@@ -719,8 +735,6 @@ void ClipboardStore::deleteItem(const ClipboardItem& item)
     removeSortedEntry(entry.id);
     bumpItemsRevision();
 
-    setDeletingItemID(std::nullopt);
-    setCopiedItemID(std::nullopt);
     emit clipRemoved(entry.id);
     selectNearestVisibleItem(preferredIndex);
     scheduleUndoExpiry();
@@ -806,23 +820,7 @@ bool ClipboardStore::undoLastDelete()
 
 void ClipboardStore::markCopied(const ClipboardItem& item)
 {
-    setCopiedItemID(item.id);
-    m_copiedBadgeTasks.remove_if([](const ScheduledTask& task) { return !task.isActive(); });
-    const QUuid id = item.id;
-    m_copiedBadgeTasks.push_back(m_scheduler.after(copiedBadgeSeconds, this, [this, id] {
-        if (m_copiedItemID == id)
-            setCopiedItemID(std::nullopt);
-    }));
-}
-
-void ClipboardStore::setCopiedItemID(const std::optional<QUuid>& id)
-{
-    assign(m_copiedItemID, id, &ClipboardStore::copiedItemIDChanged);
-}
-
-void ClipboardStore::setDeletingItemID(const std::optional<QUuid>& id)
-{
-    assign(m_deletingItemID, id, &ClipboardStore::deletingItemIDChanged);
+    m_strip.showCopiedBadge(item.id);
 }
 
 void ClipboardStore::loadFullItem(const QUuid& id, std::function<void(std::optional<ClipboardItem>, bool)> done)
@@ -915,17 +913,17 @@ void ClipboardStore::replaceClipboardScrollViewport(const QSet<QUuid>& reported)
         if (filteredCount() > 0)
             return; // a transient empty report while the strip lays out
     }
-    if (isRegressionEnabled() && m_selectedItemID)
-        ids.insert(*m_selectedItemID);
+    if (isRegressionEnabled() && m_strip.selectedItemID())
+        ids.insert(*m_strip.selectedItemID());
     if (ids == m_scrollViewportItemIDs)
         return;
     setScrollViewportItemIDs(ids);
-    if (m_selectedItemID && ids.contains(*m_selectedItemID))
+    if (m_strip.selectedItemID() && ids.contains(*m_strip.selectedItemID()))
         clearLingeringSelection();
     if (m_isClipboardScrolling)
         return;
     QSet<QUuid> keep = ids;
-    for (const std::optional<QUuid>& id : { m_selectedItemID, m_preview.previewedItemID(), m_lingeringSelectionItemID }) {
+    for (const std::optional<QUuid>& id : { m_strip.selectedItemID(), m_preview.previewedItemID(), m_strip.lingeringSelectionItemID() }) {
         if (id)
             keep.insert(*id);
     }
@@ -1032,10 +1030,10 @@ void ClipboardStore::prunePresentationCache()
     if (filteredCount() == 0)
         return;
     const QList<QUuid> ids = visibleIDs();
-    const qsizetype center = m_selectedItemID ? visibleIndex(*m_selectedItemID).value_or(0) : 0;
+    const qsizetype center = m_strip.selectedItemID() ? visibleIndex(*m_strip.selectedItemID()).value_or(0) : 0;
     const std::optional<QUuid> retained = m_preview.retentionItemID();
     const QSet<QUuid> keep = ClipboardScrollPresentationPolicy::presentationPruneAlwaysKeep(
-        m_selectedItemID, m_preview.previewedItemID(), retained, m_lingeringSelectionItemID, m_scrollViewportItemIDs);
+        m_strip.selectedItemID(), m_preview.previewedItemID(), retained, m_strip.lingeringSelectionItemID(), m_scrollViewportItemIDs);
     m_presentationCache->pruneToVisibleWindow(ids, center, presentationPruneBuffer, keep);
 }
 
@@ -1168,7 +1166,7 @@ void ClipboardStore::upgradeVisibleThumbnails()
 {
     const ClipboardCardMetrics metrics = ClipboardCardMetrics::standard();
     const QList<QUuid> targets
-        = ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets(visibleList(), m_scrollViewportItemIDs, m_selectedItemID, 0);
+        = ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets(visibleList(), m_scrollViewportItemIDs, m_strip.selectedItemID(), 0);
     for (const QUuid& id : targets) {
         if (const std::optional<ClipboardItem> item = resolvedItem(id))
             requestCardThumbnail(*item, metrics);
@@ -1178,8 +1176,8 @@ void ClipboardStore::upgradeVisibleThumbnails()
 void ClipboardStore::precomputeVideoPostersForViewport(ClipboardTaskSlot::Token token)
 {
     QSet<QUuid> targets = m_scrollViewportItemIDs;
-    if (m_selectedItemID)
-        targets.insert(*m_selectedItemID);
+    if (m_strip.selectedItemID())
+        targets.insert(*m_strip.selectedItemID());
     // The listed targets, in list order.
     QList<std::pair<qsizetype, QUuid>> listed;
     for (const QUuid& id : std::as_const(targets)) {
@@ -1346,7 +1344,7 @@ QList<QUuid> ClipboardStore::visiblePayloadTargetIDs()
 {
     const ClipboardScrollPresentationPolicy::VisibleList visible = visibleList();
     return ClipboardScrollPresentationPolicy::payloadPreloadTargets(
-        visible, m_selectedItemID, m_scrollViewportItemIDs, m_preview.previewedItemID(), [&](const QUuid& id) {
+        visible, m_strip.selectedItemID(), m_scrollViewportItemIDs, m_preview.previewedItemID(), [&](const QUuid& id) {
             const std::optional<qsizetype> position = sortedPositionOf(id);
             if (!position)
                 return false;
@@ -1384,56 +1382,6 @@ void ClipboardStore::runPreload(QList<QUuid> targets, qsizetype position, Clipbo
 
 // MARK: - Selection and keys
 
-bool ClipboardStore::setSelectedItemID(const std::optional<QUuid>& id)
-{
-    return assign(m_selectedItemID, id, &ClipboardStore::selectedItemIDChanged);
-}
-
-void ClipboardStore::setLingeringSelectionItemID(const std::optional<QUuid>& id)
-{
-    assign(m_lingeringSelectionItemID, id, &ClipboardStore::lingeringSelectionItemIDChanged);
-}
-
-void ClipboardStore::setShouldScrollToSelection(bool value)
-{
-    assign(m_shouldScrollToSelection, value, &ClipboardStore::shouldScrollToSelectionChanged);
-}
-
-void ClipboardStore::setShouldAnimateSelectionScroll(bool value)
-{
-    assign(m_shouldAnimateSelectionScroll, value, &ClipboardStore::shouldAnimateSelectionScrollChanged);
-}
-
-void ClipboardStore::setIsSearchFocused(bool value) { assign(m_isSearchFocused, value, &ClipboardStore::isSearchFocusedChanged); }
-
-void ClipboardStore::requestSelectionScroll()
-{
-    ++m_selectionScrollRequestID; // wraps
-    emit selectionScrollRequestIDChanged();
-}
-
-void ClipboardStore::bumpSelectionRevision()
-{
-    ++m_selectionRevision;
-    emit selectionRevisionChanged();
-}
-
-void ClipboardStore::setProgrammaticSelectionScroll(bool value)
-{
-    assign(m_isProgrammaticSelectionScroll, value, &ClipboardStore::isProgrammaticSelectionScrollChanged);
-}
-
-void ClipboardStore::setRevealingOffscreenSelection(bool value)
-{
-    assign(m_isRevealingOffscreenSelection, value, &ClipboardStore::isRevealingOffscreenSelectionChanged);
-}
-
-void ClipboardStore::bumpProgrammaticSelectionScrollGeneration()
-{
-    ++m_programmaticSelectionScrollGeneration; // wraps
-    emit programmaticSelectionScrollGenerationChanged();
-}
-
 void ClipboardStore::moveSelection(int delta, bool animated)
 {
     if (m_preview.isPreviewing())
@@ -1447,14 +1395,14 @@ void ClipboardStore::moveSelection(int delta, bool animated)
         clearProgrammaticSelectionScroll();
         return;
     }
-    const qsizetype current = m_selectedItemID ? visibleIndex(*m_selectedItemID).value_or(0) : 0;
-    const std::optional<QUuid> currentID = m_selectedItemID ? m_selectedItemID : std::optional(visibleEntry(current).id);
+    const qsizetype current = m_strip.selectedItemID() ? visibleIndex(*m_strip.selectedItemID()).value_or(0) : 0;
+    const std::optional<QUuid> currentID = m_strip.selectedItemID() ? m_strip.selectedItemID() : std::optional(visibleEntry(current).id);
     const bool regression = isRegressionEnabled();
 
     if (!regression && ClipboardSelectionScrollPolicy::shouldRevealSelectionBeforeMove(currentID, m_scrollViewportItemIDs)
-        && (m_isRevealingOffscreenSelection || !m_isProgrammaticSelectionScroll)) {
+        && (m_strip.isRevealingOffscreenSelection() || !m_strip.isProgrammaticSelectionScroll())) {
         setShouldScrollToSelection(true);
-        assign(m_selectionScrollDelta, 0, &ClipboardStore::selectionScrollDeltaChanged);
+        m_strip.setSelectionScrollDelta(0);
         clearLingeringSelection();
         setRevealingOffscreenSelection(true);
         beginProgrammaticSelectionScroll();
@@ -1481,7 +1429,7 @@ void ClipboardStore::moveSelection(int delta, bool animated)
 
     const bool scroll = ClipboardSelectionScrollPolicy::shouldScrollToItem(newID, m_scrollViewportItemIDs, currentID);
     setShouldScrollToSelection(scroll);
-    assign(m_selectionScrollDelta, delta, &ClipboardStore::selectionScrollDeltaChanged);
+    m_strip.setSelectionScrollDelta(delta);
     if (scroll) {
         if (currentID && m_scrollViewportItemIDs.contains(*currentID))
             setLingeringSelectionItemID(currentID);
@@ -1489,8 +1437,8 @@ void ClipboardStore::moveSelection(int delta, bool animated)
     } else {
         clearLingeringSelection();
         setShouldAnimateSelectionScroll(false);
-        if (m_isProgrammaticSelectionScroll)
-            finishProgrammaticSelectionScroll(m_programmaticSelectionScrollGeneration);
+        if (m_strip.isProgrammaticSelectionScroll())
+            finishProgrammaticSelectionScroll(m_strip.programmaticSelectionScrollGeneration());
     }
     setSelectedItemID(newID);
     bumpSelectionRevision();
@@ -1506,7 +1454,7 @@ void ClipboardStore::ensureSelectionIsVisible()
         setSelectedItemID(std::nullopt);
         return;
     }
-    if (m_selectedItemID && visibleIndex(*m_selectedItemID))
+    if (m_strip.selectedItemID() && visibleIndex(*m_strip.selectedItemID()))
         return;
     setSelectedItemID(visibleEntry(0).id);
     setShouldScrollToSelection(true);
@@ -1518,8 +1466,8 @@ std::optional<ClipboardItem> ClipboardStore::selectedItem()
     ensureSelectionIsVisible();
     if (filteredCount() == 0)
         return std::nullopt;
-    if (m_selectedItemID) {
-        if (const std::optional<qsizetype> position = visibleIndex(*m_selectedItemID))
+    if (m_strip.selectedItemID()) {
+        if (const std::optional<qsizetype> position = visibleIndex(*m_strip.selectedItemID()))
             return filteredItemAt(*position);
     }
     return filteredItemAt(0);
@@ -1527,9 +1475,9 @@ std::optional<ClipboardItem> ClipboardStore::selectedItem()
 
 std::optional<qsizetype> ClipboardStore::selectedVisibleIndex()
 {
-    if (!m_selectedItemID)
+    if (!m_strip.selectedItemID())
         return std::nullopt;
-    return visibleIndex(*m_selectedItemID);
+    return visibleIndex(*m_strip.selectedItemID());
 }
 
 std::optional<ClipboardItem> ClipboardStore::itemAtVisibleShortcutIndex(int index)
@@ -1578,14 +1526,14 @@ void ClipboardStore::beginProgrammaticSelectionScroll()
 
 void ClipboardStore::finishProgrammaticSelectionScroll(quint64 generation)
 {
-    if (generation != m_programmaticSelectionScrollGeneration)
+    if (generation != m_strip.programmaticSelectionScrollGeneration())
         return;
     setProgrammaticSelectionScroll(false);
     setRevealingOffscreenSelection(false);
-    if (m_selectedItemID) {
-        if (!m_scrollViewportItemIDs.contains(*m_selectedItemID)) {
+    if (m_strip.selectedItemID()) {
+        if (!m_scrollViewportItemIDs.contains(*m_strip.selectedItemID())) {
             QSet<QUuid> ids = m_scrollViewportItemIDs;
-            ids.insert(*m_selectedItemID);
+            ids.insert(*m_strip.selectedItemID());
             setScrollViewportItemIDs(ids);
         }
         clearLingeringSelection();
@@ -1616,24 +1564,7 @@ void ClipboardStore::abandonProgrammaticSelectionScrollForPreview()
 void ClipboardStore::clearSearchAndFocus()
 {
     setSearchQuery(QString());
-    setIsSearchFocused(false);
-    m_searchBlurRequestID = QUuid::createUuid();
-    emit searchBlurRequestIDChanged();
-}
-
-void ClipboardStore::requestSearchFocus()
-{
-    m_searchFocusRequestID = QUuid::createUuid();
-    emit searchFocusRequestIDChanged();
-}
-
-void ClipboardStore::blurSearchIfFocused()
-{
-    if (!m_isSearchFocused)
-        return;
-    setIsSearchFocused(false);
-    m_searchBlurRequestID = QUuid::createUuid();
-    emit searchBlurRequestIDChanged();
+    m_strip.requestSearchBlur();
 }
 
 // MARK: - Preview
@@ -1741,7 +1672,7 @@ void ClipboardStore::closePreview()
                     noteCardThumbnailUpdated(id);
             });
         }
-        if (m_selectedItemID != id)
+        if (m_strip.selectedItemID() != id)
             setSelectedItemID(id);
     }
 }
@@ -1761,11 +1692,6 @@ std::optional<ClipboardItem> ClipboardStore::previewedItem()
 }
 
 // MARK: - What the regression channel's hooks use
-
-void ClipboardStore::setRegressionPointerHoverItemID(const std::optional<QUuid>& id)
-{
-    assign(m_regressionPointerHoverItemID, id, &ClipboardStore::regressionPointerHoverItemIDChanged);
-}
 
 void ClipboardStore::replaceHistoryInMemory(const QList<ClipboardItem>& items)
 {
@@ -1789,10 +1715,7 @@ void ClipboardStore::replaceHistoryInMemory(const QList<ClipboardItem>& items)
     m_deferredThumbnailFlushTask.cancel();
     setRegressionPointerHoverItemID(std::nullopt);
     m_preview.reset();
-    assign(m_selectionRevision, 0, &ClipboardStore::selectionRevisionChanged);
-    assign(m_selectionScrollRequestID, quint64(0), &ClipboardStore::selectionScrollRequestIDChanged);
-    setShouldAnimateSelectionScroll(false);
-    setShouldScrollToSelection(false);
+    m_strip.resetScrollRequests();
     m_relativeTimeReference = m_clock.now();
     invalidateFilteredItemsCache();
     const FilteredClipboardSnapshot fresh = computeFilteredSnapshot();
@@ -1807,9 +1730,9 @@ bool ClipboardStore::replaceCardThumbnail(const QUuid& id, const QImage& image)
 
 void ClipboardStore::countSelectionAsOnScreen()
 {
-    if (m_selectedItemID && !m_scrollViewportItemIDs.contains(*m_selectedItemID)) {
+    if (m_strip.selectedItemID() && !m_scrollViewportItemIDs.contains(*m_strip.selectedItemID())) {
         QSet<QUuid> ids = m_scrollViewportItemIDs;
-        ids.insert(*m_selectedItemID);
+        ids.insert(*m_strip.selectedItemID());
         setScrollViewportItemIDs(ids);
     }
 }

@@ -7,6 +7,7 @@
 #include "ClipboardPreviewState.h"
 #include "ClipboardScrollPresentationPolicy.h"
 #include "ClipboardSearchIndex.h"
+#include "ClipboardStripState.h"
 #include "ClipboardTaskSlot.h"
 #include "DeletedClipboardItem.h"
 #include "FilteredClipboardSnapshot.h"
@@ -63,6 +64,7 @@ class ClipboardStore final : public QObject, public ClipboardItemSink {
     Q_PROPERTY(ClipboardListModel* listModel READ listModel CONSTANT)
     Q_PROPERTY(ClipboardPayloadResidency* payloads READ payloads CONSTANT)
     Q_PROPERTY(ClipboardPreviewState* preview READ preview CONSTANT)
+    Q_PROPERTY(ClipboardStripState* strip READ strip CONSTANT)
     Q_PROPERTY(int itemsRevision READ itemsRevision NOTIFY itemsRevisionChanged)
     Q_PROPERTY(int catalogCount READ catalogCount NOTIFY catalogChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
@@ -90,7 +92,7 @@ class ClipboardStore final : public QObject, public ClipboardItemSink {
 public:
     // Timings, in seconds.
     static constexpr double undoWindowSeconds = 3.0;
-    static constexpr double copiedBadgeSeconds = 0.9;
+    static constexpr double copiedBadgeSeconds = ClipboardStripState::copiedBadgeSeconds;
     static constexpr double selectionPreloadDelaySeconds = 0.12;
     static constexpr double deferredThumbnailFlushDelaySeconds = 0.28;
     static constexpr double scrollSettlePreloadDelaySeconds = 0.36;
@@ -232,10 +234,13 @@ public:
     QList<QUuid> visiblePayloadTargetIDs();
 
     // MARK: Selection and keys
-    std::optional<QUuid> selectedItemID() const { return m_selectedItemID; }
-    QUuid selectedItemIDValue() const { return m_selectedItemID.value_or(QUuid()); }
-    std::optional<QUuid> lingeringSelectionItemID() const { return m_lingeringSelectionItemID; }
-    QUuid lingeringSelectionItemIDValue() const { return m_lingeringSelectionItemID.value_or(QUuid()); }
+    // The strip's own state (selection, scroll requests, search focus, badges); the store moves
+    // the selection over its filtered list.
+    ClipboardStripState* strip() { return &m_strip; }
+    std::optional<QUuid> selectedItemID() const { return m_strip.selectedItemID(); }
+    QUuid selectedItemIDValue() const { return m_strip.selectedItemID().value_or(QUuid()); }
+    std::optional<QUuid> lingeringSelectionItemID() const { return m_strip.lingeringSelectionItemID(); }
+    QUuid lingeringSelectionItemIDValue() const { return m_strip.lingeringSelectionItemID().value_or(QUuid()); }
     void moveSelection(int delta, bool animated = false);
     void ensureSelectionIsVisible();
     std::optional<ClipboardItem> selectedItem();
@@ -248,28 +253,28 @@ public:
     void finishProgrammaticSelectionScroll(quint64 generation);
     void clearProgrammaticSelectionScroll();
     void clearSearchAndFocus();
-    void requestSearchFocus();
+    void requestSearchFocus() { m_strip.requestSearchFocus(); }
 
-    bool isSearchFocused() const { return m_isSearchFocused; }
-    void setIsSearchFocused(bool value);
-    QUuid searchFocusRequestID() const { return m_searchFocusRequestID; }
-    QUuid searchBlurRequestID() const { return m_searchBlurRequestID; }
-    bool shouldScrollToSelection() const { return m_shouldScrollToSelection; }
-    void setShouldScrollToSelection(bool value);
-    bool shouldAnimateSelectionScroll() const { return m_shouldAnimateSelectionScroll; }
-    void setShouldAnimateSelectionScroll(bool value);
-    quint64 selectionScrollRequestID() const { return m_selectionScrollRequestID; }
-    int selectionScrollDelta() const { return m_selectionScrollDelta; }
-    int selectionRevision() const { return m_selectionRevision; }
-    bool isProgrammaticSelectionScroll() const { return m_isProgrammaticSelectionScroll; }
-    bool isRevealingOffscreenSelection() const { return m_isRevealingOffscreenSelection; }
-    quint64 programmaticSelectionScrollGeneration() const { return m_programmaticSelectionScrollGeneration; }
+    bool isSearchFocused() const { return m_strip.isSearchFocused(); }
+    void setIsSearchFocused(bool value) { m_strip.setIsSearchFocused(value); }
+    QUuid searchFocusRequestID() const { return m_strip.searchFocusRequestID(); }
+    QUuid searchBlurRequestID() const { return m_strip.searchBlurRequestID(); }
+    bool shouldScrollToSelection() const { return m_strip.shouldScrollToSelection(); }
+    void setShouldScrollToSelection(bool value) { m_strip.setShouldScrollToSelection(value); }
+    bool shouldAnimateSelectionScroll() const { return m_strip.shouldAnimateSelectionScroll(); }
+    void setShouldAnimateSelectionScroll(bool value) { m_strip.setShouldAnimateSelectionScroll(value); }
+    quint64 selectionScrollRequestID() const { return m_strip.selectionScrollRequestID(); }
+    int selectionScrollDelta() const { return m_strip.selectionScrollDelta(); }
+    int selectionRevision() const { return m_strip.selectionRevision(); }
+    bool isProgrammaticSelectionScroll() const { return m_strip.isProgrammaticSelectionScroll(); }
+    bool isRevealingOffscreenSelection() const { return m_strip.isRevealingOffscreenSelection(); }
+    quint64 programmaticSelectionScrollGeneration() const { return m_strip.programmaticSelectionScrollGeneration(); }
 
-    std::optional<QUuid> copiedItemID() const { return m_copiedItemID; }
-    QUuid copiedItemIDValue() const { return m_copiedItemID.value_or(QUuid()); }
-    std::optional<QUuid> deletingItemID() const { return m_deletingItemID; }
-    QUuid deletingItemIDValue() const { return m_deletingItemID.value_or(QUuid()); }
-    void setDeletingItemID(const std::optional<QUuid>& id);
+    std::optional<QUuid> copiedItemID() const { return m_strip.copiedItemID(); }
+    QUuid copiedItemIDValue() const { return m_strip.copiedItemID().value_or(QUuid()); }
+    std::optional<QUuid> deletingItemID() const { return m_strip.deletingItemID(); }
+    QUuid deletingItemIDValue() const { return m_strip.deletingItemID().value_or(QUuid()); }
+    void setDeletingItemID(const std::optional<QUuid>& id) { m_strip.setDeletingItemID(id); }
     void setDeletingItemIDValue(const QUuid& id) { setDeletingItemID(id.isNull() ? std::nullopt : std::optional(id)); }
 
     // MARK: Preview (plain fields; previewPresentationDidChange announces every change)
@@ -298,9 +303,9 @@ public:
     // The ids of the listed clips, in list order.
     QList<QUuid> visibleIDs();
     // The card drawn as if the pointer rested on it, and the preview's forced zoom.
-    std::optional<QUuid> regressionPointerHoverItemID() const { return m_regressionPointerHoverItemID; }
-    QUuid regressionPointerHoverItemIDValue() const { return m_regressionPointerHoverItemID.value_or(QUuid()); }
-    void setRegressionPointerHoverItemID(const std::optional<QUuid>& id);
+    std::optional<QUuid> regressionPointerHoverItemID() const { return m_strip.regressionPointerHoverItemID(); }
+    QUuid regressionPointerHoverItemIDValue() const { return m_strip.regressionPointerHoverItemID().value_or(QUuid()); }
+    void setRegressionPointerHoverItemID(const std::optional<QUuid>& id) { m_strip.setRegressionPointerHoverItemID(id); }
     void setRegressionPreviewZoomScale(std::optional<double> scale) { m_preview.setRegressionZoomScale(scale); }
 
 signals:
@@ -415,18 +420,18 @@ private:
     QImage currentCardImage(const ClipboardItem& item);
 
     // MARK: Selection and preview
-    bool setSelectedItemID(const std::optional<QUuid>& id);
-    void setLingeringSelectionItemID(const std::optional<QUuid>& id);
-    void clearLingeringSelection() { setLingeringSelectionItemID(std::nullopt); }
-    void requestSelectionScroll();
-    void bumpSelectionRevision();
-    void setProgrammaticSelectionScroll(bool value);
-    void setRevealingOffscreenSelection(bool value);
-    void bumpProgrammaticSelectionScrollGeneration();
+    bool setSelectedItemID(const std::optional<QUuid>& id) { return m_strip.setSelectedItemID(id); }
+    void setLingeringSelectionItemID(const std::optional<QUuid>& id) { m_strip.setLingeringSelectionItemID(id); }
+    void clearLingeringSelection() { m_strip.clearLingeringSelection(); }
+    void requestSelectionScroll() { m_strip.requestSelectionScroll(); }
+    void bumpSelectionRevision() { m_strip.bumpSelectionRevision(); }
+    void setProgrammaticSelectionScroll(bool value) { m_strip.setProgrammaticSelectionScroll(value); }
+    void setRevealingOffscreenSelection(bool value) { m_strip.setRevealingOffscreenSelection(value); }
+    void bumpProgrammaticSelectionScrollGeneration() { m_strip.bumpProgrammaticSelectionScrollGeneration(); }
     void abandonProgrammaticSelectionScrollForPreview();
-    void blurSearchIfFocused();
+    void blurSearchIfFocused() { m_strip.blurSearchIfFocused(); }
     QImage cachedThumbnailForPreview(const ClipboardItem& item);
-    void setCopiedItemID(const std::optional<QUuid>& id);
+    void setCopiedItemID(const std::optional<QUuid>& id) { m_strip.setCopiedItemID(id); }
     void setScrollViewportItemIDs(const QSet<QUuid>& ids);
 
     // Runs `onValue` with the future's result, or `onCanceled` when it was cancelled (or gave no
@@ -486,6 +491,7 @@ private:
     ClipboardPersistenceQueue m_queue;
     ClipboardPayloadResidency m_payloads;
     ClipboardPreviewState m_preview;
+    ClipboardStripState m_strip;
     ClipboardSearchIndex m_searchIndex;
     QList<ClipboardCatalogEntry> m_catalog;
     QList<ClipboardCatalogEntry> m_sortedEntries;
@@ -514,7 +520,6 @@ private:
 
     bool m_isClipboardScrolling = false;
     QSet<QUuid> m_scrollViewportItemIDs;
-    std::optional<QUuid> m_lingeringSelectionItemID;
     QSet<QUuid> m_deferredThumbnailUpdateIDs;
     QSet<QUuid> m_completedVideoPosterItemIDs;
     QDateTime m_relativeTimeReference;
@@ -527,28 +532,12 @@ private:
     ClipboardTaskSlot m_presentationPruneTask;
     ClipboardTaskSlot m_deferredThumbnailFlushTask;
     ScheduledTask m_undoClearTask;
-    std::list<ScheduledTask> m_copiedBadgeTasks;
 
-    bool m_isProgrammaticSelectionScroll = false;
-    bool m_isRevealingOffscreenSelection = false;
-    int m_selectionScrollDelta = 0;
-    quint64 m_programmaticSelectionScrollGeneration = 0;
-    std::optional<QUuid> m_selectedItemID;
-    std::optional<QUuid> m_copiedItemID;
-    std::optional<QUuid> m_deletingItemID;
-    std::optional<QUuid> m_regressionPointerHoverItemID;
     std::optional<DeletedClipboardItem> m_lastDeletedItem;
     // The deleted clip's light entry (its flags survive even when its payload was not in memory)
     // and whether the kept record holds the clip's full content yet.
     std::optional<ClipboardCatalogEntry> m_lastDeletedEntry;
     bool m_lastDeletedIsComplete = false;
-    bool m_isSearchFocused = false;
-    QUuid m_searchFocusRequestID;
-    QUuid m_searchBlurRequestID;
-    bool m_shouldAnimateSelectionScroll = false;
-    bool m_shouldScrollToSelection = false;
-    quint64 m_selectionScrollRequestID = 0;
-    int m_selectionRevision = 0;
     // Last, so that it goes first.
     std::unique_ptr<ClipboardListModel> m_listModel;
 };
