@@ -295,8 +295,8 @@ void ClipStoreSelectionTest::regressionMovesNeverScroll()
 
 // MARK: - Parts
 
-// The views reach the strip and the preview through the store's constant properties; the store
-// still announces what the parts change.
+// The views reach the strip, the preview and the card work through the store's constant
+// properties; the store still announces what the parts change.
 void ClipStoreSelectionTest::partsAreConstantPropertiesOfTheStore()
 {
     StoreHarness h;
@@ -305,7 +305,8 @@ void ClipStoreSelectionTest::partsAreConstantPropertiesOfTheStore()
     QCOMPARE(store.property("preview").value<ClipboardPreviewState*>(), store.preview());
     QCOMPARE(store.property("payloads").value<ClipboardPayloadResidency*>(), store.payloads());
     QCOMPARE(store.property("listModel").value<ClipboardListModel*>(), store.listModel());
-    for (const char* name : { "strip", "preview", "payloads", "listModel" }) {
+    QCOMPARE(store.property("cardWork").value<ClipboardCardWork*>(), store.cardWork());
+    for (const char* name : { "strip", "preview", "payloads", "listModel", "cardWork" }) {
         const QMetaProperty property = store.metaObject()->property(store.metaObject()->indexOfProperty(name));
         QVERIFY2(property.isConstant(), name);
     }

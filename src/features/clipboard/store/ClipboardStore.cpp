@@ -55,7 +55,7 @@ ClipboardStore::ClipboardStore(Dependencies dependencies, bool automaticallyLoad
         m_ownedPresentationCache = std::make_unique<ClipboardBasicPresentationCache>(*m_previewRenderer, *m_previewCache);
         m_presentationCache = m_ownedPresentationCache.get();
     }
-    m_relativeTimeReference = m_clock.now();
+    m_cardWork = std::make_unique<ClipboardCardWork>(m_clock, *m_presentationCache);
     connect(&m_queue, &ClipboardPersistenceQueue::pendingChangesChanged, this, &ClipboardStore::pendingPersistenceChangesChanged);
     connect(&m_strip, &ClipboardStripState::selectedItemIDChanged, this, &ClipboardStore::selectedItemIDChanged);
     connect(&m_strip, &ClipboardStripState::lingeringSelectionItemIDChanged, this, &ClipboardStore::lingeringSelectionItemIDChanged);
@@ -74,6 +74,10 @@ ClipboardStore::ClipboardStore(Dependencies dependencies, bool automaticallyLoad
     connect(&m_strip, &ClipboardStripState::programmaticSelectionScrollGenerationChanged, this, &ClipboardStore::programmaticSelectionScrollGenerationChanged);
     connect(&m_strip, &ClipboardStripState::regressionPointerHoverItemIDChanged, this, &ClipboardStore::regressionPointerHoverItemIDChanged);
     connect(this, &ClipboardStore::clipRemoved, &m_strip, &ClipboardStripState::clipRemoved);
+    connect(m_cardWork.get(), &ClipboardCardWork::isClipboardScrollingChanged, this, &ClipboardStore::isClipboardScrollingChanged);
+    connect(m_cardWork.get(), &ClipboardCardWork::scrollViewportItemIDsChanged, this, &ClipboardStore::scrollViewportItemIDsChanged);
+    connect(m_cardWork.get(), &ClipboardCardWork::deferredThumbnailUpdateIDsChanged, this, &ClipboardStore::deferredThumbnailUpdateIDsChanged);
+    connect(m_cardWork.get(), &ClipboardCardWork::cardThumbnailDidUpdate, this, &ClipboardStore::cardThumbnailDidUpdate);
     connect(&m_preview, &ClipboardPreviewState::presentationDidChange, this, &ClipboardStore::previewPresentationDidChange);
     connect(this, &ClipboardStore::clipRemoved, &m_preview, &ClipboardPreviewState::forget);
     m_listModel = std::make_unique<ClipboardListModel>(*this);
@@ -898,29 +902,24 @@ std::optional<QString> ClipboardStore::quickCopyLabel(const QUuid& id)
 ClipboardCardPresentation ClipboardStore::presentation(const ClipboardItem& item)
 {
     const ClipboardItem resolved = resolvedItem(item.id).value_or(item);
-    return m_presentationCache->presentation(resolved, quickCopyLabel(item.id), m_relativeTimeReference);
-}
-
-void ClipboardStore::setScrollViewportItemIDs(const QSet<QUuid>& ids)
-{
-    assign(m_scrollViewportItemIDs, ids, &ClipboardStore::scrollViewportItemIDsChanged);
+    return m_presentationCache->presentation(resolved, quickCopyLabel(item.id), m_cardWork->relativeTimeReference());
 }
 
 void ClipboardStore::replaceClipboardScrollViewport(const QSet<QUuid>& reported)
 {
     QSet<QUuid> ids = reported;
-    if (ids.isEmpty() && !m_scrollViewportItemIDs.isEmpty()) {
+    if (ids.isEmpty() && !m_cardWork->scrollViewportItemIDs().isEmpty()) {
         if (filteredCount() > 0)
             return; // a transient empty report while the strip lays out
     }
     if (isRegressionEnabled() && m_strip.selectedItemID())
         ids.insert(*m_strip.selectedItemID());
-    if (ids == m_scrollViewportItemIDs)
+    if (ids == m_cardWork->scrollViewportItemIDs())
         return;
     setScrollViewportItemIDs(ids);
     if (m_strip.selectedItemID() && ids.contains(*m_strip.selectedItemID()))
         clearLingeringSelection();
-    if (m_isClipboardScrolling)
+    if (m_cardWork->isClipboardScrolling())
         return;
     QSet<QUuid> keep = ids;
     for (const std::optional<QUuid>& id : { m_strip.selectedItemID(), m_preview.previewedItemID(), m_strip.lingeringSelectionItemID() }) {
@@ -930,36 +929,19 @@ void ClipboardStore::replaceClipboardScrollViewport(const QSet<QUuid>& reported)
     m_presentationCache->cancelUpgrades(keep);
 }
 
-void ClipboardStore::setClipboardScrolling(bool value)
-{
-    ClipboardScrollInteractionGate::isUserScrolling = value;
-    assign(m_isClipboardScrolling, value, &ClipboardStore::isClipboardScrollingChanged);
-}
-
 void ClipboardStore::beginClipboardScrolling()
 {
-    if (m_isClipboardScrolling)
+    if (m_cardWork->isClipboardScrolling())
         return;
     setClipboardScrolling(true);
     suspendBackgroundPresentationWork();
-}
-
-void ClipboardStore::suspendBackgroundPresentationWork()
-{
-    m_preloadPayloadTask.cancel();
-    m_preloadDebounceTask.cancel();
-    m_postScrollThumbnailUpgradeTask.cancel();
-    m_videoPosterBackfillTask.cancel();
-    m_presentationPruneTask.cancel();
-    m_deferredThumbnailFlushTask.cancel();
-    m_presentationCache->cancelPendingUpgrades();
 }
 
 void ClipboardStore::cancelPendingThumbnailWork() { suspendBackgroundPresentationWork(); }
 
 void ClipboardStore::endClipboardScrolling()
 {
-    if (!m_isClipboardScrolling)
+    if (!m_cardWork->isClipboardScrolling())
         return;
     setClipboardScrolling(false);
     schedulePresentationPruneDebounced();
@@ -971,9 +953,9 @@ void ClipboardStore::endClipboardScrolling()
 
 void ClipboardStore::schedulePresentationPruneDebounced()
 {
-    const ClipboardTaskSlot::Token token = m_presentationPruneTask.begin();
-    m_presentationPruneTask.setTimer(m_scheduler.after(presentationPruneDelaySeconds, this, [this, token] {
-        if (!token.isCancelled() && !m_isClipboardScrolling)
+    const ClipboardTaskSlot::Token token = m_cardWork->presentationPruneTask().begin();
+    m_cardWork->presentationPruneTask().setTimer(m_scheduler.after(presentationPruneDelaySeconds, this, [this, token] {
+        if (!token.isCancelled() && !m_cardWork->isClipboardScrolling())
             prunePresentationCache();
     }));
 }
@@ -982,17 +964,17 @@ void ClipboardStore::schedulePreloadVisiblePayloadsAfterScrollSettle()
 {
     if (!m_persistence.defersHeavyPayloads())
         return;
-    const ClipboardTaskSlot::Token token = m_preloadDebounceTask.begin();
-    m_preloadDebounceTask.setTimer(m_scheduler.after(scrollSettlePreloadDelaySeconds, this, [this, token] {
-        if (!token.isCancelled() && !m_isClipboardScrolling)
+    const ClipboardTaskSlot::Token token = m_cardWork->preloadDebounceTask().begin();
+    m_cardWork->preloadDebounceTask().setTimer(m_scheduler.after(scrollSettlePreloadDelaySeconds, this, [this, token] {
+        if (!token.isCancelled() && !m_cardWork->isClipboardScrolling())
             preloadVisiblePayloads();
     }));
 }
 
 void ClipboardStore::schedulePreloadVisiblePayloads()
 {
-    const ClipboardTaskSlot::Token token = m_preloadDebounceTask.begin();
-    m_preloadDebounceTask.setTimer(m_scheduler.after(selectionPreloadDelaySeconds, this, [this, token] {
+    const ClipboardTaskSlot::Token token = m_cardWork->preloadDebounceTask().begin();
+    m_cardWork->preloadDebounceTask().setTimer(m_scheduler.after(selectionPreloadDelaySeconds, this, [this, token] {
         if (!token.isCancelled())
             preloadVisiblePayloads();
     }));
@@ -1000,27 +982,27 @@ void ClipboardStore::schedulePreloadVisiblePayloads()
 
 void ClipboardStore::scheduleVisibleThumbnailUpgradesDebounced()
 {
-    const ClipboardTaskSlot::Token token = m_postScrollThumbnailUpgradeTask.begin();
-    m_postScrollThumbnailUpgradeTask.setTimer(m_scheduler.after(thumbnailUpgradeDelaySeconds, this, [this, token] {
-        if (!token.isCancelled() && !m_isClipboardScrolling)
+    const ClipboardTaskSlot::Token token = m_cardWork->thumbnailUpgradeTask().begin();
+    m_cardWork->thumbnailUpgradeTask().setTimer(m_scheduler.after(thumbnailUpgradeDelaySeconds, this, [this, token] {
+        if (!token.isCancelled() && !m_cardWork->isClipboardScrolling())
             upgradeVisibleThumbnails();
     }));
 }
 
 void ClipboardStore::scheduleVideoPosterBackfillDebounced()
 {
-    const ClipboardTaskSlot::Token token = m_videoPosterBackfillTask.begin();
-    m_videoPosterBackfillTask.setTimer(m_scheduler.after(videoPosterDelaySeconds, this, [this, token] {
-        if (!token.isCancelled() && !m_isClipboardScrolling)
+    const ClipboardTaskSlot::Token token = m_cardWork->videoPosterTask().begin();
+    m_cardWork->videoPosterTask().setTimer(m_scheduler.after(videoPosterDelaySeconds, this, [this, token] {
+        if (!token.isCancelled() && !m_cardWork->isClipboardScrolling())
             precomputeVideoPostersForViewport(token);
     }));
 }
 
 void ClipboardStore::scheduleDeferredThumbnailFlush()
 {
-    const ClipboardTaskSlot::Token token = m_deferredThumbnailFlushTask.begin();
-    m_deferredThumbnailFlushTask.setTimer(m_scheduler.after(deferredThumbnailFlushDelaySeconds, this, [this, token] {
-        if (!token.isCancelled() && !m_isClipboardScrolling)
+    const ClipboardTaskSlot::Token token = m_cardWork->deferredThumbnailFlushTask().begin();
+    m_cardWork->deferredThumbnailFlushTask().setTimer(m_scheduler.after(deferredThumbnailFlushDelaySeconds, this, [this, token] {
+        if (!token.isCancelled() && !m_cardWork->isClipboardScrolling())
             flushDeferredThumbnailUpdates();
     }));
 }
@@ -1033,14 +1015,14 @@ void ClipboardStore::prunePresentationCache()
     const qsizetype center = m_strip.selectedItemID() ? visibleIndex(*m_strip.selectedItemID()).value_or(0) : 0;
     const std::optional<QUuid> retained = m_preview.retentionItemID();
     const QSet<QUuid> keep = ClipboardScrollPresentationPolicy::presentationPruneAlwaysKeep(
-        m_strip.selectedItemID(), m_preview.previewedItemID(), retained, m_strip.lingeringSelectionItemID(), m_scrollViewportItemIDs);
+        m_strip.selectedItemID(), m_preview.previewedItemID(), retained, m_strip.lingeringSelectionItemID(), m_cardWork->scrollViewportItemIDs());
     m_presentationCache->pruneToVisibleWindow(ids, center, presentationPruneBuffer, keep);
 }
 
 void ClipboardStore::refreshVisibleRelativeTimes()
 {
-    m_relativeTimeReference = m_clock.now();
-    m_presentationCache->refreshRelativeTimes(visibleIndexByID(), m_relativeTimeReference);
+    m_cardWork->resetRelativeTimeReference();
+    m_presentationCache->refreshRelativeTimes(visibleIndexByID(), m_cardWork->relativeTimeReference());
 }
 
 // MARK: - Thumbnails and posters
@@ -1055,7 +1037,7 @@ QImage ClipboardStore::currentCardImage(const ClipboardItem& item)
 
 void ClipboardStore::requestCardThumbnail(const ClipboardItem& item, const ClipboardCardMetrics& metrics)
 {
-    if (m_isClipboardScrolling)
+    if (m_cardWork->isClipboardScrolling())
         return;
     const ClipboardItem resolved = resolvedItem(item.id).value_or(item);
     if (m_presentationCache->cachedThumbnail(resolved.id).isNull() && presentation(resolved).thumbnail.isNull()) {
@@ -1080,7 +1062,7 @@ void ClipboardStore::startDeferredThumbnailTask(const QUuid& id, const Clipboard
     ensurePayloadLoaded(id, false, [this, id, metrics](bool loaded) {
         if (loaded)
             noteCardThumbnailUpdated(id);
-        if (m_isClipboardScrolling)
+        if (m_cardWork->isClipboardScrolling())
             return;
         const std::optional<ClipboardItem> resolved = resolvedItem(id);
         if (!resolved)
@@ -1113,17 +1095,6 @@ bool ClipboardStore::expectsDeferredThumbnail(const ClipboardItem& item) const
     return item.kind == ClipboardItem::Kind::File && item.fileURL.has_value();
 }
 
-bool ClipboardStore::isSuppressingThumbnailUpgrades()
-{
-    if (!m_suppressThumbnailUpgradesUntil)
-        return false;
-    if (m_clock.uptime() >= *m_suppressThumbnailUpgradesUntil) {
-        m_suppressThumbnailUpgradesUntil.reset();
-        return false;
-    }
-    return true;
-}
-
 void ClipboardStore::scheduleThumbnailUpgrade(
     const ClipboardItem& item, const ClipboardCardMetrics& metrics, std::function<void(const QUuid&)> onUpdate)
 {
@@ -1132,7 +1103,7 @@ void ClipboardStore::scheduleThumbnailUpgrade(
     const ClipboardItem resolved = resolvedItem(item.id).value_or(item);
     QPointer<ClipboardStore> self(this);
     m_presentationCache->scheduleThumbnailUpgradeIfNeeded(
-        resolved, metrics, m_isClipboardScrolling, [self, onUpdate = std::move(onUpdate)](const QUuid& id, const QImage&) {
+        resolved, metrics, m_cardWork->isClipboardScrolling(), [self, onUpdate = std::move(onUpdate)](const QUuid& id, const QImage&) {
             if (!self || self->isSuppressingThumbnailUpgrades())
                 return;
             self->noteCardThumbnailUpdated(id);
@@ -1141,32 +1112,11 @@ void ClipboardStore::scheduleThumbnailUpgrade(
         });
 }
 
-void ClipboardStore::noteCardThumbnailUpdated(const QUuid& itemID)
-{
-    if (m_isClipboardScrolling) {
-        if (!m_deferredThumbnailUpdateIDs.contains(itemID)) {
-            m_deferredThumbnailUpdateIDs.insert(itemID);
-            emit deferredThumbnailUpdateIDsChanged();
-        }
-        return;
-    }
-    emit cardThumbnailDidUpdate(itemID);
-}
-
-void ClipboardStore::flushDeferredThumbnailUpdates()
-{
-    const QSet<QUuid> held = std::exchange(m_deferredThumbnailUpdateIDs, {});
-    if (!held.isEmpty())
-        emit deferredThumbnailUpdateIDsChanged();
-    for (const QUuid& id : held)
-        emit cardThumbnailDidUpdate(id);
-}
-
 void ClipboardStore::upgradeVisibleThumbnails()
 {
     const ClipboardCardMetrics metrics = ClipboardCardMetrics::standard();
     const QList<QUuid> targets
-        = ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets(visibleList(), m_scrollViewportItemIDs, m_strip.selectedItemID(), 0);
+        = ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets(visibleList(), m_cardWork->scrollViewportItemIDs(), m_strip.selectedItemID(), 0);
     for (const QUuid& id : targets) {
         if (const std::optional<ClipboardItem> item = resolvedItem(id))
             requestCardThumbnail(*item, metrics);
@@ -1175,7 +1125,7 @@ void ClipboardStore::upgradeVisibleThumbnails()
 
 void ClipboardStore::precomputeVideoPostersForViewport(ClipboardTaskSlot::Token token)
 {
-    QSet<QUuid> targets = m_scrollViewportItemIDs;
+    QSet<QUuid> targets = m_cardWork->scrollViewportItemIDs();
     if (m_strip.selectedItemID())
         targets.insert(*m_strip.selectedItemID());
     // The listed targets, in list order.
@@ -1187,7 +1137,7 @@ void ClipboardStore::precomputeVideoPostersForViewport(ClipboardTaskSlot::Token 
     std::sort(listed.begin(), listed.end());
     auto candidates = std::make_shared<QList<ClipboardItem>>();
     for (const auto& [position, id] : std::as_const(listed)) {
-        if (m_completedVideoPosterItemIDs.contains(id))
+        if (m_cardWork->completedVideoPosterItemIDs().contains(id))
             continue;
         const ClipboardItem item = resolvedItem(visibleEntry(position), PayloadUse::Peek);
         if (m_previewRenderer->prefersInteractivePreview(item) && item.fileURL)
@@ -1205,14 +1155,14 @@ void ClipboardStore::continueVideoPosters(std::shared_ptr<QList<ClipboardItem>> 
         for (const QUuid& id : std::as_const(*updated))
             noteCardThumbnailUpdated(id);
     };
-    if (position >= candidates->size() || token.isCancelled() || m_isClipboardScrolling) {
+    if (position >= candidates->size() || token.isCancelled() || m_cardWork->isClipboardScrolling()) {
         finish();
         return;
     }
     const ClipboardItem item = candidates->at(position);
     const QImage current = currentCardImage(item);
     if (!current.isNull() && m_previewRenderer->looksLikeMediaContentFrame(current, item)) {
-        m_completedVideoPosterItemIDs.insert(item.id);
+        m_cardWork->markVideoPosterDone(item.id);
         continueVideoPosters(candidates, position + 1, updated, token);
         return;
     }
@@ -1224,13 +1174,13 @@ void ClipboardStore::continueVideoPosters(std::shared_ptr<QList<ClipboardItem>> 
                 continueVideoPosters(candidates, position + 1, updated, token);
                 return;
             }
-            if (token.isCancelled() || m_isClipboardScrolling) {
+            if (token.isCancelled() || m_cardWork->isClipboardScrolling()) {
                 finish();
                 return;
             }
             if (m_presentationCache->updateThumbnail(item.id, frame))
                 updated->append(item.id);
-            m_completedVideoPosterItemIDs.insert(item.id);
+            m_cardWork->markVideoPosterDone(item.id);
             persistPoster(item.id, frame);
             m_scheduler.post(this,
                 [this, candidates, position, updated, token] { continueVideoPosters(candidates, position + 1, updated, token); });
@@ -1240,11 +1190,11 @@ void ClipboardStore::continueVideoPosters(std::shared_ptr<QList<ClipboardItem>> 
 
 void ClipboardStore::persistPoster(const QUuid& id, const QImage& frame)
 {
-    if (m_isClipboardScrolling)
+    if (m_cardWork->isClipboardScrolling())
         return;
     whenFinished(
         ClipboardCardPreviewCache::encodeThumbnailPNG(frame, posterMaxPixelSize), [this, id](std::optional<QByteArray> data) {
-            if (m_isClipboardScrolling || !data || catalogIndex(id) < 0)
+            if (m_cardWork->isClipboardScrolling() || !data || catalogIndex(id) < 0)
                 return;
             // The poster joins the clip's full record: load it first so that nothing stored is lost.
             loadFullItem(id, [this, id, data](std::optional<ClipboardItem> full, bool complete) {
@@ -1332,7 +1282,7 @@ void ClipboardStore::finishPayloadLoad(
     bool changed = false;
     if (const std::optional<ClipboardItem> resolved = resolvedItem(id))
         changed
-            = m_presentationCache->updateItemPreservingThumbnail(*resolved, quickCopyLabel(id), m_relativeTimeReference, image);
+            = m_presentationCache->updateItemPreservingThumbnail(*resolved, quickCopyLabel(id), m_cardWork->relativeTimeReference(), image);
     if (refreshSnapshot)
         m_filteredItemsCacheRevision = -1;
     if (changed)
@@ -1344,7 +1294,7 @@ QList<QUuid> ClipboardStore::visiblePayloadTargetIDs()
 {
     const ClipboardScrollPresentationPolicy::VisibleList visible = visibleList();
     return ClipboardScrollPresentationPolicy::payloadPreloadTargets(
-        visible, m_strip.selectedItemID(), m_scrollViewportItemIDs, m_preview.previewedItemID(), [&](const QUuid& id) {
+        visible, m_strip.selectedItemID(), m_cardWork->scrollViewportItemIDs(), m_preview.previewedItemID(), [&](const QUuid& id) {
             const std::optional<qsizetype> position = sortedPositionOf(id);
             if (!position)
                 return false;
@@ -1360,13 +1310,13 @@ void ClipboardStore::preloadVisiblePayloads()
     QList<QUuid> targets = visiblePayloadTargetIDs();
     if (targets.isEmpty())
         return;
-    const ClipboardTaskSlot::Token token = m_preloadPayloadTask.begin();
+    const ClipboardTaskSlot::Token token = m_cardWork->preloadPayloadTask().begin();
     runPreload(std::move(targets), 0, token);
 }
 
 void ClipboardStore::runPreload(QList<QUuid> targets, qsizetype position, ClipboardTaskSlot::Token token)
 {
-    if (position >= targets.size() || token.isCancelled() || m_isClipboardScrolling)
+    if (position >= targets.size() || token.isCancelled() || m_cardWork->isClipboardScrolling())
         return;
     const QUuid id = targets.at(position);
     ensurePayloadLoaded(
@@ -1399,7 +1349,7 @@ void ClipboardStore::moveSelection(int delta, bool animated)
     const std::optional<QUuid> currentID = m_strip.selectedItemID() ? m_strip.selectedItemID() : std::optional(visibleEntry(current).id);
     const bool regression = isRegressionEnabled();
 
-    if (!regression && ClipboardSelectionScrollPolicy::shouldRevealSelectionBeforeMove(currentID, m_scrollViewportItemIDs)
+    if (!regression && ClipboardSelectionScrollPolicy::shouldRevealSelectionBeforeMove(currentID, m_cardWork->scrollViewportItemIDs())
         && (m_strip.isRevealingOffscreenSelection() || !m_strip.isProgrammaticSelectionScroll())) {
         setShouldScrollToSelection(true);
         m_strip.setSelectionScrollDelta(0);
@@ -1427,11 +1377,11 @@ void ClipboardStore::moveSelection(int delta, bool animated)
         return;
     }
 
-    const bool scroll = ClipboardSelectionScrollPolicy::shouldScrollToItem(newID, m_scrollViewportItemIDs, currentID);
+    const bool scroll = ClipboardSelectionScrollPolicy::shouldScrollToItem(newID, m_cardWork->scrollViewportItemIDs(), currentID);
     setShouldScrollToSelection(scroll);
     m_strip.setSelectionScrollDelta(delta);
     if (scroll) {
-        if (currentID && m_scrollViewportItemIDs.contains(*currentID))
+        if (currentID && m_cardWork->scrollViewportItemIDs().contains(*currentID))
             setLingeringSelectionItemID(currentID);
         beginProgrammaticSelectionScroll();
     } else {
@@ -1531,8 +1481,8 @@ void ClipboardStore::finishProgrammaticSelectionScroll(quint64 generation)
     setProgrammaticSelectionScroll(false);
     setRevealingOffscreenSelection(false);
     if (m_strip.selectedItemID()) {
-        if (!m_scrollViewportItemIDs.contains(*m_strip.selectedItemID())) {
-            QSet<QUuid> ids = m_scrollViewportItemIDs;
+        if (!m_cardWork->scrollViewportItemIDs().contains(*m_strip.selectedItemID())) {
+            QSet<QUuid> ids = m_cardWork->scrollViewportItemIDs();
             ids.insert(*m_strip.selectedItemID());
             setScrollViewportItemIDs(ids);
         }
@@ -1546,7 +1496,7 @@ void ClipboardStore::clearProgrammaticSelectionScroll()
     bumpProgrammaticSelectionScrollGeneration();
     setProgrammaticSelectionScroll(false);
     setRevealingOffscreenSelection(false);
-    if (m_isClipboardScrolling)
+    if (m_cardWork->isClipboardScrolling())
         endClipboardScrolling();
 }
 
@@ -1555,7 +1505,7 @@ void ClipboardStore::abandonProgrammaticSelectionScrollForPreview()
     bumpProgrammaticSelectionScrollGeneration();
     setProgrammaticSelectionScroll(false);
     setRevealingOffscreenSelection(false);
-    if (m_isClipboardScrolling) {
+    if (m_cardWork->isClipboardScrolling()) {
         setClipboardScrolling(false);
         suspendBackgroundPresentationWork();
     }
@@ -1662,7 +1612,7 @@ void ClipboardStore::closePreview()
     blurSearchIfFocused();
     m_preview.announce();
     m_presentationCache->cancelPendingUpgrades();
-    m_suppressThumbnailUpgradesUntil = m_clock.uptime() + upgradeSuppressionAfterPreviewSeconds;
+    m_cardWork->suppressThumbnailUpgrades(upgradeSuppressionAfterPreviewSeconds);
     if (closed) {
         const QUuid id = closed->id;
         if (m_presentationCache->cachedThumbnail(id).isNull() && !poster.isNull()
@@ -1697,9 +1647,9 @@ void ClipboardStore::replaceHistoryInMemory(const QList<ClipboardItem>& items)
 {
     m_presentationCache->clear();
     m_payloads.clear();
-    m_postScrollThumbnailUpgradeTask.cancel();
-    m_videoPosterBackfillTask.cancel();
-    m_completedVideoPosterItemIDs.clear();
+    m_cardWork->thumbnailUpgradeTask().cancel();
+    m_cardWork->videoPosterTask().cancel();
+    m_cardWork->forgetVideoPosters();
     replaceCatalog(items, true);
 
     setSearchQuery(QString());
@@ -1708,15 +1658,11 @@ void ClipboardStore::replaceHistoryInMemory(const QList<ClipboardItem>& items)
     setScrollViewportItemIDs({});
     clearLingeringSelection();
     clearProgrammaticSelectionScroll();
-    if (!m_deferredThumbnailUpdateIDs.isEmpty()) {
-        m_deferredThumbnailUpdateIDs.clear();
-        emit deferredThumbnailUpdateIDsChanged();
-    }
-    m_deferredThumbnailFlushTask.cancel();
+    m_cardWork->dropDeferredThumbnailUpdates();
     setRegressionPointerHoverItemID(std::nullopt);
     m_preview.reset();
     m_strip.resetScrollRequests();
-    m_relativeTimeReference = m_clock.now();
+    m_cardWork->resetRelativeTimeReference();
     invalidateFilteredItemsCache();
     const FilteredClipboardSnapshot fresh = computeFilteredSnapshot();
     setSelectedItemID(
@@ -1730,8 +1676,8 @@ bool ClipboardStore::replaceCardThumbnail(const QUuid& id, const QImage& image)
 
 void ClipboardStore::countSelectionAsOnScreen()
 {
-    if (m_strip.selectedItemID() && !m_scrollViewportItemIDs.contains(*m_strip.selectedItemID())) {
-        QSet<QUuid> ids = m_scrollViewportItemIDs;
+    if (m_strip.selectedItemID() && !m_cardWork->scrollViewportItemIDs().contains(*m_strip.selectedItemID())) {
+        QSet<QUuid> ids = m_cardWork->scrollViewportItemIDs();
         ids.insert(*m_strip.selectedItemID());
         setScrollViewportItemIDs(ids);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClipboardCardMetrics.h"
+#include "ClipboardCardWork.h"
 #include "ClipboardCardPresentation.h"
 #include "ClipboardListModel.h"
 #include "ClipboardPayloadResidency.h"
@@ -65,6 +66,7 @@ class ClipboardStore final : public QObject, public ClipboardItemSink {
     Q_PROPERTY(ClipboardPayloadResidency* payloads READ payloads CONSTANT)
     Q_PROPERTY(ClipboardPreviewState* preview READ preview CONSTANT)
     Q_PROPERTY(ClipboardStripState* strip READ strip CONSTANT)
+    Q_PROPERTY(ClipboardCardWork* cardWork READ cardWork CONSTANT)
     Q_PROPERTY(int itemsRevision READ itemsRevision NOTIFY itemsRevisionChanged)
     Q_PROPERTY(int catalogCount READ catalogCount NOTIFY catalogChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
@@ -203,26 +205,28 @@ public:
     void loadFullItem(const QUuid& id, std::function<void(std::optional<ClipboardItem> item, bool complete)> done);
 
     // MARK: Viewport and card work
+    // The state of the background card work; the store runs the work over its history.
+    ClipboardCardWork* cardWork() const { return m_cardWork.get(); }
     ClipboardCardPresentation presentation(const ClipboardItem& item);
     void replaceClipboardScrollViewport(const QSet<QUuid>& ids);
-    const QSet<QUuid>& scrollViewportItemIDs() const { return m_scrollViewportItemIDs; }
-    bool isClipboardScrolling() const { return m_isClipboardScrolling; }
+    const QSet<QUuid>& scrollViewportItemIDs() const { return m_cardWork->scrollViewportItemIDs(); }
+    bool isClipboardScrolling() const { return m_cardWork->isClipboardScrolling(); }
     void beginClipboardScrolling();
     void endClipboardScrolling();
     void prunePresentationCache();
     void refreshVisibleRelativeTimes();
-    QDateTime relativeTimeReference() const { return m_relativeTimeReference; }
+    QDateTime relativeTimeReference() const { return m_cardWork->relativeTimeReference(); }
 
     // MARK: Thumbnails and posters
     void requestCardThumbnail(const ClipboardItem& item, const ClipboardCardMetrics& metrics);
     void scheduleThumbnailUpgrade(
         const ClipboardItem& item, const ClipboardCardMetrics& metrics, std::function<void(const QUuid&)> onUpdate);
-    void noteCardThumbnailUpdated(const QUuid& itemID);
+    void noteCardThumbnailUpdated(const QUuid& itemID) { m_cardWork->noteThumbnailUpdated(itemID); }
     void scheduleVisibleThumbnailUpgradesDebounced();
     void scheduleVideoPosterBackfillDebounced();
     void cancelPendingThumbnailWork();
-    const QSet<QUuid>& deferredThumbnailUpdateIDs() const { return m_deferredThumbnailUpdateIDs; }
-    const QSet<QUuid>& completedVideoPosterItemIDs() const { return m_completedVideoPosterItemIDs; }
+    const QSet<QUuid>& deferredThumbnailUpdateIDs() const { return m_cardWork->deferredThumbnailUpdateIDs(); }
+    const QSet<QUuid>& completedVideoPosterItemIDs() const { return m_cardWork->completedVideoPosterItemIDs(); }
 
     // MARK: Payloads
     // Loads one clip's payload into memory and refreshes its card; `done` gets true when this
@@ -400,18 +404,18 @@ private:
     void completeDeletedItem(const QUuid& id, const ClipboardItemPayload& payload);
 
     // MARK: Card work
-    void setClipboardScrolling(bool value);
-    void suspendBackgroundPresentationWork();
+    void setClipboardScrolling(bool value) { m_cardWork->setClipboardScrolling(value); }
+    void suspendBackgroundPresentationWork() { m_cardWork->suspend(); }
     void schedulePresentationPruneDebounced();
     void schedulePreloadVisiblePayloadsAfterScrollSettle();
     void scheduleDeferredThumbnailFlush();
-    void flushDeferredThumbnailUpdates();
+    void flushDeferredThumbnailUpdates() { m_cardWork->flushDeferredThumbnailUpdates(); }
     void upgradeVisibleThumbnails();
     void runPreload(QList<QUuid> targets, qsizetype position, ClipboardTaskSlot::Token token);
     void finishPayloadLoad(const QUuid& id, const QImage& image, bool refreshSnapshot, const std::function<void(bool)>& done);
     void startDeferredThumbnailTask(const QUuid& id, const ClipboardCardMetrics& metrics);
     bool expectsDeferredThumbnail(const ClipboardItem& item) const;
-    bool isSuppressingThumbnailUpgrades();
+    bool isSuppressingThumbnailUpgrades() { return m_cardWork->isSuppressingThumbnailUpgrades(); }
     void precomputeVideoPostersForViewport(ClipboardTaskSlot::Token token);
     void continueVideoPosters(std::shared_ptr<QList<ClipboardItem>> candidates, qsizetype position,
         std::shared_ptr<QList<QUuid>> updated, ClipboardTaskSlot::Token token);
@@ -432,7 +436,7 @@ private:
     void blurSearchIfFocused() { m_strip.blurSearchIfFocused(); }
     QImage cachedThumbnailForPreview(const ClipboardItem& item);
     void setCopiedItemID(const std::optional<QUuid>& id) { m_strip.setCopiedItemID(id); }
-    void setScrollViewportItemIDs(const QSet<QUuid>& ids);
+    void setScrollViewportItemIDs(const QSet<QUuid>& ids) { m_cardWork->setScrollViewportItemIDs(ids); }
 
     // Runs `onValue` with the future's result, or `onCanceled` when it was cancelled (or gave no
     // result): at once when the future is already finished, otherwise on the GUI thread when it
@@ -492,6 +496,8 @@ private:
     ClipboardPayloadResidency m_payloads;
     ClipboardPreviewState m_preview;
     ClipboardStripState m_strip;
+    // Made once the presentation cache is known; goes before it.
+    std::unique_ptr<ClipboardCardWork> m_cardWork;
     ClipboardSearchIndex m_searchIndex;
     QList<ClipboardCatalogEntry> m_catalog;
     QList<ClipboardCatalogEntry> m_sortedEntries;
@@ -518,19 +524,7 @@ private:
     QString m_filteredItemsCacheQuery;
     quint64 m_snapshotBuildCount = 0;
 
-    bool m_isClipboardScrolling = false;
-    QSet<QUuid> m_scrollViewportItemIDs;
-    QSet<QUuid> m_deferredThumbnailUpdateIDs;
-    QSet<QUuid> m_completedVideoPosterItemIDs;
-    QDateTime m_relativeTimeReference;
-    std::optional<double> m_suppressThumbnailUpgradesUntil; // monotonic seconds
 
-    ClipboardTaskSlot m_preloadDebounceTask;
-    ClipboardTaskSlot m_preloadPayloadTask;
-    ClipboardTaskSlot m_postScrollThumbnailUpgradeTask;
-    ClipboardTaskSlot m_videoPosterBackfillTask;
-    ClipboardTaskSlot m_presentationPruneTask;
-    ClipboardTaskSlot m_deferredThumbnailFlushTask;
     ScheduledTask m_undoClearTask;
 
     std::optional<DeletedClipboardItem> m_lastDeletedItem;
