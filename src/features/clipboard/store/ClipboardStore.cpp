@@ -73,6 +73,7 @@ ClipboardStore::ClipboardStore(Dependencies dependencies, bool automaticallyLoad
     connect(&m_strip, &ClipboardStripState::isRevealingOffscreenSelectionChanged, this, &ClipboardStore::isRevealingOffscreenSelectionChanged);
     connect(&m_strip, &ClipboardStripState::programmaticSelectionScrollGenerationChanged, this, &ClipboardStore::programmaticSelectionScrollGenerationChanged);
     connect(&m_strip, &ClipboardStripState::regressionPointerHoverItemIDChanged, this, &ClipboardStore::regressionPointerHoverItemIDChanged);
+    connect(this, &ClipboardStore::clipAdded, &m_strip, &ClipboardStripState::clipAdded);
     connect(this, &ClipboardStore::clipRemoved, &m_strip, &ClipboardStripState::clipRemoved);
     connect(m_cardWork.get(), &ClipboardCardWork::isClipboardScrollingChanged, this, &ClipboardStore::isClipboardScrollingChanged);
     connect(m_cardWork.get(), &ClipboardCardWork::scrollViewportItemIDsChanged, this, &ClipboardStore::scrollViewportItemIDsChanged);
@@ -352,7 +353,7 @@ void ClipboardStore::takeIn(const ClipboardItem& captured)
     storePayload(item);
     bumpItemsRevision();
     const QList<QUuid> trimmed = trim();
-    setSelectedItemID(item.id);
+    emit clipAdded(item.id);
     enqueuePersistence(ClipboardPersistenceChange::prepend(item));
     if (!trimmed.isEmpty())
         enqueuePersistence(ClipboardPersistenceChange::trimItems(trimmed));

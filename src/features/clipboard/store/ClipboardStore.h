@@ -344,6 +344,8 @@ signals:
     void cardThumbnailDidUpdate(const QUuid& itemID);
     // The preview opened, closed or was cleared; observers re-read the preview fields.
     void previewPresentationDidChange();
+    // A captured clip was taken in and leads the history.
+    void clipAdded(const QUuid& id);
     // A clip left the history (deleted by the user).
     void clipRemoved(const QUuid& id);
 

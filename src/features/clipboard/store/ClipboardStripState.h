@@ -95,6 +95,8 @@ public:
     QUuid regressionPointerHoverItemIDValue() const { return m_regressionPointerHoverItemID.value_or(QUuid()); }
     void setRegressionPointerHoverItemID(const std::optional<QUuid>& id);
 
+    // A captured clip was taken in: it becomes the selection.
+    void clipAdded(const QUuid& id) { setSelectedItemID(id); }
     // A clip left the history: no card is being deleted or shows the copied badge any more.
     void clipRemoved(const QUuid& id);
 
