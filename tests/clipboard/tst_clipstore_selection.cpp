@@ -35,6 +35,7 @@ class ClipStoreSelectionTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void partsAreConstantPropertiesOfTheStore();
     void movingPastEitherEndStays_data();
     void movingPastEitherEndStays();
     void moveWithoutCardsOrWithAPreviewChangesNothing();
@@ -290,6 +291,38 @@ void ClipStoreSelectionTest::regressionMovesNeverScroll()
     QVERIFY(!store.isClipboardScrolling());
     QCOMPARE(store.selectionRevision(), 1);
     QCOMPARE(h.time.pendingCount(), 1); // the queued save only: no preload was scheduled
+}
+
+// MARK: - Parts
+
+// The views reach the strip, the preview and the card work through the store's constant
+// properties; the store still announces what the parts change.
+void ClipStoreSelectionTest::partsAreConstantPropertiesOfTheStore()
+{
+    StoreHarness h;
+    ClipboardStore& store = storeWith(h, 3);
+    QCOMPARE(store.property("strip").value<ClipboardStripState*>(), store.strip());
+    QCOMPARE(store.property("preview").value<ClipboardPreviewState*>(), store.preview());
+    QCOMPARE(store.property("payloads").value<ClipboardPayloadResidency*>(), store.payloads());
+    QCOMPARE(store.property("listModel").value<ClipboardListModel*>(), store.listModel());
+    QCOMPARE(store.property("cardWork").value<ClipboardCardWork*>(), store.cardWork());
+    for (const char* name : { "strip", "preview", "payloads", "listModel", "cardWork" }) {
+        const QMetaProperty property = store.metaObject()->property(store.metaObject()->indexOfProperty(name));
+        QVERIFY2(property.isConstant(), name);
+    }
+
+    QSignalSpy storeSelection(&store, &ClipboardStore::selectedItemIDChanged);
+    QSignalSpy stripSelection(store.strip(), &ClipboardStripState::selectedItemIDChanged);
+    store.moveSelection(1);
+    QCOMPARE(store.strip()->selectedItemID(), idFor(2));
+    QCOMPARE(store.property("selectedItemID").value<QUuid>(), idFor(2));
+    QCOMPARE(stripSelection.count(), 1);
+    QCOMPARE(storeSelection.count(), 1);
+
+    QSignalSpy storePreview(&store, &ClipboardStore::previewPresentationDidChange);
+    store.previewSelectedItem();
+    QCOMPARE(store.preview()->previewedItemID(), idFor(2));
+    QCOMPARE(storePreview.count(), 1);
 }
 
 // MARK: - Preview

@@ -37,6 +37,8 @@ ClipboardStore::ClipboardStore(Dependencies dependencies, bool automaticallyLoad
     , m_queue(
           dependencies.persistence, dependencies.clock, dependencies.scheduler, [this] { return items(); }, this)
     , m_payloads(!dependencies.persistence.defersHeavyPayloads())
+    , m_preview(dependencies.scheduler)
+    , m_strip(dependencies.scheduler)
 {
     m_previewCache = dependencies.previewCache;
     if (!m_previewCache) {
@@ -53,10 +55,32 @@ ClipboardStore::ClipboardStore(Dependencies dependencies, bool automaticallyLoad
         m_ownedPresentationCache = std::make_unique<ClipboardBasicPresentationCache>(*m_previewRenderer, *m_previewCache);
         m_presentationCache = m_ownedPresentationCache.get();
     }
-    m_relativeTimeReference = m_clock.now();
-    m_searchFocusRequestID = QUuid::createUuid();
-    m_searchBlurRequestID = QUuid::createUuid();
+    m_cardWork = std::make_unique<ClipboardCardWork>(m_clock, *m_presentationCache);
     connect(&m_queue, &ClipboardPersistenceQueue::pendingChangesChanged, this, &ClipboardStore::pendingPersistenceChangesChanged);
+    connect(&m_strip, &ClipboardStripState::selectedItemIDChanged, this, &ClipboardStore::selectedItemIDChanged);
+    connect(&m_strip, &ClipboardStripState::lingeringSelectionItemIDChanged, this, &ClipboardStore::lingeringSelectionItemIDChanged);
+    connect(&m_strip, &ClipboardStripState::copiedItemIDChanged, this, &ClipboardStore::copiedItemIDChanged);
+    connect(&m_strip, &ClipboardStripState::deletingItemIDChanged, this, &ClipboardStore::deletingItemIDChanged);
+    connect(&m_strip, &ClipboardStripState::isSearchFocusedChanged, this, &ClipboardStore::isSearchFocusedChanged);
+    connect(&m_strip, &ClipboardStripState::searchFocusRequestIDChanged, this, &ClipboardStore::searchFocusRequestIDChanged);
+    connect(&m_strip, &ClipboardStripState::searchBlurRequestIDChanged, this, &ClipboardStore::searchBlurRequestIDChanged);
+    connect(&m_strip, &ClipboardStripState::shouldScrollToSelectionChanged, this, &ClipboardStore::shouldScrollToSelectionChanged);
+    connect(&m_strip, &ClipboardStripState::shouldAnimateSelectionScrollChanged, this, &ClipboardStore::shouldAnimateSelectionScrollChanged);
+    connect(&m_strip, &ClipboardStripState::selectionScrollRequestIDChanged, this, &ClipboardStore::selectionScrollRequestIDChanged);
+    connect(&m_strip, &ClipboardStripState::selectionScrollDeltaChanged, this, &ClipboardStore::selectionScrollDeltaChanged);
+    connect(&m_strip, &ClipboardStripState::selectionRevisionChanged, this, &ClipboardStore::selectionRevisionChanged);
+    connect(&m_strip, &ClipboardStripState::isProgrammaticSelectionScrollChanged, this, &ClipboardStore::isProgrammaticSelectionScrollChanged);
+    connect(&m_strip, &ClipboardStripState::isRevealingOffscreenSelectionChanged, this, &ClipboardStore::isRevealingOffscreenSelectionChanged);
+    connect(&m_strip, &ClipboardStripState::programmaticSelectionScrollGenerationChanged, this, &ClipboardStore::programmaticSelectionScrollGenerationChanged);
+    connect(&m_strip, &ClipboardStripState::regressionPointerHoverItemIDChanged, this, &ClipboardStore::regressionPointerHoverItemIDChanged);
+    connect(this, &ClipboardStore::clipAdded, &m_strip, &ClipboardStripState::clipAdded);
+    connect(this, &ClipboardStore::clipRemoved, &m_strip, &ClipboardStripState::clipRemoved);
+    connect(m_cardWork.get(), &ClipboardCardWork::isClipboardScrollingChanged, this, &ClipboardStore::isClipboardScrollingChanged);
+    connect(m_cardWork.get(), &ClipboardCardWork::scrollViewportItemIDsChanged, this, &ClipboardStore::scrollViewportItemIDsChanged);
+    connect(m_cardWork.get(), &ClipboardCardWork::deferredThumbnailUpdateIDsChanged, this, &ClipboardStore::deferredThumbnailUpdateIDsChanged);
+    connect(m_cardWork.get(), &ClipboardCardWork::cardThumbnailDidUpdate, this, &ClipboardStore::cardThumbnailDidUpdate);
+    connect(&m_preview, &ClipboardPreviewState::presentationDidChange, this, &ClipboardStore::previewPresentationDidChange);
+    connect(this, &ClipboardStore::clipRemoved, &m_preview, &ClipboardPreviewState::forget);
     m_listModel = std::make_unique<ClipboardListModel>(*this);
     if (automaticallyLoad)
         load();
@@ -329,7 +353,7 @@ void ClipboardStore::takeIn(const ClipboardItem& captured)
     storePayload(item);
     bumpItemsRevision();
     const QList<QUuid> trimmed = trim();
-    setSelectedItemID(item.id);
+    emit clipAdded(item.id);
     enqueuePersistence(ClipboardPersistenceChange::prepend(item));
     if (!trimmed.isEmpty())
         enqueuePersistence(ClipboardPersistenceChange::trimItems(trimmed));
@@ -365,7 +389,7 @@ void ClipboardStore::removeRecentRemotePlaceholderItems(const ClipboardItem& kee
         m_presentationCache->remove(id);
         forgetPayload(id);
         removeSortedEntry(id);
-        if (m_selectedItemID == id)
+        if (m_strip.selectedItemID() == id)
             setSelectedItemID(std::nullopt);
     }
     m_catalog.removeIf([&](const ClipboardCatalogEntry& entry) { return collectedSet.contains(entry.id); });
@@ -717,16 +741,7 @@ void ClipboardStore::deleteItem(const ClipboardItem& item)
     removeSortedEntry(entry.id);
     bumpItemsRevision();
 
-    setDeletingItemID(std::nullopt);
-    setCopiedItemID(std::nullopt);
-    if (m_previewedItemID == entry.id) {
-        m_previewRetentionClearTask.cancel();
-        m_previewedItemID.reset();
-        m_previewOverlayItem.reset();
-        m_previewRetentionItem.reset();
-        m_previewPosterImage = QImage();
-        notifyPreviewPresentationChanged();
-    }
+    emit clipRemoved(entry.id);
     selectNearestVisibleItem(preferredIndex);
     scheduleUndoExpiry();
     enqueuePersistence(ClipboardPersistenceChange::removeItem(entry.id));
@@ -811,23 +826,7 @@ bool ClipboardStore::undoLastDelete()
 
 void ClipboardStore::markCopied(const ClipboardItem& item)
 {
-    setCopiedItemID(item.id);
-    m_copiedBadgeTasks.remove_if([](const ScheduledTask& task) { return !task.isActive(); });
-    const QUuid id = item.id;
-    m_copiedBadgeTasks.push_back(m_scheduler.after(copiedBadgeSeconds, this, [this, id] {
-        if (m_copiedItemID == id)
-            setCopiedItemID(std::nullopt);
-    }));
-}
-
-void ClipboardStore::setCopiedItemID(const std::optional<QUuid>& id)
-{
-    assign(m_copiedItemID, id, &ClipboardStore::copiedItemIDChanged);
-}
-
-void ClipboardStore::setDeletingItemID(const std::optional<QUuid>& id)
-{
-    assign(m_deletingItemID, id, &ClipboardStore::deletingItemIDChanged);
+    m_strip.showCopiedBadge(item.id);
 }
 
 void ClipboardStore::loadFullItem(const QUuid& id, std::function<void(std::optional<ClipboardItem>, bool)> done)
@@ -905,68 +904,46 @@ std::optional<QString> ClipboardStore::quickCopyLabel(const QUuid& id)
 ClipboardCardPresentation ClipboardStore::presentation(const ClipboardItem& item)
 {
     const ClipboardItem resolved = resolvedItem(item.id).value_or(item);
-    return m_presentationCache->presentation(resolved, quickCopyLabel(item.id), m_relativeTimeReference);
-}
-
-void ClipboardStore::setScrollViewportItemIDs(const QSet<QUuid>& ids)
-{
-    assign(m_scrollViewportItemIDs, ids, &ClipboardStore::scrollViewportItemIDsChanged);
+    return m_presentationCache->presentation(resolved, quickCopyLabel(item.id), m_cardWork->relativeTimeReference());
 }
 
 void ClipboardStore::replaceClipboardScrollViewport(const QSet<QUuid>& reported)
 {
     QSet<QUuid> ids = reported;
-    if (ids.isEmpty() && !m_scrollViewportItemIDs.isEmpty()) {
+    if (ids.isEmpty() && !m_cardWork->scrollViewportItemIDs().isEmpty()) {
         if (filteredCount() > 0)
             return; // a transient empty report while the strip lays out
     }
-    if (isRegressionEnabled() && m_selectedItemID)
-        ids.insert(*m_selectedItemID);
-    if (ids == m_scrollViewportItemIDs)
+    if (isRegressionEnabled() && m_strip.selectedItemID())
+        ids.insert(*m_strip.selectedItemID());
+    if (ids == m_cardWork->scrollViewportItemIDs())
         return;
     setScrollViewportItemIDs(ids);
-    if (m_selectedItemID && ids.contains(*m_selectedItemID))
+    if (m_strip.selectedItemID() && ids.contains(*m_strip.selectedItemID()))
         clearLingeringSelection();
-    if (m_isClipboardScrolling)
+    if (m_cardWork->isClipboardScrolling())
         return;
     QSet<QUuid> keep = ids;
-    for (const std::optional<QUuid>& id : { m_selectedItemID, m_previewedItemID, m_lingeringSelectionItemID }) {
+    for (const std::optional<QUuid>& id : { m_strip.selectedItemID(), m_preview.previewedItemID(), m_strip.lingeringSelectionItemID() }) {
         if (id)
             keep.insert(*id);
     }
     m_presentationCache->cancelUpgrades(keep);
 }
 
-void ClipboardStore::setClipboardScrolling(bool value)
-{
-    ClipboardScrollInteractionGate::isUserScrolling = value;
-    assign(m_isClipboardScrolling, value, &ClipboardStore::isClipboardScrollingChanged);
-}
-
 void ClipboardStore::beginClipboardScrolling()
 {
-    if (m_isClipboardScrolling)
+    if (m_cardWork->isClipboardScrolling())
         return;
     setClipboardScrolling(true);
     suspendBackgroundPresentationWork();
-}
-
-void ClipboardStore::suspendBackgroundPresentationWork()
-{
-    m_preloadPayloadTask.cancel();
-    m_preloadDebounceTask.cancel();
-    m_postScrollThumbnailUpgradeTask.cancel();
-    m_videoPosterBackfillTask.cancel();
-    m_presentationPruneTask.cancel();
-    m_deferredThumbnailFlushTask.cancel();
-    m_presentationCache->cancelPendingUpgrades();
 }
 
 void ClipboardStore::cancelPendingThumbnailWork() { suspendBackgroundPresentationWork(); }
 
 void ClipboardStore::endClipboardScrolling()
 {
-    if (!m_isClipboardScrolling)
+    if (!m_cardWork->isClipboardScrolling())
         return;
     setClipboardScrolling(false);
     schedulePresentationPruneDebounced();
@@ -978,9 +955,9 @@ void ClipboardStore::endClipboardScrolling()
 
 void ClipboardStore::schedulePresentationPruneDebounced()
 {
-    const ClipboardTaskSlot::Token token = m_presentationPruneTask.begin();
-    m_presentationPruneTask.setTimer(m_scheduler.after(presentationPruneDelaySeconds, this, [this, token] {
-        if (!token.isCancelled() && !m_isClipboardScrolling)
+    const ClipboardTaskSlot::Token token = m_cardWork->presentationPruneTask().begin();
+    m_cardWork->presentationPruneTask().setTimer(m_scheduler.after(presentationPruneDelaySeconds, this, [this, token] {
+        if (!token.isCancelled() && !m_cardWork->isClipboardScrolling())
             prunePresentationCache();
     }));
 }
@@ -989,17 +966,17 @@ void ClipboardStore::schedulePreloadVisiblePayloadsAfterScrollSettle()
 {
     if (!m_persistence.defersHeavyPayloads())
         return;
-    const ClipboardTaskSlot::Token token = m_preloadDebounceTask.begin();
-    m_preloadDebounceTask.setTimer(m_scheduler.after(scrollSettlePreloadDelaySeconds, this, [this, token] {
-        if (!token.isCancelled() && !m_isClipboardScrolling)
+    const ClipboardTaskSlot::Token token = m_cardWork->preloadDebounceTask().begin();
+    m_cardWork->preloadDebounceTask().setTimer(m_scheduler.after(scrollSettlePreloadDelaySeconds, this, [this, token] {
+        if (!token.isCancelled() && !m_cardWork->isClipboardScrolling())
             preloadVisiblePayloads();
     }));
 }
 
 void ClipboardStore::schedulePreloadVisiblePayloads()
 {
-    const ClipboardTaskSlot::Token token = m_preloadDebounceTask.begin();
-    m_preloadDebounceTask.setTimer(m_scheduler.after(selectionPreloadDelaySeconds, this, [this, token] {
+    const ClipboardTaskSlot::Token token = m_cardWork->preloadDebounceTask().begin();
+    m_cardWork->preloadDebounceTask().setTimer(m_scheduler.after(selectionPreloadDelaySeconds, this, [this, token] {
         if (!token.isCancelled())
             preloadVisiblePayloads();
     }));
@@ -1007,27 +984,27 @@ void ClipboardStore::schedulePreloadVisiblePayloads()
 
 void ClipboardStore::scheduleVisibleThumbnailUpgradesDebounced()
 {
-    const ClipboardTaskSlot::Token token = m_postScrollThumbnailUpgradeTask.begin();
-    m_postScrollThumbnailUpgradeTask.setTimer(m_scheduler.after(thumbnailUpgradeDelaySeconds, this, [this, token] {
-        if (!token.isCancelled() && !m_isClipboardScrolling)
+    const ClipboardTaskSlot::Token token = m_cardWork->thumbnailUpgradeTask().begin();
+    m_cardWork->thumbnailUpgradeTask().setTimer(m_scheduler.after(thumbnailUpgradeDelaySeconds, this, [this, token] {
+        if (!token.isCancelled() && !m_cardWork->isClipboardScrolling())
             upgradeVisibleThumbnails();
     }));
 }
 
 void ClipboardStore::scheduleVideoPosterBackfillDebounced()
 {
-    const ClipboardTaskSlot::Token token = m_videoPosterBackfillTask.begin();
-    m_videoPosterBackfillTask.setTimer(m_scheduler.after(videoPosterDelaySeconds, this, [this, token] {
-        if (!token.isCancelled() && !m_isClipboardScrolling)
+    const ClipboardTaskSlot::Token token = m_cardWork->videoPosterTask().begin();
+    m_cardWork->videoPosterTask().setTimer(m_scheduler.after(videoPosterDelaySeconds, this, [this, token] {
+        if (!token.isCancelled() && !m_cardWork->isClipboardScrolling())
             precomputeVideoPostersForViewport(token);
     }));
 }
 
 void ClipboardStore::scheduleDeferredThumbnailFlush()
 {
-    const ClipboardTaskSlot::Token token = m_deferredThumbnailFlushTask.begin();
-    m_deferredThumbnailFlushTask.setTimer(m_scheduler.after(deferredThumbnailFlushDelaySeconds, this, [this, token] {
-        if (!token.isCancelled() && !m_isClipboardScrolling)
+    const ClipboardTaskSlot::Token token = m_cardWork->deferredThumbnailFlushTask().begin();
+    m_cardWork->deferredThumbnailFlushTask().setTimer(m_scheduler.after(deferredThumbnailFlushDelaySeconds, this, [this, token] {
+        if (!token.isCancelled() && !m_cardWork->isClipboardScrolling())
             flushDeferredThumbnailUpdates();
     }));
 }
@@ -1037,17 +1014,17 @@ void ClipboardStore::prunePresentationCache()
     if (filteredCount() == 0)
         return;
     const QList<QUuid> ids = visibleIDs();
-    const qsizetype center = m_selectedItemID ? visibleIndex(*m_selectedItemID).value_or(0) : 0;
-    const std::optional<QUuid> retained = m_previewRetentionItem ? std::optional(m_previewRetentionItem->id) : std::nullopt;
+    const qsizetype center = m_strip.selectedItemID() ? visibleIndex(*m_strip.selectedItemID()).value_or(0) : 0;
+    const std::optional<QUuid> retained = m_preview.retentionItemID();
     const QSet<QUuid> keep = ClipboardScrollPresentationPolicy::presentationPruneAlwaysKeep(
-        m_selectedItemID, m_previewedItemID, retained, m_lingeringSelectionItemID, m_scrollViewportItemIDs);
+        m_strip.selectedItemID(), m_preview.previewedItemID(), retained, m_strip.lingeringSelectionItemID(), m_cardWork->scrollViewportItemIDs());
     m_presentationCache->pruneToVisibleWindow(ids, center, presentationPruneBuffer, keep);
 }
 
 void ClipboardStore::refreshVisibleRelativeTimes()
 {
-    m_relativeTimeReference = m_clock.now();
-    m_presentationCache->refreshRelativeTimes(visibleIndexByID(), m_relativeTimeReference);
+    m_cardWork->resetRelativeTimeReference();
+    m_presentationCache->refreshRelativeTimes(visibleIndexByID(), m_cardWork->relativeTimeReference());
 }
 
 // MARK: - Thumbnails and posters
@@ -1062,7 +1039,7 @@ QImage ClipboardStore::currentCardImage(const ClipboardItem& item)
 
 void ClipboardStore::requestCardThumbnail(const ClipboardItem& item, const ClipboardCardMetrics& metrics)
 {
-    if (m_isClipboardScrolling)
+    if (m_cardWork->isClipboardScrolling())
         return;
     const ClipboardItem resolved = resolvedItem(item.id).value_or(item);
     if (m_presentationCache->cachedThumbnail(resolved.id).isNull() && presentation(resolved).thumbnail.isNull()) {
@@ -1087,7 +1064,7 @@ void ClipboardStore::startDeferredThumbnailTask(const QUuid& id, const Clipboard
     ensurePayloadLoaded(id, false, [this, id, metrics](bool loaded) {
         if (loaded)
             noteCardThumbnailUpdated(id);
-        if (m_isClipboardScrolling)
+        if (m_cardWork->isClipboardScrolling())
             return;
         const std::optional<ClipboardItem> resolved = resolvedItem(id);
         if (!resolved)
@@ -1120,17 +1097,6 @@ bool ClipboardStore::expectsDeferredThumbnail(const ClipboardItem& item) const
     return item.kind == ClipboardItem::Kind::File && item.fileURL.has_value();
 }
 
-bool ClipboardStore::isSuppressingThumbnailUpgrades()
-{
-    if (!m_suppressThumbnailUpgradesUntil)
-        return false;
-    if (m_clock.uptime() >= *m_suppressThumbnailUpgradesUntil) {
-        m_suppressThumbnailUpgradesUntil.reset();
-        return false;
-    }
-    return true;
-}
-
 void ClipboardStore::scheduleThumbnailUpgrade(
     const ClipboardItem& item, const ClipboardCardMetrics& metrics, std::function<void(const QUuid&)> onUpdate)
 {
@@ -1139,7 +1105,7 @@ void ClipboardStore::scheduleThumbnailUpgrade(
     const ClipboardItem resolved = resolvedItem(item.id).value_or(item);
     QPointer<ClipboardStore> self(this);
     m_presentationCache->scheduleThumbnailUpgradeIfNeeded(
-        resolved, metrics, m_isClipboardScrolling, [self, onUpdate = std::move(onUpdate)](const QUuid& id, const QImage&) {
+        resolved, metrics, m_cardWork->isClipboardScrolling(), [self, onUpdate = std::move(onUpdate)](const QUuid& id, const QImage&) {
             if (!self || self->isSuppressingThumbnailUpgrades())
                 return;
             self->noteCardThumbnailUpdated(id);
@@ -1148,32 +1114,11 @@ void ClipboardStore::scheduleThumbnailUpgrade(
         });
 }
 
-void ClipboardStore::noteCardThumbnailUpdated(const QUuid& itemID)
-{
-    if (m_isClipboardScrolling) {
-        if (!m_deferredThumbnailUpdateIDs.contains(itemID)) {
-            m_deferredThumbnailUpdateIDs.insert(itemID);
-            emit deferredThumbnailUpdateIDsChanged();
-        }
-        return;
-    }
-    emit cardThumbnailDidUpdate(itemID);
-}
-
-void ClipboardStore::flushDeferredThumbnailUpdates()
-{
-    const QSet<QUuid> held = std::exchange(m_deferredThumbnailUpdateIDs, {});
-    if (!held.isEmpty())
-        emit deferredThumbnailUpdateIDsChanged();
-    for (const QUuid& id : held)
-        emit cardThumbnailDidUpdate(id);
-}
-
 void ClipboardStore::upgradeVisibleThumbnails()
 {
     const ClipboardCardMetrics metrics = ClipboardCardMetrics::standard();
     const QList<QUuid> targets
-        = ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets(visibleList(), m_scrollViewportItemIDs, m_selectedItemID, 0);
+        = ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets(visibleList(), m_cardWork->scrollViewportItemIDs(), m_strip.selectedItemID(), 0);
     for (const QUuid& id : targets) {
         if (const std::optional<ClipboardItem> item = resolvedItem(id))
             requestCardThumbnail(*item, metrics);
@@ -1182,9 +1127,9 @@ void ClipboardStore::upgradeVisibleThumbnails()
 
 void ClipboardStore::precomputeVideoPostersForViewport(ClipboardTaskSlot::Token token)
 {
-    QSet<QUuid> targets = m_scrollViewportItemIDs;
-    if (m_selectedItemID)
-        targets.insert(*m_selectedItemID);
+    QSet<QUuid> targets = m_cardWork->scrollViewportItemIDs();
+    if (m_strip.selectedItemID())
+        targets.insert(*m_strip.selectedItemID());
     // The listed targets, in list order.
     QList<std::pair<qsizetype, QUuid>> listed;
     for (const QUuid& id : std::as_const(targets)) {
@@ -1194,7 +1139,7 @@ void ClipboardStore::precomputeVideoPostersForViewport(ClipboardTaskSlot::Token 
     std::sort(listed.begin(), listed.end());
     auto candidates = std::make_shared<QList<ClipboardItem>>();
     for (const auto& [position, id] : std::as_const(listed)) {
-        if (m_completedVideoPosterItemIDs.contains(id))
+        if (m_cardWork->completedVideoPosterItemIDs().contains(id))
             continue;
         const ClipboardItem item = resolvedItem(visibleEntry(position), PayloadUse::Peek);
         if (m_previewRenderer->prefersInteractivePreview(item) && item.fileURL)
@@ -1212,14 +1157,14 @@ void ClipboardStore::continueVideoPosters(std::shared_ptr<QList<ClipboardItem>> 
         for (const QUuid& id : std::as_const(*updated))
             noteCardThumbnailUpdated(id);
     };
-    if (position >= candidates->size() || token.isCancelled() || m_isClipboardScrolling) {
+    if (position >= candidates->size() || token.isCancelled() || m_cardWork->isClipboardScrolling()) {
         finish();
         return;
     }
     const ClipboardItem item = candidates->at(position);
     const QImage current = currentCardImage(item);
     if (!current.isNull() && m_previewRenderer->looksLikeMediaContentFrame(current, item)) {
-        m_completedVideoPosterItemIDs.insert(item.id);
+        m_cardWork->markVideoPosterDone(item.id);
         continueVideoPosters(candidates, position + 1, updated, token);
         return;
     }
@@ -1231,13 +1176,13 @@ void ClipboardStore::continueVideoPosters(std::shared_ptr<QList<ClipboardItem>> 
                 continueVideoPosters(candidates, position + 1, updated, token);
                 return;
             }
-            if (token.isCancelled() || m_isClipboardScrolling) {
+            if (token.isCancelled() || m_cardWork->isClipboardScrolling()) {
                 finish();
                 return;
             }
             if (m_presentationCache->updateThumbnail(item.id, frame))
                 updated->append(item.id);
-            m_completedVideoPosterItemIDs.insert(item.id);
+            m_cardWork->markVideoPosterDone(item.id);
             persistPoster(item.id, frame);
             m_scheduler.post(this,
                 [this, candidates, position, updated, token] { continueVideoPosters(candidates, position + 1, updated, token); });
@@ -1247,11 +1192,11 @@ void ClipboardStore::continueVideoPosters(std::shared_ptr<QList<ClipboardItem>> 
 
 void ClipboardStore::persistPoster(const QUuid& id, const QImage& frame)
 {
-    if (m_isClipboardScrolling)
+    if (m_cardWork->isClipboardScrolling())
         return;
     whenFinished(
         ClipboardCardPreviewCache::encodeThumbnailPNG(frame, posterMaxPixelSize), [this, id](std::optional<QByteArray> data) {
-            if (m_isClipboardScrolling || !data || catalogIndex(id) < 0)
+            if (m_cardWork->isClipboardScrolling() || !data || catalogIndex(id) < 0)
                 return;
             // The poster joins the clip's full record: load it first so that nothing stored is lost.
             loadFullItem(id, [this, id, data](std::optional<ClipboardItem> full, bool complete) {
@@ -1339,7 +1284,7 @@ void ClipboardStore::finishPayloadLoad(
     bool changed = false;
     if (const std::optional<ClipboardItem> resolved = resolvedItem(id))
         changed
-            = m_presentationCache->updateItemPreservingThumbnail(*resolved, quickCopyLabel(id), m_relativeTimeReference, image);
+            = m_presentationCache->updateItemPreservingThumbnail(*resolved, quickCopyLabel(id), m_cardWork->relativeTimeReference(), image);
     if (refreshSnapshot)
         m_filteredItemsCacheRevision = -1;
     if (changed)
@@ -1351,7 +1296,7 @@ QList<QUuid> ClipboardStore::visiblePayloadTargetIDs()
 {
     const ClipboardScrollPresentationPolicy::VisibleList visible = visibleList();
     return ClipboardScrollPresentationPolicy::payloadPreloadTargets(
-        visible, m_selectedItemID, m_scrollViewportItemIDs, m_previewedItemID, [&](const QUuid& id) {
+        visible, m_strip.selectedItemID(), m_cardWork->scrollViewportItemIDs(), m_preview.previewedItemID(), [&](const QUuid& id) {
             const std::optional<qsizetype> position = sortedPositionOf(id);
             if (!position)
                 return false;
@@ -1367,13 +1312,13 @@ void ClipboardStore::preloadVisiblePayloads()
     QList<QUuid> targets = visiblePayloadTargetIDs();
     if (targets.isEmpty())
         return;
-    const ClipboardTaskSlot::Token token = m_preloadPayloadTask.begin();
+    const ClipboardTaskSlot::Token token = m_cardWork->preloadPayloadTask().begin();
     runPreload(std::move(targets), 0, token);
 }
 
 void ClipboardStore::runPreload(QList<QUuid> targets, qsizetype position, ClipboardTaskSlot::Token token)
 {
-    if (position >= targets.size() || token.isCancelled() || m_isClipboardScrolling)
+    if (position >= targets.size() || token.isCancelled() || m_cardWork->isClipboardScrolling())
         return;
     const QUuid id = targets.at(position);
     ensurePayloadLoaded(
@@ -1389,59 +1334,9 @@ void ClipboardStore::runPreload(QList<QUuid> targets, qsizetype position, Clipbo
 
 // MARK: - Selection and keys
 
-bool ClipboardStore::setSelectedItemID(const std::optional<QUuid>& id)
-{
-    return assign(m_selectedItemID, id, &ClipboardStore::selectedItemIDChanged);
-}
-
-void ClipboardStore::setLingeringSelectionItemID(const std::optional<QUuid>& id)
-{
-    assign(m_lingeringSelectionItemID, id, &ClipboardStore::lingeringSelectionItemIDChanged);
-}
-
-void ClipboardStore::setShouldScrollToSelection(bool value)
-{
-    assign(m_shouldScrollToSelection, value, &ClipboardStore::shouldScrollToSelectionChanged);
-}
-
-void ClipboardStore::setShouldAnimateSelectionScroll(bool value)
-{
-    assign(m_shouldAnimateSelectionScroll, value, &ClipboardStore::shouldAnimateSelectionScrollChanged);
-}
-
-void ClipboardStore::setIsSearchFocused(bool value) { assign(m_isSearchFocused, value, &ClipboardStore::isSearchFocusedChanged); }
-
-void ClipboardStore::requestSelectionScroll()
-{
-    ++m_selectionScrollRequestID; // wraps
-    emit selectionScrollRequestIDChanged();
-}
-
-void ClipboardStore::bumpSelectionRevision()
-{
-    ++m_selectionRevision;
-    emit selectionRevisionChanged();
-}
-
-void ClipboardStore::setProgrammaticSelectionScroll(bool value)
-{
-    assign(m_isProgrammaticSelectionScroll, value, &ClipboardStore::isProgrammaticSelectionScrollChanged);
-}
-
-void ClipboardStore::setRevealingOffscreenSelection(bool value)
-{
-    assign(m_isRevealingOffscreenSelection, value, &ClipboardStore::isRevealingOffscreenSelectionChanged);
-}
-
-void ClipboardStore::bumpProgrammaticSelectionScrollGeneration()
-{
-    ++m_programmaticSelectionScrollGeneration; // wraps
-    emit programmaticSelectionScrollGenerationChanged();
-}
-
 void ClipboardStore::moveSelection(int delta, bool animated)
 {
-    if (m_previewedItemID)
+    if (m_preview.isPreviewing())
         return;
     setShouldAnimateSelectionScroll(animated);
     ensureSelectionIsVisible();
@@ -1452,14 +1347,14 @@ void ClipboardStore::moveSelection(int delta, bool animated)
         clearProgrammaticSelectionScroll();
         return;
     }
-    const qsizetype current = m_selectedItemID ? visibleIndex(*m_selectedItemID).value_or(0) : 0;
-    const std::optional<QUuid> currentID = m_selectedItemID ? m_selectedItemID : std::optional(visibleEntry(current).id);
+    const qsizetype current = m_strip.selectedItemID() ? visibleIndex(*m_strip.selectedItemID()).value_or(0) : 0;
+    const std::optional<QUuid> currentID = m_strip.selectedItemID() ? m_strip.selectedItemID() : std::optional(visibleEntry(current).id);
     const bool regression = isRegressionEnabled();
 
-    if (!regression && ClipboardSelectionScrollPolicy::shouldRevealSelectionBeforeMove(currentID, m_scrollViewportItemIDs)
-        && (m_isRevealingOffscreenSelection || !m_isProgrammaticSelectionScroll)) {
+    if (!regression && ClipboardSelectionScrollPolicy::shouldRevealSelectionBeforeMove(currentID, m_cardWork->scrollViewportItemIDs())
+        && (m_strip.isRevealingOffscreenSelection() || !m_strip.isProgrammaticSelectionScroll())) {
         setShouldScrollToSelection(true);
-        assign(m_selectionScrollDelta, 0, &ClipboardStore::selectionScrollDeltaChanged);
+        m_strip.setSelectionScrollDelta(0);
         clearLingeringSelection();
         setRevealingOffscreenSelection(true);
         beginProgrammaticSelectionScroll();
@@ -1484,18 +1379,18 @@ void ClipboardStore::moveSelection(int delta, bool animated)
         return;
     }
 
-    const bool scroll = ClipboardSelectionScrollPolicy::shouldScrollToItem(newID, m_scrollViewportItemIDs, currentID);
+    const bool scroll = ClipboardSelectionScrollPolicy::shouldScrollToItem(newID, m_cardWork->scrollViewportItemIDs(), currentID);
     setShouldScrollToSelection(scroll);
-    assign(m_selectionScrollDelta, delta, &ClipboardStore::selectionScrollDeltaChanged);
+    m_strip.setSelectionScrollDelta(delta);
     if (scroll) {
-        if (currentID && m_scrollViewportItemIDs.contains(*currentID))
+        if (currentID && m_cardWork->scrollViewportItemIDs().contains(*currentID))
             setLingeringSelectionItemID(currentID);
         beginProgrammaticSelectionScroll();
     } else {
         clearLingeringSelection();
         setShouldAnimateSelectionScroll(false);
-        if (m_isProgrammaticSelectionScroll)
-            finishProgrammaticSelectionScroll(m_programmaticSelectionScrollGeneration);
+        if (m_strip.isProgrammaticSelectionScroll())
+            finishProgrammaticSelectionScroll(m_strip.programmaticSelectionScrollGeneration());
     }
     setSelectedItemID(newID);
     bumpSelectionRevision();
@@ -1511,7 +1406,7 @@ void ClipboardStore::ensureSelectionIsVisible()
         setSelectedItemID(std::nullopt);
         return;
     }
-    if (m_selectedItemID && visibleIndex(*m_selectedItemID))
+    if (m_strip.selectedItemID() && visibleIndex(*m_strip.selectedItemID()))
         return;
     setSelectedItemID(visibleEntry(0).id);
     setShouldScrollToSelection(true);
@@ -1523,8 +1418,8 @@ std::optional<ClipboardItem> ClipboardStore::selectedItem()
     ensureSelectionIsVisible();
     if (filteredCount() == 0)
         return std::nullopt;
-    if (m_selectedItemID) {
-        if (const std::optional<qsizetype> position = visibleIndex(*m_selectedItemID))
+    if (m_strip.selectedItemID()) {
+        if (const std::optional<qsizetype> position = visibleIndex(*m_strip.selectedItemID()))
             return filteredItemAt(*position);
     }
     return filteredItemAt(0);
@@ -1532,9 +1427,9 @@ std::optional<ClipboardItem> ClipboardStore::selectedItem()
 
 std::optional<qsizetype> ClipboardStore::selectedVisibleIndex()
 {
-    if (!m_selectedItemID)
+    if (!m_strip.selectedItemID())
         return std::nullopt;
-    return visibleIndex(*m_selectedItemID);
+    return visibleIndex(*m_strip.selectedItemID());
 }
 
 std::optional<ClipboardItem> ClipboardStore::itemAtVisibleShortcutIndex(int index)
@@ -1583,14 +1478,14 @@ void ClipboardStore::beginProgrammaticSelectionScroll()
 
 void ClipboardStore::finishProgrammaticSelectionScroll(quint64 generation)
 {
-    if (generation != m_programmaticSelectionScrollGeneration)
+    if (generation != m_strip.programmaticSelectionScrollGeneration())
         return;
     setProgrammaticSelectionScroll(false);
     setRevealingOffscreenSelection(false);
-    if (m_selectedItemID) {
-        if (!m_scrollViewportItemIDs.contains(*m_selectedItemID)) {
-            QSet<QUuid> ids = m_scrollViewportItemIDs;
-            ids.insert(*m_selectedItemID);
+    if (m_strip.selectedItemID()) {
+        if (!m_cardWork->scrollViewportItemIDs().contains(*m_strip.selectedItemID())) {
+            QSet<QUuid> ids = m_cardWork->scrollViewportItemIDs();
+            ids.insert(*m_strip.selectedItemID());
             setScrollViewportItemIDs(ids);
         }
         clearLingeringSelection();
@@ -1603,7 +1498,7 @@ void ClipboardStore::clearProgrammaticSelectionScroll()
     bumpProgrammaticSelectionScrollGeneration();
     setProgrammaticSelectionScroll(false);
     setRevealingOffscreenSelection(false);
-    if (m_isClipboardScrolling)
+    if (m_cardWork->isClipboardScrolling())
         endClipboardScrolling();
 }
 
@@ -1612,7 +1507,7 @@ void ClipboardStore::abandonProgrammaticSelectionScrollForPreview()
     bumpProgrammaticSelectionScrollGeneration();
     setProgrammaticSelectionScroll(false);
     setRevealingOffscreenSelection(false);
-    if (m_isClipboardScrolling) {
+    if (m_cardWork->isClipboardScrolling()) {
         setClipboardScrolling(false);
         suspendBackgroundPresentationWork();
     }
@@ -1621,24 +1516,7 @@ void ClipboardStore::abandonProgrammaticSelectionScrollForPreview()
 void ClipboardStore::clearSearchAndFocus()
 {
     setSearchQuery(QString());
-    setIsSearchFocused(false);
-    m_searchBlurRequestID = QUuid::createUuid();
-    emit searchBlurRequestIDChanged();
-}
-
-void ClipboardStore::requestSearchFocus()
-{
-    m_searchFocusRequestID = QUuid::createUuid();
-    emit searchFocusRequestIDChanged();
-}
-
-void ClipboardStore::blurSearchIfFocused()
-{
-    if (!m_isSearchFocused)
-        return;
-    setIsSearchFocused(false);
-    m_searchBlurRequestID = QUuid::createUuid();
-    emit searchBlurRequestIDChanged();
+    m_strip.requestSearchBlur();
 }
 
 // MARK: - Preview
@@ -1648,7 +1526,7 @@ void ClipboardStore::previewSelectedItem()
     const std::optional<ClipboardItem> item = selectedItem();
     if (!item)
         return;
-    if (m_previewedItemID == item->id)
+    if (m_preview.isPreviewing(item->id))
         closePreview();
     else
         openPreview(item->id);
@@ -1664,13 +1542,11 @@ QImage ClipboardStore::cachedThumbnailForPreview(const ClipboardItem& item)
 
 void ClipboardStore::openPreview(const QUuid& id)
 {
-    if (m_previewedItemID == id)
+    if (m_preview.isPreviewing(id))
         return;
     const std::optional<ClipboardItem> resolved = resolvedItem(id);
     if (!resolved)
         return;
-    m_previewRetentionClearTask.cancel();
-    m_previewRetentionItem.reset();
     clearLingeringSelection();
     abandonProgrammaticSelectionScrollForPreview();
     blurSearchIfFocused();
@@ -1691,13 +1567,10 @@ void ClipboardStore::openPreview(const QUuid& id)
         poster = m_presentationCache->cachedThumbnail(id);
     if (poster.isNull())
         poster = m_previewCache->decodedThumbnail(id);
-    m_previewPosterImage = poster;
-    m_previewOverlayItem = item;
-    m_previewedItemID = id;
-    notifyPreviewPresentationChanged();
+    m_preview.open(item, poster);
 
     m_scheduler.post(this, [this, id] {
-        if (m_previewedItemID != id)
+        if (!m_preview.isPreviewing(id))
             return;
         clearLingeringSelection();
         setSelectedItemID(id);
@@ -1706,80 +1579,64 @@ void ClipboardStore::openPreview(const QUuid& id)
     if (m_persistence.defersHeavyPayloads() && !m_payloads.isCached(id)) {
         // The overlay shows the whole clip: replace the light record once its content is in.
         ensurePayloadLoaded(id, false, [this, id](bool) {
-            if (m_previewedItemID != id || !m_payloads.isCached(id))
+            if (!m_preview.isPreviewing(id) || !m_payloads.isCached(id))
                 return;
             std::optional<ClipboardItem> full = resolvedItem(id);
             if (!full)
                 return;
             ClipboardItem updated = itemWithFileBookmarkIfNeeded(*full);
-            if (m_previewOverlayItem && m_previewOverlayItem->fileBookmarkData && !updated.fileBookmarkData)
-                updated.fileBookmarkData = m_previewOverlayItem->fileBookmarkData;
-            if (m_previewOverlayItem == updated)
+            const std::optional<ClipboardItem>& shown = m_preview.overlayItem();
+            if (shown && shown->fileBookmarkData && !updated.fileBookmarkData)
+                updated.fileBookmarkData = shown->fileBookmarkData;
+            if (shown == updated)
                 return;
-            m_previewOverlayItem = updated;
-            if (m_previewPosterImage.isNull())
-                m_previewPosterImage = cachedThumbnailForPreview(updated);
-            notifyPreviewPresentationChanged();
+            m_preview.replaceOverlayItem(
+                updated, m_preview.posterImage().isNull() ? cachedThumbnailForPreview(updated) : QImage());
         });
     }
 }
 
 void ClipboardStore::closePreview()
 {
-    if (!m_previewedItemID && !m_previewOverlayItem) {
-        m_previewRetentionClearTask.cancel();
-        m_previewRetentionItem.reset();
-        m_previewPosterImage = QImage();
+    if (!m_preview.isPreviewing() && !m_preview.overlayItem()) {
+        m_preview.dropRetention();
         return;
     }
-    const std::optional<ClipboardItem> closed = m_previewOverlayItem ? m_previewOverlayItem : previewedItem();
-    QImage poster = m_previewPosterImage;
+    const std::optional<ClipboardItem> closed = m_preview.overlayItem() ? m_preview.overlayItem() : previewedItem();
+    QImage poster = m_preview.posterImage();
     if (poster.isNull() && closed)
         poster = cachedThumbnailForPreview(*closed);
     if (poster.isNull() && closed && closed->thumbnailData)
         poster = ClipboardCardPreviewCache::decodeNow(*closed->thumbnailData);
-    m_previewRetentionItem = closed;
-    m_previewedItemID.reset();
-    m_previewOverlayItem.reset();
-    m_previewPosterImage = QImage();
-    m_regressionPreviewZoomScale.reset();
+    m_preview.close(closed);
     clearLingeringSelection();
     abandonProgrammaticSelectionScrollForPreview();
     blurSearchIfFocused();
-    notifyPreviewPresentationChanged();
+    m_preview.announce();
     m_presentationCache->cancelPendingUpgrades();
-    m_suppressThumbnailUpgradesUntil = m_clock.uptime() + upgradeSuppressionAfterPreviewSeconds;
+    m_cardWork->suppressThumbnailUpgrades(upgradeSuppressionAfterPreviewSeconds);
     if (closed) {
         const QUuid id = closed->id;
         if (m_presentationCache->cachedThumbnail(id).isNull() && !poster.isNull()
             && m_presentationCache->updateThumbnail(id, poster)) {
             m_scheduler.post(this, [this, id] {
-                if (!m_previewedItemID)
+                if (!m_preview.isPreviewing())
                     noteCardThumbnailUpdated(id);
             });
         }
-        if (m_selectedItemID != id)
+        if (m_strip.selectedItemID() != id)
             setSelectedItemID(id);
     }
-    schedulePreviewRetentionClear();
-}
-
-void ClipboardStore::schedulePreviewRetentionClear()
-{
-    const ClipboardTaskSlot::Token token = m_previewRetentionClearTask.begin();
-    m_previewRetentionClearTask.setTimer(m_scheduler.after(previewRetentionSeconds, this, [this, token] {
-        if (!token.isCancelled() && !m_previewedItemID)
-            m_previewRetentionItem.reset();
-    }));
 }
 
 std::optional<ClipboardItem> ClipboardStore::previewedItem()
 {
-    if (m_previewOverlayItem && m_previewOverlayItem->id == m_previewedItemID)
-        return m_previewOverlayItem;
-    if (m_previewedItemID) {
-        if (std::optional<ClipboardItem> item = resolvedItem(*m_previewedItemID)) {
-            m_previewOverlayItem = item;
+    const std::optional<QUuid> previewed = m_preview.previewedItemID();
+    if (m_preview.overlayItem() && m_preview.overlayItem()->id == previewed)
+        return m_preview.overlayItem();
+    if (previewed) {
+        if (std::optional<ClipboardItem> item = resolvedItem(*previewed)) {
+            m_preview.cacheOverlayItem(*item);
             return item;
         }
     }
@@ -1788,18 +1645,13 @@ std::optional<ClipboardItem> ClipboardStore::previewedItem()
 
 // MARK: - What the regression channel's hooks use
 
-void ClipboardStore::setRegressionPointerHoverItemID(const std::optional<QUuid>& id)
-{
-    assign(m_regressionPointerHoverItemID, id, &ClipboardStore::regressionPointerHoverItemIDChanged);
-}
-
 void ClipboardStore::replaceHistoryInMemory(const QList<ClipboardItem>& items)
 {
     m_presentationCache->clear();
     m_payloads.clear();
-    m_postScrollThumbnailUpgradeTask.cancel();
-    m_videoPosterBackfillTask.cancel();
-    m_completedVideoPosterItemIDs.clear();
+    m_cardWork->thumbnailUpgradeTask().cancel();
+    m_cardWork->videoPosterTask().cancel();
+    m_cardWork->forgetVideoPosters();
     replaceCatalog(items, true);
 
     setSearchQuery(QString());
@@ -1808,24 +1660,11 @@ void ClipboardStore::replaceHistoryInMemory(const QList<ClipboardItem>& items)
     setScrollViewportItemIDs({});
     clearLingeringSelection();
     clearProgrammaticSelectionScroll();
-    if (!m_deferredThumbnailUpdateIDs.isEmpty()) {
-        m_deferredThumbnailUpdateIDs.clear();
-        emit deferredThumbnailUpdateIDsChanged();
-    }
-    m_deferredThumbnailFlushTask.cancel();
-    m_previewedItemID.reset();
-    m_previewOverlayItem.reset();
-    m_previewRetentionItem.reset();
-    m_previewRetentionClearTask.cancel();
-    m_previewPosterImage = QImage();
+    m_cardWork->dropDeferredThumbnailUpdates();
     setRegressionPointerHoverItemID(std::nullopt);
-    m_regressionPreviewZoomScale.reset();
-    notifyPreviewPresentationChanged();
-    assign(m_selectionRevision, 0, &ClipboardStore::selectionRevisionChanged);
-    assign(m_selectionScrollRequestID, quint64(0), &ClipboardStore::selectionScrollRequestIDChanged);
-    setShouldAnimateSelectionScroll(false);
-    setShouldScrollToSelection(false);
-    m_relativeTimeReference = m_clock.now();
+    m_preview.reset();
+    m_strip.resetScrollRequests();
+    m_cardWork->resetRelativeTimeReference();
     invalidateFilteredItemsCache();
     const FilteredClipboardSnapshot fresh = computeFilteredSnapshot();
     setSelectedItemID(
@@ -1839,9 +1678,9 @@ bool ClipboardStore::replaceCardThumbnail(const QUuid& id, const QImage& image)
 
 void ClipboardStore::countSelectionAsOnScreen()
 {
-    if (m_selectedItemID && !m_scrollViewportItemIDs.contains(*m_selectedItemID)) {
-        QSet<QUuid> ids = m_scrollViewportItemIDs;
-        ids.insert(*m_selectedItemID);
+    if (m_strip.selectedItemID() && !m_cardWork->scrollViewportItemIDs().contains(*m_strip.selectedItemID())) {
+        QSet<QUuid> ids = m_cardWork->scrollViewportItemIDs();
+        ids.insert(*m_strip.selectedItemID());
         setScrollViewportItemIDs(ids);
     }
 }

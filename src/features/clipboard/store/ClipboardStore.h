@@ -1,11 +1,14 @@
 #pragma once
 
 #include "ClipboardCardMetrics.h"
+#include "ClipboardCardWork.h"
 #include "ClipboardCardPresentation.h"
 #include "ClipboardListModel.h"
 #include "ClipboardPayloadResidency.h"
+#include "ClipboardPreviewState.h"
 #include "ClipboardScrollPresentationPolicy.h"
 #include "ClipboardSearchIndex.h"
+#include "ClipboardStripState.h"
 #include "ClipboardTaskSlot.h"
 #include "DeletedClipboardItem.h"
 #include "FilteredClipboardSnapshot.h"
@@ -61,6 +64,9 @@ class ClipboardStore final : public QObject, public ClipboardItemSink {
     Q_PROPERTY(QUuid searchBlurRequestID READ searchBlurRequestID NOTIFY searchBlurRequestIDChanged)
     Q_PROPERTY(ClipboardListModel* listModel READ listModel CONSTANT)
     Q_PROPERTY(ClipboardPayloadResidency* payloads READ payloads CONSTANT)
+    Q_PROPERTY(ClipboardPreviewState* preview READ preview CONSTANT)
+    Q_PROPERTY(ClipboardStripState* strip READ strip CONSTANT)
+    Q_PROPERTY(ClipboardCardWork* cardWork READ cardWork CONSTANT)
     Q_PROPERTY(int itemsRevision READ itemsRevision NOTIFY itemsRevisionChanged)
     Q_PROPERTY(int catalogCount READ catalogCount NOTIFY catalogChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
@@ -88,14 +94,14 @@ class ClipboardStore final : public QObject, public ClipboardItemSink {
 public:
     // Timings, in seconds.
     static constexpr double undoWindowSeconds = 3.0;
-    static constexpr double copiedBadgeSeconds = 0.9;
+    static constexpr double copiedBadgeSeconds = ClipboardStripState::copiedBadgeSeconds;
     static constexpr double selectionPreloadDelaySeconds = 0.12;
     static constexpr double deferredThumbnailFlushDelaySeconds = 0.28;
     static constexpr double scrollSettlePreloadDelaySeconds = 0.36;
     static constexpr double thumbnailUpgradeDelaySeconds = 0.52;
     static constexpr double videoPosterDelaySeconds = 0.64;
     static constexpr double presentationPruneDelaySeconds = 0.9;
-    static constexpr double previewRetentionSeconds = 0.24;
+    static constexpr double previewRetentionSeconds = ClipboardPreviewState::retentionSeconds;
     static constexpr double upgradeSuppressionAfterPreviewSeconds = 0.45;
     // Histories at least this long are indexed for search on a worker thread.
     static constexpr qsizetype backgroundIndexThreshold = 1000;
@@ -199,26 +205,28 @@ public:
     void loadFullItem(const QUuid& id, std::function<void(std::optional<ClipboardItem> item, bool complete)> done);
 
     // MARK: Viewport and card work
+    // The state of the background card work; the store runs the work over its history.
+    ClipboardCardWork* cardWork() const { return m_cardWork.get(); }
     ClipboardCardPresentation presentation(const ClipboardItem& item);
     void replaceClipboardScrollViewport(const QSet<QUuid>& ids);
-    const QSet<QUuid>& scrollViewportItemIDs() const { return m_scrollViewportItemIDs; }
-    bool isClipboardScrolling() const { return m_isClipboardScrolling; }
+    const QSet<QUuid>& scrollViewportItemIDs() const { return m_cardWork->scrollViewportItemIDs(); }
+    bool isClipboardScrolling() const { return m_cardWork->isClipboardScrolling(); }
     void beginClipboardScrolling();
     void endClipboardScrolling();
     void prunePresentationCache();
     void refreshVisibleRelativeTimes();
-    QDateTime relativeTimeReference() const { return m_relativeTimeReference; }
+    QDateTime relativeTimeReference() const { return m_cardWork->relativeTimeReference(); }
 
     // MARK: Thumbnails and posters
     void requestCardThumbnail(const ClipboardItem& item, const ClipboardCardMetrics& metrics);
     void scheduleThumbnailUpgrade(
         const ClipboardItem& item, const ClipboardCardMetrics& metrics, std::function<void(const QUuid&)> onUpdate);
-    void noteCardThumbnailUpdated(const QUuid& itemID);
+    void noteCardThumbnailUpdated(const QUuid& itemID) { m_cardWork->noteThumbnailUpdated(itemID); }
     void scheduleVisibleThumbnailUpgradesDebounced();
     void scheduleVideoPosterBackfillDebounced();
     void cancelPendingThumbnailWork();
-    const QSet<QUuid>& deferredThumbnailUpdateIDs() const { return m_deferredThumbnailUpdateIDs; }
-    const QSet<QUuid>& completedVideoPosterItemIDs() const { return m_completedVideoPosterItemIDs; }
+    const QSet<QUuid>& deferredThumbnailUpdateIDs() const { return m_cardWork->deferredThumbnailUpdateIDs(); }
+    const QSet<QUuid>& completedVideoPosterItemIDs() const { return m_cardWork->completedVideoPosterItemIDs(); }
 
     // MARK: Payloads
     // Loads one clip's payload into memory and refreshes its card; `done` gets true when this
@@ -230,10 +238,13 @@ public:
     QList<QUuid> visiblePayloadTargetIDs();
 
     // MARK: Selection and keys
-    std::optional<QUuid> selectedItemID() const { return m_selectedItemID; }
-    QUuid selectedItemIDValue() const { return m_selectedItemID.value_or(QUuid()); }
-    std::optional<QUuid> lingeringSelectionItemID() const { return m_lingeringSelectionItemID; }
-    QUuid lingeringSelectionItemIDValue() const { return m_lingeringSelectionItemID.value_or(QUuid()); }
+    // The strip's own state (selection, scroll requests, search focus, badges); the store moves
+    // the selection over its filtered list.
+    ClipboardStripState* strip() { return &m_strip; }
+    std::optional<QUuid> selectedItemID() const { return m_strip.selectedItemID(); }
+    QUuid selectedItemIDValue() const { return m_strip.selectedItemID().value_or(QUuid()); }
+    std::optional<QUuid> lingeringSelectionItemID() const { return m_strip.lingeringSelectionItemID(); }
+    QUuid lingeringSelectionItemIDValue() const { return m_strip.lingeringSelectionItemID().value_or(QUuid()); }
     void moveSelection(int delta, bool animated = false);
     void ensureSelectionIsVisible();
     std::optional<ClipboardItem> selectedItem();
@@ -246,41 +257,44 @@ public:
     void finishProgrammaticSelectionScroll(quint64 generation);
     void clearProgrammaticSelectionScroll();
     void clearSearchAndFocus();
-    void requestSearchFocus();
+    void requestSearchFocus() { m_strip.requestSearchFocus(); }
 
-    bool isSearchFocused() const { return m_isSearchFocused; }
-    void setIsSearchFocused(bool value);
-    QUuid searchFocusRequestID() const { return m_searchFocusRequestID; }
-    QUuid searchBlurRequestID() const { return m_searchBlurRequestID; }
-    bool shouldScrollToSelection() const { return m_shouldScrollToSelection; }
-    void setShouldScrollToSelection(bool value);
-    bool shouldAnimateSelectionScroll() const { return m_shouldAnimateSelectionScroll; }
-    void setShouldAnimateSelectionScroll(bool value);
-    quint64 selectionScrollRequestID() const { return m_selectionScrollRequestID; }
-    int selectionScrollDelta() const { return m_selectionScrollDelta; }
-    int selectionRevision() const { return m_selectionRevision; }
-    bool isProgrammaticSelectionScroll() const { return m_isProgrammaticSelectionScroll; }
-    bool isRevealingOffscreenSelection() const { return m_isRevealingOffscreenSelection; }
-    quint64 programmaticSelectionScrollGeneration() const { return m_programmaticSelectionScrollGeneration; }
+    bool isSearchFocused() const { return m_strip.isSearchFocused(); }
+    void setIsSearchFocused(bool value) { m_strip.setIsSearchFocused(value); }
+    QUuid searchFocusRequestID() const { return m_strip.searchFocusRequestID(); }
+    QUuid searchBlurRequestID() const { return m_strip.searchBlurRequestID(); }
+    bool shouldScrollToSelection() const { return m_strip.shouldScrollToSelection(); }
+    void setShouldScrollToSelection(bool value) { m_strip.setShouldScrollToSelection(value); }
+    bool shouldAnimateSelectionScroll() const { return m_strip.shouldAnimateSelectionScroll(); }
+    void setShouldAnimateSelectionScroll(bool value) { m_strip.setShouldAnimateSelectionScroll(value); }
+    quint64 selectionScrollRequestID() const { return m_strip.selectionScrollRequestID(); }
+    int selectionScrollDelta() const { return m_strip.selectionScrollDelta(); }
+    int selectionRevision() const { return m_strip.selectionRevision(); }
+    bool isProgrammaticSelectionScroll() const { return m_strip.isProgrammaticSelectionScroll(); }
+    bool isRevealingOffscreenSelection() const { return m_strip.isRevealingOffscreenSelection(); }
+    quint64 programmaticSelectionScrollGeneration() const { return m_strip.programmaticSelectionScrollGeneration(); }
 
-    std::optional<QUuid> copiedItemID() const { return m_copiedItemID; }
-    QUuid copiedItemIDValue() const { return m_copiedItemID.value_or(QUuid()); }
-    std::optional<QUuid> deletingItemID() const { return m_deletingItemID; }
-    QUuid deletingItemIDValue() const { return m_deletingItemID.value_or(QUuid()); }
-    void setDeletingItemID(const std::optional<QUuid>& id);
+    std::optional<QUuid> copiedItemID() const { return m_strip.copiedItemID(); }
+    QUuid copiedItemIDValue() const { return m_strip.copiedItemID().value_or(QUuid()); }
+    std::optional<QUuid> deletingItemID() const { return m_strip.deletingItemID(); }
+    QUuid deletingItemIDValue() const { return m_strip.deletingItemID().value_or(QUuid()); }
+    void setDeletingItemID(const std::optional<QUuid>& id) { m_strip.setDeletingItemID(id); }
     void setDeletingItemIDValue(const QUuid& id) { setDeletingItemID(id.isNull() ? std::nullopt : std::optional(id)); }
 
     // MARK: Preview (plain fields; previewPresentationDidChange announces every change)
+    // The preview's own state; the store opens and closes it, since both touch the selection, the
+    // search focus and the card work.
+    ClipboardPreviewState* preview() { return &m_preview; }
     void previewSelectedItem();
     void openPreview(const QUuid& id);
     void closePreview();
     std::optional<ClipboardItem> previewedItem();
-    std::optional<QUuid> previewedItemID() const { return m_previewedItemID; }
-    const std::optional<ClipboardItem>& previewOverlayItem() const { return m_previewOverlayItem; }
-    const std::optional<ClipboardItem>& previewRetentionItem() const { return m_previewRetentionItem; }
-    QImage previewPosterImage() const { return m_previewPosterImage; }
-    void setPreviewPosterImage(const QImage& image) { m_previewPosterImage = image; }
-    std::optional<double> regressionPreviewZoomScale() const { return m_regressionPreviewZoomScale; }
+    std::optional<QUuid> previewedItemID() const { return m_preview.previewedItemID(); }
+    const std::optional<ClipboardItem>& previewOverlayItem() const { return m_preview.overlayItem(); }
+    const std::optional<ClipboardItem>& previewRetentionItem() const { return m_preview.retentionItem(); }
+    QImage previewPosterImage() const { return m_preview.posterImage(); }
+    void setPreviewPosterImage(const QImage& image) { m_preview.setPosterImage(image); }
+    std::optional<double> regressionPreviewZoomScale() const { return m_preview.regressionZoomScale(); }
 
     // MARK: What the regression channel's hooks use (memory only; nothing is queued for the disk)
     // Replaces the whole history in memory and resets every piece of view state: no preview,
@@ -293,10 +307,10 @@ public:
     // The ids of the listed clips, in list order.
     QList<QUuid> visibleIDs();
     // The card drawn as if the pointer rested on it, and the preview's forced zoom.
-    std::optional<QUuid> regressionPointerHoverItemID() const { return m_regressionPointerHoverItemID; }
-    QUuid regressionPointerHoverItemIDValue() const { return m_regressionPointerHoverItemID.value_or(QUuid()); }
-    void setRegressionPointerHoverItemID(const std::optional<QUuid>& id);
-    void setRegressionPreviewZoomScale(std::optional<double> scale) { m_regressionPreviewZoomScale = scale; }
+    std::optional<QUuid> regressionPointerHoverItemID() const { return m_strip.regressionPointerHoverItemID(); }
+    QUuid regressionPointerHoverItemIDValue() const { return m_strip.regressionPointerHoverItemID().value_or(QUuid()); }
+    void setRegressionPointerHoverItemID(const std::optional<QUuid>& id) { m_strip.setRegressionPointerHoverItemID(id); }
+    void setRegressionPreviewZoomScale(std::optional<double> scale) { m_preview.setRegressionZoomScale(scale); }
 
 signals:
     void searchQueryChanged();
@@ -330,6 +344,10 @@ signals:
     void cardThumbnailDidUpdate(const QUuid& itemID);
     // The preview opened, closed or was cleared; observers re-read the preview fields.
     void previewPresentationDidChange();
+    // A captured clip was taken in and leads the history.
+    void clipAdded(const QUuid& id);
+    // A clip left the history (deleted by the user).
+    void clipRemoved(const QUuid& id);
 
 private:
     // MARK: Catalog upkeep
@@ -388,18 +406,18 @@ private:
     void completeDeletedItem(const QUuid& id, const ClipboardItemPayload& payload);
 
     // MARK: Card work
-    void setClipboardScrolling(bool value);
-    void suspendBackgroundPresentationWork();
+    void setClipboardScrolling(bool value) { m_cardWork->setClipboardScrolling(value); }
+    void suspendBackgroundPresentationWork() { m_cardWork->suspend(); }
     void schedulePresentationPruneDebounced();
     void schedulePreloadVisiblePayloadsAfterScrollSettle();
     void scheduleDeferredThumbnailFlush();
-    void flushDeferredThumbnailUpdates();
+    void flushDeferredThumbnailUpdates() { m_cardWork->flushDeferredThumbnailUpdates(); }
     void upgradeVisibleThumbnails();
     void runPreload(QList<QUuid> targets, qsizetype position, ClipboardTaskSlot::Token token);
     void finishPayloadLoad(const QUuid& id, const QImage& image, bool refreshSnapshot, const std::function<void(bool)>& done);
     void startDeferredThumbnailTask(const QUuid& id, const ClipboardCardMetrics& metrics);
     bool expectsDeferredThumbnail(const ClipboardItem& item) const;
-    bool isSuppressingThumbnailUpgrades();
+    bool isSuppressingThumbnailUpgrades() { return m_cardWork->isSuppressingThumbnailUpgrades(); }
     void precomputeVideoPostersForViewport(ClipboardTaskSlot::Token token);
     void continueVideoPosters(std::shared_ptr<QList<ClipboardItem>> candidates, qsizetype position,
         std::shared_ptr<QList<QUuid>> updated, ClipboardTaskSlot::Token token);
@@ -408,21 +426,19 @@ private:
     QImage currentCardImage(const ClipboardItem& item);
 
     // MARK: Selection and preview
-    bool setSelectedItemID(const std::optional<QUuid>& id);
-    void setLingeringSelectionItemID(const std::optional<QUuid>& id);
-    void clearLingeringSelection() { setLingeringSelectionItemID(std::nullopt); }
-    void requestSelectionScroll();
-    void bumpSelectionRevision();
-    void setProgrammaticSelectionScroll(bool value);
-    void setRevealingOffscreenSelection(bool value);
-    void bumpProgrammaticSelectionScrollGeneration();
+    bool setSelectedItemID(const std::optional<QUuid>& id) { return m_strip.setSelectedItemID(id); }
+    void setLingeringSelectionItemID(const std::optional<QUuid>& id) { m_strip.setLingeringSelectionItemID(id); }
+    void clearLingeringSelection() { m_strip.clearLingeringSelection(); }
+    void requestSelectionScroll() { m_strip.requestSelectionScroll(); }
+    void bumpSelectionRevision() { m_strip.bumpSelectionRevision(); }
+    void setProgrammaticSelectionScroll(bool value) { m_strip.setProgrammaticSelectionScroll(value); }
+    void setRevealingOffscreenSelection(bool value) { m_strip.setRevealingOffscreenSelection(value); }
+    void bumpProgrammaticSelectionScrollGeneration() { m_strip.bumpProgrammaticSelectionScrollGeneration(); }
     void abandonProgrammaticSelectionScrollForPreview();
-    void blurSearchIfFocused();
-    void schedulePreviewRetentionClear();
-    void notifyPreviewPresentationChanged() { emit previewPresentationDidChange(); }
+    void blurSearchIfFocused() { m_strip.blurSearchIfFocused(); }
     QImage cachedThumbnailForPreview(const ClipboardItem& item);
-    void setCopiedItemID(const std::optional<QUuid>& id);
-    void setScrollViewportItemIDs(const QSet<QUuid>& ids);
+    void setCopiedItemID(const std::optional<QUuid>& id) { m_strip.setCopiedItemID(id); }
+    void setScrollViewportItemIDs(const QSet<QUuid>& ids) { m_cardWork->setScrollViewportItemIDs(ids); }
 
     // Runs `onValue` with the future's result, or `onCanceled` when it was cancelled (or gave no
     // result): at once when the future is already finished, otherwise on the GUI thread when it
@@ -480,6 +496,10 @@ private:
 
     ClipboardPersistenceQueue m_queue;
     ClipboardPayloadResidency m_payloads;
+    ClipboardPreviewState m_preview;
+    ClipboardStripState m_strip;
+    // Made once the presentation cache is known; goes before it.
+    std::unique_ptr<ClipboardCardWork> m_cardWork;
     ClipboardSearchIndex m_searchIndex;
     QList<ClipboardCatalogEntry> m_catalog;
     QList<ClipboardCatalogEntry> m_sortedEntries;
@@ -506,49 +526,14 @@ private:
     QString m_filteredItemsCacheQuery;
     quint64 m_snapshotBuildCount = 0;
 
-    bool m_isClipboardScrolling = false;
-    QSet<QUuid> m_scrollViewportItemIDs;
-    std::optional<QUuid> m_lingeringSelectionItemID;
-    QSet<QUuid> m_deferredThumbnailUpdateIDs;
-    QSet<QUuid> m_completedVideoPosterItemIDs;
-    QDateTime m_relativeTimeReference;
-    std::optional<double> m_suppressThumbnailUpgradesUntil; // monotonic seconds
 
-    ClipboardTaskSlot m_preloadDebounceTask;
-    ClipboardTaskSlot m_preloadPayloadTask;
-    ClipboardTaskSlot m_postScrollThumbnailUpgradeTask;
-    ClipboardTaskSlot m_videoPosterBackfillTask;
-    ClipboardTaskSlot m_presentationPruneTask;
-    ClipboardTaskSlot m_deferredThumbnailFlushTask;
-    ClipboardTaskSlot m_previewRetentionClearTask;
     ScheduledTask m_undoClearTask;
-    std::list<ScheduledTask> m_copiedBadgeTasks;
 
-    bool m_isProgrammaticSelectionScroll = false;
-    bool m_isRevealingOffscreenSelection = false;
-    int m_selectionScrollDelta = 0;
-    quint64 m_programmaticSelectionScrollGeneration = 0;
-    std::optional<QUuid> m_selectedItemID;
-    std::optional<QUuid> m_copiedItemID;
-    std::optional<QUuid> m_deletingItemID;
-    std::optional<QUuid> m_previewedItemID;
-    std::optional<ClipboardItem> m_previewOverlayItem;
-    std::optional<ClipboardItem> m_previewRetentionItem;
-    QImage m_previewPosterImage;
-    std::optional<QUuid> m_regressionPointerHoverItemID;
-    std::optional<double> m_regressionPreviewZoomScale;
     std::optional<DeletedClipboardItem> m_lastDeletedItem;
     // The deleted clip's light entry (its flags survive even when its payload was not in memory)
     // and whether the kept record holds the clip's full content yet.
     std::optional<ClipboardCatalogEntry> m_lastDeletedEntry;
     bool m_lastDeletedIsComplete = false;
-    bool m_isSearchFocused = false;
-    QUuid m_searchFocusRequestID;
-    QUuid m_searchBlurRequestID;
-    bool m_shouldAnimateSelectionScroll = false;
-    bool m_shouldScrollToSelection = false;
-    quint64 m_selectionScrollRequestID = 0;
-    int m_selectionRevision = 0;
     // Last, so that it goes first.
     std::unique_ptr<ClipboardListModel> m_listModel;
 };
