@@ -16,9 +16,9 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QRandomGenerator>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -32,7 +32,7 @@ qint64 monotonicNanoseconds()
     return qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-template <typename Condition>
+template<typename Condition>
 bool waitUntil(Condition condition, int timeoutMs)
 {
     const qint64 end = monotonicNanoseconds() + qint64(timeoutMs) * 1000000;

@@ -30,20 +30,20 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
-#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QUrl>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
-#include <vector>
-#include <cstdio>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -68,7 +68,7 @@ double median(QList<double> values)
 QString words(QRandomGenerator& random, int count)
 {
     static const char* vocabulary[] = {"meeting", "notes", "the", "release", "build", "deploy", "fix", "user", "report",
-        "invoice", "address", "password", "reset", "link", "review", "draft", "schedule", "budget", "client", "server"};
+                                       "invoice", "address", "password", "reset", "link", "review", "draft", "schedule", "budget", "client", "server"};
     QStringList list;
     for (int i = 0; i < count; ++i)
         list.append(QString::fromLatin1(vocabulary[random.bounded(int(std::size(vocabulary)))]));
@@ -88,10 +88,17 @@ QString clipText(int index)
 {
     QRandomGenerator random(quint32(index) * 7919u + 17u);
     switch (index % 20) {
-    case 11: case 12: case 13: case 14:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
         return QStringLiteral("function handle%1(request) {\n  const value = request.body.%2;\n  return value ? ok(value) : fail(%1);\n}\n")
-            .arg(index).arg(words(random, 1)).repeated(1 + random.bounded(4));
-    case 15: case 16: case 17:
+            .arg(index)
+            .arg(words(random, 1))
+            .repeated(1 + random.bounded(4));
+    case 15:
+    case 16:
+    case 17:
         return QStringLiteral("https://example.org/%1/%2?id=%3").arg(words(random, 1), words(random, 1)).arg(index);
     default:
         return words(random, index % 97 == 0 ? 260 : 3 + random.bounded(40));
@@ -171,7 +178,7 @@ int loadInChild(const QString& base)
             firstCards.append(catalog.at(i).materializedItem(std::nullopt));
         // CPU time of the whole process so far (start-up included): less sensitive than wall time
         // to other work on a busy machine.
-        rusage usage {};
+        rusage usage{};
         ::getrusage(RUSAGE_SELF, &usage);
         const double cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
         std::printf("ready %lld %.2f %lld %.2f\n", qint64(catalog.size()), inProcess.nsecsElapsed() / 1e6, residentKilobytes(), cpuMs);
@@ -414,7 +421,8 @@ struct PeerResult {
 // "copyq size".
 class CopyQPeer {
 public:
-    explicit CopyQPeer(QString program) : m_program(std::move(program))
+    explicit CopyQPeer(QString program)
+        : m_program(std::move(program))
     {
         m_environment = QProcessEnvironment::systemEnvironment();
         m_environment.insert("HOME", m_home.path());
@@ -655,8 +663,7 @@ WriteResult bytesWrittenPerCopy(const QString& kalvor, const QString& copyq, int
             const IoCounters after = ioOf(program.pid());
             result.kalvor = {after.writeBytes - before.writeBytes, after.wchar - before.wchar};
             program.stop();
-            const QList<ClipboardCatalogEntry> stored
-                = ClipboardPagedHistory(home.path() + QStringLiteral("/.local/share"), true).loadCatalog({});
+            const QList<ClipboardCatalogEntry> stored = ClipboardPagedHistory(home.path() + QStringLiteral("/.local/share"), true).loadCatalog({});
             result.kalvorCaptured = 0;
             for (const ClipboardCatalogEntry& entry : stored.mid(0, copies + 2))
                 result.kalvorCaptured += entry.title.startsWith(QStringLiteral("copy 9"));
@@ -714,17 +721,17 @@ int main(int argc, char** argv)
     if (!sizes.isEmpty())
         std::printf("stand-in rows: a process that only loads the catalog (not the application)\n");
     std::printf("%8s %10s %11s %9s %9s %10s %11s %7s %11s %10s %11s %10s\n", "clips", "cold load", "in-process", "load CPU",
-        "payload", "add+flush", "bytes/clip", "RSS", "CopyQ cold", "CopyQ RSS", "load ratio", "RSS ratio");
+                "payload", "add+flush", "bytes/clip", "RSS", "CopyQ cold", "CopyQ RSS", "load ratio", "RSS ratio");
     std::printf("%8s %10s %11s %9s %9s %10s %11s %7s %11s %10s %11s %10s\n", "", "ms", "ms", "ms", "ms", "ms", "", "MB", "ms",
-        "MB", "us/CopyQ", "us/CopyQ");
+                "MB", "us/CopyQ", "us/CopyQ");
     QList<Row> rows;
     for (int count : sizes) {
         const Row row = measure(count, copyq);
         rows.append(row);
         std::printf("%8d %10.1f %11.1f %9.1f %9.3f %10.1f %11.0f %7.1f %11.1f %10.1f %11s %10s\n", row.clips, row.load.wallMs,
-            row.load.inProcessMs, row.load.cpuMs, row.payloadMs, row.flushMs, row.bytesPerClip, row.load.rssKB / 1024.0, row.peer.coldMs,
-            row.peer.rssKB / 1024.0, qPrintable(ratio(row.load.wallMs, row.peer.coldMs)),
-            qPrintable(ratio(double(row.load.rssKB), double(row.peer.rssKB))));
+                    row.load.inProcessMs, row.load.cpuMs, row.payloadMs, row.flushMs, row.bytesPerClip, row.load.rssKB / 1024.0, row.peer.coldMs,
+                    row.peer.rssKB / 1024.0, qPrintable(ratio(row.load.wallMs, row.peer.coldMs)),
+                    qPrintable(ratio(double(row.load.rssKB), double(row.peer.rssKB))));
         std::fflush(stdout);
         if (row.peer.count >= 0 && row.peer.count != count)
             std::printf("note: CopyQ keeps at most %lld items, so its figures on this row are for %lld\n", row.peer.count, row.peer.count);
@@ -734,13 +741,13 @@ int main(int argc, char** argv)
     for (const Row& row : rows) {
         if (row.clips == 10000)
             std::printf("cold load of 10 000 clips: %.1f ms = %s of the 300 ms budget\n", row.load.wallMs,
-                qPrintable(ratio(row.load.wallMs, 300.0)));
+                        qPrintable(ratio(row.load.wallMs, 300.0)));
     }
     if (rows.size() > 1 && rows.first().load.inProcessMs > 0) {
         const double basePerClip = rows.first().load.inProcessMs / rows.first().clips;
         for (const Row& row : rows.mid(1)) {
             std::printf("growth: in-process load per clip at %d clips / at %d clips = %s (1.0 = cost grows with the catalog)\n",
-                row.clips, rows.first().clips, qPrintable(ratio(row.load.inProcessMs / row.clips, basePerClip)));
+                        row.clips, rows.first().clips, qPrintable(ratio(row.load.inProcessMs / row.clips, basePerClip)));
         }
     }
 
@@ -751,34 +758,34 @@ int main(int argc, char** argv)
     }
     setvbuf(stdout, nullptr, _IOLBF, 0);
     if (!writesOnly) {
-    std::printf("\nreal application (%s), medians of 5 starts:\n", qPrintable(kalvor));
-    QTemporaryDir emptyHome(QDir::tempPath() + QStringLiteral("/kalvor-bench-XXXXXX"));
-    QTemporaryDir fullHome(QDir::tempPath() + QStringLiteral("/kalvor-bench-XXXXXX"));
-    prepareTextHistory(fullHome.path(), 10000);
-    const StartResult empty = medianStart([&] { return startKalvor(kalvor, emptyHome.path()); });
-    const StartResult full = medianStart([&] { return startKalvor(kalvor, fullHome.path()); });
-    const StartResult bare = medianStart([&] { return startEmptyQt(emptyQt); });
-    PeerResult peer;
-    for (const Row& row : rows) {
-        if (row.clips == 10000)
-            peer = row.peer;
-    }
-    if (peer.coldMs < 0 && !copyq.isEmpty())
-        peer = CopyQPeer(copyq).measure(10000);
-    std::printf("  kalvor, no history:    loaded after %7.1f ms, RSS %6.1f MB\n", empty.readyMs, empty.rssKB / 1024.0);
-    std::printf("  kalvor, 10 000 texts:  loaded after %7.1f ms, RSS %6.1f MB (+%.1f MB for the clips)\n", full.readyMs,
-        full.rssKB / 1024.0, (full.rssKB - empty.rssKB) / 1024.0);
-    std::printf("  CopyQ, 10 000 texts:   answers after %6.1f ms, server RSS %6.1f MB\n", peer.coldMs, peer.rssKB / 1024.0);
-    std::printf("  empty Qt GUI program:  ready after  %7.1f ms, RSS %6.1f MB\n", bare.readyMs, bare.rssKB / 1024.0);
-    std::printf("  ratio start, kalvor 10 000 / CopyQ 10 000:     %s\n", qPrintable(ratio(full.readyMs, peer.coldMs)));
-    std::printf("  ratio start, kalvor 10 000 / empty Qt program: %s\n", qPrintable(ratio(full.readyMs, bare.readyMs)));
-    std::printf("  ratio RSS,   kalvor 10 000 / CopyQ 10 000:     %s\n", qPrintable(ratio(double(full.rssKB), double(peer.rssKB))));
-    std::printf("  ratio RSS,   kalvor 10 000 / empty Qt program: %s\n", qPrintable(ratio(double(full.rssKB), double(bare.rssKB))));
+        std::printf("\nreal application (%s), medians of 5 starts:\n", qPrintable(kalvor));
+        QTemporaryDir emptyHome(QDir::tempPath() + QStringLiteral("/kalvor-bench-XXXXXX"));
+        QTemporaryDir fullHome(QDir::tempPath() + QStringLiteral("/kalvor-bench-XXXXXX"));
+        prepareTextHistory(fullHome.path(), 10000);
+        const StartResult empty = medianStart([&] { return startKalvor(kalvor, emptyHome.path()); });
+        const StartResult full = medianStart([&] { return startKalvor(kalvor, fullHome.path()); });
+        const StartResult bare = medianStart([&] { return startEmptyQt(emptyQt); });
+        PeerResult peer;
+        for (const Row& row : rows) {
+            if (row.clips == 10000)
+                peer = row.peer;
+        }
+        if (peer.coldMs < 0 && !copyq.isEmpty())
+            peer = CopyQPeer(copyq).measure(10000);
+        std::printf("  kalvor, no history:    loaded after %7.1f ms, RSS %6.1f MB\n", empty.readyMs, empty.rssKB / 1024.0);
+        std::printf("  kalvor, 10 000 texts:  loaded after %7.1f ms, RSS %6.1f MB (+%.1f MB for the clips)\n", full.readyMs,
+                    full.rssKB / 1024.0, (full.rssKB - empty.rssKB) / 1024.0);
+        std::printf("  CopyQ, 10 000 texts:   answers after %6.1f ms, server RSS %6.1f MB\n", peer.coldMs, peer.rssKB / 1024.0);
+        std::printf("  empty Qt GUI program:  ready after  %7.1f ms, RSS %6.1f MB\n", bare.readyMs, bare.rssKB / 1024.0);
+        std::printf("  ratio start, kalvor 10 000 / CopyQ 10 000:     %s\n", qPrintable(ratio(full.readyMs, peer.coldMs)));
+        std::printf("  ratio start, kalvor 10 000 / empty Qt program: %s\n", qPrintable(ratio(full.readyMs, bare.readyMs)));
+        std::printf("  ratio RSS,   kalvor 10 000 / CopyQ 10 000:     %s\n", qPrintable(ratio(double(full.rssKB), double(peer.rssKB))));
+        std::printf("  ratio RSS,   kalvor 10 000 / empty Qt program: %s\n", qPrintable(ratio(double(full.rssKB), double(bare.rssKB))));
 
-    const double ourBytes = double(bytesBelow(fullHome.path() + QStringLiteral("/.local/share/Kalvor/clipboard-history"))) / 10000;
-    const double theirBytes = copyq.isEmpty() ? -1 : CopyQPeer(copyq).bytesPerItem(10000);
-    std::printf("\nbytes on disk per clip at 10 000 short texts: kalvor %.0f, CopyQ %.0f, ratio %s\n", ourBytes, theirBytes,
-        qPrintable(ratio(ourBytes, theirBytes)));
+        const double ourBytes = double(bytesBelow(fullHome.path() + QStringLiteral("/.local/share/Kalvor/clipboard-history"))) / 10000;
+        const double theirBytes = copyq.isEmpty() ? -1 : CopyQPeer(copyq).bytesPerItem(10000);
+        std::printf("\nbytes on disk per clip at 10 000 short texts: kalvor %.0f, CopyQ %.0f, ratio %s\n", ourBytes, theirBytes,
+                    qPrintable(ratio(ourBytes, theirBytes)));
     }
 
     std::printf("\nbytes written per copy (10 copies, 0.6 s apart; write_bytes / wchar from /proc/PID/io):\n");
@@ -791,13 +798,13 @@ int main(int argc, char** argv)
         const double theirs = double(w.copyq.writeBytes) / w.copies;
         std::printf("  at %5d clips: text %.0f B; kalvor %.0f B (wchar %.0f, captured %d/%d) = %s x the text; "
                     "CopyQ %.0f B (wchar %.0f, captured %d/%d); kalvor / CopyQ %s\n",
-            clips, text, ours, double(w.kalvor.wchar) / w.copies, w.kalvorCaptured, w.copies, qPrintable(ratio(ours, text)), theirs,
-            double(w.copyq.wchar) / w.copies, w.copyqCaptured, w.copies, qPrintable(ratio(ours, theirs)));
+                    clips, text, ours, double(w.kalvor.wchar) / w.copies, w.kalvorCaptured, w.copies, qPrintable(ratio(ours, text)), theirs,
+                    double(w.copyq.wchar) / w.copies, w.copyqCaptured, w.copies, qPrintable(ratio(ours, theirs)));
     }
     if (writes.size() == 2) {
         std::printf("  kalvor bytes per copy at 10 000 / at 1 000 clips: %s (write_bytes), %s (wchar)\n",
-            qPrintable(ratio(double(writes[1].kalvor.writeBytes), double(writes[0].kalvor.writeBytes))),
-            qPrintable(ratio(double(writes[1].kalvor.wchar), double(writes[0].kalvor.wchar))));
+                    qPrintable(ratio(double(writes[1].kalvor.writeBytes), double(writes[0].kalvor.writeBytes))),
+                    qPrintable(ratio(double(writes[1].kalvor.wchar), double(writes[0].kalvor.wchar))));
     }
     QFile loadAverage(QStringLiteral("/proc/loadavg"));
     if (loadAverage.open(QIODevice::ReadOnly))

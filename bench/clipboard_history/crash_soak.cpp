@@ -52,6 +52,6 @@ int main(int argc, char** argv)
     const double seconds = elapsed.nsecsElapsed() / 1e9;
     std::printf("crash soak: first seed %u, %d trials (%d fresh histories), %d kills in the middle of a batch, %lld batches "
                 "acknowledged, %d failures, %.2f trials/s\n",
-        firstSeed, trials, fresh, midBatch, batches, failures, trials / seconds);
+                firstSeed, trials, fresh, midBatch, batches, failures, trials / seconds);
     return failures == 0 ? 0 : 1;
 }

@@ -51,9 +51,9 @@ public:
 };
 
 const char* const vocabulary[] = {"meeting", "notes", "the", "release", "build", "deploy", "fix", "user", "report", "invoice",
-    "address", "password", "reset", "link", "review", "draft", "schedule", "budget", "client", "server", "kitchen", "garden",
-    "planet", "quarter", "window", "station", "message", "account", "holiday", "project", "contract", "payment", "morning",
-    "evening", "ticket", "travel", "museum", "history", "science", "network"};
+                                  "address", "password", "reset", "link", "review", "draft", "schedule", "budget", "client", "server", "kitchen", "garden",
+                                  "planet", "quarter", "window", "station", "message", "account", "holiday", "project", "contract", "payment", "morning",
+                                  "evening", "ticket", "travel", "museum", "history", "science", "network"};
 
 QString words(QRandomGenerator& random, int count)
 {
@@ -108,15 +108,15 @@ struct Figures {
 void printCostRow(const char* what, const Figures& ours, const Figures& peer)
 {
     std::printf("  %-12s median %8.1f us  p99 %8.1f us  max %8.1f us   plain %8.1f / %8.1f us   ours/plain median %6.1fx   p99 is %.2f%% of a 200 ms poll\n",
-        what, ours.median(), ours.p99(), ours.max(), peer.median(), peer.p99(), ours.median() / std::max(peer.median(), 0.001),
-        100.0 * ours.p99() / 200000.0);
+                what, ours.median(), ours.p99(), ours.max(), peer.median(), peer.p99(), ours.median() / std::max(peer.median(), 0.001),
+                100.0 * ours.p99() / 200000.0);
 }
 
 void printRow(const char* what, const Figures& ours, const Figures& peer)
 {
     std::printf("  %-12s median %8.1f us  p99 %8.1f us  max %8.1f us   plain %8.1f / %8.1f us   ratio (plain/ours) median %5.1fx  p99 %5.1fx\n",
-        what, ours.median(), ours.p99(), ours.max(), peer.median(), peer.p99(), peer.median() / std::max(ours.median(), 0.001),
-        peer.p99() / std::max(ours.p99(), 0.001));
+                what, ours.median(), ours.p99(), ours.max(), peer.median(), peer.p99(), peer.median() / std::max(ours.median(), 0.001),
+                peer.p99() / std::max(ours.p99(), 0.001));
 }
 
 } // namespace
@@ -133,8 +133,8 @@ int main(int argc, char** argv)
             sizes.append(size.toInt());
     }
     const QStringList queries{QStringLiteral("release note"), QStringLiteral("deploy serve"), QStringLiteral("garden plane"),
-        QStringLiteral("invoice 4711"), QStringLiteral("user passwor"), QStringLiteral("the morning "), QStringLiteral("museum histo"),
-        QStringLiteral("budget quart")};
+                              QStringLiteral("invoice 4711"), QStringLiteral("user passwor"), QStringLiteral("the morning "), QStringLiteral("museum histo"),
+                              QStringLiteral("budget quart")};
 
     for (const int size : sizes) {
         const QList<ClipboardItem> history = makeHistory(size, 7);
@@ -173,8 +173,8 @@ int main(int argc, char** argv)
         plain.reserve(history.size());
         for (const ClipboardItem& item : history)
             plain.append((item.title + QLatin1Char('\n') + item.preview.value_or(QString()) + QLatin1Char('\n')
-                + item.sourceAppName.value_or(QString()))
-                    .toLower());
+                          + item.sourceAppName.value_or(QString()))
+                             .toLower());
 
         Figures keystroke, fullList, index, scan;
         qsizetype matchesChecksum = 0;
@@ -258,15 +258,15 @@ int main(int argc, char** argv)
 
         std::printf("%d clips (history taken in %.0f ms on the GUI thread; the search index, %.0f ms when built in one go, is built "
                     "on a worker and was in after %.0f ms; checksum %lld)\n",
-            size, loadMs, indexMs, readyMs, static_cast<long long>(matchesChecksum + indexingChecksum));
+                    size, loadMs, indexMs, readyMs, static_cast<long long>(matchesChecksum + indexingChecksum));
         if (!whileIndexing.values.isEmpty())
             std::printf("  a search while the index is built: median %.1f ms, max %.1f ms (%lld searches)\n", whileIndexing.median() / 1000.0,
-                whileIndexing.max() / 1000.0, static_cast<long long>(whileIndexing.values.size()));
+                        whileIndexing.max() / 1000.0, static_cast<long long>(whileIndexing.values.size()));
         printRow("keystroke", keystroke, scan);
         printRow("full list", fullList, scan);
         printRow("index only", index, scan);
         std::printf("  keystroke budget 2000 us: p99 uses %.0f%% of it, slowest %.0f%%\n", 100.0 * keystroke.p99() / 2000.0,
-            100.0 * keystroke.max() / 2000.0);
+                    100.0 * keystroke.max() / 2000.0);
         printCostRow("add", add, plainAdd);
         printCostRow("delete+undo", undo, plainUndo);
         std::fflush(stdout);

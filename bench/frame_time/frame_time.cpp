@@ -15,13 +15,13 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <functional>
 #include <QQuickView>
 #include <QSGRendererInterface>
 #include <QTextStream>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {

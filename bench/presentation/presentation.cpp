@@ -85,8 +85,7 @@ int main(int argc, char** argv)
     X11ActiveWindowTracker focus;
     auto owned = std::make_unique<QuickPanelWindow>();
     QuickPanelWindow* window = owned.get();
-    NotchPanelController controller({settings, QtClock::shared(), QtScheduler::shared(), screens, pointer, focus,
-                                     nullptr, nullptr, false, {}},
+    NotchPanelController controller({settings, QtClock::shared(), QtScheduler::shared(), screens, pointer, focus, nullptr, nullptr, false, {}},
                                     std::move(owned));
     if (!window->loadRootView(QUrl(QStringLiteral("qrc:/kalvor/notch/IslandPlaceholder.qml")),
                               {{QStringLiteral("model"), QVariant::fromValue<QObject*>(controller.model())},

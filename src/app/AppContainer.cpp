@@ -3,16 +3,16 @@
 #include "core/SettingsValuePolicy.h"
 #include "features/clipboard/ClipboardFileAccess.h"
 #include "features/clipboard/ClipboardHighlightService.h"
-#include "features/clipboard/persistence/ClipboardPagedHistoryPersistence.h"
 #include "features/clipboard/capture/ClipboardService.h"
 #include "features/clipboard/capture/ClipboardSourceAppTracker.h"
+#include "features/clipboard/persistence/ClipboardPagedHistoryPersistence.h"
 #include "features/clipboard/store/ClipboardStore.h"
+#include "features/notch/MouseProximityMonitor.h"
+#include "features/regression/RegressionFolders.h"
 #include "features/tasks/QuickTaskCaptureService.h"
 #include "features/tasks/QuickTaskFilePersistence.h"
 #include "features/tasks/QuickTaskReminderCoordinator.h"
 #include "features/tasks/QuickTaskStore.h"
-#include "features/notch/MouseProximityMonitor.h"
-#include "features/regression/RegressionFolders.h"
 #include "platform/AppFolder.h"
 #include "platform/Clock.h"
 #include "platform/KeyValueStore.h"
@@ -32,8 +32,7 @@ AppContainer::AppContainer(Environment environment, QObject* parent)
 
     // 3.-4. The clipboard history and its store; loading starts now, clips captured meanwhile wait.
     const ::Environment& process = environment.process ? *environment.process : ProcessEnvironment::shared();
-    m_clipboardPersistence
-        = std::make_unique<ClipboardPagedHistoryPersistence>(clipboardHistoryBase(m_dataBase, process), /*backupBeforeSave*/ true);
+    m_clipboardPersistence = std::make_unique<ClipboardPagedHistoryPersistence>(clipboardHistoryBase(m_dataBase, process), /*backupBeforeSave*/ true);
     ClipboardStore::Dependencies clipboard{*m_clipboardPersistence, m_clock, m_scheduler, process, nullptr, nullptr, nullptr, {}, {}};
     clipboard.bookmarkData = [](const QUrl& url) { return ClipboardFileAccess::bookmarkData(url); };
     clipboard.prewarmHighlights = [](const QList<ClipboardItem>& items) { ClipboardHighlightService::shared().prewarmHighlights(items); };
@@ -47,8 +46,8 @@ AppContainer::AppContainer(Environment environment, QObject* parent)
     // 5.-6. The task list ("quick-tasks.json", never with a backup copy) and its store.
     m_quickTaskFile = std::make_shared<QuickTaskFilePersistence>(m_dataBase);
     m_quickTaskStore = std::make_unique<QuickTaskStore>(m_quickTaskFile,
-        QuickTaskStore::autoArchiveDaysFromSetting(m_settings->autoArchiveCompletedTasksAfterDays()),
-        /*automaticallyLoad*/ true, m_clock);
+                                                        QuickTaskStore::autoArchiveDaysFromSetting(m_settings->autoArchiveCompletedTasksAfterDays()),
+                                                        /*automaticallyLoad*/ true, m_clock);
 
     // 11. Selected-text capture for quick add.
     if (environment.selection && environment.applications)

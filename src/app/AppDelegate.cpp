@@ -3,17 +3,17 @@
 #include "IslandPlatform.h"
 #include "LaunchPolicy.h"
 #include "PanelNeighbourWiring.h"
+#include "RegressionWiring.h"
 #include "ReminderPillPresenter.h"
 #include "features/clipboard/ClipboardHighlightService.h"
 #include "features/clipboard/capture/ClipboardService.h"
-#include "features/tasks/QuickTaskReminderCoordinator.h"
-#include "platform/Clock.h"
-#include "RegressionWiring.h"
 #include "features/notch/MouseProximityMonitor.h"
 #include "features/notch/NotchPanelController.h"
 #include "features/notch/NotchPanelWiring.h"
 #include "features/regression/RegressionBridge.h"
+#include "features/tasks/QuickTaskReminderCoordinator.h"
 #include "platform/ApplicationActivation.h"
+#include "platform/Clock.h"
 #include "platform/Environment.h"
 #include "platform/PanelWindow.h"
 #include "platform/PermissionProbe.h"
@@ -91,7 +91,7 @@ void AppDelegate::handleDidFinishLaunching(bool skipHeavyRuntime)
         m_log.info(QStringLiteral("Kalvor launched (deferred runtime) pending=%1 presented=false")
                        .arg(onboarding.isPending() ? 1 : 0));
         m_deferredStart = m_container->scheduler().after(LaunchPolicy::deferredRuntimeDelay, this,
-            [this, needsSetup] { startFullRuntimeIfNeeded(needsSetup); });
+                                                         [this, needsSetup] { startFullRuntimeIfNeeded(needsSetup); });
         if (onLaunchFinished)
             onLaunchFinished();
         return;

@@ -7,13 +7,14 @@
 // Qt Quick's own software renderer draws it faster and without loading the rasteriser's compiler
 // (about 50 MB resident). A GPU keeps the OpenGL renderer and its shader effects.
 struct SceneGraphBackendFacts {
-    QString qtQuickBackend;     // QT_QUICK_BACKEND as the user set it; it always wins
-    QString kalvorRenderer;     // KALVOR_RENDERER: "software", "opengl" or empty
+    QString qtQuickBackend; // QT_QUICK_BACKEND as the user set it; it always wins
+    QString kalvorRenderer; // KALVOR_RENDERER: "software", "opengl" or empty
     bool hasGpuRenderNode = false;
     bool softwareGlForced = false; // LIBGL_ALWAYS_SOFTWARE
 };
 
-enum class SceneGraphBackend { Default, Software };
+enum class SceneGraphBackend { Default,
+                               Software };
 
 namespace SceneGraphBackendPolicy {
 SceneGraphBackend choose(const SceneGraphBackendFacts& facts);

@@ -13,15 +13,15 @@
 #include "platform/linux/QtClock.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/QtScreenSource.h"
-#include "platform/linux/x11/QuickPanelWindow.h"
 #include "platform/linux/SettingsFileStore.h"
 #include "platform/linux/UnixSignalWatcher.h"
+#include "platform/linux/x11/QuickPanelWindow.h"
 #include "platform/linux/x11/X11ActiveWindowTracker.h"
 #include "platform/linux/x11/X11ApplicationTracker.h"
 #include "platform/linux/x11/X11Pasteboard.h"
-#include "platform/linux/x11/X11PrimarySelectionReader.h"
 #include "platform/linux/x11/X11PermissionProbe.h"
 #include "platform/linux/x11/X11PointerSource.h"
+#include "platform/linux/x11/X11PrimarySelectionReader.h"
 #include "platform/linux/x11/X11WindowListSource.h"
 #include "ui/IslandUi.h"
 
@@ -55,7 +55,7 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     parser.addVersionOption();
     QCommandLineOption exitAfterLaunch(QStringLiteral("exit-after-launch"),
-        QStringLiteral("Start, build everything, report the start-up time and quit."));
+                                       QStringLiteral("Start, build everything, report the start-up time and quit."));
     parser.addOption(exitAfterLaunch);
     parser.process(app);
 
@@ -85,30 +85,30 @@ int main(int argc, char** argv)
     X11WindowListSource windowList;
     DesktopReduceMotionSetting reduceMotion(ProcessEnvironment::shared());
     IslandPlatform island{pointer, screens, focus, &reduceMotion, [] { return std::make_unique<QuickPanelWindow>(); },
-        [&reduceMotion](NotchPanelController& controller, AppContainer& container) {
-            // The island's root view; it follows the desktop's reduce-animations preference.
-            auto& window = static_cast<QuickPanelWindow&>(controller.window());
-            window.loadRootView(IslandUi::rootViewUrl(),
-                {{QStringLiteral("model"), QVariant::fromValue(controller.model())},
-                    {QStringLiteral("controller"), QVariant::fromValue(&controller)},
-                    {QStringLiteral("settings"), QVariant::fromValue(container.settings())},
-                    {QStringLiteral("reduceMotion"), reduceMotion.isReduceMotionEnabled()}});
-            // Without a compositor the window is cut to the island: to the item the view names as
-            // its shape, exactly as the view draws it, frame by frame.
-            if (QQuickItem* root = window.rootItem()) {
-                QPointer<QQuickItem> view(root);
-                if (auto* shape = root->property("shapeItem").value<QQuickItem*>())
-                    window.setShapeItem(shape, [view] { return view ? view->property("shapeRadius").toDouble() : 0.0; });
-            }
-            QObject::connect(&reduceMotion, &ReduceMotionSetting::changed, &window, [&window, &reduceMotion] {
-                if (QQuickItem* root = window.rootItem())
-                    root->setProperty("reduceMotion", reduceMotion.isReduceMotionEnabled());
-            });
-        },
-        [&](const NotchGeometry& geometry, const SettingsStore& settings) {
-            return ExternalFullscreenContextDetector::topInset(
-                geometry, NotchMetricsSettings::from(settings), applications, windowList);
-        }};
+                          [&reduceMotion](NotchPanelController& controller, AppContainer& container) {
+                              // The island's root view; it follows the desktop's reduce-animations preference.
+                              auto& window = static_cast<QuickPanelWindow&>(controller.window());
+                              window.loadRootView(IslandUi::rootViewUrl(),
+                                                  {{QStringLiteral("model"), QVariant::fromValue(controller.model())},
+                                                   {QStringLiteral("controller"), QVariant::fromValue(&controller)},
+                                                   {QStringLiteral("settings"), QVariant::fromValue(container.settings())},
+                                                   {QStringLiteral("reduceMotion"), reduceMotion.isReduceMotionEnabled()}});
+                              // Without a compositor the window is cut to the island: to the item the view names as
+                              // its shape, exactly as the view draws it, frame by frame.
+                              if (QQuickItem* root = window.rootItem()) {
+                                  QPointer<QQuickItem> view(root);
+                                  if (auto* shape = root->property("shapeItem").value<QQuickItem*>())
+                                      window.setShapeItem(shape, [view] { return view ? view->property("shapeRadius").toDouble() : 0.0; });
+                              }
+                              QObject::connect(&reduceMotion, &ReduceMotionSetting::changed, &window, [&window, &reduceMotion] {
+                                  if (QQuickItem* root = window.rootItem())
+                                      root->setProperty("reduceMotion", reduceMotion.isReduceMotionEnabled());
+                              });
+                          },
+                          [&](const NotchGeometry& geometry, const SettingsStore& settings) {
+                              return ExternalFullscreenContextDetector::topInset(
+                                  geometry, NotchMetricsSettings::from(settings), applications, windowList);
+                          }};
     AppContainer::Environment containerEnvironment{*preferences, QtClock::shared(), QtScheduler::shared(), QString()};
     containerEnvironment.pointer = &pointer;
     containerEnvironment.screens = &screens;

@@ -54,7 +54,7 @@ bool writeAll(int fd, const char* data, qint64 size)
 
 DataFileSystem::EntryType DiskDataFileSystem::entryType(const QString& path) const
 {
-    struct stat status {};
+    struct stat status { };
     if (::lstat(native(path).constData(), &status) != 0)
         return EntryType::Missing;
     if (S_ISLNK(status.st_mode))
@@ -79,7 +79,7 @@ bool DiskDataFileSystem::readFile(const QString& path, qint64 maxBytes, QByteArr
             return fail(error, QStringLiteral("%1 is a symbolic link").arg(name));
         return fail(error, systemError(errno));
     }
-    struct stat status {};
+    struct stat status { };
     if (::fstat(file.fd, &status) != 0)
         return fail(error, systemError(errno));
     if (!S_ISREG(status.st_mode))
@@ -116,7 +116,7 @@ bool DiskDataFileSystem::writeFileAtomically(const QString& path, const QByteArr
 {
     const QFileInfo info(path);
     const QString temporary = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.')
-        + QString::number(QRandomGenerator::global()->generate64(), 36) + QStringLiteral(".tmp");
+                              + QString::number(QRandomGenerator::global()->generate64(), 36) + QStringLiteral(".tmp");
     Descriptor file;
     file.fd = ::open(native(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (file.fd < 0)
@@ -168,7 +168,7 @@ bool DiskDataFileSystem::ensurePrivateFolder(const QString& path, QString* error
             return true;
         return fail(error, QStringLiteral("%1 exists and is not a folder.").arg(QFileInfo(path).fileName()));
     }
-    struct stat status {};
+    struct stat status { };
     if (::lstat(native(path).constData(), &status) == 0 && (status.st_mode & 07777) != 0700
         && ::chmod(native(path).constData(), 0700) != 0)
         return fail(error, systemError(errno));

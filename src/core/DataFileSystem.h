@@ -15,7 +15,11 @@ class DataFileSystem {
 public:
     virtual ~DataFileSystem() = default;
 
-    enum class EntryType { Missing, File, Folder, SymbolicLink, Other };
+    enum class EntryType { Missing,
+                           File,
+                           Folder,
+                           SymbolicLink,
+                           Other };
 
     // What is at `path` itself (a link is not followed).
     virtual EntryType entryType(const QString& path) const = 0;

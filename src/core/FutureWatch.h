@@ -12,7 +12,7 @@
 // `owner`, so an answer that arrives after the owner is gone goes nowhere. (Qt 6.4's
 // then(context, ...) asserts when its context dies before the future finishes.)
 struct FutureWatch {
-    template <typename T, typename OnValue>
+    template<typename T, typename OnValue>
     static void whenFinished(QObject* owner, QFuture<T> future, OnValue onValue, std::function<void()> onCanceled = {})
     {
         if (future.isFinished()) {
@@ -21,15 +21,15 @@ struct FutureWatch {
         }
         auto* watcher = new QFutureWatcher<T>(owner);
         QObject::connect(watcher, &QFutureWatcherBase::finished, owner,
-            [watcher, onValue = std::move(onValue), onCanceled = std::move(onCanceled)]() mutable {
-                watcher->deleteLater();
-                deliver(watcher->future(), onValue, onCanceled);
-            });
+                         [watcher, onValue = std::move(onValue), onCanceled = std::move(onCanceled)]() mutable {
+                             watcher->deleteLater();
+                             deliver(watcher->future(), onValue, onCanceled);
+                         });
         watcher->setFuture(future);
     }
 
 private:
-    template <typename T, typename OnValue>
+    template<typename T, typename OnValue>
     static void deliver(const QFuture<T>& done, OnValue& onValue, const std::function<void()>& onCanceled)
     {
         if constexpr (std::is_void_v<T>) {

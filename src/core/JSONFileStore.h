@@ -21,7 +21,7 @@ class QTimer;
 // How a value type is written to and read from JSON. Specialise it next to the record
 // (for example JsonCodec<QList<QuickTask>>): encode never fails; decode returns nothing and says
 // why when the JSON does not hold a valid value.
-template <typename T>
+template<typename T>
 struct JsonCodec;
 
 // When a save that failed is tried again: after `firstDelayMs`, then twice as long each time up
@@ -61,7 +61,9 @@ public:
     SerialExecutor& worker() { return m_worker; }
 
     // Worker-side steps.
-    enum class ReadResult { Missing, Read, Failed };
+    enum class ReadResult { Missing,
+                            Read,
+                            Failed };
     // A symbolic link at the file is moved aside (logged) and reads as a missing file.
     ReadResult readFile(QByteArray* bytes, QString* error);
     // Moves an unreadable, undecodable or oversized file aside so no later save can overwrite
@@ -137,7 +139,7 @@ private:
 // moved aside as <name>.link-<UTC time>, logged, and a fresh file takes its place at the next save.
 // A save never reports failure: it logs once and leaves the previous file in place; the content
 // stays in memory and is written again later (see JSONFileSaveRetrier) or at flush().
-template <typename T, typename Codec = JsonCodec<T>>
+template<typename T, typename Codec = JsonCodec<T>>
 class JSONFileStore {
 public:
     // `directory` empty: the user's data folder (AppFolder::defaultBase()). Touches no file.

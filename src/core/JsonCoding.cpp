@@ -71,10 +71,10 @@ std::optional<QJsonValue> JsonCoding::parse(const QByteArray& bytes, QString* er
         return wrapped.array().at(0);
     if (error) {
         *error = bytes.trimmed().isEmpty()
-            ? QStringLiteral("The data is empty.")
-            : QStringLiteral("The data is not valid JSON: %1 at offset %2.")
-                  .arg(parseError.errorString())
-                  .arg(parseError.offset);
+                     ? QStringLiteral("The data is empty.")
+                     : QStringLiteral("The data is not valid JSON: %1 at offset %2.")
+                           .arg(parseError.errorString())
+                           .arg(parseError.offset);
     }
     return std::nullopt;
 }

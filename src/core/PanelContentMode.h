@@ -8,7 +8,9 @@
 
 // What the open island shows: one of the three tabs, the embedded settings or the camera mirror.
 struct PanelContentMode {
-    enum class Kind { Tab, Settings, Mirror };
+    enum class Kind { Tab,
+                      Settings,
+                      Mirror };
 
     Kind kind = Kind::Tab;
     // Meaningful only for Kind::Tab; kept at Live otherwise so that equality stays plain.

@@ -8,8 +8,8 @@ namespace {
 constexpr quint32 firstDigitScanCode = 10;
 
 constexpr std::array<quint16, 9> digitCodes{PanelKeyCode::Digit1, PanelKeyCode::Digit2, PanelKeyCode::Digit3,
-                                           PanelKeyCode::Digit4, PanelKeyCode::Digit5, PanelKeyCode::Digit6,
-                                           PanelKeyCode::Digit7, PanelKeyCode::Digit8, PanelKeyCode::Digit9};
+                                            PanelKeyCode::Digit4, PanelKeyCode::Digit5, PanelKeyCode::Digit6,
+                                            PanelKeyCode::Digit7, PanelKeyCode::Digit8, PanelKeyCode::Digit9};
 
 constexpr std::array<quint16, 26> letterCodes{
     PanelKeyCode::A, PanelKeyCode::B, PanelKeyCode::C, PanelKeyCode::D, PanelKeyCode::E, PanelKeyCode::F,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QtGlobal>
 #include <Qt>
+#include <QtGlobal>
 #include <optional>
 
 class QKeyEvent;
@@ -11,17 +11,55 @@ class QKeyEvent;
 // is the one place Qt's keys become them.
 namespace PanelKeyCode {
 enum : quint16 {
-    A = 0, S = 1, D = 2, F = 3, H = 4, G = 5, Z = 6, X = 7, C = 8, V = 9, B = 11, Q = 12, W = 13, E = 14, R = 15,
-    Y = 16, T = 17, O = 31, U = 32, I = 34, P = 35, L = 37, J = 38, K = 40, N = 45, M = 46,
-    Digit1 = 18, Digit2 = 19, Digit3 = 20, Digit4 = 21, Digit6 = 22, Digit5 = 23, Digit9 = 25, Digit7 = 26,
-    Digit8 = 28, Digit0 = 29,
-    Return = 36, Tab = 48, Space = 49,
+    A = 0,
+    S = 1,
+    D = 2,
+    F = 3,
+    H = 4,
+    G = 5,
+    Z = 6,
+    X = 7,
+    C = 8,
+    V = 9,
+    B = 11,
+    Q = 12,
+    W = 13,
+    E = 14,
+    R = 15,
+    Y = 16,
+    T = 17,
+    O = 31,
+    U = 32,
+    I = 34,
+    P = 35,
+    L = 37,
+    J = 38,
+    K = 40,
+    N = 45,
+    M = 46,
+    Digit1 = 18,
+    Digit2 = 19,
+    Digit3 = 20,
+    Digit4 = 21,
+    Digit6 = 22,
+    Digit5 = 23,
+    Digit9 = 25,
+    Digit7 = 26,
+    Digit8 = 28,
+    Digit0 = 29,
+    Return = 36,
+    Tab = 48,
+    Space = 49,
     Delete = 51, // the key above Return (Qt's Backspace)
     Escape = 53,
-    Slash = 44, Period = 47,
+    Slash = 44,
+    Period = 47,
     KeypadEnter = 76,
     ForwardDelete = 117, // Qt's Delete
-    LeftArrow = 123, RightArrow = 124, DownArrow = 125, UpArrow = 126,
+    LeftArrow = 123,
+    RightArrow = 124,
+    DownArrow = 125,
+    UpArrow = 126,
 };
 } // namespace PanelKeyCode
 

@@ -6,7 +6,9 @@
 #include <optional>
 
 // The island's three tabs, in their display order.
-enum class PanelTab { Live, Clipboard, Tasks };
+enum class PanelTab { Live,
+                      Clipboard,
+                      Tasks };
 
 struct PanelTabs {
     static constexpr std::array<PanelTab, 3> all{PanelTab::Live, PanelTab::Clipboard, PanelTab::Tasks};

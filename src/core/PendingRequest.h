@@ -14,7 +14,7 @@
 // the token's signal for every request, the payload's only when the payload changes.
 using RequestNotifier = std::function<void()>;
 
-template <typename Owner>
+template<typename Owner>
 RequestNotifier notifierFor(Owner* owner, void (Owner::*signal)())
 {
     return [owner, signal] { (owner->*signal)(); };
@@ -43,7 +43,7 @@ private:
 };
 
 // A value that waits until someone takes it. Setting the same value again notifies nobody.
-template <typename T>
+template<typename T>
 class PendingValue {
 public:
     explicit PendingValue(RequestNotifier changed = {})
@@ -76,7 +76,7 @@ private:
 
 // A token and the payload of its request: request() sets the payload first, then renews the
 // token, so a view reacting to the token finds the payload; take() hands the payload to one view.
-template <typename T>
+template<typename T>
 class PendingRequest {
 public:
     explicit PendingRequest(RequestNotifier tokenChanged = {}, RequestNotifier pendingChanged = {})
@@ -103,7 +103,7 @@ private:
 
 // A request without a payload that still waits to be taken ("open the composer"): its pending
 // part is a flag.
-template <>
+template<>
 class PendingRequest<void> {
 public:
     explicit PendingRequest(RequestNotifier tokenChanged = {}, RequestNotifier pendingChanged = {})

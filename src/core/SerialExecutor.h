@@ -21,7 +21,7 @@ public:
     SerialExecutor(const SerialExecutor&) = delete;
     SerialExecutor& operator=(const SerialExecutor&) = delete;
 
-    template <typename Work>
+    template<typename Work>
     auto submit(Work work) -> QFuture<std::invoke_result_t<Work&>>
     {
         using Result = std::invoke_result_t<Work&>;

@@ -33,13 +33,13 @@ SettingsStore::SettingsStore(KeyValueStore& userDefaults, PermissionsOnboardingD
 void SettingsStore::connectDerivedSignals()
 {
     for (auto signal : {&SettingsStore::optionLayerShortcutsEnabledChanged, &SettingsStore::fallbackShortcutEnabledChanged,
-             &SettingsStore::quickTasksEnabledChanged, &SettingsStore::clipboardEnabledChanged,
-             &SettingsStore::liveShortcutKeyChanged, &SettingsStore::clipboardShortcutKeyChanged,
-             &SettingsStore::tasksShortcutKeyChanged, &SettingsStore::settingsShortcutKeyChanged,
-             &SettingsStore::mirrorShortcutKeyChanged, &SettingsStore::shortcutHelpKeyChanged,
-             &SettingsStore::fallbackShortcutKeyChanged, &SettingsStore::quickAddTaskShortcutKeyChanged,
-             &SettingsStore::completeTaskShortcutKeyChanged, &SettingsStore::snoozeTaskShortcutKeyChanged,
-             &SettingsStore::clipboardDeleteShortcutKeyChanged}) {
+                        &SettingsStore::quickTasksEnabledChanged, &SettingsStore::clipboardEnabledChanged,
+                        &SettingsStore::liveShortcutKeyChanged, &SettingsStore::clipboardShortcutKeyChanged,
+                        &SettingsStore::tasksShortcutKeyChanged, &SettingsStore::settingsShortcutKeyChanged,
+                        &SettingsStore::mirrorShortcutKeyChanged, &SettingsStore::shortcutHelpKeyChanged,
+                        &SettingsStore::fallbackShortcutKeyChanged, &SettingsStore::quickAddTaskShortcutKeyChanged,
+                        &SettingsStore::completeTaskShortcutKeyChanged, &SettingsStore::snoozeTaskShortcutKeyChanged,
+                        &SettingsStore::clipboardDeleteShortcutKeyChanged}) {
         connect(this, signal, this, &SettingsStore::shortcutSettingsTokenChanged);
     }
     connect(this, &SettingsStore::quickTasksEnabledChanged, this, &SettingsStore::showsTasksInLiveChanged);
@@ -173,8 +173,8 @@ QString SettingsStore::shortcutSettingsToken() const
 {
     auto flag = [](bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); };
     return QStringList{flag(optionLayerShortcutsEnabled()), flag(fallbackShortcutEnabled()), flag(quickTasksEnabled()),
-        flag(clipboardEnabled()), liveShortcutKey(), clipboardShortcutKey(), tasksShortcutKey(), settingsShortcutKey(),
-        mirrorShortcutKey(), shortcutHelpKey(), fallbackShortcutKey(), quickAddTaskShortcutKey(),
-        completeTaskShortcutKey(), snoozeTaskShortcutKey(), clipboardDeleteShortcutKey()}
+                       flag(clipboardEnabled()), liveShortcutKey(), clipboardShortcutKey(), tasksShortcutKey(), settingsShortcutKey(),
+                       mirrorShortcutKey(), shortcutHelpKey(), fallbackShortcutKey(), quickAddTaskShortcutKey(),
+                       completeTaskShortcutKey(), snoozeTaskShortcutKey(), clipboardDeleteShortcutKey()}
         .join(QLatin1Char('|'));
 }

@@ -3,7 +3,8 @@
 // How the application presents itself to the desktop. Accessory: no taskbar entry, only the
 // island and the tray icon. Regular: a normal application with windows in the taskbar (while
 // the permissions setup is on screen).
-enum class ActivationPolicy { Accessory, Regular };
+enum class ActivationPolicy { Accessory,
+                              Regular };
 
 class ApplicationActivation {
 public:

@@ -10,7 +10,10 @@ class Scheduler;
 class ScheduledTask {
 public:
     ScheduledTask() = default;
-    ScheduledTask(Scheduler* scheduler, quint64 id) : m_scheduler(scheduler), m_id(id) {}
+    ScheduledTask(Scheduler* scheduler, quint64 id)
+        : m_scheduler(scheduler)
+        , m_id(id)
+    { }
     ScheduledTask(ScheduledTask&& other) noexcept { *this = std::move(other); }
     ScheduledTask& operator=(ScheduledTask&& other) noexcept;
     ScheduledTask(const ScheduledTask&) = delete;

@@ -32,11 +32,11 @@ private:
 //     KALVOR_DECLARE_LOGGER(log, "SettingsStore")
 //     ...
 //     log().error(QStringLiteral("..."));
-#define KALVOR_DECLARE_LOGGER(name, owner) \
-    namespace { \
-    [[maybe_unused]] const Logger& name() \
-    { \
+#define KALVOR_DECLARE_LOGGER(name, owner)   \
+    namespace {                              \
+    [[maybe_unused]] const Logger& name()    \
+    {                                        \
         static const Logger instance(owner); \
-        return instance; \
-    } \
+        return instance;                     \
+    }                                        \
     }

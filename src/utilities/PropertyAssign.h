@@ -11,7 +11,7 @@
 //
 // Returns whether the value changed. The comparison is the type's operator==, so a NaN always
 // counts as a change; types that compare otherwise (canonically equal texts) keep their own rule.
-template <typename Owner, typename Notifier, typename Field, typename Value>
+template<typename Owner, typename Notifier, typename Field, typename Value>
 bool assignProperty(Owner* owner, Field& field, Value&& value, void (Notifier::*changed)())
 {
     static_assert(std::is_base_of_v<Notifier, Owner>, "the signal must be the owner's");
@@ -24,7 +24,7 @@ bool assignProperty(Owner* owner, Field& field, Value&& value, void (Notifier::*
 
 // The same without a signal, for setters that notify in their own way: assigns and returns true
 // when the value differed.
-template <typename Field, typename Value>
+template<typename Field, typename Value>
 bool assignIfChanged(Field& field, Value&& value)
 {
     if (field == value)

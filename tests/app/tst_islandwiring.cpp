@@ -1,6 +1,6 @@
-#include "app/TaskPillPresentation.h"
 #include "app/AppDelegate.h"
 #include "app/IslandPlatform.h"
+#include "app/TaskPillPresentation.h"
 #include "features/notch/MouseProximityMonitor.h"
 #include "features/notch/NotchPanelController.h"
 #include "features/tasks/QuickTaskCalendar.h"
@@ -34,14 +34,14 @@ struct App {
     FakeActiveWindowTracker focus{4242};
     FakePanelWindow* window = nullptr;
     int windowsMade = 0;
-    IslandPlatform island{pointer, screens, focus, nullptr,
-                          [this] {
+    IslandPlatform island{pointer, screens, focus, nullptr, [this] {
                               ++windowsMade;
                               auto made = std::make_unique<FakePanelWindow>();
                               window = made.get();
                               return made;
                           },
-                          {}, {}};
+                          {},
+                          {}};
     std::unique_ptr<AppDelegate> delegate;
 
     explicit App(bool permissionsGranted = true)

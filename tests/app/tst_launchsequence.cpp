@@ -18,13 +18,20 @@ private slots:
     {
         QTest::addColumn<QString>("value"); // "<unset>" for a missing variable
         QTest::addColumn<QString>("phase"); // empty: none
-        QTest::newRow("missing") << "<unset>" << "";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("1") << "1" << "archive-notes-list";
-        QTest::newRow("list") << "list" << "archive-notes-list";
-        QTest::newRow("detail") << "detail" << "archived-notes-detail";
-        QTest::newRow("long detail") << "archived-notes-detail" << "archived-notes-detail";
-        QTest::newRow("other") << "Detail" << "Detail";
+        QTest::newRow("missing") << "<unset>"
+                                 << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("1") << "1"
+                           << "archive-notes-list";
+        QTest::newRow("list") << "list"
+                              << "archive-notes-list";
+        QTest::newRow("detail") << "detail"
+                                << "archived-notes-detail";
+        QTest::newRow("long detail") << "archived-notes-detail"
+                                     << "archived-notes-detail";
+        QTest::newRow("other") << "Detail"
+                               << "Detail";
     }
     void archivePreviewPhase()
     {

@@ -12,14 +12,22 @@ private slots:
         QTest::addColumn<bool>("hasGpuRenderNode");
         QTest::addColumn<bool>("softwareGlForced");
         QTest::addColumn<bool>("software");
-        QTest::newRow("gpu") << "" << "" << true << false << false;
-        QTest::newRow("no render node: software rasteriser only") << "" << "" << false << false << true;
-        QTest::newRow("software GL forced despite a gpu") << "" << "" << true << true << true;
-        QTest::newRow("asked for opengl without a gpu") << "" << "opengl" << false << false << false;
-        QTest::newRow("asked for software with a gpu") << "" << " Software " << true << false << true;
-        QTest::newRow("unknown request falls back to the facts") << "" << "vulkan" << false << false << true;
-        QTest::newRow("user's own Qt choice wins") << "software" << "" << true << false << false;
-        QTest::newRow("user's own Qt choice wins over ours") << "opengl" << "software" << false << false << false;
+        QTest::newRow("gpu") << ""
+                             << "" << true << false << false;
+        QTest::newRow("no render node: software rasteriser only") << ""
+                                                                  << "" << false << false << true;
+        QTest::newRow("software GL forced despite a gpu") << ""
+                                                          << "" << true << true << true;
+        QTest::newRow("asked for opengl without a gpu") << ""
+                                                        << "opengl" << false << false << false;
+        QTest::newRow("asked for software with a gpu") << ""
+                                                       << " Software " << true << false << true;
+        QTest::newRow("unknown request falls back to the facts") << ""
+                                                                 << "vulkan" << false << false << true;
+        QTest::newRow("user's own Qt choice wins") << "software"
+                                                   << "" << true << false << false;
+        QTest::newRow("user's own Qt choice wins over ours") << "opengl"
+                                                             << "software" << false << false << false;
     }
     void choosesTheRenderer()
     {

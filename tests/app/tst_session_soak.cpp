@@ -30,7 +30,7 @@ private:
     {
         QProcess& owner = m_owners.emplace_back();
         owner.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                                 QStringLiteral("-t"), QStringLiteral("UTF8_STRING"), QStringLiteral("-i")});
+                                              QStringLiteral("-t"), QStringLiteral("UTF8_STRING"), QStringLiteral("-i")});
         if (!owner.waitForStarted(5000))
             return false;
         owner.write(text);

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -31,7 +32,6 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
-#include <QElapsedTimer>
 #include <QUrl>
 
 #include <cstdio>
@@ -47,9 +47,11 @@ namespace {
 // its own that owns CLIPBOARD until another owner takes it.
 class RawHintOwner {
 public:
-    enum class Hint { Refused, Ignored };
+    enum class Hint { Refused,
+                      Ignored };
 
-    explicit RawHintOwner(Hint hint) : m_hint(hint)
+    explicit RawHintOwner(Hint hint)
+        : m_hint(hint)
     {
         int screen = 0;
         m_c = xcb_connect(nullptr, &screen);

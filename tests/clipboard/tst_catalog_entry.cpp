@@ -1,11 +1,11 @@
 // Catalog entries, payloads, the manifest's JSON, persistence changes and the payload cache.
 
+#include "core/JsonCoding.h"
 #include "features/clipboard/persistence/ClipboardCatalogEntry.h"
 #include "features/clipboard/persistence/ClipboardHistoryManifest.h"
 #include "features/clipboard/persistence/ClipboardHistoryManifestReader.h"
 #include "features/clipboard/persistence/ClipboardPayloadCache.h"
 #include "features/clipboard/persistence/ClipboardPersistenceChange.h"
-#include "core/JsonCoding.h"
 #include "tst_clipboard_fixtures.h"
 
 #include <QJsonArray>
@@ -163,7 +163,7 @@ private slots:
         ClipboardItem item = text(5);
         QStringList keys = ClipboardCatalogEntry::make(item, 0).toJson().keys();
         QCOMPARE(keys, (QStringList{"chunkIndex", "createdAt", "hasSourceIcon", "hasThumbnail", "id", "isPinned", "kind",
-                            "previewStyle", "searchPreview", "title"}));
+                                    "previewStyle", "searchPreview", "title"}));
         item.preview.reset();
         keys = ClipboardCatalogEntry::make(item, 0).toJson().keys();
         QVERIFY(!keys.contains("searchPreview"));
@@ -295,7 +295,7 @@ private slots:
     {
         const ClipboardItemPayload full = ClipboardCatalogEntry::payload(heavy(3));
         QCOMPARE(full.toJson().keys(),
-            (QStringList{"pasteboardRepresentation", "preview", "sourceIconData", "thumbnailData", "thumbnailUTI"}));
+                 (QStringList{"pasteboardRepresentation", "preview", "sourceIconData", "thumbnailData", "thumbnailUTI"}));
         QCOMPARE(ClipboardItemPayload::fromJson(full.toJson()), std::optional(full));
         QVERIFY(ClipboardItemPayload{}.toJson().isEmpty());
         QVERIFY(!ClipboardItemPayload::fromJson(QJsonObject{{"thumbnailData", 5}}));

@@ -41,7 +41,6 @@ Q_DECLARE_METATYPE(ClipboardItem)
 
 namespace ClipboardFixtures {
 
-
 inline QDateTime at(int minutes)
 {
     return QDateTime(QDate(2026, 3, 1), QTime(8, 0), Qt::UTC).addSecs(qint64(minutes) * 60);
@@ -78,7 +77,7 @@ inline ClipboardItem heavy(int n)
     item.sourceBundleIdentifier = QStringLiteral("org.example.editor");
     ClipboardPasteboardRepresentation snapshot;
     snapshot.items.append({{{QStringLiteral("public.png"), QByteArray("png bytes ") + QByteArray::number(n)},
-        {QStringLiteral("public.utf8-plain-text"), QByteArray("alt text")}}});
+                            {QStringLiteral("public.utf8-plain-text"), QByteArray("alt text")}}});
     item.pasteboardRepresentation = snapshot;
     return item;
 }
@@ -119,7 +118,6 @@ inline QString testData(const QString& name)
     return qEnvironmentVariable("KALVOR_TEST_SOURCE_DIR") + QStringLiteral("/clipboard/tst_history_data/") + name;
 }
 
-
 // MARK: - Pasteboard bytes
 
 // CRC-32 as PNG chunks use it.
@@ -159,7 +157,6 @@ inline QByteArray uriList(const QStringList& paths)
 }
 
 // MARK: - The store's fixture
-
 
 // A text clip as a capture makes it: its text and the pasteboard snapshot holding it.
 inline ClipboardItem copiedText(int n, const QString& content = QString())
@@ -350,11 +347,20 @@ public:
     QList<QUuid> lastPruneKept;
     ClipboardCardPreviewCache* previews = nullptr;
 
-    void remove(const QUuid& id) override { presentations.remove(id); pendingUpgrades.remove(id); }
-    void clear() override { presentations.clear(); pendingUpgrades.clear(); calls.append(QStringLiteral("clear")); }
+    void remove(const QUuid& id) override
+    {
+        presentations.remove(id);
+        pendingUpgrades.remove(id);
+    }
+    void clear() override
+    {
+        presentations.clear();
+        pendingUpgrades.clear();
+        calls.append(QStringLiteral("clear"));
+    }
     int cacheCount() const override { return int(presentations.size()); }
     ClipboardCardPresentation presentation(const ClipboardItem& item, const std::optional<QString>& label,
-        const QDateTime& reference) override
+                                           const QDateTime& reference) override
     {
         auto found = presentations.find(item.id);
         if (found == presentations.end())
@@ -381,7 +387,7 @@ public:
         return true;
     }
     bool updateItemPreservingThumbnail(const ClipboardItem& item, const std::optional<QString>& label, const QDateTime&,
-        const QImage& predecoded) override
+                                       const QImage& predecoded) override
     {
         auto found = presentations.find(item.id);
         if (found == presentations.end())
@@ -394,7 +400,7 @@ public:
         return !(before == *found);
     }
     void scheduleThumbnailUpgradeIfNeeded(const ClipboardItem& item, const ClipboardCardMetrics&, bool isScrolling,
-        ThumbnailUpdateHandler onUpdate) override
+                                          ThumbnailUpdateHandler onUpdate) override
     {
         if (isScrolling || !upgradeWanted)
             return;
@@ -460,7 +466,7 @@ public:
     bool looksLikeMediaContentFrame(const QImage& image, const ClipboardItem& item) const override
     {
         return prefersInteractivePreview(item) && !image.isNull()
-            && std::abs(double(image.width()) / std::max(1, image.height()) - 1.0) > 0.08;
+               && std::abs(double(image.width()) / std::max(1, image.height()) - 1.0) > 0.08;
     }
     bool prefersInteractivePreview(const ClipboardItem& item) const override
     {
@@ -572,6 +578,5 @@ inline QList<ClipboardPersistenceChange::Kind> kinds(const QList<ClipboardPersis
         result.append(change.kind());
     return result;
 }
-
 
 } // namespace ClipboardFixtures

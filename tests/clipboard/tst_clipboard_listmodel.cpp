@@ -29,13 +29,13 @@ struct RowSignals {
     explicit RowSignals(ClipboardListModel& model)
     {
         QObject::connect(&model, &QAbstractItemModel::rowsInserted, &model,
-            [this](const QModelIndex&, int first, int last) { seen.append(QStringLiteral("insert %1-%2").arg(first).arg(last)); });
+                         [this](const QModelIndex&, int first, int last) { seen.append(QStringLiteral("insert %1-%2").arg(first).arg(last)); });
         QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &model,
-            [this](const QModelIndex&, int first, int last) { seen.append(QStringLiteral("remove %1-%2").arg(first).arg(last)); });
+                         [this](const QModelIndex&, int first, int last) { seen.append(QStringLiteral("remove %1-%2").arg(first).arg(last)); });
         QObject::connect(&model, &QAbstractItemModel::rowsMoved, &model,
-            [this](const QModelIndex&, int first, int, const QModelIndex&, int to) {
-                seen.append(QStringLiteral("move %1 to %2").arg(first).arg(to));
-            });
+                         [this](const QModelIndex&, int first, int, const QModelIndex&, int to) {
+                             seen.append(QStringLiteral("move %1 to %2").arg(first).arg(to));
+                         });
         QObject::connect(&model, &QAbstractItemModel::modelReset, &model, [this] { seen.append(QStringLiteral("reset")); });
     }
     QStringList take() { return std::exchange(seen, {}); }

@@ -66,16 +66,26 @@ private slots:
         QTest::addColumn<QString>("preview");
         const int text = int(ClipboardItem::Kind::Text);
         const int link = int(ClipboardItem::Kind::Link);
-        QTest::newRow("link with host") << "https://example.com/a?b=1" << link << "https://example.com/a?b=1" << "example.com"
+        QTest::newRow("link with host") << "https://example.com/a?b=1" << link << "https://example.com/a?b=1"
+                                        << "example.com"
                                         << "https://example.com/a?b=1";
-        QTest::newRow("scheme without host") << "mailto:someone" << link << "mailto:someone" << "Link" << "mailto:someone";
-        QTest::newRow("bare domain") << "example.com" << text << "example.com" << "11 characters" << "example.com";
-        QTest::newRow("trimmed two lines") << "  hello\nworld  " << text << "hello" << "11 characters" << "hello\nworld";
-        QTest::newRow("only spaces") << "    " << text << "" << "0 characters" << "";
+        QTest::newRow("scheme without host") << "mailto:someone" << link << "mailto:someone"
+                                             << "Link"
+                                             << "mailto:someone";
+        QTest::newRow("bare domain") << "example.com" << text << "example.com"
+                                     << "11 characters"
+                                     << "example.com";
+        QTest::newRow("trimmed two lines") << "  hello\nworld  " << text << "hello"
+                                           << "11 characters"
+                                           << "hello\nworld";
+        QTest::newRow("only spaces") << "    " << text << ""
+                                     << "0 characters"
+                                     << "";
         QTest::newRow("long first line") << QString(100, QLatin1Char('a')) << text << QString(79, QLatin1Char('a')) + QChar(0x2026)
                                          << "100 characters" << QString(100, QLatin1Char('a'));
-        QTest::newRow("sentence with spaces is no link") << "note: buy milk" << text << "note: buy milk" << "14 characters"
-                                                          << "note: buy milk";
+        QTest::newRow("sentence with spaces is no link") << "note: buy milk" << text << "note: buy milk"
+                                                         << "14 characters"
+                                                         << "note: buy milk";
         QTest::newRow("emoji count as characters") << QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD ok") << text
                                                    << QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD ok") << "4 characters"
                                                    << QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD ok");
@@ -113,7 +123,9 @@ private slots:
 
     void invalidUtf8BecomesReplacementCharacters()
     {
-        const auto item = build(contents({{PasteboardTypes::utf8PlainText, QByteArray("ab\xff\xfe" "cd\xc3", 7)}}));
+        const auto item = build(contents({{PasteboardTypes::utf8PlainText, QByteArray("ab\xff\xfe"
+                                                                                      "cd\xc3",
+                                                                                      7)}}));
         QVERIFY(item);
         QCOMPARE(item->kind, ClipboardItem::Kind::Text);
         QVERIFY(item->preview->startsWith(QLatin1String("ab")));

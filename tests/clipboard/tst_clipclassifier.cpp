@@ -14,33 +14,54 @@ private slots:
         QTest::addColumn<QString>("expected");
         const int text = int(ClipboardItem::Kind::Text);
 
-        QTest::newRow("five characters") << "let x" << text << "" << "plain";
-        QTest::newRow("blank lines do not count") << "\n\nlet x\n\n  " << text << "" << "plain";
-        QTest::newRow("link kind never code") << "def f(x):\n    return x" << int(ClipboardItem::Kind::Link) << "" << "plain";
-        QTest::newRow("image kind never code") << "{\"a\": 1}" << int(ClipboardItem::Kind::Image) << "" << "plain";
-        QTest::newRow("bullet list") << "- milk\n- eggs\n- bread" << text << "" << "plain";
-        QTest::newRow("prose") << "Meet me at the station when you are ready for the trip." << text << "" << "plain";
-        QTest::newRow("sql") << "SELECT id FROM users WHERE id = 1" << text << "" << "code:sql";
-        QTest::newRow("bash shebang") << "#!/bin/bash\necho hi" << text << "" << "code:bash";
-        QTest::newRow("python shebang") << "#!/usr/bin/env python3\nprint(1)" << text << "" << "code:python";
-        QTest::newRow("json object") << "{\"name\": \"x\", \"n\": 2}" << text << "" << "code:json";
-        QTest::newRow("json array") << "[1, 2, 3]" << text << "" << "code:json";
-        QTest::newRow("markup tags") << "<div><p>Hello</p></div>" << text << "" << "code:xml";
-        QTest::newRow("doctype") << "<!DOCTYPE html>" << text << "" << "code:xml";
-        QTest::newRow("swift struct") << "struct Point {\n    let x: Int\n    let y: Int\n}" << text << "" << "code:swift";
-        QTest::newRow("python def") << "def add(a, b):\n    return a + b" << text << "" << "code:python";
-        QTest::newRow("python class") << "class Foo:\n    pass" << text << "" << "code:python";
-        QTest::newRow("two imports tie") << "import os\nimport sys" << text << "" << "code:unknown";
-        QTest::newRow("javascript by heuristics") << "const x = 5;\nconsole.log(x);" << text << "" << "code:unknown";
+        QTest::newRow("five characters") << "let x" << text << ""
+                                         << "plain";
+        QTest::newRow("blank lines do not count") << "\n\nlet x\n\n  " << text << ""
+                                                  << "plain";
+        QTest::newRow("link kind never code") << "def f(x):\n    return x" << int(ClipboardItem::Kind::Link) << ""
+                                              << "plain";
+        QTest::newRow("image kind never code") << "{\"a\": 1}" << int(ClipboardItem::Kind::Image) << ""
+                                               << "plain";
+        QTest::newRow("bullet list") << "- milk\n- eggs\n- bread" << text << ""
+                                     << "plain";
+        QTest::newRow("prose") << "Meet me at the station when you are ready for the trip." << text << ""
+                               << "plain";
+        QTest::newRow("sql") << "SELECT id FROM users WHERE id = 1" << text << ""
+                             << "code:sql";
+        QTest::newRow("bash shebang") << "#!/bin/bash\necho hi" << text << ""
+                                      << "code:bash";
+        QTest::newRow("python shebang") << "#!/usr/bin/env python3\nprint(1)" << text << ""
+                                        << "code:python";
+        QTest::newRow("json object") << "{\"name\": \"x\", \"n\": 2}" << text << ""
+                                     << "code:json";
+        QTest::newRow("json array") << "[1, 2, 3]" << text << ""
+                                    << "code:json";
+        QTest::newRow("markup tags") << "<div><p>Hello</p></div>" << text << ""
+                                     << "code:xml";
+        QTest::newRow("doctype") << "<!DOCTYPE html>" << text << ""
+                                 << "code:xml";
+        QTest::newRow("swift struct") << "struct Point {\n    let x: Int\n    let y: Int\n}" << text << ""
+                                      << "code:swift";
+        QTest::newRow("python def") << "def add(a, b):\n    return a + b" << text << ""
+                                    << "code:python";
+        QTest::newRow("python class") << "class Foo:\n    pass" << text << ""
+                                      << "code:python";
+        QTest::newRow("two imports tie") << "import os\nimport sys" << text << ""
+                                         << "code:unknown";
+        QTest::newRow("javascript by heuristics") << "const x = 5;\nconsole.log(x);" << text << ""
+                                                  << "code:unknown";
         QTest::newRow("javascript by type") << "const x = 5;\nconsole.log(x);" << text << "com.netscape.javascript-source"
                                             << "code:javascript";
-        QTest::newRow("css rule stays plain") << ".a { color: red; }" << text << "public.css" << "plain";
+        QTest::newRow("css rule stays plain") << ".a { color: red; }" << text << "public.css"
+                                              << "plain";
         QTest::newRow("unknown kind is classified") << "def add(a, b):\n    return a + b" << int(ClipboardItem::Kind::Unknown)
-                                                    << "" << "code:python";
+                                                    << ""
+                                                    << "code:python";
         QTest::newRow("xml type gives no language on its own") << "x = 1;\ny = 2;\nz = 3;" << text << "public.xml"
                                                                << "code:unknown";
         QTest::newRow("swift arrow and guard") << "func f() -> Int {\n    guard let x = y else { return 0 }\n    return x\n}"
-                                               << text << "" << "code:swift";
+                                               << text << ""
+                                               << "code:swift";
     }
     void classify()
     {

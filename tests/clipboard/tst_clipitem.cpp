@@ -179,15 +179,33 @@ private slots:
         QTest::addColumn<QString>("raw");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("engineName");
-        QTest::newRow("swift") << "swift" << "Swift" << "swift";
-        QTest::newRow("javascript") << "javascript" << "JavaScript" << "javascript";
-        QTest::newRow("json") << "json" << "JSON" << "json";
-        QTest::newRow("xml") << "xml" << "HTML" << "xml";
-        QTest::newRow("bash") << "bash" << "Shell" << "bash";
-        QTest::newRow("python") << "python" << "Python" << "python";
-        QTest::newRow("css") << "css" << "CSS" << "css";
-        QTest::newRow("sql") << "sql" << "SQL" << "sql";
-        QTest::newRow("unknown") << "unknown" << "Code" << "plaintext";
+        QTest::newRow("swift") << "swift"
+                               << "Swift"
+                               << "swift";
+        QTest::newRow("javascript") << "javascript"
+                                    << "JavaScript"
+                                    << "javascript";
+        QTest::newRow("json") << "json"
+                              << "JSON"
+                              << "json";
+        QTest::newRow("xml") << "xml"
+                             << "HTML"
+                             << "xml";
+        QTest::newRow("bash") << "bash"
+                              << "Shell"
+                              << "bash";
+        QTest::newRow("python") << "python"
+                                << "Python"
+                                << "python";
+        QTest::newRow("css") << "css"
+                             << "CSS"
+                             << "css";
+        QTest::newRow("sql") << "sql"
+                             << "SQL"
+                             << "sql";
+        QTest::newRow("unknown") << "unknown"
+                                 << "Code"
+                                 << "plaintext";
     }
     void languageTable()
     {
@@ -206,17 +224,28 @@ private slots:
     {
         QTest::addColumn<QString>("uti");
         QTest::addColumn<QString>("expected"); // raw value, empty for no language
-        QTest::newRow("plain text") << "public.utf8-plain-text" << "";
-        QTest::newRow("javascript") << "com.netscape.javascript-source" << "javascript";
-        QTest::newRow("html") << "public.html" << "xml";
-        QTest::newRow("xml") << "public.xml" << "xml";
-        QTest::newRow("upper case json") << "PUBLIC.JSON" << "json";
-        QTest::newRow("shell before script") << "public.shell-script" << "bash";
-        QTest::newRow("python script") << "public.python-script" << "python";
-        QTest::newRow("source code") << "public.source-code" << "unknown";
-        QTest::newRow("script") << "public.script" << "unknown";
-        QTest::newRow("swift") << "public.swift-source" << "swift";
-        QTest::newRow("zsh") << "org.example.zsh" << "bash";
+        QTest::newRow("plain text") << "public.utf8-plain-text"
+                                    << "";
+        QTest::newRow("javascript") << "com.netscape.javascript-source"
+                                    << "javascript";
+        QTest::newRow("html") << "public.html"
+                              << "xml";
+        QTest::newRow("xml") << "public.xml"
+                             << "xml";
+        QTest::newRow("upper case json") << "PUBLIC.JSON"
+                                         << "json";
+        QTest::newRow("shell before script") << "public.shell-script"
+                                             << "bash";
+        QTest::newRow("python script") << "public.python-script"
+                                       << "python";
+        QTest::newRow("source code") << "public.source-code"
+                                     << "unknown";
+        QTest::newRow("script") << "public.script"
+                                << "unknown";
+        QTest::newRow("swift") << "public.swift-source"
+                               << "swift";
+        QTest::newRow("zsh") << "org.example.zsh"
+                             << "bash";
     }
     void languageFromContentType()
     {
@@ -251,8 +280,7 @@ private slots:
         PasteboardContents contents;
         PasteboardContents::Item first;
         first.types = {"com.apple.is-remote-clipboard", "public.utf8-plain-text", "public.html", "application/x-empty"};
-        first.data = {{"com.apple.is-remote-clipboard", "1"}, {"public.utf8-plain-text", "hi"},
-                      {"public.html", "<b>hi</b>"}, {"application/x-empty", ""}};
+        first.data = {{"com.apple.is-remote-clipboard", "1"}, {"public.utf8-plain-text", "hi"}, {"public.html", "<b>hi</b>"}, {"application/x-empty", ""}};
         PasteboardContents::Item onlyMarker;
         onlyMarker.types = {"org.nspasteboard.ConcealedType"};
         onlyMarker.data = {{"org.nspasteboard.ConcealedType", "x"}};

@@ -104,7 +104,7 @@ void ClipSearchTest::corpusJoinsTheSearchedTextsLowerCased()
     item.sourceAppName = QStringLiteral("Files");
     const QString corpus = ClipboardSearchIndex::makeCorpus(ClipboardCatalogEntry::make(item, 0));
     QCOMPARE(corpus.split(QChar(0x1F)),
-        (QStringList{"notes", "preview", "sub", "/home/me/my%20notes.txt", "files", "file"}));
+             (QStringList{"notes", "preview", "sub", "/home/me/my%20notes.txt", "files", "file"}));
 
     // Absent parts are left out, not kept as empty texts.
     const QString bare = ClipboardSearchIndex::makeCorpus(entryWith(2, QString()));
@@ -236,7 +236,7 @@ void ClipSearchTest::substringMatchesCanonicallyEquivalentForms()
 {
     ClipboardSearchIndex index;
     index.upsert(entryWith(1, QStringLiteral("Caf\u00e9 Noir")), 1); // precomposed
-    QVERIFY(index.matches(idFor(1), QStringLiteral("cafe\u0301"))); // decomposed query
+    QVERIFY(index.matches(idFor(1), QStringLiteral("cafe\u0301")));  // decomposed query
     QVERIFY(index.matches(idFor(1), QStringLiteral("é noir")));
     QVERIFY(!index.matches(idFor(1), QString()));
     QVERIFY(!index.matches(idFor(2), QStringLiteral("caf")));
@@ -256,7 +256,7 @@ void ClipSearchTest::scanShortcutsAgreeWithPlainSubstrings_data()
 {
     QTest::addColumn<QString>("query");
     for (const char* query : {"r", "z", "7", "re", "er", "e ", " e", "ab", "9z", "é", "éa", "ca", "café", "rep", "report 20",
-             "\u001f", "x", "qq", "2024", "ue"})
+                              "\u001f", "x", "qq", "2024", "ue"})
         QTest::newRow(query) << QString::fromUtf8(query);
 }
 
@@ -267,7 +267,7 @@ void ClipSearchTest::scanShortcutsAgreeWithPlainSubstrings()
     QFETCH(QString, query);
     ClipboardSearchIndex index;
     const QStringList texts{QStringLiteral("Report 2024 final"), QStringLiteral("café au lait"), QStringLiteral("zebra"),
-        QStringLiteral("e"), QStringLiteral("x\u00e9a 9z"), QStringLiteral("queue"), QString(), QStringLiteral("A B C")};
+                            QStringLiteral("e"), QStringLiteral("x\u00e9a 9z"), QStringLiteral("queue"), QString(), QStringLiteral("A B C")};
     for (int n = 0; n < texts.size(); ++n)
         index.upsert(entryWith(n + 1, texts.at(n)), n + 1);
     const ClipboardSearchIndex::ScanQuery scan = ClipboardSearchIndex::prepareScan(query);
@@ -434,7 +434,7 @@ namespace {
 QList<ClipboardItem> indexedHistory()
 {
     const QStringList words{QStringLiteral("alpha"), QStringLiteral("alphabet"), QStringLiteral("beta"),
-        QStringLiteral("gamma ray"), QStringLiteral("Δέλτα"), QStringLiteral("foo_bar"), QStringLiteral("résumé")};
+                            QStringLiteral("gamma ray"), QStringLiteral("Δέλτα"), QStringLiteral("foo_bar"), QStringLiteral("résumé")};
     QList<ClipboardItem> history;
     const int count = int(ClipboardStore::backgroundIndexThreshold) * 3;
     for (int i = 0; i < count; ++i) {

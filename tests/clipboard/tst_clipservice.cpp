@@ -1,4 +1,3 @@
-#include "support/LogCapture.h"
 #include "features/clipboard/InMemoryClipboardItemSink.h"
 #include "features/clipboard/capture/ClipboardService.h"
 #include "features/clipboard/capture/ClipboardSourceAppMetadata.h"
@@ -6,6 +5,7 @@
 #include "platform/fake/FakeApplicationTracker.h"
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/VirtualTime.h"
+#include "support/LogCapture.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -115,8 +115,7 @@ private slots:
         w.service.start();
         LogCapture logs;
         // Also with the remote marker: the ignore test comes first.
-        w.pasteboard.copy({FakePasteboard::item({{marker, QByteArray()}, {PasteboardTypes::remoteClipboardMarker, QByteArray()},
-                                                 {PasteboardTypes::utf8PlainText, "s3cr3t-passphrase"}})});
+        w.pasteboard.copy({FakePasteboard::item({{marker, QByteArray()}, {PasteboardTypes::remoteClipboardMarker, QByteArray()}, {PasteboardTypes::utf8PlainText, "s3cr3t-passphrase"}})});
         w.run();
         QVERIFY(w.staysAt(0));
         QCOMPARE(w.pasteboard.readCount(), 1); // looked at once, never again

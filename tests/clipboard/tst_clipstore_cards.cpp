@@ -149,7 +149,8 @@ void ClipStoreCardsTest::regressionViewportAlwaysHoldsTheSelection()
 
 void ClipStoreCardsTest::scrollingSuspendsAndResumesInStaggeredSteps()
 {
-    CardsHarness h(history(60, [](int n) { return n == 58 ? video(n) : n % 10 == 0 ? image(n) : copiedText(n); }));
+    CardsHarness h(history(60, [](int n) { return n == 58 ? video(n) : n % 10 == 0 ? image(n)
+                                                                                   : copiedText(n); }));
     ClipboardStore& store = *h.store;
     h.scriptedCache->upgradeWanted = true;
     h.scriptedRenderer->frames.insert(idFor(58), solid(QSize(160, 90)));
@@ -185,7 +186,7 @@ void ClipStoreCardsTest::scrollingSuspendsAndResumesInStaggeredSteps()
     h.time.advance(0.12); // 0.641
     QCOMPARE(h.scriptedRenderer->frameRequests, QList<QUuid>{idFor(58)});
     QCOMPARE(h.scriptedCache->cacheCount(), 60);
-    h.time.advance(0.26); // 0.901
+    h.time.advance(0.26);                            // 0.901
     QCOMPARE(h.scriptedCache->cacheCount(), 37 + 4); // positions 12...48 plus the viewport 57...60
 }
 

@@ -375,7 +375,7 @@ void ClipStoreIntakeTest::loadReclassifiesAndTrims()
         QCOMPARE(store.selectedItemID(), idFor(1)); // the first entry: the pinned clip
         QCOMPARE(kinds(store.pendingPersistenceChanges()), QList<Kind>{Kind::TrimItems});
         QCOMPARE(store.pendingPersistenceChanges().first(),
-            ClipboardPersistenceChange::trimItems({idFor(10100), idFor(10101), idFor(10102), idFor(10103), idFor(10104)}));
+                 ClipboardPersistenceChange::trimItems({idFor(10100), idFor(10101), idFor(10102), idFor(10103), idFor(10104)}));
         verifyConsistent(store);
     }
 }

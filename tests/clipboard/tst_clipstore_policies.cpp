@@ -76,7 +76,7 @@ void ClipStorePoliciesTest::displayOrder()
     const ClipboardCatalogEntry newest = entry(3, false, 60);
     const ClipboardCatalogEntry sameTime = entry(4, false, 60);
     QCOMPARE(ClipboardHistoryPolicy::sortedEntries({newer, oldPinned, newest, sameTime}),
-        (QList<ClipboardCatalogEntry>{oldPinned, newest, sameTime, newer}));
+             (QList<ClipboardCatalogEntry>{oldPinned, newest, sameTime, newer}));
     // A new entry lands after those with the same pin state and time.
     const QList<ClipboardCatalogEntry> sorted{oldPinned, newest, newer};
     QCOMPARE(ClipboardHistoryPolicy::sortedInsertIndex(sorted, sameTime), 2);
@@ -140,9 +140,9 @@ void ClipStorePoliciesTest::upgradeTargetsWindow()
     // Ids the search hides are left out.
     QCOMPARE(ClipboardFixtures::ids(
                  ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets(items, {idFor(77), items.at(2).id}, idFor(78), 0)),
-        QList<QUuid>{items.at(2).id});
+             QList<QUuid>{items.at(2).id});
     QCOMPARE(ClipboardFixtures::ids(ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets(items, {}, items.at(0).id, 2)),
-        (QList<QUuid>{items.at(0).id, items.at(1).id, items.at(2).id}));
+             (QList<QUuid>{items.at(0).id, items.at(1).id, items.at(2).id}));
 }
 
 void ClipStorePoliciesTest::pruneKeepSet()
@@ -162,14 +162,12 @@ void ClipStorePoliciesTest::preloadTargetsWindowAndOrder()
     QCOMPARE(ClipboardScrollPresentationPolicy::payloadPreloadTargets(VisibleList::of(visible), std::nullopt, {}, std::nullopt, media), visible.mid(0, 19));
     // Selection at 30: itself, the viewport's media (even far away), the window's media, then the
     // window 12...48, cut to 24.
-    const QList<QUuid> targets
-        = ClipboardScrollPresentationPolicy::payloadPreloadTargets(VisibleList::of(visible), idFor(30), {idFor(60), idFor(13)}, idFor(14), media);
+    const QList<QUuid> targets = ClipboardScrollPresentationPolicy::payloadPreloadTargets(VisibleList::of(visible), idFor(30), {idFor(60), idFor(13)}, idFor(14), media);
     QCOMPARE(targets.size(), 24);
     QCOMPARE(targets.mid(0, 4), (QList<QUuid>{idFor(30), idFor(60), idFor(35), idFor(40)}));
     QCOMPARE(targets.mid(4, 3), (QList<QUuid>{idFor(12), idFor(13), idFor(14)}));
     // A hidden selection is still first; the window then starts at the top.
-    const QList<QUuid> hidden
-        = ClipboardScrollPresentationPolicy::payloadPreloadTargets(VisibleList::of(visible.mid(0, 5)), idFor(99), {}, idFor(2), media);
+    const QList<QUuid> hidden = ClipboardScrollPresentationPolicy::payloadPreloadTargets(VisibleList::of(visible.mid(0, 5)), idFor(99), {}, idFor(2), media);
     QCOMPARE(hidden, (QList<QUuid>{idFor(99), idFor(0), idFor(1), idFor(2), idFor(3), idFor(4)}));
     QVERIFY(ClipboardScrollPresentationPolicy::payloadPreloadTargets(VisibleList::of({}), idFor(1), {}, std::nullopt, media).isEmpty());
 }
@@ -280,12 +278,15 @@ void ClipStorePoliciesTest::emptyTexts_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("subtitle");
     QTest::addColumn<QString>("symbol");
-    QTest::newRow("search") << 5 << QStringLiteral("zz") << "No matches" << "Try a different search or clear the query"
+    QTest::newRow("search") << 5 << QStringLiteral("zz") << "No matches"
+                            << "Try a different search or clear the query"
                             << "magnifyingglass";
     QTest::newRow("three spaces count as none") << 5 << QStringLiteral("   ") << "No matching clips"
-                                                << "Clear filters to see your clipboard history" << "doc.on.clipboard";
+                                                << "Clear filters to see your clipboard history"
+                                                << "doc.on.clipboard";
     QTest::newRow("empty history") << 0 << QString() << "Clipboard is empty"
-                                   << "Copy text, links, or images to start building history" << "doc.on.clipboard";
+                                   << "Copy text, links, or images to start building history"
+                                   << "doc.on.clipboard";
 }
 
 void ClipStorePoliciesTest::emptyTexts()

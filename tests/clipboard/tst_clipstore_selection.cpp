@@ -306,7 +306,7 @@ void ClipStoreSelectionTest::partsAreConstantPropertiesOfTheStore()
     QCOMPARE(store.property("payloads").value<ClipboardPayloadResidency*>(), store.payloads());
     QCOMPARE(store.property("listModel").value<ClipboardListModel*>(), store.listModel());
     QCOMPARE(store.property("cardWork").value<ClipboardCardWork*>(), store.cardWork());
-    for (const char* name : { "strip", "preview", "payloads", "listModel", "cardWork" }) {
+    for (const char* name : {"strip", "preview", "payloads", "listModel", "cardWork"}) {
         const QMetaProperty property = store.metaObject()->property(store.metaObject()->indexOfProperty(name));
         QVERIFY2(property.isConstant(), name);
     }
@@ -433,7 +433,8 @@ void ClipStoreSelectionTest::openingFetchesBookmarkAndFullContent()
     StoreHarness h;
     QList<ClipboardItem> stored;
     for (int n = 40; n >= 1; --n)
-        stored.append(n == 3 ? copiedText(n, longText) : n == 4 ? file(n, QStringLiteral("/tmp/doc.pdf")) : copiedText(n));
+        stored.append(n == 3 ? copiedText(n, longText) : n == 4 ? file(n, QStringLiteral("/tmp/doc.pdf"))
+                                                                : copiedText(n));
     h.persistence.storeHistory(stored);
     ClipboardStore& store = h.build();
     h.settle();

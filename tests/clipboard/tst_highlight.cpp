@@ -133,11 +133,20 @@ private slots:
         QTest::addColumn<QString>("literalColor");
         QTest::newRow("swift") << int(ClipboardCodeLanguage::Swift)
                                << "struct Point {\n    let x: Int // origin\n    func f() -> String { \"a<b & c\" }\n}"
-                               << "struct" << "#c678dd" << "\"a<b & c\"" << "#98c379";
+                               << "struct"
+                               << "#c678dd"
+                               << "\"a<b & c\""
+                               << "#98c379";
         QTest::newRow("python") << int(ClipboardCodeLanguage::Python) << "def add(a, b):\n    # sum\n    return a + 42"
-                                << "def" << "#c678dd" << "42" << "#d19a66";
+                                << "def"
+                                << "#c678dd"
+                                << "42"
+                                << "#d19a66";
         QTest::newRow("json") << int(ClipboardCodeLanguage::Json) << "{\"name\": \"x\", \"ok\": true, \"n\": 3}"
-                              << "\"name\"" << "#d19a66" << "\"x\"" << "#98c379";
+                              << "\"name\""
+                              << "#d19a66"
+                              << "\"x\""
+                              << "#98c379";
     }
     void languagesBecomeStyledRuns()
     {
@@ -263,12 +272,18 @@ private slots:
         QTest::addColumn<QString>("text"); // "<reject>" when the markup must be refused
         QTest::newRow("entities") << "<span class=\"hljs-string\">&quot;a&lt;b&gt; &amp; &#x27;c&#39;&quot;</span>"
                                   << "\"a<b> & 'c'\"";
-        QTest::newRow("nested") << "<span class=\"hljs-meta\">#if <span class=\"hljs-string\">x</span></span>y" << "#if xy";
-        QTest::newRow("other element") << "<b>x</b>" << "<reject>";
-        QTest::newRow("unbalanced") << "<span class=\"hljs-string\">x" << "<reject>";
-        QTest::newRow("stray close") << "x</span>" << "<reject>";
-        QTest::newRow("unknown entity") << "&nbsp;" << "<reject>";
-        QTest::newRow("attribute injection") << "<span class=\"a\" onclick=\"x\">y</span>" << "<reject>";
+        QTest::newRow("nested") << "<span class=\"hljs-meta\">#if <span class=\"hljs-string\">x</span></span>y"
+                                << "#if xy";
+        QTest::newRow("other element") << "<b>x</b>"
+                                       << "<reject>";
+        QTest::newRow("unbalanced") << "<span class=\"hljs-string\">x"
+                                    << "<reject>";
+        QTest::newRow("stray close") << "x</span>"
+                                     << "<reject>";
+        QTest::newRow("unknown entity") << "&nbsp;"
+                                        << "<reject>";
+        QTest::newRow("attribute injection") << "<span class=\"a\" onclick=\"x\">y</span>"
+                                             << "<reject>";
     }
     void markupIsParsedStrictly()
     {

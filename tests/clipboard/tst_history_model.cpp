@@ -21,8 +21,8 @@ using Change = ClipboardPersistenceChange;
 
 namespace {
 
-constexpr int historyLimit = 250;   // unpinned clips kept (the real store keeps 10 000)
-constexpr double undoWindow = 3.0;  // seconds an undo stays possible
+constexpr int historyLimit = 250;  // unpinned clips kept (the real store keeps 10 000)
+constexpr double undoWindow = 3.0; // seconds an undo stays possible
 
 // What the store keeps and queues, reduced to the parts that reach the disk.
 class ModelStore {

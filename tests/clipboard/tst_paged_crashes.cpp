@@ -30,8 +30,7 @@ private slots:
         QRandomGenerator random(seed);
         for (int round = 0; round < 2; ++round) {
             const int killAfter = int(random.bounded(200));
-            const PagedCrashTrial::Outcome outcome
-                = PagedCrashTrial::runRound(QStringLiteral(KALVOR_PAGED_CRASH_WORKER), dir.path(), seed + round, killAfter);
+            const PagedCrashTrial::Outcome outcome = PagedCrashTrial::runRound(QStringLiteral(KALVOR_PAGED_CRASH_WORKER), dir.path(), seed + round, killAfter);
             QVERIFY2(outcome.ok, qPrintable(outcome.failure));
         }
     }

@@ -10,7 +10,13 @@
 
 class FaultyFileSystem final : public ClipboardHistoryFileSystem {
 public:
-    enum class Operation { Read, Write, Remove, Snapshot, Rename, CreateFolder, SyncFolder };
+    enum class Operation { Read,
+                           Write,
+                           Remove,
+                           Snapshot,
+                           Rename,
+                           CreateFolder,
+                           SyncFolder };
 
     // Every `operation` on a path containing `pathFragment` fails with `error` (all paths when the
     // fragment is empty).

@@ -1,8 +1,8 @@
 // The paged clipboard history on real files: layout, every change, full save, migration,
 // recovery of a damaged manifest, clean-up of removed content and bad input on disk.
 
-#include "features/clipboard/persistence/ClipboardHistoryDiskFileSystem.h"
 #include "features/clipboard/persistence/ClipboardDesktopIconLookup.h"
+#include "features/clipboard/persistence/ClipboardHistoryDiskFileSystem.h"
 #include "features/clipboard/persistence/ClipboardHistoryJson.h"
 #include "features/clipboard/persistence/ClipboardPagedHistory.h"
 #include "support/LogCapture.h"
@@ -21,7 +21,7 @@ namespace {
 
 int modeOf(const QString& path)
 {
-    struct stat status {};
+    struct stat status { };
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
         return -1;
     return int(status.st_mode & 07777);
@@ -46,7 +46,8 @@ QList<ClipboardItem> mixedItems(int count, int firstNumber = 1)
     QList<ClipboardItem> items;
     for (int i = 0; i < count; ++i) {
         const int n = firstNumber + i;
-        items.append(i % 3 == 0 ? heavy(n) : i % 3 == 1 ? text(n) : bare(n));
+        items.append(i % 3 == 0 ? heavy(n) : i % 3 == 1 ? text(n)
+                                                        : bare(n));
     }
     return items;
 }
@@ -178,7 +179,7 @@ private slots:
         QCOMPARE(history().chunkPath(12), root + "/clipboard-history/chunks/0012.json");
         QCOMPARE(history().chunkPath(12345), root + "/clipboard-history/chunks/12345.json");
         QCOMPARE(history().itemPath(QUuid("{0c2e4b3a-1111-4222-8333-abcdefabcdef}")),
-            root + "/clipboard-history/items/0C2E4B3A-1111-4222-8333-ABCDEFABCDEF.json");
+                 root + "/clipboard-history/items/0C2E4B3A-1111-4222-8333-ABCDEFABCDEF.json");
         // Constructing touched nothing.
         QVERIFY(!QFileInfo::exists(root));
     }
@@ -383,8 +384,8 @@ private slots:
 
         // A re-copy (delete + capture), a deletion in the first chunk, a trim of the second chunk
         // and a pin: what the queue sends after a burst.
-        const QList<Change> batch {Change::prepend(heavy(900)), Change::prepend(text(901)), Change::upsertItem(heavy(4)),
-            Change::removeItem(idFor(1)), Change::trimItems({idFor(299), idFor(300)})};
+        const QList<Change> batch{Change::prepend(heavy(900)), Change::prepend(text(901)), Change::upsertItem(heavy(4)),
+                                  Change::removeItem(idFor(1)), Change::trimItems({idFor(299), idFor(300)})};
         QVERIFY(history().applyBatch(batch));
 
         // The manifest is written once, after every item file; the backup is renewed once (first
@@ -398,8 +399,8 @@ private slots:
         QStringList removals = files->matching("remove ");
         removals.sort();
         QCOMPARE(removals, (QStringList{"remove chunks/0000.json", "remove chunks/0001.json",
-            "remove items/" + ClipboardHistoryJson::uuidText(idFor(299)) + ".json",
-            "remove items/" + ClipboardHistoryJson::uuidText(idFor(300)) + ".json"}));
+                                        "remove items/" + ClipboardHistoryJson::uuidText(idFor(299)) + ".json",
+                                        "remove items/" + ClipboardHistoryJson::uuidText(idFor(300)) + ".json"}));
         for (const QString& removal : removals)
             QVERIFY(files->indexOf(removal) > files->indexOf("sync "));
 
@@ -427,11 +428,11 @@ private slots:
         QTest::newRow("entry with an icon") << "org.example.painter.desktop" << withIcon << "org.example.painter" << false;
         QTest::newRow("vendor folder") << "kde/painter.desktop" << withIcon << "kde-painter" << false;
         QTest::newRow("entry without an icon") << "org.example.painter.desktop" << QByteArray("[Desktop Entry]\nName=Painter\n")
-                                              << "org.example.painter" << true;
+                                               << "org.example.painter" << true;
         QTest::newRow("empty icon") << "org.example.painter.desktop" << QByteArray("[Desktop Entry]\nIcon=\n") << "org.example.painter" << true;
         QTest::newRow("icon of another group") << "org.example.painter.desktop"
-                                              << QByteArray("[Desktop Entry]\nName=P\n[Desktop Action New]\nIcon=new\n")
-                                              << "org.example.painter" << true;
+                                               << QByteArray("[Desktop Entry]\nName=P\n[Desktop Action New]\nIcon=new\n")
+                                               << "org.example.painter" << true;
         QTest::newRow("hidden entry") << "org.example.painter.desktop" << QByteArray(withIcon + "Hidden=true\n") << "org.example.painter"
                                       << true;
         QTest::newRow("no desktop entry") << "org.example.other.desktop" << withIcon << "org.example.painter" << true;
@@ -509,7 +510,7 @@ private slots:
         // viewer's stays.
         QVERIFY(history().applyBatch({Change::removeItem(notes), Change::removeItem(viewer)}));
         QVERIFY(history().applyBatch({Change::upsertItem(light(records[0])), Change::upsertItem(light(records[1])),
-            Change::replaceManifest(changed)}));
+                                      Change::replaceManifest(changed)}));
         const std::optional<ClipboardItemPayload> notesPayload = reopened()->loadPayload(notes);
         QCOMPARE(notesPayload->sourceIconData, std::nullopt);
         QCOMPARE(notesPayload->pasteboardRepresentation, records[0].pasteboardRepresentation);

@@ -111,9 +111,9 @@ private slots:
             << Batch{Change::upsertItem(itemA()), Change::prepend(laterA)};
         QTest::newRow("each run still merges")
             << Batch{Change::prepend(itemX()), Change::prepend(itemY()), Change::prepend(laterX), Change::removeItem(itemA().id),
-                   Change::upsertItem(itemA()), Change::upsertItem(laterA), Change::replaceManifest(M1), Change::replaceManifest(M2)}
+                     Change::upsertItem(itemA()), Change::upsertItem(laterA), Change::replaceManifest(M1), Change::replaceManifest(M2)}
             << Batch{Change::prepend(itemY()), Change::prepend(laterX), Change::removeItem(itemA().id),
-                   Change::upsertItem(laterA), Change::replaceManifest(M2)};
+                     Change::upsertItem(laterA), Change::replaceManifest(M2)};
     }
     void coalesce()
     {
@@ -126,7 +126,7 @@ private slots:
     void runsSplitOnlyWhereNeeded()
     {
         const Batch queue{Change::prepend(itemA()), Change::prepend(itemB()), Change::removeItem(itemA().id),
-            Change::upsertItem(itemA()), Change::replaceManifest(snapshot({itemA(), itemB()}))};
+                          Change::upsertItem(itemA()), Change::replaceManifest(snapshot({itemA(), itemB()}))};
         const QList<Batch> runs = ClipboardPersistenceMergePolicy::conflictFreeRuns(queue);
         QCOMPARE(runs.size(), 2);
         QCOMPARE(runs[0].size(), 3);

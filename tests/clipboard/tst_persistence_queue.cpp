@@ -19,7 +19,10 @@ namespace {
 // disk.
 class RecordingPersistence final : public ClipboardHistoryPersistence {
 public:
-    explicit RecordingPersistence(VirtualTime& time, bool incremental = true) : m_time(time), m_incremental(incremental) {}
+    explicit RecordingPersistence(VirtualTime& time, bool incremental = true)
+        : m_time(time)
+        , m_incremental(incremental)
+    { }
 
     struct Call {
         QString what;

@@ -1,11 +1,11 @@
-#include "support/LogCapture.h"
 #include "features/clipboard/InMemoryClipboardItemSink.h"
 #include "features/clipboard/capture/ClipboardService.h"
+#include "platform/PasteboardTypes.h"
 #include "platform/linux/QtClock.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/x11/X11ApplicationTracker.h"
-#include "platform/PasteboardTypes.h"
 #include "platform/linux/x11/X11Pasteboard.h"
+#include "support/LogCapture.h"
 #include "tst_clipboard_fixtures.h"
 
 #include <QBuffer>
@@ -134,7 +134,8 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] {
             const auto front = m_applications->frontmostApplication();
             return front && front->pid == m_helperPid;
-        }, eventBoundMs));
+        },
+                                eventBoundMs));
         QVERIFY(QTest::qWaitFor([&] { return !readWithXclip(QStringLiteral("TARGETS")).isEmpty(); }, eventBoundMs));
         QVERIFY(m_pasteboard->announcesChanges());
         m_sink = std::make_unique<InMemoryClipboardItemSink>();
@@ -379,7 +380,7 @@ private slots:
         LogCapture logs;
         // xclip forks and keeps serving in the background until another owner takes over.
         QCOMPARE(QProcess::execute(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                                              QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-i"), file}),
+                                                             QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-i"), file}),
                  0);
         QVERIFY(QTest::qWaitFor([&] { return !logs.messagesContaining(QStringLiteral("Skipped clipboard offer")).isEmpty(); },
                                 eventBoundMs));

@@ -3,7 +3,6 @@
 // to disk, and a fresh start reads the same history back. Copying a clip back puts its whole
 // content on the clipboard.
 
-#include "support/LogCapture.h"
 #include "app/AppContainer.h"
 #include "features/clipboard/capture/ClipboardService.h"
 #include "features/clipboard/capture/ClipboardSourceAppTracker.h"
@@ -16,6 +15,7 @@
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/x11/X11ApplicationTracker.h"
 #include "platform/linux/x11/X11Pasteboard.h"
+#include "support/LogCapture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -68,7 +68,7 @@ class SessionClipStoreTest : public QObject {
     {
         QProcess& owner = m_owners.emplace_back();
         owner.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                                 QStringLiteral("-t"), target, QStringLiteral("-i")});
+                                              QStringLiteral("-t"), target, QStringLiteral("-i")});
         if (!owner.waitForStarted(5000))
             return false;
         owner.write(data);
@@ -80,7 +80,7 @@ class SessionClipStoreTest : public QObject {
     {
         QProcess reader;
         reader.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                                  QStringLiteral("-t"), target});
+                                               QStringLiteral("-t"), target});
         // Our own event loop may have to answer the request: wait without blocking it.
         QTest::qWaitFor([&] { return reader.state() == QProcess::NotRunning; }, 10000);
         return reader.readAllStandardOutput();

@@ -18,7 +18,7 @@ struct Note {
 using Notes = QList<Note>;
 }
 
-template <>
+template<>
 struct JsonCodec<Notes> {
     static QJsonValue encode(const Notes& notes)
     {
@@ -183,12 +183,24 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("asideLabel");
         QTest::addColumn<QString>("logFragment");
-        QTest::newRow("link to a valid file elsewhere") << "link" << "link" << "was a symbolic link";
-        QTest::newRow("dangling link") << "dangling" << "link" << "was a symbolic link";
-        QTest::newRow("link to a folder") << "folderlink" << "link" << "was a symbolic link";
-        QTest::newRow("damaged file") << "corrupt" << "corrupt" << "Failed to load quick-tasks.json: ";
-        QTest::newRow("larger than the cap") << "oversized" << "corrupt" << "Failed to load quick-tasks.json: The file is too large";
-        QTest::newRow("a folder") << "folder" << "corrupt" << "Failed to load quick-tasks.json: ";
+        QTest::newRow("link to a valid file elsewhere") << "link"
+                                                        << "link"
+                                                        << "was a symbolic link";
+        QTest::newRow("dangling link") << "dangling"
+                                       << "link"
+                                       << "was a symbolic link";
+        QTest::newRow("link to a folder") << "folderlink"
+                                          << "link"
+                                          << "was a symbolic link";
+        QTest::newRow("damaged file") << "corrupt"
+                                      << "corrupt"
+                                      << "Failed to load quick-tasks.json: ";
+        QTest::newRow("larger than the cap") << "oversized"
+                                             << "corrupt"
+                                             << "Failed to load quick-tasks.json: The file is too large";
+        QTest::newRow("a folder") << "folder"
+                                  << "corrupt"
+                                  << "Failed to load quick-tasks.json: ";
     }
     void whatIsAtTheFilesPlace()
     {

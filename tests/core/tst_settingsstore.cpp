@@ -78,8 +78,8 @@ private slots:
         QStringList keys = f.defaults.keys();
         keys.sort();
         QCOMPARE(keys, (QStringList{"kalvor.alwaysDisplayCommandStrip", "kalvor.hasCompletedPermissionsOnboarding",
-                           "kalvor.hasShownCommandStripGuideTip", "kalvor.hasShownCommandStripHint",
-                           "kalvor.keepWindowOpen", "kalvor.permissionsOnboardingPending"}));
+                                    "kalvor.hasShownCommandStripGuideTip", "kalvor.hasShownCommandStripHint",
+                                    "kalvor.keepWindowOpen", "kalvor.permissionsOnboardingPending"}));
     }
 
     void everyPersistedSettingSurvivesARestartThroughTheIniFile()
@@ -273,13 +273,20 @@ private slots:
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("defaultAfter");
         const QStringList all{"20m", "1h", "2h", "Tomorrow"};
-        QTest::newRow("last preset cannot go") << QStringList{"2h"} << "2h" << "2h" << false << false << "2h";
-        QTest::newRow("enabling another is fine") << QStringList{"2h"} << "2h" << "Tomorrow" << true << true << "2h";
-        QTest::newRow("disabling the default moves it") << all << "1h" << "1h" << false << true << "20m";
-        QTest::newRow("then the next") << QStringList{"20m", "2h", "Tomorrow"} << "20m" << "20m" << false << true << "2h";
-        QTest::newRow("custom default is replaced") << all << "Custom" << "Tomorrow" << true << true << "20m";
-        QTest::newRow("unknown default reads as 1h and stays") << all << "5m" << "2h" << false << true << "5m";
-        QTest::newRow("custom has no switch") << all << "1h" << "Custom" << true << false << "1h";
+        QTest::newRow("last preset cannot go") << QStringList{"2h"} << "2h"
+                                               << "2h" << false << false << "2h";
+        QTest::newRow("enabling another is fine") << QStringList{"2h"} << "2h"
+                                                  << "Tomorrow" << true << true << "2h";
+        QTest::newRow("disabling the default moves it") << all << "1h"
+                                                        << "1h" << false << true << "20m";
+        QTest::newRow("then the next") << QStringList{"20m", "2h", "Tomorrow"} << "20m"
+                                       << "20m" << false << true << "2h";
+        QTest::newRow("custom default is replaced") << all << "Custom"
+                                                    << "Tomorrow" << true << true << "20m";
+        QTest::newRow("unknown default reads as 1h and stays") << all << "5m"
+                                                               << "2h" << false << true << "5m";
+        QTest::newRow("custom has no switch") << all << "1h"
+                                              << "Custom" << true << false << "1h";
     }
     void snoozePresets()
     {

@@ -37,8 +37,8 @@ NotchPresentationMetrics plainMetrics()
 }
 } // namespace
 
-#define QVERIFY_NEAR(actual, expected)                                                                                 \
-    QVERIFY2(near((actual), (expected)),                                                                               \
+#define QVERIFY_NEAR(actual, expected)   \
+    QVERIFY2(near((actual), (expected)), \
              qPrintable(QStringLiteral("%1 = %2, expected %3").arg(#actual).arg((actual), 0, 'g', 10).arg(expected)))
 
 class GrowthCurvesTest : public QObject {

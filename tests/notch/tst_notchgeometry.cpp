@@ -327,6 +327,5 @@ private slots:
     }
 };
 
-
 QTEST_MAIN(NotchGeometryTest)
 #include "tst_notchgeometry.moc"

@@ -68,7 +68,7 @@ struct RecordingHost final : PanelHost {
     {
         calls << QStringLiteral("focusMode=%1").arg(focused ? "true" : "false");
     }
-    void publishRegressionSnapshot(std::optional<double>) override {}
+    void publishRegressionSnapshot(std::optional<double>) override { }
 
     VirtualTime& time;
     QObject context;

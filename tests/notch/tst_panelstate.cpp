@@ -321,10 +321,10 @@ private slots:
         // Equal only when all nine fields are.
         QVERIFY(normal == IslandMotionProfile::make(false));
         const QList<std::function<void(IslandMotionProfile&)>> changes{
-            [](auto& p) { p.openDuration += 0.01; },        [](auto& p) { p.settleDuration += 0.01; },
-            [](auto& p) { p.dismissDuration += 0.01; },     [](auto& p) { p.contentRevealDelay += 0.01; },
+            [](auto& p) { p.openDuration += 0.01; }, [](auto& p) { p.settleDuration += 0.01; },
+            [](auto& p) { p.dismissDuration += 0.01; }, [](auto& p) { p.contentRevealDelay += 0.01; },
             [](auto& p) { p.contentExitDuration += 0.01; }, [](auto& p) { p.fadeOutDuration += 0.01; },
-            [](auto& p) { p.settleOvershootScale = 1.0; },  [](auto& p) { p.showsSheen = true; },
+            [](auto& p) { p.settleOvershootScale = 1.0; }, [](auto& p) { p.showsSheen = true; },
             [](auto& p) { p.reduceMotion = true; }};
         for (const auto& change : changes) {
             IslandMotionProfile changed = normal;

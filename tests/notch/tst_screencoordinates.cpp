@@ -2,7 +2,6 @@
 
 #include <QtTest>
 
-
 // Qt's top-left desktop space against the island's bottom-left screen space.
 class ScreenCoordinatesTest : public QObject {
     Q_OBJECT

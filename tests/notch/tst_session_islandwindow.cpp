@@ -35,7 +35,9 @@ bool xdotool(const QStringList& arguments)
 // Asks the X server itself (over a connection of the test's own) how a window is shown.
 class XServer {
 public:
-    XServer() : m_connection(xcb_connect(nullptr, nullptr)) {}
+    XServer()
+        : m_connection(xcb_connect(nullptr, nullptr))
+    { }
     ~XServer() { xcb_disconnect(m_connection); }
 
     bool isViewable(quint64 window) const
@@ -131,8 +133,7 @@ struct RealIsland {
         auto owned = std::make_unique<QuickPanelWindow>();
         window = owned.get();
         controller = std::make_unique<NotchPanelController>(
-            NotchPanelController::Dependencies{settings, QtClock::shared(), QtScheduler::shared(), screens, pointer,
-                                               focus, nullptr, nullptr, false, {}},
+            NotchPanelController::Dependencies{settings, QtClock::shared(), QtScheduler::shared(), screens, pointer, focus, nullptr, nullptr, false, {}},
             std::move(owned));
         loaded = window->loadRootView(QUrl(QStringLiteral("qrc:/kalvor/notch/IslandPlaceholder.qml")),
                                       {{QStringLiteral("model"), QVariant::fromValue<QObject*>(controller->model())},

@@ -19,8 +19,9 @@ class FakeSettingsPortal : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
 public:
-    explicit FakeSettingsPortal(QString connectionName) : m_connection(QDBusConnection::connectToBus(
-                                                              QDBusConnection::SessionBus, connectionName))
+    explicit FakeSettingsPortal(QString connectionName)
+        : m_connection(QDBusConnection::connectToBus(
+            QDBusConnection::SessionBus, connectionName))
     {
         m_connection.registerObject(portalPath, this, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);
         m_registered = m_connection.registerService(portalService);

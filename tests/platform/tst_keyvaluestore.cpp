@@ -11,7 +11,7 @@ private slots:
     void typedReadsAcceptOnlyTheirKind_data()
     {
         QTest::addColumn<QVariant>("stored");
-        QTest::addColumn<int>("boolResult");   // -1 missing, 0 false, 1 true
+        QTest::addColumn<int>("boolResult"); // -1 missing, 0 false, 1 true
         QTest::addColumn<bool>("hasDouble");
         QTest::addColumn<bool>("hasString");
         QTest::newRow("bool") << QVariant(true) << 1 << false << false;

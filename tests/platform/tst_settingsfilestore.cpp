@@ -11,7 +11,7 @@
 namespace {
 mode_t modeOf(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return 0;
     return st.st_mode & 07777;
@@ -77,7 +77,10 @@ private slots:
         QTest::newRow("comments and continuation")
             << QByteArray("; hand edited\n[General]\nkalvor.text=a \\\n  b\n\n") << false;
         QTest::newRow("empty") << QByteArray() << false;
-        QTest::newRow("binary") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10) << true;
+        QTest::newRow("binary") << QByteArray("\x7f"
+                                              "ELF\x02\x01\x01\0\0\0",
+                                              10)
+                                << true;
         QTest::newRow("invalid utf-8") << QByteArray("[General]\nkalvor.text=\xff\xfe\n") << true;
         QTest::newRow("unclosed section") << QByteArray("[General\nkalvor.hoverEnabled=false\n") << true;
         QTest::newRow("prose") << QByteArray("this is not a settings file\nat all\n") << true;

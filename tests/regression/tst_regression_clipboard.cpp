@@ -171,7 +171,6 @@ void RegressionClipboardTest::regressionSeedKeepsTheSameImage()
     hooks.seedRegressionThumbnails({});
 }
 
-
 void RegressionClipboardTest::snapshotCarriesTheClipboardFields()
 {
     StoreHarness h;
@@ -179,7 +178,7 @@ void RegressionClipboardTest::snapshotCarriesTheClipboardFields()
     ClipboardStore& store = storeWith(h, 4);
     RegressionClipboardHooks hooks(store);
     hooks.replaceItemsForRegression({copiedText(1), copiedText(2, QStringLiteral("needle")), copiedText(3),
-        copiedText(4, QStringLiteral("needle too"))});
+                                     copiedText(4, QStringLiteral("needle too"))});
     store.setSearchQuery(QStringLiteral("needle"));
     store.moveSelection(+1);
     store.openPreview(idFor(2));

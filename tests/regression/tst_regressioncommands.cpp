@@ -1,10 +1,10 @@
+#include "features/notch/PanelPresentationScreenResolver.h"
 #include "features/regression/RegressionCapturePolicy.h"
 #include "features/regression/RegressionCommandParser.h"
 #include "features/regression/RegressionFolders.h"
 #include "features/regression/RegressionSnapshot.h"
 #include "features/regression/RegressionSnapshotFormatter.h"
 #include "features/regression/RegressionSnapshotWriter.h"
-#include "features/notch/PanelPresentationScreenResolver.h"
 #include "features/tasks/TaskCreateComposerKeyboardAction.h"
 #include "platform/fake/FakeEnvironment.h"
 
@@ -21,7 +21,7 @@ namespace {
 // The file mode bits as the file system has them.
 int modeOf(const QString& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return -1;
     return int(info.st_mode & 0777);
@@ -47,7 +47,7 @@ private slots:
         }
         QCOMPARE(raws.size(), RegressionCommands::count);
         QCOMPARE(RegressionCommands::rawValue(RegressionCommand::CaptureClipboardRegression),
-            QStringLiteral("captureClipboardRegression"));
+                 QStringLiteral("captureClipboardRegression"));
         QCOMPARE(RegressionCommands::fromRawValue("ToggleExpanded"), std::nullopt);
         QCOMPARE(RegressionCommands::fromRawValue("toggleExpanded "), std::nullopt);
     }
@@ -218,7 +218,8 @@ private slots:
         QTest::newRow("0") << "0" << false;
         QTest::newRow("true") << "true" << false;
         QTest::newRow("leading space") << " 1" << false;
-        QTest::newRow("trailing newline") << "1\n" << false;
+        QTest::newRow("trailing newline") << "1\n"
+                                          << false;
     }
     void switchIsExactlyOne()
     {
@@ -402,12 +403,17 @@ private slots:
     {
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("fileName");
-        QTest::newRow("plain") << "clipboard-hero" << "clipboard-hero.png";
-        QTest::newRow("slash between words") << "clipboard/hero" << "clipboard-hero.png";
-        QTest::newRow("path climbing") << "../../etc/passwd" << "..-..-etc-passwd.png";
-        QTest::newRow("empty") << "" << ".png";
+        QTest::newRow("plain") << "clipboard-hero"
+                               << "clipboard-hero.png";
+        QTest::newRow("slash between words") << "clipboard/hero"
+                                             << "clipboard-hero.png";
+        QTest::newRow("path climbing") << "../../etc/passwd"
+                                       << "..-..-etc-passwd.png";
+        QTest::newRow("empty") << ""
+                               << ".png";
         QTest::newRow("control characters") << QString("a\nb\tc") + QChar(0) << "a-b-c-.png";
-        QTest::newRow("unicode kept") << "Ünïcødé ✓" << "Ünïcødé ✓.png";
+        QTest::newRow("unicode kept") << "Ünïcødé ✓"
+                                      << "Ünïcødé ✓.png";
     }
     void captureFileName()
     {

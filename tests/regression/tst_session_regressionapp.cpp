@@ -1,12 +1,12 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QElapsedTimer>
 #include <QtTest>
 
 // The whole application driven from outside, as a harness does it: Kalvor is started with the
@@ -87,8 +87,8 @@ private slots:
         const double first = stamp(app);
         QProcess gdbus;
         gdbus.start("gdbus", {"call", "--session", "--dest", QStringLiteral("kalvor.regression.p%1").arg(app.process.processId()),
-                                 "--object-path", "/kalvor/regression", "--method", "kalvor.regression.command",
-                                 "{'command': <'prepareClipboardRegression'>}"});
+                              "--object-path", "/kalvor/regression", "--method", "kalvor.regression.command",
+                              "{'command': <'prepareClipboardRegression'>}"});
         QVERIFY(gdbus.waitForFinished(20000));
         QCOMPARE(gdbus.exitCode(), 0);
         // Answered once the command has finished: the snapshot is already rewritten.

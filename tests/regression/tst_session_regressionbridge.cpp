@@ -18,7 +18,9 @@ namespace {
 // Counts how often a snapshot was gathered, which is how often the file was rewritten.
 class CountingProvider final : public RegressionSnapshotProvider {
 public:
-    explicit CountingProvider(int& count) : m_count(count) {}
+    explicit CountingProvider(int& count)
+        : m_count(count)
+    { }
     void fill(RegressionSnapshot& snapshot, const RegressionPublishContext& context) const override
     {
         ++m_count;
@@ -50,11 +52,11 @@ private:
                                  std::optional<uint> acceptedUser = std::nullopt)
     {
         m_bridge = std::make_unique<RegressionBridge>(RegressionBridge::Options{.folders = folders(),
-            .clock = QtClock::shared(),
-            .scheduler = QtScheduler::shared(),
-            .acceptedUserId = acceptedUser,
-            .queueLimit = queueLimit,
-            .commandTimeout = commandTimeout});
+                                                                                .clock = QtClock::shared(),
+                                                                                .scheduler = QtScheduler::shared(),
+                                                                                .acceptedUserId = acceptedUser,
+                                                                                .queueLimit = queueLimit,
+                                                                                .commandTimeout = commandTimeout});
         m_bridge->addSnapshotProvider(std::make_unique<CountingProvider>(m_publishes));
         for (RegressionCommand command : {RegressionCommand::ShowTeaser, RegressionCommand::HideTeaser,
                                           RegressionCommand::MoveClipboardSelection}) {
@@ -96,7 +98,7 @@ private slots:
         m_publishes = 0;
         m_ran.clear();
         m_harness = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-            QStringLiteral("harness-%1").arg(++m_harnessIndex));
+                                                  QStringLiteral("harness-%1").arg(++m_harnessIndex));
         QVERIFY(m_harness.isConnected());
     }
     void cleanup()
@@ -219,7 +221,7 @@ private slots:
         makeBridge().install();
         for (int i = 0; i < 5; ++i) {
             QDBusConnection oneShot = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                QStringLiteral("one-shot-%1").arg(i));
+                                                                    QStringLiteral("one-shot-%1").arg(i));
             QDBusMessage signal = QDBusMessage::createSignal("/kalvor/regression", "kalvor.regression", "command");
             signal << QVariantMap{{"command", "moveClipboardSelection"}, {"delta", i}};
             QVERIFY(oneShot.send(signal));
@@ -257,7 +259,7 @@ private slots:
         QFETCH(QString, error);
         makeBridge(128, 5, ourUser ? std::nullopt : std::optional(uint(::getuid()) + 1)).install();
         QDBusMessage call = QDBusMessage::createMethodCall(RegressionBridge::serviceName(::getpid()),
-            "/kalvor/regression", "kalvor.regression", "command");
+                                                           "/kalvor/regression", "kalvor.regression", "command");
         call << dictionary;
         const QDBusMessage reply = m_harness.call(call, QDBus::BlockWithGui, 10000);
         if (error.isEmpty()) {
@@ -282,10 +284,10 @@ private slots:
         int deepest = 0;
         RegressionBridge::Completion pending;
         bridge.setAsyncCommandHandler(RegressionCommand::PresentHover,
-            [&](const RegressionCommandParameters&, RegressionBridge::Completion done) {
-                trace << "start presentHover";
-                pending = done;
-            });
+                                      [&](const RegressionCommandParameters&, RegressionBridge::Completion done) {
+                                          trace << "start presentHover";
+                                          pending = done;
+                                      });
         bridge.setCommandHandler(RegressionCommand::DismissHover, [&](const RegressionCommandParameters&) {
             ++depth;
             deepest = std::max(deepest, depth);
@@ -317,7 +319,7 @@ private slots:
         pending(RegressionCommandOutcome::Publish);
         pending(RegressionCommandOutcome::Publish); // a second completion is ignored
         QTRY_COMPARE(trace,
-            (QStringList{"start presentHover", "start dismissHover", "end dismissHover", "toggleExpanded"}));
+                     (QStringList{"start presentHover", "start dismissHover", "end dismissHover", "toggleExpanded"}));
         QCOMPARE(deepest, 1);
         QCOMPARE(m_publishes, 4);
     }
@@ -330,7 +332,7 @@ private slots:
         RegressionBridge& bridge = makeBridge(16);
         RegressionBridge::Completion release;
         bridge.setAsyncCommandHandler(RegressionCommand::PresentHover,
-            [&](const RegressionCommandParameters&, RegressionBridge::Completion done) { release = done; });
+                                      [&](const RegressionCommandParameters&, RegressionBridge::Completion done) { release = done; });
         bridge.install();
         send({{"command", "presentHover"}});
         QTRY_VERIFY(bool(release));
@@ -354,7 +356,7 @@ private slots:
         LogCapture log;
         RegressionBridge& bridge = makeBridge(128, 0.2);
         bridge.setAsyncCommandHandler(RegressionCommand::PresentHover,
-            [](const RegressionCommandParameters&, RegressionBridge::Completion) {});
+                                      [](const RegressionCommandParameters&, RegressionBridge::Completion) {});
         bridge.install();
         send({{"command", "presentHover"}});
         sendBarrierAndWait();

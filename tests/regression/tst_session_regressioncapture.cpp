@@ -34,7 +34,7 @@ private:
         component.setData("import QtQuick\n"
                           "Window { color: \"#030405\"\n"
                           "  Rectangle { x: 10; y: 10; width: 40; height: 20; color: \"#dc481c\" } }",
-            QUrl());
+                          QUrl());
         std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
         if (!window)
             qWarning() << component.errors();
@@ -60,7 +60,7 @@ private:
         });
         QVERIFY(run.bridge->install());
         run.harness = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-            QStringLiteral("capture-harness-%1").arg(++m_harnessIndex));
+                                                    QStringLiteral("capture-harness-%1").arg(++m_harnessIndex));
     }
 
     void capture(Run& run, const std::optional<QString>& title)
@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(image.size(), (QSize(320, 120) * dpr));
         QCOMPARE(QColor(image.pixel(QPoint(20, 15) * dpr)), QColor("#dc481c"));
         QCOMPARE(QColor(image.pixel(QPoint(300, 100) * dpr)), QColor("#030405"));
-        struct stat info {};
+        struct stat info { };
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
         QCOMPARE(int(info.st_mode & 0777), 0600);
         QCOMPARE(read(run.bridge->folders().stateFile), snapshotBefore);

@@ -67,13 +67,12 @@ private slots:
         auto owned = std::make_unique<QuickPanelWindow>();
         m_window = owned.get();
         m_controller = std::make_unique<NotchPanelController>(
-            NotchPanelController::Dependencies{m_settings, QtClock::shared(), QtScheduler::shared(), m_screens,
-                                               m_pointer, m_focus, nullptr, nullptr, true, {}},
+            NotchPanelController::Dependencies{m_settings, QtClock::shared(), QtScheduler::shared(), m_screens, m_pointer, m_focus, nullptr, nullptr, true, {}},
             std::move(owned));
         QVERIFY(m_window->loadRootView(QUrl(QStringLiteral("qrc:/kalvor/notch/IslandPlaceholder.qml")),
-            {{QStringLiteral("model"), QVariant::fromValue<QObject*>(m_controller->model())},
-             {QStringLiteral("controller"), QVariant::fromValue<QObject*>(m_controller.get())},
-             {QStringLiteral("settings"), QVariant::fromValue<QObject*>(&m_settings)}}));
+                                       {{QStringLiteral("model"), QVariant::fromValue<QObject*>(m_controller->model())},
+                                        {QStringLiteral("controller"), QVariant::fromValue<QObject*>(m_controller.get())},
+                                        {QStringLiteral("settings"), QVariant::fromValue<QObject*>(&m_settings)}}));
         m_bridge = std::make_unique<RegressionBridge>(
             RegressionBridge::Options{.folders = folders(), .clock = QtClock::shared(), .scheduler = QtScheduler::shared()});
         RegressionPanelCommands::connect(*m_bridge, *m_controller);

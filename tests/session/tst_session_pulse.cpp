@@ -18,9 +18,11 @@ private slots:
         }
         QCOMPARE(pa_context_get_state(context), PA_CONTEXT_READY);
         QString sink;
-        pa_operation* op = pa_context_get_server_info(context, [](pa_context*, const pa_server_info* info, void* user) {
-            *static_cast<QString*>(user) = QString::fromUtf8(info->default_sink_name);
-        }, &sink);
+        pa_operation* op = pa_context_get_server_info(
+            context, [](pa_context*, const pa_server_info* info, void* user) {
+                *static_cast<QString*>(user) = QString::fromUtf8(info->default_sink_name);
+            },
+            &sink);
         while (pa_operation_get_state(op) == PA_OPERATION_RUNNING)
             pa_mainloop_iterate(loop, 1, nullptr);
         pa_operation_unref(op);

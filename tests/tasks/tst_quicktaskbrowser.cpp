@@ -14,11 +14,12 @@ private slots:
         Fixture f;
         const QDateTime t0 = f.now();
         QuickTaskStore& s = f.make({
-            F::task(1, t0),                                                              // undated: never Today
-            F::task(2, t0, F::at("Europe/Berlin", 2026, 3, 11, 22, 0)),                  // later today
-            F::task(3, t0, F::at("Europe/Berlin", 2026, 3, 10, 9, 0)),                   // overdue since yesterday
-            F::snoozed(F::task(4, t0, t0.addDays(-1)), F::at("Europe/Berlin", 2026, 3, 12, 9, 0)), // snoozed to tomorrow
-        }, std::nullopt);
+                                       F::task(1, t0),                                                                        // undated: never Today
+                                       F::task(2, t0, F::at("Europe/Berlin", 2026, 3, 11, 22, 0)),                            // later today
+                                       F::task(3, t0, F::at("Europe/Berlin", 2026, 3, 10, 9, 0)),                             // overdue since yesterday
+                                       F::snoozed(F::task(4, t0, t0.addDays(-1)), F::at("Europe/Berlin", 2026, 3, 12, 9, 0)), // snoozed to tomorrow
+                                   },
+                                   std::nullopt);
         QCOMPARE(F::ids(s.browser().visibleTasks()), (QList<QUuid>{F::id(3), F::id(2)}));
         s.browser().selectFilter(QuickTaskFilter::Upcoming);
         QCOMPARE(F::ids(s.browser().visibleTasks()), (QList<QUuid>{F::id(3), F::id(2), F::id(4), F::id(1)}));
@@ -48,7 +49,6 @@ private slots:
         QCOMPARE(s.browser().navigableTasks().size(), 2);
         QCOMPARE(s.browser().listItems().size(), 2); // Today's section has no header row
     }
-
 
     // ---- Filters, selection and list keys ----
     void filterMovesClampWithoutWrapping()

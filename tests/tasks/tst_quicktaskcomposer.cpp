@@ -24,7 +24,7 @@ private slots:
         QVERIFY(!s.browser().selectedTaskID());
         QVERIFY(s.composer().isTaskCreateOpen() && s.browser().isDetailVisible());
         QCOMPARE(s.composer().activeCreateTaskCaptureNotice(), std::optional(QuickTaskSelectionCaptureNotice::NoSelection));
-        QVERIFY(s.composer().consumePendingCreateTaskRequest()); // the first token change presents
+        QVERIFY(s.composer().consumePendingCreateTaskRequest());  // the first token change presents
         QVERIFY(!s.composer().consumePendingCreateTaskRequest()); // the second finds nothing pending
         QCOMPARE(s.composer().consumePendingCreateTaskCaptureNotice(), std::optional(QuickTaskSelectionCaptureNotice::NoSelection));
         QVERIFY(!s.composer().consumePendingCreateTaskCaptureNotice());

@@ -64,9 +64,9 @@ private slots:
         // The threshold test comes before the calendar-day test.
         const QDateTime lateEvening = F::at("Europe/Berlin", 2026, 3, 10, 23, 0);
         QTest::newRow("23:00, due 00:30 tomorrow") << berlin() << lateEvening
-                                                    << due(F::at("Europe/Berlin", 2026, 3, 11, 0, 30)) << Urgency::DueSoon;
+                                                   << due(F::at("Europe/Berlin", 2026, 3, 11, 0, 30)) << Urgency::DueSoon;
         QTest::newRow("21:00, due 23:59 today") << berlin() << F::at("Europe/Berlin", 2026, 3, 10, 21, 0)
-                                                 << due(F::at("Europe/Berlin", 2026, 3, 10, 23, 59)) << Urgency::DueToday;
+                                                << due(F::at("Europe/Berlin", 2026, 3, 10, 23, 59)) << Urgency::DueToday;
         QTest::newRow("21:00, due 00:00 tomorrow (just over 2 h)")
             << berlin() << F::at("Europe/Berlin", 2026, 3, 10, 21, 59, 59) << due(F::at("Europe/Berlin", 2026, 3, 11, 0, 0)) << Urgency::Upcoming;
 
@@ -122,15 +122,15 @@ private slots:
         const QDateTime now = F::utc(2026, 3, 1, 12, 0);
         const QuickTaskCalendar cal = QuickTaskCalendar::make("UTC", "en_GB");
         const QList<QuickTask> tasks{
-            F::task(1, now.addDays(-5)),                                    // unscheduled, older
+            F::task(1, now.addDays(-5)),                                     // unscheduled, older
             F::completed(F::task(2, now.addDays(-9), now.addDays(-2)), now), // completed: last
-            F::task(3, now.addDays(-4), now.addSecs(-60)),                  // overdue, fell due last
-            F::task(4, now.addDays(-3), now.addSecs(-3600)),                // overdue, first
-            F::task(5, now.addDays(-1)),                                    // unscheduled, newer
-            F::task(6, now.addDays(-2), now.addSecs(-60)),                  // overdue, same instant as 3, newer
-            F::task(7, now.addDays(-6), now.addSecs(3600)),                 // due soon
-            F::task(8, now.addDays(-6), now.addDays(3)),                    // upcoming
-            F::task(9, now.addDays(-6), now.addDays(3)),                    // identical keys: input order
+            F::task(3, now.addDays(-4), now.addSecs(-60)),                   // overdue, fell due last
+            F::task(4, now.addDays(-3), now.addSecs(-3600)),                 // overdue, first
+            F::task(5, now.addDays(-1)),                                     // unscheduled, newer
+            F::task(6, now.addDays(-2), now.addSecs(-60)),                   // overdue, same instant as 3, newer
+            F::task(7, now.addDays(-6), now.addSecs(3600)),                  // due soon
+            F::task(8, now.addDays(-6), now.addDays(3)),                     // upcoming
+            F::task(9, now.addDays(-6), now.addDays(3)),                     // identical keys: input order
         };
         const QList<QUuid> expected{F::id(4), F::id(6), F::id(3), F::id(7), F::id(8), F::id(9), F::id(5), F::id(1), F::id(2)};
         QCOMPARE(F::ids(LiveTaskPriorityPolicy::prioritizedTasks(tasks, now, cal)), expected);
@@ -149,21 +149,26 @@ private slots:
         auto overdue = [&](int n, int minutesLate) { return F::task(n, now.addDays(-1), now.addSecs(-60 * minutesLate)); };
         const QuickTask upcoming = F::task(9, now.addDays(-1), now.addDays(3));
 
-        QTest::newRow("everything fits") << QList<QuickTask>{overdue(1, 5), upcoming} << 2 << 0 << 0 << "+ Add in Tasks" << ""
+        QTest::newRow("everything fits") << QList<QuickTask>{overdue(1, 5), upcoming} << 2 << 0 << 0 << "+ Add in Tasks"
+                                         << ""
                                          << std::optional<LiveTaskHandoffPresentation>();
-        QTest::newRow("more rows than tasks") << QList<QuickTask>{upcoming} << 5 << 0 << 0 << "+ Add in Tasks" << ""
+        QTest::newRow("more rows than tasks") << QList<QuickTask>{upcoming} << 5 << 0 << 0 << "+ Add in Tasks"
+                                              << ""
                                               << std::optional<LiveTaskHandoffPresentation>();
         QTest::newRow("four overdue and one upcoming, three rows")
             << QList<QuickTask>{overdue(1, 40), overdue(2, 30), overdue(3, 20), overdue(4, 10), upcoming} << 3 << 2 << 1 << "+1 urgent"
             << "+1 urgent in Tasks" << std::optional(LiveTaskHandoffPresentation::openDetail(F::id(4)));
         QTest::newRow("five overdue, two rows")
             << QList<QuickTask>{overdue(1, 50), overdue(2, 40), overdue(3, 30), overdue(4, 20), overdue(5, 10)} << 2 << 3 << 3
-            << "+3 urgent" << "+3 urgent in Tasks"
+            << "+3 urgent"
+            << "+3 urgent in Tasks"
             << std::optional(LiveTaskHandoffPresentation::highlightList({F::id(3), F::id(4), F::id(5)}));
-        QTest::newRow("one hidden upcoming task") << QList<QuickTask>{overdue(1, 5), upcoming} << 1 << 1 << 0 << "+1 more" << "+1 more in Tasks"
+        QTest::newRow("one hidden upcoming task") << QList<QuickTask>{overdue(1, 5), upcoming} << 1 << 1 << 0 << "+1 more"
+                                                  << "+1 more in Tasks"
                                                   << std::optional(LiveTaskHandoffPresentation::highlightList({F::id(9)}));
         QTest::newRow("negative row count hides everything")
-            << QList<QuickTask>{upcoming} << -3 << 4 << 0 << "+4 more" << "+4 more in Tasks"
+            << QList<QuickTask>{upcoming} << -3 << 4 << 0 << "+4 more"
+            << "+4 more in Tasks"
             << std::optional(LiveTaskHandoffPresentation::highlightList({F::id(9)}));
     }
 
@@ -205,11 +210,11 @@ private slots:
         const QDateTime now = F::at("Europe/Berlin", 2026, 3, 10, 12, 0);
         const QDateTime c = now.addDays(-10);
         const QList<QuickTask> tasks{
-            F::task(1, c, F::at("Europe/Berlin", 2026, 3, 10, 18, 0)), // later today
-            F::task(2, c, F::at("Europe/Berlin", 2026, 3, 9, 18, 0)),  // yesterday: overdue
-            F::task(3, c, F::at("Europe/Berlin", 2026, 3, 11, 0, 0)),  // tomorrow at midnight
-            F::task(4, c, F::at("Europe/Berlin", 2026, 3, 12, 9, 0)),  // day after
-            F::task(5, c),                                             // no due date
+            F::task(1, c, F::at("Europe/Berlin", 2026, 3, 10, 18, 0)),                  // later today
+            F::task(2, c, F::at("Europe/Berlin", 2026, 3, 9, 18, 0)),                   // yesterday: overdue
+            F::task(3, c, F::at("Europe/Berlin", 2026, 3, 11, 0, 0)),                   // tomorrow at midnight
+            F::task(4, c, F::at("Europe/Berlin", 2026, 3, 12, 9, 0)),                   // day after
+            F::task(5, c),                                                              // no due date
             F::completed(F::task(6, c, F::at("Europe/Berlin", 2026, 3, 1, 9, 0)), now), // placed by date only
         };
         const auto sections = QuickTaskListSections::make(QuickTaskFilter::Upcoming, tasks, QString(), now, cal);
@@ -282,14 +287,22 @@ private slots:
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QStringList>("matches");
-        QTest::newRow("empty keeps all") << "" << "en_US" << QStringList{"Call Jürgen", "Buy milk", "Straße fegen", "İstanbul trip", "Résumé"};
-        QTest::newRow("case ignored in notes") << "OAT" << "en_US" << QStringList{"Buy milk"};
-        QTest::newRow("a blank must be contained") << " " << "en_US" << QStringList{"Call Jürgen", "Buy milk", "Straße fegen", "İstanbul trip"};
-        QTest::newRow("accents still count") << "resume" << "en_US" << QStringList{};
-        QTest::newRow("accented query") << "RÉSUMÉ" << "en_US" << QStringList{"Résumé"};
-        QTest::newRow("umlaut upper case") << "JÜRGEN" << "de_DE" << QStringList{"Call Jürgen"};
-        QTest::newRow("sharp s folds to ss") << "STRASSE" << "de_DE" << QStringList{"Straße fegen"};
-        QTest::newRow("Turkish dotted capital I") << "istanbul" << "tr_TR" << QStringList{"İstanbul trip"};
+        QTest::newRow("empty keeps all") << ""
+                                         << "en_US" << QStringList{"Call Jürgen", "Buy milk", "Straße fegen", "İstanbul trip", "Résumé"};
+        QTest::newRow("case ignored in notes") << "OAT"
+                                               << "en_US" << QStringList{"Buy milk"};
+        QTest::newRow("a blank must be contained") << " "
+                                                   << "en_US" << QStringList{"Call Jürgen", "Buy milk", "Straße fegen", "İstanbul trip"};
+        QTest::newRow("accents still count") << "resume"
+                                             << "en_US" << QStringList{};
+        QTest::newRow("accented query") << "RÉSUMÉ"
+                                        << "en_US" << QStringList{"Résumé"};
+        QTest::newRow("umlaut upper case") << "JÜRGEN"
+                                           << "de_DE" << QStringList{"Call Jürgen"};
+        QTest::newRow("sharp s folds to ss") << "STRASSE"
+                                             << "de_DE" << QStringList{"Straße fegen"};
+        QTest::newRow("Turkish dotted capital I") << "istanbul"
+                                                  << "tr_TR" << QStringList{"İstanbul trip"};
     }
 
     void search()
@@ -331,7 +344,8 @@ private slots:
                                           << "Try a different search or clear the query";
         QTest::newRow("completed, search") << Fi::Completed << 3 << " x " << std::optional<qint64>() << "No matches in Completed"
                                            << "Try a different search or clear the query";
-        QTest::newRow("today") << Fi::Today << 3 << "" << std::optional<qint64>() << "Nothing due today" << "Switch to Upcoming to see later tasks";
+        QTest::newRow("today") << Fi::Today << 3 << "" << std::optional<qint64>() << "Nothing due today"
+                               << "Switch to Upcoming to see later tasks";
         QTest::newRow("upcoming") << Fi::Upcoming << 3 << "" << std::optional<qint64>() << "No upcoming tasks"
                                   << "Press Alt+Super+T anywhere to add a task";
         QTest::newRow("completed, never archived") << Fi::Completed << 3 << "" << std::optional<qint64>() << "No completed tasks"

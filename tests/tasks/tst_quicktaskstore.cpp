@@ -404,7 +404,6 @@ private slots:
         QCOMPARE(f.persistence->saves.size(), 3);
     }
 
-
     // ---- Derived lists ----
     void listOrders()
     {
@@ -413,15 +412,16 @@ private slots:
         const QDateTime due = t0.addSecs(3600);
         const QDateTime batch = t0.addDays(-1);
         QuickTaskStore& s = f.make({
-            F::task(1, t0.addDays(-3), due),
-            F::task(2, t0.addDays(-1), due),                      // same due, newer: first
-            F::task(3, t0.addDays(-9)),                           // undated: after dated
-            F::snoozed(F::task(4, t0.addDays(-9), t0.addDays(9)), t0.addSecs(60)), // by its snooze
-            F::completed(F::task(5, t0.addDays(-5)), t0.addSecs(-100)),
-            F::completed(F::task(6, t0.addDays(-4)), t0.addSecs(-100)), // same completion, newer created
-            F::archived(F::completed(F::task(7, t0.addDays(-90)), t0.addDays(-40)), batch),
-            F::archived(F::completed(F::task(8, t0.addDays(-90)), t0.addDays(-35)), batch),
-        }, std::nullopt);
+                                       F::task(1, t0.addDays(-3), due),
+                                       F::task(2, t0.addDays(-1), due),                                       // same due, newer: first
+                                       F::task(3, t0.addDays(-9)),                                            // undated: after dated
+                                       F::snoozed(F::task(4, t0.addDays(-9), t0.addDays(9)), t0.addSecs(60)), // by its snooze
+                                       F::completed(F::task(5, t0.addDays(-5)), t0.addSecs(-100)),
+                                       F::completed(F::task(6, t0.addDays(-4)), t0.addSecs(-100)), // same completion, newer created
+                                       F::archived(F::completed(F::task(7, t0.addDays(-90)), t0.addDays(-40)), batch),
+                                       F::archived(F::completed(F::task(8, t0.addDays(-90)), t0.addDays(-35)), batch),
+                                   },
+                                   std::nullopt);
         QCOMPARE(F::ids(s.list().activeTasks()), (QList<QUuid>{F::id(4), F::id(2), F::id(1), F::id(3)}));
         QCOMPARE(s.list().upcomingTasks(), s.list().activeTasks());
         QCOMPARE(F::ids(s.list().completedHistoryTasks()), (QList<QUuid>{F::id(6), F::id(5), F::id(8), F::id(7)}));

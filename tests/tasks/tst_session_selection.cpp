@@ -24,7 +24,7 @@ ApplicationInfo editor()
     return info;
 }
 
-template <typename T>
+template<typename T>
 T await(QFuture<T> future, int ms = 5000)
 {
     if (!QTest::qWaitFor([&] { return future.isFinished(); }, ms))
@@ -38,7 +38,8 @@ bool primaryStartsWith(const QString& prefix)
     return QTest::qWaitFor([&] {
         const SelectionReadResult r = X11PrimarySelectionReader::readPrimary(QByteArray(), 1024, 500);
         return r.status == SelectionReadResult::Status::Text && r.text.startsWith(prefix);
-    }, 5000);
+    },
+                           5000);
 }
 }
 

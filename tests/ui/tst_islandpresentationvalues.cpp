@@ -93,7 +93,8 @@ private slots:
                                                 << "commands";
         QTest::newRow("no update strip in the mirror") << PanelContentMode::mirror() << false << false << false
                                                        << "2.1" << false << "";
-        QTest::newRow("update, trimmed") << live << false << false << false << "  2.1\n" << false << "update:2.1";
+        QTest::newRow("update, trimmed") << live << false << false << false << "  2.1\n"
+                                         << false << "update:2.1";
         QTest::newRow("blank version") << live << false << false << false << "   " << false << "";
         QTest::newRow("dismissed") << live << false << false << false << "2.1" << true << "";
     }
@@ -156,8 +157,7 @@ private slots:
         QCOMPARE(onNotch.headerOpacity, 0.0);
         QVERIFY(!onNotch.shellAtmosphere);
 
-        for (auto [phase, opacity] : {std::pair{IslandMotionPhase::Bloom, 0.0}, {IslandMotionPhase::Settle, 1.0},
-                                      {IslandMotionPhase::Expanded, 1.0}, {IslandMotionPhase::Contract, 0.0}}) {
+        for (auto [phase, opacity] : {std::pair{IslandMotionPhase::Bloom, 0.0}, {IslandMotionPhase::Settle, 1.0}, {IslandMotionPhase::Expanded, 1.0}, {IslandMotionPhase::Contract, 0.0}}) {
             const auto plain = NotchPanelPresentationValues::make(inputs(PanelState::QuickTaskSuccess, phase, 0.5, false));
             QVERIFY(!plain.usesMorphCompactPillShell);
             QCOMPARE(plain.contentOpacity, opacity);
@@ -348,8 +348,7 @@ private slots:
         in.expandedSize = {580, 380};
         in.isLaunching = true;
         in.settleOvershoot = 1.004;
-        for (double p : {0.0, 0.5, 0.94, 1.0})
-        {
+        for (double p : {0.0, 0.5, 0.94, 1.0}) {
             in.progress = p;
             QCOMPARE(IslandContinuityEffectValues::make(in).settleScaleY, 1.0);
         }

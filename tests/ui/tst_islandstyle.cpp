@@ -247,15 +247,24 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("command glyph") << "⌘" << "Ctrl";
-        QTest::newRow("option word") << "Option" << "Alt";
-        QTest::newRow("control glyph") << "⌃" << "Super";
-        QTest::newRow("combined cap") << "⌘⌫" << "Ctrl+⌫";
-        QTest::newRow("letter") << "L" << "L";
-        QTest::newRow("space") << "Space" << "Space";
-        QTest::newRow("arrow") << "←" << "←";
-        QTest::newRow("hyper") << "Hyper" << "Hyper";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("command glyph") << "⌘"
+                                       << "Ctrl";
+        QTest::newRow("option word") << "Option"
+                                     << "Alt";
+        QTest::newRow("control glyph") << "⌃"
+                                       << "Super";
+        QTest::newRow("combined cap") << "⌘⌫"
+                                      << "Ctrl+⌫";
+        QTest::newRow("letter") << "L"
+                                << "L";
+        QTest::newRow("space") << "Space"
+                               << "Space";
+        QTest::newRow("arrow") << "←"
+                               << "←";
+        QTest::newRow("hyper") << "Hyper"
+                               << "Hyper";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void keyNamesUseTheDesktopsWords()
     {

@@ -123,8 +123,7 @@ private slots:
         m_pointer->place({960, 500});
         m_focus = std::make_unique<FakeActiveWindowTracker>(4242);
         m_controller = std::make_unique<NotchPanelController>(
-            NotchPanelController::Dependencies{*m_settings, *m_time, *m_time, *m_screens, *m_pointer, *m_focus, nullptr,
-                                               nullptr, true, {}},
+            NotchPanelController::Dependencies{*m_settings, *m_time, *m_time, *m_screens, *m_pointer, *m_focus, nullptr, nullptr, true, {}},
             std::make_unique<FakePanelWindow>());
         m_model = m_controller->model();
         m_model->setMetrics(metricsFor(false));
@@ -198,12 +197,16 @@ private slots:
         QTest::addColumn<PanelContentMode>("mode");
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("title");
-        QTest::newRow("live") << PanelContentMode::forTab(PanelTab::Live) << "tabContent_Live" << "LIVE";
+        QTest::newRow("live") << PanelContentMode::forTab(PanelTab::Live) << "tabContent_Live"
+                              << "LIVE";
         QTest::newRow("clipboard") << PanelContentMode::forTab(PanelTab::Clipboard) << "tabContent_Clipboard"
                                    << "Clipboard";
-        QTest::newRow("tasks") << PanelContentMode::forTab(PanelTab::Tasks) << "tabContent_Tasks" << "Tasks";
-        QTest::newRow("settings") << PanelContentMode::settings() << "tabContent_settings" << "Settings";
-        QTest::newRow("mirror") << PanelContentMode::mirror() << "tabContent_mirror" << "Mirror";
+        QTest::newRow("tasks") << PanelContentMode::forTab(PanelTab::Tasks) << "tabContent_Tasks"
+                               << "Tasks";
+        QTest::newRow("settings") << PanelContentMode::settings() << "tabContent_settings"
+                                  << "Settings";
+        QTest::newRow("mirror") << PanelContentMode::mirror() << "tabContent_mirror"
+                                << "Mirror";
     }
     void eachContentModeShowsItsContent()
     {
@@ -391,10 +394,13 @@ private slots:
         QTest::addColumn<QString>("hook");
         QTest::addColumn<PanelState>("state");
         QTest::addColumn<IslandMotionPhase>("phase");
-        QTest::newRow("open") << "reminderOpenArea" << "openTask:" << PanelState::Expanding << IslandMotionPhase::Bloom;
-        QTest::newRow("complete") << "reminderComplete" << "complete:" << PanelState::TaskReminder
+        QTest::newRow("open") << "reminderOpenArea"
+                              << "openTask:" << PanelState::Expanding << IslandMotionPhase::Bloom;
+        QTest::newRow("complete") << "reminderComplete"
+                                  << "complete:" << PanelState::TaskReminder
                                   << IslandMotionPhase::Contract;
-        QTest::newRow("snooze") << "reminderSnooze" << "snooze:" << PanelState::TaskReminder << IslandMotionPhase::Contract;
+        QTest::newRow("snooze") << "reminderSnooze"
+                                << "snooze:" << PanelState::TaskReminder << IslandMotionPhase::Contract;
     }
     void reminderButtonsReachTheirActions()
     {

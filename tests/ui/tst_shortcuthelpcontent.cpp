@@ -107,10 +107,14 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("label");
-        QTest::newRow("delete") << "Delete" << "⌫";
-        QTest::newRow("backspace") << "Backspace" << "⌦";
-        QTest::newRow("command delete") << "⌘Delete" << "⌘⌫";
-        QTest::newRow("other") << "X" << "X";
+        QTest::newRow("delete") << "Delete"
+                                << "⌫";
+        QTest::newRow("backspace") << "Backspace"
+                                   << "⌦";
+        QTest::newRow("command delete") << "⌘Delete"
+                                        << "⌘⌫";
+        QTest::newRow("other") << "X"
+                               << "X";
     }
     void deleteKeyLabels()
     {

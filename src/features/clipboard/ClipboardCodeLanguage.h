@@ -6,7 +6,15 @@
 
 // The language of a clip shown as code. `Xml` covers HTML and XML alike; `Unknown` is code of no
 // recognised language, for which the highlighter detects the language itself.
-enum class ClipboardCodeLanguage { Swift, JavaScript, Json, Xml, Bash, Python, Css, Sql, Unknown };
+enum class ClipboardCodeLanguage { Swift,
+                                   JavaScript,
+                                   Json,
+                                   Xml,
+                                   Bash,
+                                   Python,
+                                   Css,
+                                   Sql,
+                                   Unknown };
 
 struct ClipboardCodeLanguages {
     static constexpr std::array<ClipboardCodeLanguage, 9> all{

@@ -267,7 +267,7 @@ int ClipboardContentClassifier::pythonSignalScore(const QString& text)
 int ClipboardContentClassifier::swiftSignalScore(const QString& text)
 {
     int score = 3 * lineStartKeywordCount(text, KeywordList::SwiftStructure)
-        + 2 * lineStartKeywordCount(text, KeywordList::Binding) + lineStartKeywordCount(text, KeywordList::Import);
+                + 2 * lineStartKeywordCount(text, KeywordList::Binding) + lineStartKeywordCount(text, KeywordList::Import);
     if (text.contains(QLatin1String("->")))
         score += 3;
     if (containsAny(text, {"@MainActor", "@Published", "@State"}))
@@ -330,9 +330,9 @@ ClipboardCodeLanguage ClipboardContentClassifier::tieBrokenLanguage(const QStrin
 bool ClipboardContentClassifier::hasStrongCodeSignal(const QString& text)
 {
     return text.contains(QLatin1String("```")) || text.contains(QLatin1String("~~~")) || text.startsWith(QLatin1String("#!"))
-        || looksLikeJSON(text) || looksLikeMarkup(text) || lineStartKeywordCount(text, KeywordList::SwiftStructure) > 0
-        || lineStartKeywordCount(text, KeywordList::PythonStructure) > 0 || lineStartKeywordCount(text, KeywordList::Strong) > 0
-        || lineStartKeywordCount(text) >= 2;
+           || looksLikeJSON(text) || looksLikeMarkup(text) || lineStartKeywordCount(text, KeywordList::SwiftStructure) > 0
+           || lineStartKeywordCount(text, KeywordList::PythonStructure) > 0 || lineStartKeywordCount(text, KeywordList::Strong) > 0
+           || lineStartKeywordCount(text) >= 2;
 }
 
 int ClipboardContentClassifier::heuristicScore(const QString& text)

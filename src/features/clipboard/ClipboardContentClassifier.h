@@ -16,7 +16,15 @@ struct ClipboardContentClassifier {
     static void apply(const ClipboardClassification& classification, ClipboardItem& item);
 
     // The steps, each on the already trimmed text; public so they can be checked one by one.
-    enum class KeywordList { General, SwiftStructure, PythonStructure, Sql, Strong, PythonTie, SwiftTie, Binding, Import };
+    enum class KeywordList { General,
+                             SwiftStructure,
+                             PythonStructure,
+                             Sql,
+                             Strong,
+                             PythonTie,
+                             SwiftTie,
+                             Binding,
+                             Import };
     static int lineStartKeywordCount(const QString& text, KeywordList list = KeywordList::General);
     static bool looksLikeProse(const QString& text);
     static bool looksLikeBulletList(const QString& text);

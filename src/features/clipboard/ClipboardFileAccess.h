@@ -25,7 +25,7 @@ struct ClipboardFileAccess {
     static std::optional<QUrl> accessibleURL(const ClipboardItem& item);
     // Runs `body` with access to the file and returns its result (no access grant is needed on
     // this platform).
-    template <typename Body>
+    template<typename Body>
     static auto withAccess(const QUrl& url, Body&& body)
     {
         Q_UNUSED(url);

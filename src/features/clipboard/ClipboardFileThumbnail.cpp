@@ -40,7 +40,7 @@ QHash<QByteArray, QByteArray> pngTexts(const QByteArray& png)
     qsizetype offset = 8;
     while (offset + 12 <= png.size()) {
         const quint32 length = (quint32(quint8(png[offset])) << 24) | (quint32(quint8(png[offset + 1])) << 16)
-            | (quint32(quint8(png[offset + 2])) << 8) | quint32(quint8(png[offset + 3]));
+                               | (quint32(quint8(png[offset + 2])) << 8) | quint32(quint8(png[offset + 3]));
         const QByteArray type = png.mid(offset + 4, 4);
         if (length > quint32(png.size() - offset - 12) || type == "IDAT" || type == "IEND")
             break;

@@ -129,7 +129,8 @@ bool ClipboardHighlightEngineThread::run(const std::function<void()>& work)
         work();
         return true;
     }
-    return QMetaObject::invokeMethod(&thread->context, [&work] { work(); }, Qt::BlockingQueuedConnection);
+    return QMetaObject::invokeMethod(
+        &thread->context, [&work] { work(); }, Qt::BlockingQueuedConnection);
 }
 
 bool ClipboardHighlightEngineThread::post(std::function<void()> work)

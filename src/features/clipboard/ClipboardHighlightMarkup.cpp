@@ -6,16 +6,14 @@ namespace {
 std::optional<QString> decodeEntity(const QString& entity)
 {
     static const QHash<QString, QString> named{
-        {QStringLiteral("amp"), QStringLiteral("&")}, {QStringLiteral("lt"), QStringLiteral("<")},
-        {QStringLiteral("gt"), QStringLiteral(">")}, {QStringLiteral("quot"), QStringLiteral("\"")},
-        {QStringLiteral("apos"), QStringLiteral("'")}};
+        {QStringLiteral("amp"), QStringLiteral("&")}, {QStringLiteral("lt"), QStringLiteral("<")}, {QStringLiteral("gt"), QStringLiteral(">")}, {QStringLiteral("quot"), QStringLiteral("\"")}, {QStringLiteral("apos"), QStringLiteral("'")}};
     if (auto it = named.constFind(entity); it != named.constEnd())
         return *it;
     if (entity.startsWith(QLatin1Char('#'))) {
         bool ok = false;
         const uint code = entity.startsWith(QLatin1String("#x")) || entity.startsWith(QLatin1String("#X"))
-            ? entity.mid(2).toUInt(&ok, 16)
-            : entity.mid(1).toUInt(&ok, 10);
+                              ? entity.mid(2).toUInt(&ok, 16)
+                              : entity.mid(1).toUInt(&ok, 10);
         if (ok && code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
             const char32_t character = code;
             return QString::fromUcs4(&character, 1);

@@ -32,7 +32,9 @@ std::optional<QByteArray> readResource(const QString& path, qint64 limit)
 // Owns the engine and the theme on the highlighting thread.
 class ClipboardHighlightWorker : public QObject {
 public:
-    explicit ClipboardHighlightWorker(ClipboardHighlightService* service) : m_service(service) {}
+    explicit ClipboardHighlightWorker(ClipboardHighlightService* service)
+        : m_service(service)
+    { }
 
     void load(const QString& engineResource, const QString& themeResource)
     {
@@ -69,7 +71,9 @@ public:
         if (!name.isEmpty()) {
             if (const std::optional<QStringList> interpreted = m_engine->interpretedExpressions(name); interpreted && !interpreted->isEmpty())
                 log().warning(QStringLiteral("Grammar %1: %2 expression(s) run in the regexp interpreter, not JIT code: %3")
-                                  .arg(name).arg(interpreted->size()).arg(interpreted->join(QStringLiteral("; "))));
+                                  .arg(name)
+                                  .arg(interpreted->size())
+                                  .arg(interpreted->join(QStringLiteral("; "))));
         }
         m_engine->releaseGarbage();
     }

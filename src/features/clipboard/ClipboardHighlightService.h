@@ -8,8 +8,8 @@
 #include <QCache>
 #include <QHash>
 #include <QObject>
-#include <QSet>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <chrono>
 #include <functional>
@@ -31,7 +31,10 @@ class ClipboardHighlightService : public QObject {
     Q_OBJECT
     Q_PROPERTY(EngineState engineState READ engineState NOTIFY engineStateChanged)
 public:
-    enum class EngineState { NotLoaded, Loading, Ready, Unavailable };
+    enum class EngineState { NotLoaded,
+                             Loading,
+                             Ready,
+                             Unavailable };
     Q_ENUM(EngineState)
 
     static constexpr int maxHighlightedCharacters = 600;

@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 
 namespace {
-template <typename T>
+template<typename T>
 void put(QJsonObject& object, const char* key, const std::optional<T>& value, QJsonValue (*form)(const T&))
 {
     if (value)
@@ -20,7 +20,9 @@ QJsonValue urlForm(const QUrl& url) { return QString::fromUtf8(url.toEncoded());
 // Reads one key in order; the first failing key ends decoding with its message.
 class Reader {
 public:
-    explicit Reader(const QJsonObject& object) : m_object(object) {}
+    explicit Reader(const QJsonObject& object)
+        : m_object(object)
+    { }
 
     QString error;
     bool failed() const { return !error.isEmpty(); }
@@ -257,7 +259,7 @@ std::optional<ClipboardItem> ClipboardItem::fromJson(const QJsonValue& json, QSt
 }
 
 namespace {
-template <typename T>
+template<typename T>
 size_t hashOptional(const std::optional<T>& value, size_t seed)
 {
     seed = qHash(value.has_value(), seed);

@@ -17,8 +17,13 @@
 // `preview`, `thumbnailData`, `thumbnailUTI`, `sourceIconData` and `pasteboardRepresentation` are
 // the heavy payload that the history keeps apart from the light fields.
 struct ClipboardItem {
-    enum class Kind { Text, Image, File, Link, Unknown };
-    enum class PreviewStyle { PlainText, Code };
+    enum class Kind { Text,
+                      Image,
+                      File,
+                      Link,
+                      Unknown };
+    enum class PreviewStyle { PlainText,
+                              Code };
 
     QUuid id;
     Kind kind = Kind::Text;
@@ -67,7 +72,7 @@ struct ClipboardItem {
 
 size_t qHash(const ClipboardItem& item, size_t seed = 0);
 
-template <>
+template<>
 struct JsonCodec<ClipboardItem> {
     static QJsonValue encode(const ClipboardItem& item) { return item.toJson(); }
     static std::optional<ClipboardItem> decode(const QJsonValue& json, QString* error)

@@ -6,7 +6,7 @@ namespace {
 bool sameContent(const ClipboardItem& a, const ClipboardItem& b)
 {
     return a.kind == b.kind && a.preview == b.preview && a.fileURL == b.fileURL && a.contentUTI == b.contentUTI
-        && a.title == b.title && a.pasteboardRepresentation == b.pasteboardRepresentation;
+           && a.title == b.title && a.pasteboardRepresentation == b.pasteboardRepresentation;
 }
 
 // A remote clip whose content never arrived: it only lists pasteboard types.
@@ -21,7 +21,7 @@ bool isIncompletePlaceholder(const ClipboardItem& item)
         return true;
     const bool typeNames = trimmed.contains(QLatin1String("public.")) || trimmed.contains(QLatin1String("com.apple."));
     return (trimmed.contains(QLatin1Char('\n')) && typeNames) || trimmed.startsWith(QLatin1String("public."))
-        || trimmed.startsWith(QLatin1String("com.apple."));
+           || trimmed.startsWith(QLatin1String("com.apple."));
 }
 }
 

@@ -143,12 +143,12 @@ void CompactTaskPills::dismissCompactTaskPill(PanelState pillState, bool suppres
     }
     m_host.scheduleDismissalStep(IslandMotionProfile::wholeMilliseconds(profile.dismissDuration),
                                  [this, pillState, generation, profile] {
-        if (!m_host.canApplyMotionStep(generation, {pillState}))
-            return;
-        m_host.panelModel().setMotionPhase(IslandMotionPhase::FadeOut);
-        m_host.scheduleDismissalStep(IslandMotionProfile::wholeMilliseconds(profile.fadeOutDuration),
-                                     [this, pillState, generation] { finishCompactPillDismissal(pillState, generation); });
-    });
+                                     if (!m_host.canApplyMotionStep(generation, {pillState}))
+                                         return;
+                                     m_host.panelModel().setMotionPhase(IslandMotionPhase::FadeOut);
+                                     m_host.scheduleDismissalStep(IslandMotionProfile::wholeMilliseconds(profile.fadeOutDuration),
+                                                                  [this, pillState, generation] { finishCompactPillDismissal(pillState, generation); });
+                                 });
 }
 
 void CompactTaskPills::finishCompactPillDismissal(PanelState pillState, qint64 generation)

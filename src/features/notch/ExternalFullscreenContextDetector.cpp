@@ -54,7 +54,7 @@ bool ExternalFullscreenContextDetector::isFullscreenLikeContext(const NotchGeome
         return false;
     return std::any_of(snapshots.begin(), snapshots.end(), [&](const WindowSnapshot& window) {
         return window.ownerPID == *frontmostPID && window.layer == 0 && window.alpha > 0.01
-            && coversScreen(window.bounds, geometry.screenFrame);
+               && coversScreen(window.bounds, geometry.screenFrame);
     });
 }
 
@@ -69,7 +69,7 @@ bool ExternalFullscreenContextDetector::coversScreen(const ScreenRect& bounds, c
     if (!(ratio >= 0.92))
         return false;
     return bounds.minY() <= screen.minY() + 8 && bounds.maxY() >= screen.maxY() - 8
-        && bounds.minX() <= screen.minX() + 8 && bounds.maxX() >= screen.maxX() - 8;
+           && bounds.minX() <= screen.minX() + 8 && bounds.maxX() >= screen.maxX() - 8;
 }
 
 double ExternalFullscreenContextDetector::clampedClearance(double value)

@@ -10,12 +10,18 @@
 //  Settle: used by the compact pills only. Expanded: growth finished. ContentExit: understood by
 //  the geometry but set by no operation. Contract: an animated dismissal runs. FadeOut: just before
 //  the dismissed window is hidden.
-enum class IslandMotionPhase { Seed, Bloom, Settle, Expanded, ContentExit, Contract, FadeOut };
+enum class IslandMotionPhase { Seed,
+                               Bloom,
+                               Settle,
+                               Expanded,
+                               ContentExit,
+                               Contract,
+                               FadeOut };
 
 struct IslandMotionPhases {
     static constexpr std::array<IslandMotionPhase, 7> all{
-        IslandMotionPhase::Seed,        IslandMotionPhase::Bloom,    IslandMotionPhase::Settle,
-        IslandMotionPhase::Expanded,    IslandMotionPhase::ContentExit, IslandMotionPhase::Contract,
+        IslandMotionPhase::Seed, IslandMotionPhase::Bloom, IslandMotionPhase::Settle,
+        IslandMotionPhase::Expanded, IslandMotionPhase::ContentExit, IslandMotionPhase::Contract,
         IslandMotionPhase::FadeOut};
 
     static QString name(IslandMotionPhase phase);

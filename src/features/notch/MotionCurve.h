@@ -8,7 +8,11 @@
 // view layer uses to merge into a running animation) or a timed ease. Each island animation has
 // one of these and a Reduce Motion variant, chosen by the policy that owns the animation.
 struct MotionCurve {
-    enum class Kind { Spring, EaseInOut, EaseOut, EaseIn, Linear };
+    enum class Kind { Spring,
+                      EaseInOut,
+                      EaseOut,
+                      EaseIn,
+                      Linear };
 
     Kind kind = Kind::Linear;
     // Seconds, for the timed kinds.

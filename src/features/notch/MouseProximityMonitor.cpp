@@ -16,8 +16,12 @@ const Logger& logger()
 
 MouseProximityMonitor::MouseProximityMonitor(SettingsStore& settings, PointerSource& pointer, ScreenSource& screens,
                                              Clock& clock, Scheduler& scheduler, QObject* parent)
-    : QObject(parent), m_settings(settings), m_pointer(pointer), m_screens(screens), m_clock(clock),
-      m_scheduler(scheduler)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_pointer(pointer)
+    , m_screens(screens)
+    , m_clock(clock)
+    , m_scheduler(scheduler)
 {
 }
 
@@ -71,7 +75,7 @@ void MouseProximityMonitor::adjustSamplingRate(bool panelOpen)
     if (!m_running)
         return;
     const bool settled = m_motionReports && !m_isNear && !m_isApproaching && !m_pendingValue && !m_approachPendingValue
-        && !m_isPressingInsideActivePanel && !panelOpen;
+                         && !m_isPressingInsideActivePanel && !panelOpen;
     if (settled != m_samplingIdle)
         scheduleSampling(settled);
 }

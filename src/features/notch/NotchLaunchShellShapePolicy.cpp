@@ -11,8 +11,8 @@ namespace {
 bool isShrinkPhase(std::optional<IslandMotionPhase> phase)
 {
     return phase
-        && (*phase == IslandMotionPhase::ContentExit || *phase == IslandMotionPhase::Contract
-            || *phase == IslandMotionPhase::FadeOut);
+           && (*phase == IslandMotionPhase::ContentExit || *phase == IslandMotionPhase::Contract
+               || *phase == IslandMotionPhase::FadeOut);
 }
 } // namespace
 

@@ -368,7 +368,7 @@ void NotchPanelController::scheduleDismissalPhases(PanelDismissalContext context
     if (context == PanelDismissalContext::RestorePreviousApplication)
         applicationToRestore = m_focusHandBack.previousApplication();
     m_dismissalTask = m_deps.scheduler.after(IslandMotionProfile::wholeMilliseconds(profile.dismissDuration), this,
-        [this, generation, applicationToRestore] { runDismissTeardown(generation, applicationToRestore); });
+                                             [this, generation, applicationToRestore] { runDismissTeardown(generation, applicationToRestore); });
 }
 
 void NotchPanelController::runDismissTeardown(qint64 generation, const std::optional<ActiveWindow>& applicationToRestore)

@@ -1,6 +1,8 @@
 #include "NotchPanelModel.h"
 
-NotchPanelModel::NotchPanelModel(QObject* parent) : QObject(parent) {}
+NotchPanelModel::NotchPanelModel(QObject* parent)
+    : QObject(parent)
+{ }
 
 template<typename T>
 void NotchPanelModel::assign(T& field, const T& value, void (NotchPanelModel::*changed)())

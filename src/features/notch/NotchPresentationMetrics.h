@@ -46,15 +46,15 @@ public:
     ScreenRect windowFrame;
     QSizeF collapsedSize;
     QSizeF teaserSize;
-    QSizeF quickTaskSuccessSize;   // the pill confirming a task added by quick add
-    QSizeF quickTaskReminderSize;  // the reminder pill
-    QSizeF dismissTargetSize;      // the silhouette the shell grows out of and shrinks back into
+    QSizeF quickTaskSuccessSize;  // the pill confirming a task added by quick add
+    QSizeF quickTaskReminderSize; // the reminder pill
+    QSizeF dismissTargetSize;     // the silhouette the shell grows out of and shrinks back into
     QSizeF expandedSize;
     double collapsedCornerRadius = 0;
     double teaserCornerRadius = 0;
     double expandedCornerRadius = 0;
     double topInset = 0;
-    double externalTopInset = 0;   // downward shift on a screen without a notch (fullscreen apps)
+    double externalTopInset = 0; // downward shift on a screen without a notch (fullscreen apps)
     double horizontalInset = 0;
     bool hasHardwareNotch = false;
     double notchExclusionWidth = 0; // width the header keeps free around the notch

@@ -38,8 +38,8 @@ NotchShellShapeMetrics NotchShellShapeMetrics::resolve(const NotchPresentationMe
     case PanelState::Dismissing:
         bottom = (is(phase, IslandMotionPhase::ContentExit) || is(phase, IslandMotionPhase::Contract)
                   || is(phase, IslandMotionPhase::FadeOut))
-                   ? m.expandedCornerRadius
-                   : m.collapsedCornerRadius;
+                     ? m.expandedCornerRadius
+                     : m.collapsedCornerRadius;
         break;
     case PanelState::QuickTaskSuccess:
         bottom = is(phase, IslandMotionPhase::Seed) ? m.teaserCornerRadius

@@ -36,7 +36,7 @@ bool PanelMotionGuard::isExpandedOrVisible(bool panelVisible, PanelState state, 
     if (!panelVisible || !isOnActiveSpace)
         return false;
     return state == PanelState::QuickTaskSuccess || state == PanelState::TaskReminder
-        || state == PanelState::Expanding || state == PanelState::Expanded;
+           || state == PanelState::Expanding || state == PanelState::Expanded;
 }
 
 bool PanelMotionGuard::shouldIgnoreRedundantHoverPresentation(bool panelVisible, PanelState state,
@@ -58,7 +58,7 @@ bool PanelMotionGuard::allowsPassiveTeaserTransition(bool panelVisible, PanelSta
 bool PanelMotionGuard::keepsExpandedOuterFrame(bool panelVisible, PanelState state)
 {
     return panelVisible
-        && (state == PanelState::Expanding || state == PanelState::Expanded || state == PanelState::Dismissing);
+           && (state == PanelState::Expanding || state == PanelState::Expanded || state == PanelState::Dismissing);
 }
 
 PanelState PanelMotionGuard::presentationState(PanelState)
@@ -70,7 +70,7 @@ bool PanelMotionGuard::canApplyMotionStep(qint64 currentGeneration, qint64 expec
                                           PanelState state, std::initializer_list<PanelState> allowedStates)
 {
     return currentGeneration == expectedGeneration && panelVisible
-        && std::find(allowedStates.begin(), allowedStates.end(), state) != allowedStates.end();
+           && std::find(allowedStates.begin(), allowedStates.end(), state) != allowedStates.end();
 }
 
 bool PanelMotionGuard::shouldFinalizeDismissTeardown(qint64 currentGeneration, qint64 expectedGeneration,
@@ -83,5 +83,5 @@ bool PanelMotionGuard::canResetFrameAfterOrderOut(bool panelVisible, PanelState 
                                                   double shellOpacity)
 {
     return !panelVisible && state == PanelState::Dismissing && motionPhase == IslandMotionPhase::FadeOut
-        && shellOpacity == 0.0;
+           && shellOpacity == 0.0;
 }

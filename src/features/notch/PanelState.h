@@ -19,8 +19,8 @@ enum class PanelState {
 
 struct PanelStates {
     static constexpr std::array<PanelState, 8> all{
-        PanelState::Collapsed,    PanelState::ApproachGlow, PanelState::Teasing,  PanelState::QuickTaskSuccess,
-        PanelState::TaskReminder, PanelState::Expanding,    PanelState::Expanded, PanelState::Dismissing};
+        PanelState::Collapsed, PanelState::ApproachGlow, PanelState::Teasing, PanelState::QuickTaskSuccess,
+        PanelState::TaskReminder, PanelState::Expanding, PanelState::Expanded, PanelState::Dismissing};
 
     // The two compact pills that grow out of the notch.
     static constexpr bool isCompactTaskPill(PanelState state)

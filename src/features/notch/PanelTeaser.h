@@ -2,8 +2,8 @@
 
 #include "IslandValueAnimator.h"
 #include "MotionGeneration.h"
-#include "platform/ScreenRect.h"
 #include "platform/Scheduler.h"
+#include "platform/ScreenRect.h"
 
 #include <QObject>
 #include <QPointF>

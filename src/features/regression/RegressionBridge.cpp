@@ -8,8 +8,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDBusVirtualObject>
 #include <QDBusPendingReply>
+#include <QDBusVirtualObject>
 #include <QWindow>
 #include <unistd.h>
 
@@ -25,7 +25,9 @@ const QString refusedError = QStringLiteral("kalvor.regression.Error.Refused");
 // The object the method calls reach; it hands them to the bridge, which answers them.
 class RegressionBridge::CallTarget final : public QDBusVirtualObject {
 public:
-    explicit CallTarget(RegressionBridge& bridge) : m_bridge(bridge) {}
+    explicit CallTarget(RegressionBridge& bridge)
+        : m_bridge(bridge)
+    { }
 
     QString introspect(const QString&) const override
     {
@@ -40,8 +42,9 @@ public:
             return false;
         // Called on the bus's own thread: the bridge takes the call on its thread.
         message.setDelayedReply(true);
-        QMetaObject::invokeMethod(&m_bridge, [bridge = &m_bridge, message] { bridge->receive(message); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_bridge, [bridge = &m_bridge, message] { bridge->receive(message); },
+            Qt::QueuedConnection);
         return true;
     }
 
@@ -62,12 +65,12 @@ RegressionBridge::RegressionBridge(Options options, QObject* parent)
     , m_callTarget(std::make_unique<CallTarget>(*this))
 {
     setAsyncCommandHandler(RegressionCommand::CaptureClipboardRegression,
-        [this](const RegressionCommandParameters& parameters, Completion done) {
-            QWindow* window = m_captureWindow ? m_captureWindow() : nullptr;
-            m_capture.capture(window, m_options.folders.captureDirectory,
-                parameters.draftTitle.value_or(QStringLiteral("capture")),
-                [done](bool) { done(RegressionCommandOutcome::LeaveSnapshot); });
-        });
+                           [this](const RegressionCommandParameters& parameters, Completion done) {
+                               QWindow* window = m_captureWindow ? m_captureWindow() : nullptr;
+                               m_capture.capture(window, m_options.folders.captureDirectory,
+                                                 parameters.draftTitle.value_or(QStringLiteral("capture")),
+                                                 [done](bool) { done(RegressionCommandOutcome::LeaveSnapshot); });
+                           });
 }
 
 RegressionBridge::~RegressionBridge()
@@ -88,14 +91,13 @@ bool RegressionBridge::install()
         m_log.warning(QStringLiteral("Regression folders not ready: %1").arg(error));
 
     m_listening = m_options.connection.isConnected()
-        && m_options.connection.connect(QString(), QString(), QString::fromLatin1(interfaceName),
-            QString::fromLatin1(memberName), this, SLOT(receive(QDBusMessage)));
+                  && m_options.connection.connect(QString(), QString(), QString::fromLatin1(interfaceName),
+                                                  QString::fromLatin1(memberName), this, SLOT(receive(QDBusMessage)));
     if (!m_listening)
         m_log.error(QStringLiteral("Regression channel cannot listen on the session bus: %1")
                         .arg(m_options.connection.lastError().message()));
     else
-        m_log.info(QStringLiteral("Regression channel listening for %1.%2").arg(QLatin1String(interfaceName),
-            QLatin1String(memberName)));
+        m_log.info(QStringLiteral("Regression channel listening for %1.%2").arg(QLatin1String(interfaceName), QLatin1String(memberName)));
     if (m_options.connection.isConnected()) {
         m_objectRegistered = m_options.connection.registerVirtualObject(QString::fromLatin1(objectPath),
                                                                         m_callTarget.get());
@@ -105,7 +107,7 @@ bool RegressionBridge::install()
         // The shared name is a convenience for a single instance; the per-process one always works.
         for (const QString& name : {serviceName(::getpid()), QString::fromLatin1(sharedServiceName)}) {
             if (m_options.connection.interface()->registerService(name, QDBusConnectionInterface::DontQueueService,
-                                                                   QDBusConnectionInterface::DontAllowReplacement)
+                                                                  QDBusConnectionInterface::DontAllowReplacement)
                     .value()
                 == QDBusConnectionInterface::ServiceRegistered)
                 m_ownedNames << name;
@@ -139,7 +141,7 @@ void RegressionBridge::disconnectFromBus()
     if (!m_listening)
         return;
     m_options.connection.disconnect(QString(), QString(), QString::fromLatin1(interfaceName),
-        QString::fromLatin1(memberName), this, SLOT(receive(QDBusMessage)));
+                                    QString::fromLatin1(memberName), this, SLOT(receive(QDBusMessage)));
     m_listening = false;
 }
 
@@ -256,8 +258,8 @@ namespace {
 QDBusMessage unixUserQuery(const QString& name)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
-        QStringLiteral("GetConnectionUnixUser"));
+                                                       QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
+                                                       QStringLiteral("GetConnectionUnixUser"));
     call << name;
     return call;
 }

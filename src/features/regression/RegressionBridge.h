@@ -11,8 +11,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QHash>
-#include <QStringList>
 #include <QObject>
+#include <QStringList>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -109,7 +109,9 @@ private slots:
 
 private:
     class CallTarget;
-    enum class SenderState { Checking, Accepted, Refused };
+    enum class SenderState { Checking,
+                             Accepted,
+                             Refused };
     struct Queued {
         RegressionCommandRequest request;
         QString sender;

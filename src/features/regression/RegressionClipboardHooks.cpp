@@ -39,8 +39,7 @@ void RegressionClipboardHooks::regressionDesyncViewportFromSelection()
 {
     if (!m_store)
         return;
-    if (const std::optional<QSet<QUuid>> viewport
-        = ClipboardScrollPresentationPolicy::regressionDesyncViewport(m_store->visibleIDs(), m_store->selectedItemID()))
+    if (const std::optional<QSet<QUuid>> viewport = ClipboardScrollPresentationPolicy::regressionDesyncViewport(m_store->visibleIDs(), m_store->selectedItemID()))
         m_store->replaceClipboardScrollViewport(*viewport);
 }
 

@@ -35,7 +35,7 @@ RegressionFolders RegressionFolders::fromEnvironment(const Environment& environm
 {
     // Not AppFolder::defaultBase(): that follows the scratch override once it is set.
     return make(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
-        environment.value(QString::fromLatin1(captureDirectoryVariable)));
+                environment.value(QString::fromLatin1(captureDirectoryVariable)));
 }
 
 bool RegressionFolders::prepareScratch(QString* error) const
@@ -59,8 +59,8 @@ bool RegressionFolders::prepareScratch(QString* error) const
         return false;
     }
     return AppFolder::ensurePrivateFolder(scratchDirectory, error)
-        && AppFolder::ensurePrivateFolder(scratchDataBase, error)
-        && AppFolder::ensurePrivateFolder(QFileInfo(scratchSettingsFile).path(), error);
+           && AppFolder::ensurePrivateFolder(scratchDataBase, error)
+           && AppFolder::ensurePrivateFolder(QFileInfo(scratchSettingsFile).path(), error);
 }
 
 void RegressionFolders::clearArtifacts() const

@@ -26,7 +26,8 @@ void RegressionPanelCommands::connect(RegressionBridge& bridge, NotchPanelContro
     // Each controller step publishes by itself; the bridge publishes once more when the command
     // has returned, so the harness always finds the state the command left.
     auto on = [&bridge, panel](RegressionCommand command, std::function<void(NotchPanelController&,
-                                                                               const RegressionCommandParameters&)> run) {
+                                                                             const RegressionCommandParameters&)>
+                                                              run) {
         bridge.setCommandHandler(command, [panel, run](const RegressionCommandParameters& parameters) {
             if (panel)
                 run(*panel, parameters);

@@ -42,8 +42,8 @@ QRectF RegressionSnapshotFormatter::topLeftBounds(const ScreenRect& frame, const
     double top = frame.maxY();
     if (!screenFrames.isEmpty()) {
         top = std::max_element(screenFrames.begin(), screenFrames.end(), [](const ScreenRect& a, const ScreenRect& b) {
-            return a.maxY() < b.maxY();
-        })->maxY();
+                  return a.maxY() < b.maxY();
+              })->maxY();
     }
     return QRectF(frame.minX(), top - frame.maxY(), std::abs(frame.width), std::abs(frame.height));
 }

@@ -6,7 +6,8 @@
 // How the Tasks tab lands when the user follows the Live card into it: open one task's detail,
 // or show the list with some tasks highlighted (ids in priority order).
 struct LiveTaskHandoffPresentation {
-    enum class Kind { OpenDetail, HighlightList };
+    enum class Kind { OpenDetail,
+                      HighlightList };
     Kind kind = Kind::HighlightList;
     QList<QUuid> taskIDs; // exactly one for OpenDetail
 

@@ -22,10 +22,10 @@ struct LiveTaskPriorityPolicy {
                                      const QuickTaskCalendar& calendar);
     // "+ Add in Tasks", "+2 urgent", "+3 more".
     static QString compactOverflowLabel(const QList<QuickTask>& tasks, int visibleRowCount, const QDateTime& now,
-                                       const QuickTaskCalendar& calendar);
+                                        const QuickTaskCalendar& calendar);
     // "", "+2 urgent in Tasks", "+3 more in Tasks".
     static QString expandedOverflowLabel(const QList<QuickTask>& tasks, int visibleRowCount, const QDateTime& now,
-                                        const QuickTaskCalendar& calendar);
+                                         const QuickTaskCalendar& calendar);
     static std::optional<LiveTaskHandoffPresentation> handoffPresentation(const QList<QuickTask>& tasks, int visibleRowCount,
                                                                           const QDateTime& now, const QuickTaskCalendar& calendar);
     static int rank(QuickTaskUrgency urgency);

@@ -10,7 +10,7 @@
 #include <algorithm>
 
 namespace {
-template <typename T>
+template<typename T>
 bool assign(T& field, const T& value)
 {
     if (field == value)

@@ -43,7 +43,7 @@ QFuture<QuickTaskSelectionCaptureResult> QuickTaskCaptureService::captureSelecte
 }
 
 QuickTaskSelectionCaptureResult QuickTaskCaptureService::validatedCapturedText(const QString& text,
-                                                                             const std::optional<ApplicationInfo>& sourceApplication)
+                                                                               const std::optional<ApplicationInfo>& sourceApplication)
 {
     const std::optional<QString> title = QuickTaskCapturedText::title(text);
     if (title && QuickTaskBrowserSelectionPolicy::shouldRejectLikelyTabURL(*title, sourceApplication))
@@ -54,7 +54,7 @@ QuickTaskSelectionCaptureResult QuickTaskCaptureService::validatedCapturedText(c
 }
 
 QuickTaskSelectionCaptureResult QuickTaskCaptureService::resultFor(const SelectionReadResult& read,
-                                                                 const std::optional<ApplicationInfo>& sourceApplication)
+                                                                   const std::optional<ApplicationInfo>& sourceApplication)
 {
     if (QuickTaskCapturePolicy::shouldSkipExternalSelection(sourceApplication))
         return QuickTaskSelectionCaptureResult::noSelection();

@@ -32,7 +32,7 @@ struct QuickTaskCoding {
     static QString encodeInstant(const QDateTime& instant);
 };
 
-template <>
+template<>
 struct JsonCodec<QList<QuickTask>> {
     static QJsonValue encode(const QList<QuickTask>& tasks) { return QuickTaskCoding::encodeList(tasks); }
     static std::optional<QList<QuickTask>> decode(const QJsonValue& value, QString* error)

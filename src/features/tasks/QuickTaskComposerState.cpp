@@ -1,7 +1,7 @@
 #include "QuickTaskComposerState.h"
 
 namespace {
-template <typename T>
+template<typename T>
 bool assign(T& field, const T& value)
 {
     if (field == value)

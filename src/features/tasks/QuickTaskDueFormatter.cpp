@@ -1,9 +1,9 @@
 #include "QuickTaskDueFormatter.h"
 
 #include <unicode/dtptngen.h>
+#include <unicode/simpletz.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
-#include <unicode/simpletz.h>
 
 #include <QHash>
 #include <QMutex>

@@ -9,11 +9,16 @@
 #include <optional>
 
 // The due choices of the task composer and the task detail; the raw value is the pill's label.
-enum class QuickTaskDuePreset { None, TwentyMinutes, OneHour, TwoHours, Tomorrow, Custom };
+enum class QuickTaskDuePreset { None,
+                                TwentyMinutes,
+                                OneHour,
+                                TwoHours,
+                                Tomorrow,
+                                Custom };
 
 struct QuickTaskDuePresets {
-    static constexpr std::array<QuickTaskDuePreset, 6> all{QuickTaskDuePreset::None,     QuickTaskDuePreset::TwentyMinutes,
-                                                           QuickTaskDuePreset::OneHour,  QuickTaskDuePreset::TwoHours,
+    static constexpr std::array<QuickTaskDuePreset, 6> all{QuickTaskDuePreset::None, QuickTaskDuePreset::TwentyMinutes,
+                                                           QuickTaskDuePreset::OneHour, QuickTaskDuePreset::TwoHours,
                                                            QuickTaskDuePreset::Tomorrow, QuickTaskDuePreset::Custom};
     // "No due date", "20m", "1h", "2h", "Tomorrow", "Custom".
     static QString rawValue(QuickTaskDuePreset preset);

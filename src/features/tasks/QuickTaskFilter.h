@@ -6,7 +6,9 @@
 #include <optional>
 
 // The Tasks tab's three filters, in display order.
-enum class QuickTaskFilter { Today, Upcoming, Completed };
+enum class QuickTaskFilter { Today,
+                             Upcoming,
+                             Completed };
 
 struct QuickTaskFilters {
     static constexpr std::array<QuickTaskFilter, 3> all{QuickTaskFilter::Today, QuickTaskFilter::Upcoming, QuickTaskFilter::Completed};

@@ -97,7 +97,9 @@ signals:
     void taskRemoved(const QUuid& id);
 
 private:
-    enum class LoadState { NotLoaded, Loading, Loaded };
+    enum class LoadState { NotLoaded,
+                           Loading,
+                           Loaded };
     using Change = std::function<void(QList<QuickTask>&)>;
 
     void finishLoad(QList<QuickTask> loaded);

@@ -16,7 +16,7 @@ public:
     enum Role {
         RowIDRole = Qt::UserRole + 1, // the row's list identity (QuickTaskListItem::id)
         IsSectionHeaderRole,
-        TitleRole, // a header's display title ("Today (3)"), or the task's title
+        TitleRole,  // a header's display title ("Today (3)"), or the task's title
         TaskIDRole, // the task's id in canonical form; empty for a header
         NotesRole,
         DueDateRole, // the effective due date; invalid when there is none

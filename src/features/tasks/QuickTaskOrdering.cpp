@@ -8,7 +8,7 @@ namespace {
 qint64 ms(const QDateTime& date) { return date.toMSecsSinceEpoch(); }
 
 // Sorts by a key computed once per task; std::tuple's ordering compares field by field.
-template <typename KeyOf>
+template<typename KeyOf>
 QList<QuickTask> sortedBy(const QList<QuickTask>& tasks, KeyOf keyOf)
 {
     using Key = decltype(keyOf(tasks.first()));

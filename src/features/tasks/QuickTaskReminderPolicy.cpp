@@ -42,7 +42,7 @@ bool QuickTaskReminderPolicy::shouldRemind(const QuickTask& task, qint64 leadMin
 }
 
 QuickTaskReminderPolicy::PlannedFireDates QuickTaskReminderPolicy::plan(const QList<QuickTask>& tasks, qint64 leadMinutes, const QDateTime& now,
-                                                                         const PlannedFireDates& previous)
+                                                                        const PlannedFireDates& previous)
 {
     PlannedFireDates next;
     for (const QuickTask& task : tasks) {

@@ -6,7 +6,9 @@
 #include <optional>
 
 // Why quick add took no selected text; the task composer shows it above its fields.
-enum class QuickTaskSelectionCaptureNotice { AccessibilityPermission, CopyFallbackFailed, NoSelection };
+enum class QuickTaskSelectionCaptureNotice { AccessibilityPermission,
+                                             CopyFallbackFailed,
+                                             NoSelection };
 
 struct QuickTaskSelectionCaptureNotices {
     static constexpr std::array<QuickTaskSelectionCaptureNotice, 3> all{QuickTaskSelectionCaptureNotice::AccessibilityPermission,

@@ -7,7 +7,10 @@
 
 // The outcome of one selected-text capture: a title, or the reason there is none.
 struct QuickTaskSelectionCaptureResult {
-    enum class Kind { Captured, AccessibilityPermission, CopyFallbackFailed, NoSelection };
+    enum class Kind { Captured,
+                      AccessibilityPermission,
+                      CopyFallbackFailed,
+                      NoSelection };
     Kind kind = Kind::NoSelection;
     QString text; // Captured only: a normalised title
 

@@ -8,7 +8,11 @@
 #include <optional>
 
 // The snooze choices: the due presets without "No due date".
-enum class QuickTaskSnoozeOption { TwentyMinutes, OneHour, TwoHours, Tomorrow, Custom };
+enum class QuickTaskSnoozeOption { TwentyMinutes,
+                                   OneHour,
+                                   TwoHours,
+                                   Tomorrow,
+                                   Custom };
 
 struct QuickTaskSnoozeOptions {
     static constexpr std::array<QuickTaskSnoozeOption, 5> all{QuickTaskSnoozeOption::TwentyMinutes, QuickTaskSnoozeOption::OneHour,

@@ -7,7 +7,11 @@
 
 // The task composer's field that has keyboard focus. The two custom parts exist only while the
 // due preset is Custom.
-enum class TaskCreateComposerFocus { Title, Notes, Due, CustomDate, CustomTime };
+enum class TaskCreateComposerFocus { Title,
+                                     Notes,
+                                     Due,
+                                     CustomDate,
+                                     CustomTime };
 
 struct TaskCreateComposerFocuses {
     static constexpr std::array<TaskCreateComposerFocus, 5> all{TaskCreateComposerFocus::Title, TaskCreateComposerFocus::Notes,

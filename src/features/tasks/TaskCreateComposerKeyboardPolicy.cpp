@@ -4,7 +4,7 @@ namespace {
 bool isArrow(quint16 keyCode)
 {
     return keyCode == PanelKeyCode::LeftArrow || keyCode == PanelKeyCode::RightArrow
-        || keyCode == PanelKeyCode::DownArrow || keyCode == PanelKeyCode::UpArrow;
+           || keyCode == PanelKeyCode::DownArrow || keyCode == PanelKeyCode::UpArrow;
 }
 }
 

@@ -11,7 +11,8 @@ class FakeActiveWindowTracker final : public ActiveWindowTracker {
     Q_OBJECT
 public:
     explicit FakeActiveWindowTracker(qint64 ownPid = 1, QObject* parent = nullptr)
-        : ActiveWindowTracker(parent), m_ownPid(ownPid)
+        : ActiveWindowTracker(parent)
+        , m_ownPid(ownPid)
     {
     }
 

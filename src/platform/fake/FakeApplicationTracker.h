@@ -10,7 +10,8 @@ class FakeApplicationTracker final : public ApplicationTracker {
     Q_OBJECT
 public:
     explicit FakeApplicationTracker(qint64 ownPid = 1, QObject* parent = nullptr)
-        : ApplicationTracker(parent), m_ownPid(ownPid)
+        : ApplicationTracker(parent)
+        , m_ownPid(ownPid)
     {
     }
 

@@ -2,8 +2,8 @@
 
 #include "platform/SelectionReader.h"
 
-#include <QPromise>
 #include <QFuture>
+#include <QPromise>
 
 // A selection reader that answers with whatever the test scripted, and records each request.
 class FakeSelectionReader final : public SelectionReader {

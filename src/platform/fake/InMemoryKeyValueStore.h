@@ -17,7 +17,7 @@ public:
     }
     void remove(const QString& key) override { m_values.remove(key); }
     QStringList keys() const override { return m_values.keys(); }
-    void sync() override {}
+    void sync() override { }
 
     int writeCount(const QString& key) const { return m_writeCounts.value(key); }
     void resetWriteCounts() { m_writeCounts.clear(); }

@@ -10,7 +10,9 @@ double sanitizedDelay(double seconds)
 }
 }
 
-VirtualTime::VirtualTime(QDateTime start) : m_wallAtZero(start.toUTC()) {}
+VirtualTime::VirtualTime(QDateTime start)
+    : m_wallAtZero(start.toUTC())
+{ }
 
 QDateTime VirtualTime::now() const
 {

@@ -14,7 +14,9 @@ int toMilliseconds(double seconds)
 }
 }
 
-QtScheduler::QtScheduler(QObject* parent) : QObject(parent) {}
+QtScheduler::QtScheduler(QObject* parent)
+    : QObject(parent)
+{ }
 
 QtScheduler::~QtScheduler()
 {
@@ -65,11 +67,13 @@ void QtScheduler::post(QObject* context, std::function<void()> callback)
 {
     QPointer<QObject> guard(context);
     const bool hasContext = context != nullptr;
-    QMetaObject::invokeMethod(this, [guard, hasContext, callback = std::move(callback)]() {
-        if (hasContext && guard.isNull())
-            return;
-        callback();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [guard, hasContext, callback = std::move(callback)]() {
+            if (hasContext && guard.isNull())
+                return;
+            callback();
+        },
+        Qt::QueuedConnection);
 }
 
 bool QtScheduler::isActive(quint64 id) const { return m_timers.contains(id); }

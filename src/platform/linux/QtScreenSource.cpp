@@ -5,7 +5,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-QtScreenSource::QtScreenSource(QObject* parent) : ScreenSource(parent)
+QtScreenSource::QtScreenSource(QObject* parent)
+    : ScreenSource(parent)
 {
     if (!qGuiApp)
         return;

@@ -13,10 +13,12 @@ KALVOR_DECLARE_LOGGER(log, "SettingsStore")
 QString SettingsFileStore::defaultFilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/Kalvor/Kalvor.conf");
+           + QStringLiteral("/Kalvor/Kalvor.conf");
 }
 
-SettingsFileStore::SettingsFileStore() : SettingsFileStore(defaultFilePath()) {}
+SettingsFileStore::SettingsFileStore()
+    : SettingsFileStore(defaultFilePath())
+{ }
 
 SettingsFileStore::SettingsFileStore(const QString& filePath)
     : m_filePath(filePath)
@@ -114,7 +116,7 @@ void SettingsFileStore::restrictFileMode() const
 {
     const QFileInfo info(m_filePath);
     const auto notPrivate = QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup
-        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+                            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     if (info.isFile() && !info.isSymLink() && (info.permissions() & notPrivate))
         AppFolder::makePrivateFile(m_filePath);
 }

@@ -42,11 +42,15 @@ IslandGlassSurfaceAppearance IslandGlassSurfaceAppearance::resolve(const Flags& 
         a.borderColors = {C::whiteAt(0.08), lowlight};
         a.borderWidth = 1;
     } else if (jewel) {
-        const double accent = f.isHovered ? 0.42 : f.isSelected ? 0.36 : f.isProminent ? 0.34 : 0.28;
+        const double accent = f.isHovered ? 0.42 : f.isSelected ? 0.36
+                                               : f.isProminent  ? 0.34
+                                                                : 0.28;
         a.borderColors = {C::withOpacity(f.accent, accent), C::whiteAt(0.14), lowlight};
         a.borderWidth = f.isSelected ? 1.2 : 1.1;
     } else {
-        const double accent = f.isHovered ? 0.36 : f.isSelected ? 0.30 : f.isProminent ? 0.26 : 0.16;
+        const double accent = f.isHovered ? 0.36 : f.isSelected ? 0.30
+                                               : f.isProminent  ? 0.26
+                                                                : 0.16;
         a.borderColors = {C::withOpacity(f.accent, accent), S::edgeHighlightColor(f.isHovered, f.isSelected), lowlight};
         a.borderWidth = f.isSelected ? 1.25 : 1;
     }
@@ -62,8 +66,10 @@ IslandGlassSurfaceAppearance IslandGlassSurfaceAppearance::resolve(const Flags& 
         if (f.isHovered) {
             a.accentGlow = {C::withOpacity(f.accent, 0.16), 12, 5};
         } else {
-            const double opacity = f.showsGlow || f.isSelected ? 0.11 : jewel ? 0.08 : 0.06;
-            const double radius = f.isProminent || f.isSelected ? 12 : jewel ? 8 : 7;
+            const double opacity = f.showsGlow || f.isSelected ? 0.11 : jewel ? 0.08
+                                                                              : 0.06;
+            const double radius = f.isProminent || f.isSelected ? 12 : jewel ? 8
+                                                                             : 7;
             a.accentGlow = {C::withOpacity(f.accent, opacity), radius, 3};
         }
     } else if (foregroundRing && f.isSelected) {

@@ -18,13 +18,16 @@ QColor IslandGlassSurfaceStyle::baseFill()
 
 QColor IslandGlassSurfaceStyle::elevatedFill(bool isHovered, bool isProminent, bool isSelected)
 {
-    const double opacity = isSelected ? 0.34 : isHovered ? 0.30 : isProminent ? 0.24 : 0.18;
+    const double opacity = isSelected ? 0.34 : isHovered ? 0.30
+                                           : isProminent ? 0.24
+                                                         : 0.18;
     return C::withOpacity(elevatedBase(), opacity);
 }
 
 QColor IslandGlassSurfaceStyle::clipboardElevatedFill(bool isSelected, bool isHovered)
 {
-    const double opacity = isSelected ? 0.292 : isHovered ? 0.291 : 0.29;
+    const double opacity = isSelected ? 0.292 : isHovered ? 0.291
+                                                          : 0.29;
     return C::withOpacity(elevatedBase(), opacity);
 }
 
@@ -49,7 +52,8 @@ double IslandGlassSurfaceStyle::accentWashOpacity(bool isHovered, bool isPromine
 
 double IslandGlassSurfaceStyle::clipboardAccentWashOpacity(bool isSelected, bool isHovered)
 {
-    return isSelected ? 0.042 : isHovered ? 0.041 : 0.04;
+    return isSelected ? 0.042 : isHovered ? 0.041
+                                          : 0.04;
 }
 
 double IslandGlassSurfaceStyle::cornerGlowOpacity(bool isHovered, bool isProminent, bool isSelected)
@@ -63,7 +67,8 @@ double IslandGlassSurfaceStyle::cornerGlowOpacity(bool isHovered, bool isPromine
 
 double IslandGlassSurfaceStyle::clipboardCornerGlowOpacity(bool isSelected, bool isHovered)
 {
-    return isSelected ? 0.058 : isHovered ? 0.056 : 0.052;
+    return isSelected ? 0.058 : isHovered ? 0.056
+                                          : 0.052;
 }
 
 QColor IslandGlassSurfaceStyle::edgeHighlightColor(bool isHovered, bool isSelected)

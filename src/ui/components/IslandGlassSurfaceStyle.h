@@ -4,7 +4,9 @@
 
 // The chrome variants of the glass surface: the plain card, the jewel (stronger accent border and
 // an extra corner glow) and the neutral chrome of clipboard cards.
-enum class IslandGlassChromeStyle { Standard, Jewel, Clipboard };
+enum class IslandGlassChromeStyle { Standard,
+                                    Jewel,
+                                    Clipboard };
 
 // Colour and opacity tokens of the glass surface.
 struct IslandGlassSurfaceStyle {

@@ -8,7 +8,8 @@
 class IslandPlainTextCommands {
     Q_GADGET
 public:
-    enum class Command { MoveFocusForward, MoveFocusBackward };
+    enum class Command { MoveFocusForward,
+                         MoveFocusBackward };
     Q_ENUM(Command)
 };
 using IslandPlainTextCommand = IslandPlainTextCommands::Command;

@@ -46,13 +46,12 @@ QVariantMap shadowMap(const IslandShadow& shadow)
 
 QVariantMap stepMap(const IslandTransitionStep& step)
 {
-    return {{QStringLiteral("offsetX"), step.offsetX}, {QStringLiteral("offsetY"), step.offsetY},
-            {QStringLiteral("scale"), step.scale},     {QStringLiteral("anchorX"), step.anchorX},
-            {QStringLiteral("anchorY"), step.anchorY}, {QStringLiteral("fades"), step.fades}};
+    return {{QStringLiteral("offsetX"), step.offsetX}, {QStringLiteral("offsetY"), step.offsetY}, {QStringLiteral("scale"), step.scale}, {QStringLiteral("anchorX"), step.anchorX}, {QStringLiteral("anchorY"), step.anchorY}, {QStringLiteral("fades"), step.fades}};
 }
 } // namespace
 
-IslandStyle::IslandStyle(QObject* parent) : QObject(parent)
+IslandStyle::IslandStyle(QObject* parent)
+    : QObject(parent)
 {
     IslandFonts::ensureLoaded();
 }

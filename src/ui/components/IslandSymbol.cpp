@@ -8,7 +8,8 @@
 #include <QtMath>
 #include <algorithm>
 
-IslandSymbol::IslandSymbol(QQuickItem* parent) : QQuickPaintedItem(parent)
+IslandSymbol::IslandSymbol(QQuickItem* parent)
+    : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
     updateImplicitSize();

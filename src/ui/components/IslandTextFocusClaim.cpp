@@ -4,7 +4,8 @@
 
 #include <QQuickWindow>
 
-IslandTextFocusClaim::IslandTextFocusClaim(QObject* parent) : QObject(parent)
+IslandTextFocusClaim::IslandTextFocusClaim(QObject* parent)
+    : QObject(parent)
 {
     rebuildCoordinator();
 }

@@ -3,7 +3,9 @@
 #include "IslandFirstResponderClaim.h"
 
 IslandTextFocusCoordinator::IslandTextFocusCoordinator(Scheduler& scheduler, bool singleLine, QObject* parent)
-    : QObject(parent), m_scheduler(scheduler), m_singleLine(singleLine)
+    : QObject(parent)
+    , m_scheduler(scheduler)
+    , m_singleLine(singleLine)
 {
 }
 

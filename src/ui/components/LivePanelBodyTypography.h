@@ -5,7 +5,9 @@
 // Fonts of the Live tab's body text and the playback timestamps of its media card.
 struct LivePanelBodyTypography {
     // How much room the Live media card has.
-    enum class Density { Spacious, Duo, Compact };
+    enum class Density { Spacious,
+                         Duo,
+                         Compact };
 
     static constexpr IslandFontToken primary = IslandTypography::smallSemibold;
     static constexpr IslandFontToken secondary = IslandTypography::captionSemibold;

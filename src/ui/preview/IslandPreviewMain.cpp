@@ -2,15 +2,15 @@
 //   kalvor_island_preview <output folder> [state ...]
 #include "IslandPreviewScene.h"
 
+#include "IslandUi.h"
 #include <QDir>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
-#include <QEventLoop>
+#include <QQmlEngine>
 #include <QQuickView>
 #include <QTextStream>
 #include <QTimer>
-#include "IslandUi.h"
-#include <QQmlEngine>
 
 int main(int argc, char** argv)
 {

@@ -53,7 +53,8 @@ Rectangle {
 )";
 } // namespace
 
-IslandPreviewScene::IslandPreviewScene(QObject* parent) : QObject(parent)
+IslandPreviewScene::IslandPreviewScene(QObject* parent)
+    : QObject(parent)
 {
     m_defaults = std::make_unique<InMemoryKeyValueStore>();
     m_onboarding = std::make_unique<PermissionsOnboardingDefaults>(*m_defaults, QDir::tempPath());
@@ -103,12 +104,12 @@ NotchPresentationMetrics IslandPreviewScene::metricsFor(bool expanded) const
 
 QStringList IslandPreviewScene::stateNames()
 {
-    return {QStringLiteral("collapsed"),        QStringLiteral("teaser"),         QStringLiteral("growing"),
-            QStringLiteral("open-live"),        QStringLiteral("open-clipboard"), QStringLiteral("open-tasks"),
-            QStringLiteral("open-settings"),    QStringLiteral("open-mirror"),    QStringLiteral("command-strip"),
-            QStringLiteral("guide-tip"),        QStringLiteral("update-strip"),   QStringLiteral("help-sheet"),
-            QStringLiteral("dismissing"),       QStringLiteral("success-pill"),   QStringLiteral("reminder-pill"),
-            QStringLiteral("notch-open-live"),  QStringLiteral("notch-success-pill"),
+    return {QStringLiteral("collapsed"), QStringLiteral("teaser"), QStringLiteral("growing"),
+            QStringLiteral("open-live"), QStringLiteral("open-clipboard"), QStringLiteral("open-tasks"),
+            QStringLiteral("open-settings"), QStringLiteral("open-mirror"), QStringLiteral("command-strip"),
+            QStringLiteral("guide-tip"), QStringLiteral("update-strip"), QStringLiteral("help-sheet"),
+            QStringLiteral("dismissing"), QStringLiteral("success-pill"), QStringLiteral("reminder-pill"),
+            QStringLiteral("notch-open-live"), QStringLiteral("notch-success-pill"),
             QStringLiteral("notch-reminder-pill")};
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QSizeF>
 #include <QObject>
+#include <QSizeF>
 #include <QtQml/qqmlregistration.h>
 
 // The launch and dismiss continuity of the open island for one progress: the silhouette the

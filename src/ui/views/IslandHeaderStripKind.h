@@ -7,7 +7,8 @@
 // guide tip) or the update strip for one version. Compared and hashed by case and payload, so a
 // new guide-tip flag or a new version is a new strip.
 struct IslandHeaderStripKind {
-    enum class Kind { Commands, Update };
+    enum class Kind { Commands,
+                      Update };
 
     Kind kind = Kind::Commands;
     bool guideTip = false;

@@ -92,7 +92,8 @@ NotchIslandShellValues NotchIslandShellValues::make(const Inputs& in)
     v.drawsCompressionShadow = !v.isTaskReminderShell;
     const bool compressionVisible = state == PanelState::Expanded || v.continuityChromeHoldsExpanded
                                     || state == PanelState::Dismissing || v.showsLaunchDepth;
-    v.compressionShadowOpacity = !compressionVisible ? 0.0 : notch ? 0.34 : 0.24;
+    v.compressionShadowOpacity = !compressionVisible ? 0.0 : notch ? 0.34
+                                                                   : 0.24;
     v.compressionShadowHeight = notch ? 28 : 20;
     v.drawsBloomSheen = in.motionProfile.showsSheen && state == PanelState::Expanding
                         && phase == IslandMotionPhase::Bloom && notch;

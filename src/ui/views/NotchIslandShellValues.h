@@ -5,8 +5,8 @@
 #include "features/notch/NotchPresentationMetrics.h"
 #include "features/notch/PanelState.h"
 
-#include <QSizeF>
 #include <QObject>
+#include <QSizeF>
 #include <QtQml/qqmlregistration.h>
 
 // Everything the island shell draws for one panel state, motion phase and launch progress: its
@@ -41,7 +41,9 @@ struct NotchIslandShellValues {
     Q_PROPERTY(QString topEdgeFillName READ topEdgeFillName)
 
 public:
-    enum class TopEdgeFill { None, LaunchFlush, SettledSeal };
+    enum class TopEdgeFill { None,
+                             LaunchFlush,
+                             SettledSeal };
 
     struct Inputs {
         NotchPresentationMetrics metrics;

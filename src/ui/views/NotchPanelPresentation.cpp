@@ -12,13 +12,12 @@
 namespace {
 QVariantMap stepMap(const IslandTransitionStep& step)
 {
-    return {{QStringLiteral("offsetX"), step.offsetX}, {QStringLiteral("offsetY"), step.offsetY},
-            {QStringLiteral("scale"), step.scale},     {QStringLiteral("anchorX"), step.anchorX},
-            {QStringLiteral("anchorY"), step.anchorY}, {QStringLiteral("fades"), step.fades}};
+    return {{QStringLiteral("offsetX"), step.offsetX}, {QStringLiteral("offsetY"), step.offsetY}, {QStringLiteral("scale"), step.scale}, {QStringLiteral("anchorX"), step.anchorX}, {QStringLiteral("anchorY"), step.anchorY}, {QStringLiteral("fades"), step.fades}};
 }
 } // namespace
 
-NotchPanelPresentation::NotchPanelPresentation(QObject* parent) : QObject(parent)
+NotchPanelPresentation::NotchPanelPresentation(QObject* parent)
+    : QObject(parent)
 {
     recompute();
 }
@@ -89,7 +88,7 @@ double NotchPanelPresentation::currentPixelScale() const
     const double flip = primary ? ScreenCoordinates::flipLine(primary->geometry()) : 0.0;
     for (const QScreen* screen : QGuiApplication::screens())
         screens << IslandPixelScale::Screen{ScreenCoordinates::fromQt(screen->geometry(), flip),
-                                           screen->devicePixelRatio()};
+                                            screen->devicePixelRatio()};
     const std::optional<double> main = primary ? std::optional<double>(primary->devicePixelRatio()) : std::nullopt;
     return IslandPixelScale::resolve(m_inputs.metrics.screenFrame, screens, main);
 }

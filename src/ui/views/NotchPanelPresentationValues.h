@@ -9,12 +9,12 @@
 #include "features/notch/PanelState.h"
 
 #include <QColor>
+#include <QObject>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
-#include <optional>
-#include <QObject>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 // Every size, offset, scale, opacity and visibility the island's root view applies, derived from
 // the panel model (which the controller animates frame by frame), Reduce Motion and a few store

@@ -5,11 +5,12 @@
 
 #include <QLinearGradient>
 #include <QPainter>
-#include <QtMath>
 #include <QPen>
+#include <QtMath>
 #include <algorithm>
 
-NotchShellJewelRim::NotchShellJewelRim(QQuickItem* parent) : QQuickPaintedItem(parent)
+NotchShellJewelRim::NotchShellJewelRim(QQuickItem* parent)
+    : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
 }

@@ -11,7 +11,8 @@ class SettingsStore;
 // sections of rows, each row a few key caps and what they do. Key caps are already in the
 // desktop's names (KeyNameFormatter): the Alt double-tap, Ctrl for the quick-copy chord.
 struct ShortcutHelpContent {
-    enum class KeyJoin { Comma, Plus };
+    enum class KeyJoin { Comma,
+                         Plus };
 
     struct Row {
         QString id;

@@ -25,7 +25,8 @@ QVariantList toVariant(const QList<ShortcutHelpContent::Section>& sections)
 }
 } // namespace
 
-ShortcutHelpSheetContent::ShortcutHelpSheetContent(QObject* parent) : QObject(parent)
+ShortcutHelpSheetContent::ShortcutHelpSheetContent(QObject* parent)
+    : QObject(parent)
 {
     rebuild();
 }

@@ -8,7 +8,8 @@
 #include <QPainter>
 #include <QPen>
 
-TeaserNotchGlow::TeaserNotchGlow(QQuickItem* parent) : QQuickPaintedItem(parent)
+TeaserNotchGlow::TeaserNotchGlow(QQuickItem* parent)
+    : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
     m_timer.setInterval(1000 / 30);

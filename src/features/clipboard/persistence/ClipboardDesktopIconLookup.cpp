@@ -15,7 +15,7 @@ constexpr qsizetype maximumRemembered = 512;
 bool plausibleId(const QString& id)
 {
     return !id.isEmpty() && id.size() <= 255 && !id.contains(QLatin1Char('/')) && !id.startsWith(QLatin1Char('.'))
-        && !id.contains(QChar(0));
+           && !id.contains(QChar(0));
 }
 
 } // namespace
@@ -65,7 +65,7 @@ ClipboardDesktopIconLookup::Resolver ClipboardDesktopIconLookup::system()
             if (const auto found = memory->answers.constFind(id); found != memory->answers.cend())
                 return *found;
         }
-        QStringList names {id + QStringLiteral(".desktop")};
+        QStringList names{id + QStringLiteral(".desktop")};
         if (const qsizetype dash = id.indexOf(QLatin1Char('-')); dash > 0)
             names.append(id.left(dash) + QLatin1Char('/') + id.mid(dash + 1) + QStringLiteral(".desktop"));
         bool answer = false;

@@ -55,7 +55,7 @@ QString temporaryPathFor(const QString& path)
 {
     const QFileInfo info(path);
     return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.')
-        + QString::number(QRandomGenerator::global()->generate64(), 36) + QStringLiteral(".tmp");
+           + QString::number(QRandomGenerator::global()->generate64(), 36) + QStringLiteral(".tmp");
 }
 
 // Copies a regular file byte for byte into a new private temporary file and renames it over
@@ -103,7 +103,7 @@ bool copyFile(const QString& source, const QString& destination, bool sync, QStr
 
 ClipboardHistoryFileSystem::EntryType ClipboardHistoryDiskFileSystem::entryType(const QString& path) const
 {
-    struct stat status {};
+    struct stat status { };
     if (::lstat(native(path).constData(), &status) != 0)
         return EntryType::Missing;
     if (S_ISLNK(status.st_mode))
@@ -125,14 +125,16 @@ bool ClipboardHistoryDiskFileSystem::readFile(const QString& path, qint64 maxByt
             return fail(error, QStringLiteral("%1 is a symbolic link").arg(name));
         return fail(error, QStringLiteral("cannot open %1: %2").arg(name, systemError(errno)));
     }
-    struct stat status {};
+    struct stat status { };
     if (::fstat(file.fd, &status) != 0)
         return fail(error, QStringLiteral("cannot read %1: %2").arg(name, systemError(errno)));
     if (!S_ISREG(status.st_mode))
         return fail(error, QStringLiteral("%1 is not a regular file").arg(name));
     if (status.st_size > maxBytes) {
         return fail(error, QStringLiteral("%1 is too large (%2 bytes, at most %3 are read)")
-                               .arg(name).arg(qint64(status.st_size)).arg(maxBytes));
+                               .arg(name)
+                               .arg(qint64(status.st_size))
+                               .arg(maxBytes));
     }
     QByteArray content;
     content.resize(qsizetype(status.st_size));
@@ -236,7 +238,7 @@ bool ClipboardHistoryDiskFileSystem::ensurePrivateFolder(const QString& path, QS
 {
     const EntryType type = entryType(path);
     if (type == EntryType::Folder) {
-        struct stat status {};
+        struct stat status { };
         if (::lstat(native(path).constData(), &status) == 0 && (status.st_mode & 07777) != 0700
             && ::chmod(native(path).constData(), 0700) != 0) {
             return fail(error, QStringLiteral("cannot restrict folder %1 to its owner: %2")
@@ -260,7 +262,7 @@ bool ClipboardHistoryDiskFileSystem::ensurePrivateFolder(const QString& path, QS
 
 QString ClipboardHistoryDiskFileSystem::fileStamp(const QString& path) const
 {
-    struct stat status {};
+    struct stat status { };
     if (::lstat(native(path).constData(), &status) != 0)
         return {};
     return QStringLiteral("%1:%2:%3:%4.%5:%6.%7")

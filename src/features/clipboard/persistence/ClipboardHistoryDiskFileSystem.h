@@ -11,7 +11,9 @@ public:
     // `syncWrites` false skips the flush to the device before a file takes its place: still
     // atomic for readers, but not crash-safe. For tests and benchmarks that write thousands of
     // files, never for the application.
-    explicit ClipboardHistoryDiskFileSystem(bool syncWrites = true) : m_syncWrites(syncWrites) {}
+    explicit ClipboardHistoryDiskFileSystem(bool syncWrites = true)
+        : m_syncWrites(syncWrites)
+    { }
 
     EntryType entryType(const QString& path) const override;
     bool readFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error) override;

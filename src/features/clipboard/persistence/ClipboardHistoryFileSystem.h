@@ -14,7 +14,11 @@ class ClipboardHistoryFileSystem {
 public:
     virtual ~ClipboardHistoryFileSystem() = default;
 
-    enum class EntryType { Missing, File, Folder, SymbolicLink, Other };
+    enum class EntryType { Missing,
+                           File,
+                           Folder,
+                           SymbolicLink,
+                           Other };
 
     // What is at `path` itself (a link is not followed).
     virtual EntryType entryType(const QString& path) const = 0;

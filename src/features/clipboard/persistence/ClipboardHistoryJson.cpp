@@ -115,8 +115,7 @@ std::optional<QByteArray> ClipboardHistoryJson::Reader::optionalBytes(const char
     const std::optional<QString> text = optionalText(key);
     if (!text)
         return std::nullopt;
-    const QByteArray::FromBase64Result decoded
-        = QByteArray::fromBase64Encoding(text->toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(text->toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) {
         setFailure(QStringLiteral("\"%1\" is not Base64 text").arg(QLatin1String(key)));
         return std::nullopt;

@@ -31,7 +31,9 @@ struct ClipboardHistoryJson {
     // the first failure every further read returns an empty value and keeps the first message.
     class Reader {
     public:
-        explicit Reader(const QJsonObject& object) : m_object(object) {}
+        explicit Reader(const QJsonObject& object)
+            : m_object(object)
+        { }
 
         QString requiredText(const char* key);
         std::optional<QString> optionalText(const char* key);

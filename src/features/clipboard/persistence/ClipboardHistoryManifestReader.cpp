@@ -3,10 +3,10 @@
 #include "ClipboardHistoryJson.h"
 
 #include <QHash>
-#include <cstring>
-#include <string_view>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string_view>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wclass-memaccess"
@@ -17,28 +17,40 @@ namespace {
 
 // The keys of an entry, in the order of the checks made when the entry ends.
 enum Field : quint32 {
-    Id, Kind, Title, Subtitle, SearchPreview, FileURL, FileBookmarkData, SourceAppName, SourceBundleIdentifier,
-    ContentUTI, PreviewStyle, DetectedLanguage, CreatedAt, IsPinned, ChunkIndex, HasThumbnail, HasSourceIcon,
-    FieldCount, Unknown = FieldCount
+    Id,
+    Kind,
+    Title,
+    Subtitle,
+    SearchPreview,
+    FileURL,
+    FileBookmarkData,
+    SourceAppName,
+    SourceBundleIdentifier,
+    ContentUTI,
+    PreviewStyle,
+    DetectedLanguage,
+    CreatedAt,
+    IsPinned,
+    ChunkIndex,
+    HasThumbnail,
+    HasSourceIcon,
+    FieldCount,
+    Unknown = FieldCount
 };
 
 Field fieldNamed(const char* key, rapidjson::SizeType length)
 {
     static const QHash<QByteArray, Field> fields{
-        {"id", Id}, {"kind", Kind}, {"title", Title}, {"subtitle", Subtitle}, {"searchPreview", SearchPreview},
-        {"fileURL", FileURL}, {"fileBookmarkData", FileBookmarkData}, {"sourceAppName", SourceAppName},
-        {"sourceBundleIdentifier", SourceBundleIdentifier}, {"contentUTI", ContentUTI}, {"previewStyle", PreviewStyle},
-        {"detectedLanguage", DetectedLanguage}, {"createdAt", CreatedAt}, {"isPinned", IsPinned}, {"chunkIndex", ChunkIndex},
-        {"hasThumbnail", HasThumbnail}, {"hasSourceIcon", HasSourceIcon}};
+        {"id", Id}, {"kind", Kind}, {"title", Title}, {"subtitle", Subtitle}, {"searchPreview", SearchPreview}, {"fileURL", FileURL}, {"fileBookmarkData", FileBookmarkData}, {"sourceAppName", SourceAppName}, {"sourceBundleIdentifier", SourceBundleIdentifier}, {"contentUTI", ContentUTI}, {"previewStyle", PreviewStyle}, {"detectedLanguage", DetectedLanguage}, {"createdAt", CreatedAt}, {"isPinned", IsPinned}, {"chunkIndex", ChunkIndex}, {"hasThumbnail", HasThumbnail}, {"hasSourceIcon", HasSourceIcon}};
     return fields.value(QByteArray::fromRawData(key, qsizetype(length)), Unknown);
 }
 
 constexpr quint32 bit(Field field) { return 1u << field; }
 constexpr quint32 requiredFields = bit(Id) | bit(Kind) | bit(Title) | bit(PreviewStyle) | bit(CreatedAt) | bit(IsPinned)
-    | bit(ChunkIndex) | bit(HasThumbnail) | bit(HasSourceIcon);
+                                   | bit(ChunkIndex) | bit(HasThumbnail) | bit(HasSourceIcon);
 constexpr quint32 textFields = bit(Id) | bit(Kind) | bit(Title) | bit(Subtitle) | bit(SearchPreview) | bit(FileURL)
-    | bit(FileBookmarkData) | bit(SourceAppName) | bit(SourceBundleIdentifier) | bit(ContentUTI) | bit(PreviewStyle)
-    | bit(DetectedLanguage) | bit(CreatedAt);
+                               | bit(FileBookmarkData) | bit(SourceAppName) | bit(SourceBundleIdentifier) | bit(ContentUTI) | bit(PreviewStyle)
+                               | bit(DetectedLanguage) | bit(CreatedAt);
 constexpr quint32 boolFields = bit(IsPinned) | bit(HasThumbnail) | bit(HasSourceIcon);
 
 std::optional<qint64> wholeNumber(double number)
@@ -103,7 +115,9 @@ public:
             return true;
         if (m_depth == 1) {
             const QByteArray name = QByteArray::fromRawData(key, qsizetype(length));
-            m_topKey = name == "version" ? 1 : name == "chunkSize" ? 2 : name == "entries" ? 4 : 0;
+            m_topKey = name == "version" ? 1 : name == "chunkSize" ? 2
+                                           : name == "entries"     ? 4
+                                                                   : 0;
             return true;
         }
         m_field = fieldNamed(key, length);
@@ -156,7 +170,10 @@ public:
     }
 
 private:
-    enum ValueType { Null_, Bool_, String_, Other };
+    enum ValueType { Null_,
+                     Bool_,
+                     String_,
+                     Other };
 
     bool startSkipping()
     {
@@ -200,7 +217,8 @@ private:
         if (boolFields & flag) {
             if (type != Bool_)
                 return false;
-            (m_field == IsPinned ? m_entry.isPinned : m_field == HasThumbnail ? m_entry.hasThumbnail : m_entry.hasSourceIcon) = m_bool;
+            (m_field == IsPinned ? m_entry.isPinned : m_field == HasThumbnail ? m_entry.hasThumbnail
+                                                                              : m_entry.hasSourceIcon) = m_bool;
             return true;
         }
         if (m_field == ChunkIndex) {
@@ -272,7 +290,7 @@ private:
         }
         case FileBookmarkData: {
             const auto decoded = QByteArray::fromBase64Encoding(QByteArray(m_text, qsizetype(m_length)),
-                QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+                                                                QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
             m_entry.fileBookmarkData = decoded.decoded;
             return bool(decoded);
         }

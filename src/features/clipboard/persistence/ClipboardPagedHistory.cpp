@@ -78,7 +78,7 @@ bool decodeRecordList(const QByteArray& bytes, QList<ClipboardItem>* records, in
 void sortNewestFirst(QList<std::pair<ClipboardItem, qint64>>& records)
 {
     std::stable_sort(records.begin(), records.end(),
-        [](const auto& a, const auto& b) { return a.first.createdAt > b.first.createdAt; });
+                     [](const auto& a, const auto& b) { return a.first.createdAt > b.first.createdAt; });
 }
 
 } // namespace
@@ -89,7 +89,7 @@ ClipboardPagedHistory::ClipboardPagedHistory(const QString& base, bool backupBef
 }
 
 ClipboardPagedHistory::ClipboardPagedHistory(const QString& base, bool backupBeforeSave,
-    std::shared_ptr<ClipboardHistoryFileSystem> files, Limits limits)
+                                             std::shared_ptr<ClipboardHistoryFileSystem> files, Limits limits)
     : m_files(files ? std::move(files) : ClipboardHistoryDiskFileSystem::shared())
     , m_limits(limits)
     , m_root(AppFolder::path(base))
@@ -171,8 +171,8 @@ bool ClipboardPagedHistory::checkFolder(const QString& path, bool create, QStrin
             return fail(error, QStringLiteral("%1 is not a folder and cannot be moved aside: %2").arg(QFileInfo(path).fileName(), reason));
         m_log.error(QStringLiteral("%1 was not a folder of its own (%2); kept aside as %3")
                         .arg(QFileInfo(path).fileName(),
-                            type == EntryType::SymbolicLink ? QStringLiteral("a symbolic link") : QStringLiteral("not a folder"),
-                            QFileInfo(aside).fileName()));
+                             type == EntryType::SymbolicLink ? QStringLiteral("a symbolic link") : QStringLiteral("not a folder"),
+                             QFileInfo(aside).fileName()));
     }
     if (!create)
         return true;
@@ -296,8 +296,8 @@ bool ClipboardPagedHistory::currentManifest(ClipboardHistoryManifest* manifest, 
     // the migration runs again at the next launch.
     const QStringList itemNames = m_files->entryNames(itemsDirectory());
     const bool traces = m_files->entryType(backupPath()) == EntryType::File
-        || (m_files->entryType(legacyPath()) == EntryType::Missing
-            && std::any_of(itemNames.cbegin(), itemNames.cend(), [](const QString& name) { return itemIDFromFileName(name).has_value(); }));
+                        || (m_files->entryType(legacyPath()) == EntryType::Missing
+                            && std::any_of(itemNames.cbegin(), itemNames.cend(), [](const QString& name) { return itemIDFromFileName(name).has_value(); }));
     if (traces)
         return recoverManifest(QStringLiteral("the manifest is missing"), false, manifest, error);
     *manifest = ClipboardHistoryManifest();
@@ -410,7 +410,7 @@ bool ClipboardPagedHistory::readChunk(qint64 index, ChunkRead* chunk, QString* e
         return fail(error, QStringLiteral("%1: %2").arg(chunkFileName(index), reason));
     if (chunk->skipped > 0) {
         m_failureLog.report(QStringLiteral("skipped ") + chunkFileName(index), ClipboardRepeatedFailureLog::Level::Warning,
-            QStringLiteral("Skipped %1 undecodable records in clipboard chunk %2").arg(chunk->skipped).arg(chunkFileName(index)));
+                            QStringLiteral("Skipped %1 undecodable records in clipboard chunk %2").arg(chunk->skipped).arg(chunkFileName(index)));
     }
     return true;
 }
@@ -456,7 +456,7 @@ bool ClipboardPagedHistory::writeItemFile(const ClipboardItem& item, QString* er
 }
 
 std::optional<ClipboardItem> ClipboardPagedHistory::storedRecord(const QUuid& id, std::optional<qint64> chunkIndex,
-    QHash<qint64, ChunkRead>* chunkCache)
+                                                                 QHash<qint64, ChunkRead>* chunkCache)
 {
     ClipboardItem record;
     if (readItemFile(id, &record, nullptr))
@@ -490,7 +490,7 @@ std::optional<qint64> ClipboardPagedHistory::listedChunkIndex(const ClipboardHis
 }
 
 bool ClipboardPagedHistory::dissolveChunks(const ClipboardHistoryManifest& manifest, const QSet<QUuid>& leaving,
-    const QSet<QUuid>& keepFilesOf, AfterManifest* after, QString* error)
+                                           const QSet<QUuid>& keepFilesOf, AfterManifest* after, QString* error)
 {
     QSet<qint64> indexes;
     QHash<QUuid, qint64> listedIndex;
@@ -524,7 +524,7 @@ bool ClipboardPagedHistory::dissolveChunks(const ClipboardHistoryManifest& manif
             continue;
         }
         const bool holdsLeaving = std::any_of(chunk.records.cbegin(), chunk.records.cend(),
-            [&](const ClipboardItem& record) { return leaving.contains(record.id); });
+                                              [&](const ClipboardItem& record) { return leaving.contains(record.id); });
         if (!holdsLeaving)
             continue;
         // The clips that stay keep their heavy content in their own files.
@@ -591,7 +591,7 @@ void ClipboardPagedHistory::finishAfterManifest(const ClipboardHistoryManifest& 
         } else if (!m_files->removeFile(path, &error)) {
             m_leftToRemove.insert(path);
             m_failureLog.report(error, ClipboardRepeatedFailureLog::Level::Error,
-                QStringLiteral("Failed to remove a clipboard chunk no longer needed: %1").arg(error));
+                                QStringLiteral("Failed to remove a clipboard chunk no longer needed: %1").arg(error));
         }
     }
     for (const QUuid& id : after.itemFiles) {
@@ -601,7 +601,7 @@ void ClipboardPagedHistory::finishAfterManifest(const ClipboardHistoryManifest& 
             // Tried again after the next batch; the orphan clean-up of a launch takes it too.
             m_leftToRemove.insert(itemPath(id));
             m_failureLog.report(error, ClipboardRepeatedFailureLog::Level::Error,
-                QStringLiteral("Failed to remove a trimmed clip's file: %1").arg(error));
+                                QStringLiteral("Failed to remove a trimmed clip's file: %1").arg(error));
         }
     }
 }
@@ -656,7 +656,7 @@ std::optional<ClipboardItemPayload> ClipboardPagedHistory::loadPayload(const QUu
     if (readManifest(&manifest, &error) != ManifestState::Loaded)
         return std::nullopt;
     const auto entry = std::find_if(manifest.entries.cbegin(), manifest.entries.cend(),
-        [&](const ClipboardCatalogEntry& candidate) { return candidate.id == id; });
+                                    [&](const ClipboardCatalogEntry& candidate) { return candidate.id == id; });
     if (entry == manifest.entries.cend())
         return std::nullopt;
     // Chunks go away once their clips have their own files (see dissolveChunks), so a missing
@@ -668,7 +668,7 @@ std::optional<ClipboardItemPayload> ClipboardPagedHistory::loadPayload(const QUu
     if (!readChunk(entry->chunkIndex, &chunk, &error)) {
         // Every card of the chunk asks for its content: one line per file, with a count.
         m_failureLog.report(chunkFileName(entry->chunkIndex), ClipboardRepeatedFailureLog::Level::Error,
-            QStringLiteral("Failed to load clipboard payload: %1").arg(error));
+                            QStringLiteral("Failed to load clipboard payload: %1").arg(error));
         return std::nullopt;
     }
     for (const ClipboardItem& candidate : chunk.records) {
@@ -699,7 +699,7 @@ bool ClipboardPagedHistory::applyBatch(const QList<ClipboardPersistenceChange>& 
         m_failureLog.clear(m_lastBatchFailure);
     m_lastBatchFailure = error;
     m_failureLog.report(error, ClipboardRepeatedFailureLog::Level::Error,
-        QStringLiteral("Failed to apply clipboard persistence change: %1").arg(error));
+                        QStringLiteral("Failed to apply clipboard persistence change: %1").arg(error));
     return false;
 }
 
@@ -894,7 +894,7 @@ bool ClipboardPagedHistory::fullSave(const QList<ClipboardItem>& items, QString*
         }
         const auto listed = previousIndex.constFind(item.id);
         const std::optional<ClipboardItem> existing = storedRecord(item.id,
-            listed == previousIndex.cend() ? std::nullopt : std::optional<qint64>(*listed), &chunkCache);
+                                                                   listed == previousIndex.cend() ? std::nullopt : std::optional<qint64>(*listed), &chunkCache);
         prepared.append(existing ? mergePreservingPayloads(item, *existing) : item);
     }
     chunkCache.clear();

@@ -102,7 +102,9 @@ public:
     static ClipboardItem mergePreservingPayloads(const ClipboardItem& updated, const ClipboardItem& existing);
 
 private:
-    enum class ManifestState { Missing, Loaded, Damaged };
+    enum class ManifestState { Missing,
+                               Loaded,
+                               Damaged };
     struct ChunkRead {
         QList<ClipboardItem> records;
         int skipped = 0; // records that did not decode
@@ -125,20 +127,20 @@ private:
     bool writeItemFile(const ClipboardItem& item, QString* error);
     // The stored full record of a clip: its item file, else its chunk record.
     std::optional<ClipboardItem> storedRecord(const QUuid& id, std::optional<qint64> chunkIndex,
-        QHash<qint64, ChunkRead>* chunkCache = nullptr);
+                                              QHash<qint64, ChunkRead>* chunkCache = nullptr);
     static std::optional<qint64> listedChunkIndex(const ClipboardHistoryManifest& manifest, const QUuid& id);
     // What a batch leaves to do once its manifest is durable.
     struct AfterManifest {
-        QList<qint64> chunks;             // dissolved chunks: removed (or kept aside when damaged)
-        QHash<qint64, int> damagedChunks; // chunk -> undecodable records
-        QSet<QUuid> itemFiles;            // item files of trimmed clips
+        QList<qint64> chunks;                 // dissolved chunks: removed (or kept aside when damaged)
+        QHash<qint64, int> damagedChunks;     // chunk -> undecodable records
+        QSet<QUuid> itemFiles;                // item files of trimmed clips
         QHash<qint64, QSet<QUuid>> contentOf; // chunk -> clips whose heavy content it holds
     };
     // Before ids leave the list: every chunk that holds one of their records gets item files for
     // the clips that stay (where they have none); the chunk itself goes once the manifest no
     // longer needs it (`after`), so no chunk keeps a removed record.
     bool dissolveChunks(const ClipboardHistoryManifest& manifest, const QSet<QUuid>& leaving, const QSet<QUuid>& keepFilesOf,
-        AfterManifest* after, QString* error);
+                        AfterManifest* after, QString* error);
     void finishAfterManifest(const ClipboardHistoryManifest& manifest, const AfterManifest& after);
 
     // Folder checks: a link or file where a history folder belongs is moved aside.

@@ -4,13 +4,13 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 ClipboardPagedHistoryPersistence::ClipboardPagedHistoryPersistence(const QString& base, bool backupBeforeSave,
-    std::shared_ptr<ClipboardHistoryFileSystem> files)
+                                                                   std::shared_ptr<ClipboardHistoryFileSystem> files)
     : ClipboardPagedHistoryPersistence(base, backupBeforeSave, std::move(files), ClipboardPagedHistory::Limits())
 {
 }
 
 ClipboardPagedHistoryPersistence::ClipboardPagedHistoryPersistence(const QString& base, bool backupBeforeSave,
-    std::shared_ptr<ClipboardHistoryFileSystem> files, ClipboardPagedHistory::Limits limits)
+                                                                   std::shared_ptr<ClipboardHistoryFileSystem> files, ClipboardPagedHistory::Limits limits)
     : m_history(std::make_shared<ClipboardPagedHistory>(base, backupBeforeSave, std::move(files), limits))
 {
     // One thread: operations never overlap and run in the order they were asked for.
@@ -27,7 +27,7 @@ QFuture<QList<ClipboardCatalogEntry>> ClipboardPagedHistoryPersistence::loadCata
 {
     auto history = m_history;
     QFuture<QList<ClipboardCatalogEntry>> catalog = QtConcurrent::run(&m_worker,
-        [history, defaultValue = std::move(defaultValue)] { return history->loadCatalog(defaultValue); });
+                                                                      [history, defaultValue = std::move(defaultValue)] { return history->loadCatalog(defaultValue); });
     static_cast<void>(QtConcurrent::run(&m_worker, [history] { history->removeOrphans(); }));
     return catalog;
 }

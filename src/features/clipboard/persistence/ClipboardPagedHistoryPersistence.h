@@ -13,9 +13,9 @@ class ClipboardPagedHistoryPersistence final : public ClipboardHistoryPersistenc
 public:
     // `base` empty: the user's data folder (<data home>/Kalvor). Touches no file.
     ClipboardPagedHistoryPersistence(const QString& base, bool backupBeforeSave,
-        std::shared_ptr<ClipboardHistoryFileSystem> files = nullptr);
+                                     std::shared_ptr<ClipboardHistoryFileSystem> files = nullptr);
     ClipboardPagedHistoryPersistence(const QString& base, bool backupBeforeSave,
-        std::shared_ptr<ClipboardHistoryFileSystem> files, ClipboardPagedHistory::Limits limits);
+                                     std::shared_ptr<ClipboardHistoryFileSystem> files, ClipboardPagedHistory::Limits limits);
     // Waits for the work already asked for.
     ~ClipboardPagedHistoryPersistence() override;
 

@@ -37,7 +37,11 @@ struct ClipboardPersistenceChange {
         bool operator==(const TrimItems&) const = default;
     };
 
-    enum class Kind { Prepend, UpsertItem, ReplaceManifest, RemoveItem, TrimItems };
+    enum class Kind { Prepend,
+                      UpsertItem,
+                      ReplaceManifest,
+                      RemoveItem,
+                      TrimItems };
 
     std::variant<Prepend, UpsertItem, ReplaceManifest, RemoveItem, TrimItems> value;
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 ClipboardPersistenceQueue::ClipboardPersistenceQueue(ClipboardHistoryPersistence& persistence, Clock& clock, Scheduler& scheduler,
-    ItemsProvider currentItems, QObject* parent)
+                                                     ItemsProvider currentItems, QObject* parent)
     : QObject(parent)
     , m_persistence(persistence)
     , m_clock(clock)

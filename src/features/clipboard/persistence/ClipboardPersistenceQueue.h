@@ -44,7 +44,7 @@ public:
     using ItemsProvider = std::function<QList<ClipboardItem>()>;
 
     ClipboardPersistenceQueue(ClipboardHistoryPersistence& persistence, Clock& clock, Scheduler& scheduler,
-        ItemsProvider currentItems = {}, QObject* parent = nullptr);
+                              ItemsProvider currentItems = {}, QObject* parent = nullptr);
     ~ClipboardPersistenceQueue() override;
 
     void enqueue(ClipboardPersistenceChange change);

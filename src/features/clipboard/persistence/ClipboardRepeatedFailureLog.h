@@ -13,7 +13,8 @@
 // Not thread-safe; owned by one worker.
 class ClipboardRepeatedFailureLog {
 public:
-    enum class Level { Warning, Error };
+    enum class Level { Warning,
+                       Error };
 
     explicit ClipboardRepeatedFailureLog(const char* owner, qint64 intervalMsecs = 60000);
 

@@ -7,10 +7,10 @@
 
 const QStringList& ClipboardBasicCardPreviewRenderer::mediaExtensions()
 {
-    static const QStringList extensions { QStringLiteral("mov"), QStringLiteral("mp4"), QStringLiteral("m4v"),
-        QStringLiteral("mkv"), QStringLiteral("webm"), QStringLiteral("avi"), QStringLiteral("mpg"), QStringLiteral("mpeg"),
-        QStringLiteral("ogv"), QStringLiteral("mp3"), QStringLiteral("m4a"), QStringLiteral("aac"), QStringLiteral("wav"),
-        QStringLiteral("flac"), QStringLiteral("ogg"), QStringLiteral("opus") };
+    static const QStringList extensions{QStringLiteral("mov"), QStringLiteral("mp4"), QStringLiteral("m4v"),
+                                        QStringLiteral("mkv"), QStringLiteral("webm"), QStringLiteral("avi"), QStringLiteral("mpg"), QStringLiteral("mpeg"),
+                                        QStringLiteral("ogv"), QStringLiteral("mp3"), QStringLiteral("m4a"), QStringLiteral("aac"), QStringLiteral("wav"),
+                                        QStringLiteral("flac"), QStringLiteral("ogg"), QStringLiteral("opus")};
     return extensions;
 }
 

@@ -36,8 +36,8 @@ ClipboardCardPresentation ClipboardBasicPresentationCache::presentation(
 {
     auto found = m_presentations.find(item.id);
     if (found == m_presentations.end()) {
-        ClipboardCardPresentation made { item, quickCopyLabel, referenceDate,
-            m_renderer.bestEffortImage(item, ClipboardCardMetrics::standard()), 0 };
+        ClipboardCardPresentation made{item, quickCopyLabel, referenceDate,
+                                       m_renderer.bestEffortImage(item, ClipboardCardMetrics::standard()), 0};
         found = m_presentations.insert(item.id, made);
     } else if (found->item != item || found->quickCopyLabel != quickCopyLabel) {
         found->item = item;
@@ -70,7 +70,7 @@ bool ClipboardBasicPresentationCache::updateThumbnail(const QUuid& itemID, const
 }
 
 bool ClipboardBasicPresentationCache::updateItemPreservingThumbnail(const ClipboardItem& item,
-    const std::optional<QString>& quickCopyLabel, const QDateTime& referenceDate, const QImage& predecodedThumbnail)
+                                                                    const std::optional<QString>& quickCopyLabel, const QDateTime& referenceDate, const QImage& predecodedThumbnail)
 {
     auto found = m_presentations.find(item.id);
     if (found == m_presentations.end())

@@ -22,9 +22,9 @@ public:
     QImage cachedThumbnail(const QUuid& itemID) const override;
     bool updateThumbnail(const QUuid& itemID, const QImage& image) override;
     bool updateItemPreservingThumbnail(const ClipboardItem& item, const std::optional<QString>& quickCopyLabel,
-        const QDateTime& referenceDate, const QImage& predecodedThumbnail) override;
+                                       const QDateTime& referenceDate, const QImage& predecodedThumbnail) override;
     void scheduleThumbnailUpgradeIfNeeded(const ClipboardItem& item, const ClipboardCardMetrics& metrics, bool isScrolling,
-        ThumbnailUpdateHandler onUpdate) override;
+                                          ThumbnailUpdateHandler onUpdate) override;
     void cancelUpgrades(const QSet<QUuid>& keeping) override;
     void cancelPendingUpgrades() override;
     void pruneToVisibleWindow(

@@ -27,7 +27,7 @@ ClipboardCardClickAction::Resolution ClipboardCardClickAction::resolveBodyButton
     if (lastPrimaryClickAt) {
         const double elapsed = lastPrimaryClickAt->msecsTo(now) / 1000.0;
         if (elapsed <= doubleClickIntervalSeconds)
-            return { Action::Preview, std::nullopt };
+            return {Action::Preview, std::nullopt};
     }
-    return { Action::Copy, now };
+    return {Action::Copy, now};
 }

@@ -6,7 +6,8 @@
 // What a click on a card body does: the first click copies, a second one within the double-click
 // interval opens the preview instead.
 struct ClipboardCardClickAction {
-    enum class Action { Copy, Preview };
+    enum class Action { Copy,
+                        Preview };
 
     struct Resolution {
         Action action = Action::Copy;

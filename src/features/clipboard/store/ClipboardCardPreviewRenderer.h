@@ -12,14 +12,14 @@
 // heavy work runs elsewhere and comes back through futures.
 class ClipboardCardPreviewRenderer {
 public:
-    enum class RenderPurpose { Card, Preview };
+    enum class RenderPurpose { Card,
+                               Preview };
 
     virtual ~ClipboardCardPreviewRenderer() = default;
 
     // The video's first frame, bounded for the card; a null image when none can be made.
     virtual QFuture<QImage> videoFrameImage(
-        const ClipboardItem& item, const QUrl& url, const ClipboardCardMetrics& metrics, RenderPurpose purpose)
-        = 0;
+        const ClipboardItem& item, const QUrl& url, const ClipboardCardMetrics& metrics, RenderPurpose purpose) = 0;
     // A playable media clip whose image is a real, non-square frame rather than an icon.
     virtual bool looksLikeMediaContentFrame(const QImage& image, const ClipboardItem& item) const = 0;
     // The clip's file is playable audio or video.

@@ -116,7 +116,7 @@ bool ClipboardHistoryPolicy::isDuplicate(
     if (!payload && entry.hasThumbnail)
         return false; // its thumbnail is on disk: its key is not known here
     return key.rule == DuplicateKey::Rule::Title && entry.title == key.text
-        && entry.subtitle.value_or(QString()) == key.secondText;
+           && entry.subtitle.value_or(QString()) == key.secondText;
 }
 
 QList<QUuid> ClipboardHistoryPolicy::trim(QList<ClipboardCatalogEntry>& catalog, qsizetype limit)
@@ -137,8 +137,8 @@ QList<QUuid> ClipboardHistoryPolicy::trim(QList<ClipboardCatalogEntry>& catalog,
 }
 
 bool ClipboardHistoryPolicy::classificationDiffers(ClipboardItem::PreviewStyle leftStyle,
-    const std::optional<ClipboardCodeLanguage>& leftLanguage, ClipboardItem::PreviewStyle rightStyle,
-    const std::optional<ClipboardCodeLanguage>& rightLanguage)
+                                                   const std::optional<ClipboardCodeLanguage>& leftLanguage, ClipboardItem::PreviewStyle rightStyle,
+                                                   const std::optional<ClipboardCodeLanguage>& rightLanguage)
 {
     return leftStyle != rightStyle || leftLanguage != rightLanguage;
 }

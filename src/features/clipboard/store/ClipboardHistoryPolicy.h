@@ -34,7 +34,10 @@ struct ClipboardHistoryPolicy {
     // title and subtitle. The parts are compared one by one, so no text can pose as another rule's
     // key.
     struct DuplicateKey {
-        enum class Rule { Preview, File, Thumbnail, Title };
+        enum class Rule { Preview,
+                          File,
+                          Thumbnail,
+                          Title };
         ClipboardItem::Kind kind = ClipboardItem::Kind::Text;
         Rule rule = Rule::Title;
         QString text;
@@ -64,8 +67,8 @@ struct ClipboardHistoryPolicy {
     static ClipboardItem reclassified(const ClipboardItem& item);
     // Whether re-classification changed a pair (style or language).
     static bool classificationDiffers(ClipboardItem::PreviewStyle leftStyle,
-        const std::optional<ClipboardCodeLanguage>& leftLanguage, ClipboardItem::PreviewStyle rightStyle,
-        const std::optional<ClipboardCodeLanguage>& rightLanguage);
+                                      const std::optional<ClipboardCodeLanguage>& leftLanguage, ClipboardItem::PreviewStyle rightStyle,
+                                      const std::optional<ClipboardCodeLanguage>& rightLanguage);
 
     // The preview may have been shortened when the entry was made (it reached the limit).
     static bool searchPreviewMayBeCut(const ClipboardCatalogEntry& entry);

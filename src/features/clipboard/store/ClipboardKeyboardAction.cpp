@@ -21,8 +21,8 @@ bool ClipboardKeyboardAction::matchesDeleteShortcut(quint16 keyCode, bool comman
 }
 
 std::optional<ClipboardKeyboardAction> ClipboardKeyboardAction::resolve(quint16 key, Qt::KeyboardModifiers modifiers,
-                                                                       bool isSearchFocused, bool isPreviewActive,
-                                                                       const QString& deleteShortcut)
+                                                                        bool isSearchFocused, bool isPreviewActive,
+                                                                        const QString& deleteShortcut)
 {
     const bool command = modifiers.testFlag(Qt::ControlModifier);
     if (isPreviewActive) {

@@ -13,7 +13,7 @@
 // forward-delete key (Qt's Delete), each optionally with "⌘" (Ctrl).
 struct ClipboardKeyboardAction {
     enum class Kind {
-        Move, // `value`: -1 or +1
+        Move,         // `value`: -1 or +1
         CopyShortcut, // `value`: 1...9, the n-th visible card
         Copy,
         Preview,
@@ -29,9 +29,9 @@ struct ClipboardKeyboardAction {
 
     bool operator==(const ClipboardKeyboardAction&) const = default;
 
-    static ClipboardKeyboardAction move(int delta) { return { Kind::Move, delta }; }
-    static ClipboardKeyboardAction copyShortcut(int index) { return { Kind::CopyShortcut, index }; }
-    static ClipboardKeyboardAction of(Kind kind) { return { kind, 0 }; }
+    static ClipboardKeyboardAction move(int delta) { return {Kind::Move, delta}; }
+    static ClipboardKeyboardAction copyShortcut(int index) { return {Kind::CopyShortcut, index}; }
+    static ClipboardKeyboardAction of(Kind kind) { return {kind, 0}; }
 
     // Nothing: the key is not the Clipboard tab's and goes on to the rest of the key handling.
     static std::optional<ClipboardKeyboardAction> resolve(quint16 keyCode, Qt::KeyboardModifiers modifiers,

@@ -15,7 +15,7 @@ QList<std::pair<qsizetype, qsizetype>> runsOf(const QList<qsizetype>& positions)
         if (!runs.isEmpty() && runs.last().second + 1 == position)
             runs.last().second = position;
         else
-            runs.append({ position, position });
+            runs.append({position, position});
     }
     return runs;
 }
@@ -55,10 +55,12 @@ void ClipboardListModel::scheduleSync()
     if (m_syncQueued)
         return;
     m_syncQueued = true;
-    QMetaObject::invokeMethod(this, [this] {
-        if (m_syncQueued)
-            sync();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] {
+            if (m_syncQueued)
+                sync();
+        },
+        Qt::QueuedConnection);
 }
 
 int ClipboardListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
@@ -66,19 +68,19 @@ int ClipboardListModel::rowCount(const QModelIndex& parent) const { return paren
 QHash<int, QByteArray> ClipboardListModel::roleNames() const
 {
     return {
-        { IdRole, "clipId" },
-        { KindRole, "kind" },
-        { TitleRole, "title" },
-        { SubtitleRole, "subtitle" },
-        { PreviewRole, "preview" },
-        { PreviewStyleRole, "previewStyle" },
-        { PinnedRole, "pinned" },
-        { SourceAppNameRole, "sourceAppName" },
-        { SourceBundleIdentifierRole, "sourceBundleIdentifier" },
-        { CreatedAtRole, "createdAt" },
-        { FileURLRole, "fileURL" },
-        { HasThumbnailRole, "hasThumbnail" },
-        { QuickCopyLabelRole, "quickCopyLabel" },
+        {IdRole, "clipId"},
+        {KindRole, "kind"},
+        {TitleRole, "title"},
+        {SubtitleRole, "subtitle"},
+        {PreviewRole, "preview"},
+        {PreviewStyleRole, "previewStyle"},
+        {PinnedRole, "pinned"},
+        {SourceAppNameRole, "sourceAppName"},
+        {SourceBundleIdentifierRole, "sourceBundleIdentifier"},
+        {CreatedAtRole, "createdAt"},
+        {FileURLRole, "fileURL"},
+        {HasThumbnailRole, "hasThumbnail"},
+        {QuickCopyLabelRole, "quickCopyLabel"},
     };
 }
 

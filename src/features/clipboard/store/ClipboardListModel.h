@@ -25,7 +25,7 @@ public:
         KindRole, // "text", "image", "file", "link", "unknown"
         TitleRole,
         SubtitleRole,
-        PreviewRole, // the first 600 characters of the clip's text
+        PreviewRole,      // the first 600 characters of the clip's text
         PreviewStyleRole, // "plainText", "code"
         PinnedRole,
         SourceAppNameRole,

@@ -22,7 +22,8 @@ public:
     // Scans over the whole history look payloads up without counting a use; otherwise the last
     // clips scanned (the oldest) would become the most recently used and the newest would lose
     // their content first.
-    enum class Use { Touch, Peek };
+    enum class Use { Touch,
+                     Peek };
 
     explicit ClipboardPayloadResidency(bool keepsAllPayloads, QObject* parent = nullptr);
 

@@ -29,8 +29,7 @@ public:
     // The clip's presentation, built on a miss and rebuilt when the clip or label changed; it
     // becomes the most recently used.
     virtual ClipboardCardPresentation presentation(
-        const ClipboardItem& item, const std::optional<QString>& quickCopyLabel, const QDateTime& referenceDate)
-        = 0;
+        const ClipboardItem& item, const std::optional<QString>& quickCopyLabel, const QDateTime& referenceDate) = 0;
     // The cached presentation's thumbnail; null when none is cached or it has none.
     virtual QImage cachedThumbnail(const QUuid& itemID) const = 0;
     // When a presentation is cached for the id and does not hold this very image already: the
@@ -40,20 +39,17 @@ public:
     // Rebuilds a cached presentation for a changed clip, keeping its thumbnail unless
     // `predecodedThumbnail` is not null. True when the presentation changed.
     virtual bool updateItemPreservingThumbnail(const ClipboardItem& item, const std::optional<QString>& quickCopyLabel,
-        const QDateTime& referenceDate, const QImage& predecodedThumbnail)
-        = 0;
+                                               const QDateTime& referenceDate, const QImage& predecodedThumbnail) = 0;
     // Nothing while scrolling; otherwise, when the card's thumbnail is worth replacing by a better
     // rendering, (re)starts its upgrade and calls `onUpdate` on the GUI thread with a new image.
     virtual void scheduleThumbnailUpgradeIfNeeded(
-        const ClipboardItem& item, const ClipboardCardMetrics& metrics, bool isScrolling, ThumbnailUpdateHandler onUpdate)
-        = 0;
+        const ClipboardItem& item, const ClipboardCardMetrics& metrics, bool isScrolling, ThumbnailUpdateHandler onUpdate) = 0;
     virtual void cancelUpgrades(const QSet<QUuid>& keeping) = 0;
     virtual void cancelPendingUpgrades() = 0;
     // Keeps the presentations of list positions centerIndex ± buffer and of `alwaysKeep`; nothing
     // for an empty list.
     virtual void pruneToVisibleWindow(
-        const QList<QUuid>& itemIDs, qsizetype centerIndex, qsizetype buffer, const QSet<QUuid>& alwaysKeep)
-        = 0;
+        const QList<QUuid>& itemIDs, qsizetype centerIndex, qsizetype buffer, const QSet<QUuid>& alwaysKeep) = 0;
     // Rewords the footers of the cached presentations of listed clips (`indexByID`: each listed
     // clip's position) against `referenceDate`; clips that are not listed are left alone.
     virtual void refreshRelativeTimes(const QHash<QUuid, qsizetype>& indexByID, const QDateTime& referenceDate) = 0;

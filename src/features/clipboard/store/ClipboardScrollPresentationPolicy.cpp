@@ -12,15 +12,15 @@ ClipboardScrollPresentationPolicy::VisibleList ClipboardScrollPresentationPolicy
         if (!positions->contains(ids.at(i)))
             positions->insert(ids.at(i), i);
     }
-    return { ids.size(), [ids](qsizetype i) { return ids.at(i); },
-        [positions](const QUuid& id) -> std::optional<qsizetype> {
-            const auto found = positions->constFind(id);
-            return found == positions->cend() ? std::nullopt : std::optional(*found);
-        } };
+    return {ids.size(), [ids](qsizetype i) { return ids.at(i); },
+            [positions](const QUuid& id) -> std::optional<qsizetype> {
+                const auto found = positions->constFind(id);
+                return found == positions->cend() ? std::nullopt : std::optional(*found);
+            }};
 }
 
 QList<QUuid> ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets(const VisibleList& visible,
-    const QSet<QUuid>& scrollViewportItemIDs, const std::optional<QUuid>& selectedItemID, qsizetype visibleWindowBuffer)
+                                                                        const QSet<QUuid>& scrollViewportItemIDs, const std::optional<QUuid>& selectedItemID, qsizetype visibleWindowBuffer)
 {
     if (visible.count == 0)
         return {};
@@ -43,7 +43,7 @@ QList<QUuid> ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets(const Vi
     QList<std::pair<QUuid, qsizetype>> ordered;
     for (const QUuid& id : std::as_const(candidates)) {
         if (const std::optional<qsizetype> position = visible.positionOf(id))
-            ordered.append({ id, *position });
+            ordered.append({id, *position});
     }
     std::sort(ordered.begin(), ordered.end(), [&](const auto& a, const auto& b) {
         const bool aSelected = selectedItemID && a.first == *selectedItemID;
@@ -64,7 +64,7 @@ QList<QUuid> ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets(const Vi
 }
 
 QList<ClipboardItem> ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets(const QList<ClipboardItem>& filteredItems,
-    const QSet<QUuid>& scrollViewportItemIDs, const std::optional<QUuid>& selectedItemID, qsizetype visibleWindowBuffer)
+                                                                                const QSet<QUuid>& scrollViewportItemIDs, const std::optional<QUuid>& selectedItemID, qsizetype visibleWindowBuffer)
 {
     QList<QUuid> ids;
     ids.reserve(filteredItems.size());
@@ -78,11 +78,11 @@ QList<ClipboardItem> ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets(
 }
 
 QSet<QUuid> ClipboardScrollPresentationPolicy::presentationPruneAlwaysKeep(const std::optional<QUuid>& selectedItemID,
-    const std::optional<QUuid>& previewedItemID, const std::optional<QUuid>& previewRetentionItemID,
-    const std::optional<QUuid>& lingeringSelectionItemID, const QSet<QUuid>& scrollViewportItemIDs)
+                                                                           const std::optional<QUuid>& previewedItemID, const std::optional<QUuid>& previewRetentionItemID,
+                                                                           const std::optional<QUuid>& lingeringSelectionItemID, const QSet<QUuid>& scrollViewportItemIDs)
 {
     QSet<QUuid> keep = scrollViewportItemIDs;
-    for (const std::optional<QUuid>& id : { selectedItemID, previewedItemID, previewRetentionItemID, lingeringSelectionItemID }) {
+    for (const std::optional<QUuid>& id : {selectedItemID, previewedItemID, previewRetentionItemID, lingeringSelectionItemID}) {
         if (id)
             keep.insert(*id);
     }
@@ -90,8 +90,8 @@ QSet<QUuid> ClipboardScrollPresentationPolicy::presentationPruneAlwaysKeep(const
 }
 
 QList<QUuid> ClipboardScrollPresentationPolicy::payloadPreloadTargets(const VisibleList& visible,
-    const std::optional<QUuid>& selectedItemID, const QSet<QUuid>& scrollViewportItemIDs,
-    const std::optional<QUuid>& previewedItemID, const std::function<bool(const QUuid&)>& isDeferredMedia)
+                                                                      const std::optional<QUuid>& selectedItemID, const QSet<QUuid>& scrollViewportItemIDs,
+                                                                      const std::optional<QUuid>& previewedItemID, const std::function<bool(const QUuid&)>& isDeferredMedia)
 {
     if (visible.count == 0)
         return {};
@@ -114,7 +114,7 @@ QList<QUuid> ClipboardScrollPresentationPolicy::payloadPreloadTargets(const Visi
     constexpr qsizetype notVisible = std::numeric_limits<qsizetype>::max();
     for (const QUuid& id : scrollViewportItemIDs) {
         if (isDeferredMedia(id))
-            viewportMedia.append({ visible.positionOf(id).value_or(notVisible), id });
+            viewportMedia.append({visible.positionOf(id).value_or(notVisible), id});
     }
     // By list position; ids that are not listed last, in a fixed order.
     std::sort(viewportMedia.begin(), viewportMedia.end());

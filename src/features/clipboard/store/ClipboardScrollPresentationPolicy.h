@@ -32,22 +32,22 @@ struct ClipboardScrollPresentationPolicy {
     // from the selection's position (from the first position without one), ties by the lower
     // position. Ids not in the list are dropped.
     static QList<QUuid> thumbnailUpgradeTargets(const VisibleList& visible, const QSet<QUuid>& scrollViewportItemIDs,
-        const std::optional<QUuid>& selectedItemID, qsizetype visibleWindowBuffer);
+                                                const std::optional<QUuid>& selectedItemID, qsizetype visibleWindowBuffer);
     static QList<ClipboardItem> thumbnailUpgradeTargets(const QList<ClipboardItem>& filteredItems,
-        const QSet<QUuid>& scrollViewportItemIDs, const std::optional<QUuid>& selectedItemID, qsizetype visibleWindowBuffer);
+                                                        const QSet<QUuid>& scrollViewportItemIDs, const std::optional<QUuid>& selectedItemID, qsizetype visibleWindowBuffer);
 
     // The viewport plus each of the four ids that is set.
     static QSet<QUuid> presentationPruneAlwaysKeep(const std::optional<QUuid>& selectedItemID,
-        const std::optional<QUuid>& previewedItemID, const std::optional<QUuid>& previewRetentionItemID,
-        const std::optional<QUuid>& lingeringSelectionItemID, const QSet<QUuid>& scrollViewportItemIDs);
+                                                   const std::optional<QUuid>& previewedItemID, const std::optional<QUuid>& previewRetentionItemID,
+                                                   const std::optional<QUuid>& lingeringSelectionItemID, const QSet<QUuid>& scrollViewportItemIDs);
 
     // The payloads to preload, in load order, at most 24: the selection; the viewport's images and
     // files with a stored thumbnail (by list position, ids not in the list last); those within 18
     // positions of the selection; every other card of that window; the previewed clip.
     // `isDeferredMedia` tells an image or file entry with a stored thumbnail.
     static QList<QUuid> payloadPreloadTargets(const VisibleList& visible, const std::optional<QUuid>& selectedItemID,
-        const QSet<QUuid>& scrollViewportItemIDs, const std::optional<QUuid>& previewedItemID,
-        const std::function<bool(const QUuid&)>& isDeferredMedia);
+                                              const QSet<QUuid>& scrollViewportItemIDs, const std::optional<QUuid>& previewedItemID,
+                                              const std::function<bool(const QUuid&)>& isDeferredMedia);
 
     // Three cards (less the selected one) that do not include the selection: from six positions
     // after it, else the last three. Nothing without a visible selection, with fewer than four

@@ -21,7 +21,8 @@ bool isMark(char32_t c)
 
 // Calls `visit(codePoint, start, end)` for every code point of `text` (UTF-16 offsets); a lone
 // surrogate is passed as it is.
-template <typename Visit> void forEachCodePoint(QStringView text, Visit visit)
+template<typename Visit>
+void forEachCodePoint(QStringView text, Visit visit)
 {
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {

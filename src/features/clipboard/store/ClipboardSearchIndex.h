@@ -47,7 +47,9 @@ public:
     struct ScanQuery {
         QString text; // lower-cased by the caller, composed here
         // One ASCII letter or digit, or two: answered from the signatures alone.
-        enum class Shortcut { None, Symbol, Pair };
+        enum class Shortcut { None,
+                              Symbol,
+                              Pair };
         Shortcut shortcut = Shortcut::None;
         int symbol = -1;
         int pair = -1;
@@ -106,7 +108,7 @@ private:
     struct Signature {
         static constexpr int symbols = 36;
         quint64 present = 0;
-        std::array<quint64, (symbols * symbols + 63) / 64> pairs {};
+        std::array<quint64, (symbols * symbols + 63) / 64> pairs{};
 
         static Signature of(const QString& corpus);
         bool hasPair(int pair) const { return pairs[pair / 64] & (quint64(1) << (pair % 64)); }
@@ -132,9 +134,9 @@ private:
     // The query words answered from the postings, or nothing when the query is scanned.
     static std::optional<QStringList> postingQueryTokens(const QString& query, qsizetype catalogCount);
 
-    QList<QString> m_corpora; // by slot; empty in a free slot
+    QList<QString> m_corpora;      // by slot; empty in a free slot
     QList<Signature> m_signatures; // by slot
-    QList<QUuid> m_slotIDs; // by slot
+    QList<QUuid> m_slotIDs;        // by slot
     QList<qsizetype> m_freeSlots;
     QHash<QUuid, qsizetype> m_slotByID;
     // Token -> slots of the entries holding it; never an empty set.

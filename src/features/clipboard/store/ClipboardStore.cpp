@@ -164,7 +164,7 @@ void ClipboardStore::enqueuePersistence(ClipboardPersistenceChange change) { m_q
 
 void ClipboardStore::insertSortedEntry(const ClipboardCatalogEntry& entry)
 {
-    removeFromSortedEntries({ entry.id });
+    removeFromSortedEntries({entry.id});
     const qsizetype at = ClipboardHistoryPolicy::sortedInsertIndex(m_sortedEntries, entry);
     m_sortedEntries.insert(at, entry);
     qsizetype slot = -1;
@@ -194,7 +194,7 @@ void ClipboardStore::removeFromSortedEntries(const QSet<QUuid>& ids)
 
 void ClipboardStore::removeSortedEntry(const QUuid& id)
 {
-    removeFromSortedEntries({ id });
+    removeFromSortedEntries({id});
     removeFromSearchIndex(id);
 }
 
@@ -318,7 +318,7 @@ void ClipboardStore::add(const ClipboardItem& item)
 {
     if (m_isLoading) {
         // The loaded history will replace the catalog; keep the clip and add it afterwards.
-        m_intakeWhileLoading.append({ item, false });
+        m_intakeWhileLoading.append({item, false});
         return;
     }
     takeIn(item);
@@ -362,7 +362,7 @@ void ClipboardStore::takeIn(const ClipboardItem& captured)
 void ClipboardStore::addRemoteClipboardItem(const ClipboardItem& item)
 {
     if (m_isLoading) {
-        m_intakeWhileLoading.append({ item, true });
+        m_intakeWhileLoading.append({item, true});
         return;
     }
     removeRecentRemotePlaceholderItems(item);
@@ -583,7 +583,7 @@ FilteredClipboardSnapshot ClipboardStore::computeFilteredSnapshot()
     // clips that matched it can match the new one.
     const ClipboardSearchIndex::ScanQuery scan = ClipboardSearchIndex::prepareScan(query);
     const bool narrowing = m_filteredSnapshot.revision == m_itemsRevision && m_filteredSnapshot.scannedQuery
-        && scan.text.contains(*m_filteredSnapshot.scannedQuery);
+                           && scan.text.contains(*m_filteredSnapshot.scannedQuery);
     if (narrowing) {
         for (const qsizetype position : std::as_const(m_filteredSnapshot.sortedPositions)) {
             if (m_searchIndex.matchesSlot(m_sortedSlots.at(position), scan))
@@ -637,8 +637,8 @@ const QHash<QUuid, qsizetype>& ClipboardStore::visibleIndexByID()
 ClipboardScrollPresentationPolicy::VisibleList ClipboardStore::visibleList()
 {
     const qsizetype count = filteredCount();
-    return { count, [this](qsizetype position) { return visibleEntry(position).id; },
-        [this](const QUuid& id) { return visibleIndex(id); } };
+    return {count, [this](qsizetype position) { return visibleEntry(position).id; },
+            [this](const QUuid& id) { return visibleIndex(id); }};
 }
 
 void ClipboardStore::updateEntryInPlace(const QUuid& id, const std::function<void(ClipboardCatalogEntry&)>& change)
@@ -733,7 +733,7 @@ void ClipboardStore::deleteItem(const ClipboardItem& item)
     const std::optional<ClipboardItemPayload> payload = payloadFor(entry.id);
     m_lastDeletedEntry = entry;
     m_lastDeletedIsComplete = payload.has_value();
-    setLastDeletedItem(DeletedClipboardItem { entry.materializedItem(payload), index });
+    setLastDeletedItem(DeletedClipboardItem{entry.materializedItem(payload), index});
 
     m_presentationCache->remove(entry.id);
     forgetPayload(entry.id);
@@ -877,8 +877,8 @@ void ClipboardStore::copy(const ClipboardItem& item, std::function<void(bool)> d
             storeLog().warning(
                 QStringLiteral("Copy skipped: clip %1 is no longer in the history").arg(id.toString(QUuid::WithoutBraces)));
         } else if (!complete
-            && (m_catalog.at(index).hasThumbnail || m_catalog.at(index).hasSourceIcon
-                || ClipboardHistoryPolicy::searchPreviewMayBeCut(m_catalog.at(index)))) {
+                   && (m_catalog.at(index).hasThumbnail || m_catalog.at(index).hasSourceIcon
+                       || ClipboardHistoryPolicy::searchPreviewMayBeCut(m_catalog.at(index)))) {
             storeLog().error(QStringLiteral("Copy skipped: the content of clip %1 could not be loaded")
                                  .arg(id.toString(QUuid::WithoutBraces)));
         } else if (!m_pasteboardWriter) {
@@ -924,7 +924,7 @@ void ClipboardStore::replaceClipboardScrollViewport(const QSet<QUuid>& reported)
     if (m_cardWork->isClipboardScrolling())
         return;
     QSet<QUuid> keep = ids;
-    for (const std::optional<QUuid>& id : { m_strip.selectedItemID(), m_preview.previewedItemID(), m_strip.lingeringSelectionItemID() }) {
+    for (const std::optional<QUuid>& id : {m_strip.selectedItemID(), m_preview.previewedItemID(), m_strip.lingeringSelectionItemID()}) {
         if (id)
             keep.insert(*id);
     }
@@ -1117,8 +1117,7 @@ void ClipboardStore::scheduleThumbnailUpgrade(
 void ClipboardStore::upgradeVisibleThumbnails()
 {
     const ClipboardCardMetrics metrics = ClipboardCardMetrics::standard();
-    const QList<QUuid> targets
-        = ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets(visibleList(), m_cardWork->scrollViewportItemIDs(), m_strip.selectedItemID(), 0);
+    const QList<QUuid> targets = ClipboardScrollPresentationPolicy::thumbnailUpgradeTargets(visibleList(), m_cardWork->scrollViewportItemIDs(), m_strip.selectedItemID(), 0);
     for (const QUuid& id : targets) {
         if (const std::optional<ClipboardItem> item = resolvedItem(id))
             requestCardThumbnail(*item, metrics);
@@ -1134,7 +1133,7 @@ void ClipboardStore::precomputeVideoPostersForViewport(ClipboardTaskSlot::Token 
     QList<std::pair<qsizetype, QUuid>> listed;
     for (const QUuid& id : std::as_const(targets)) {
         if (const std::optional<qsizetype> position = visibleIndex(id))
-            listed.append({ *position, id });
+            listed.append({*position, id});
     }
     std::sort(listed.begin(), listed.end());
     auto candidates = std::make_shared<QList<ClipboardItem>>();
@@ -1151,7 +1150,7 @@ void ClipboardStore::precomputeVideoPostersForViewport(ClipboardTaskSlot::Token 
 }
 
 void ClipboardStore::continueVideoPosters(std::shared_ptr<QList<ClipboardItem>> candidates, qsizetype position,
-    std::shared_ptr<QList<QUuid>> updated, ClipboardTaskSlot::Token token)
+                                          std::shared_ptr<QList<QUuid>> updated, ClipboardTaskSlot::Token token)
 {
     const auto finish = [this, updated] {
         for (const QUuid& id : std::as_const(*updated))
@@ -1185,7 +1184,7 @@ void ClipboardStore::continueVideoPosters(std::shared_ptr<QList<ClipboardItem>> 
             m_cardWork->markVideoPosterDone(item.id);
             persistPoster(item.id, frame);
             m_scheduler.post(this,
-                [this, candidates, position, updated, token] { continueVideoPosters(candidates, position + 1, updated, token); });
+                             [this, candidates, position, updated, token] { continueVideoPosters(candidates, position + 1, updated, token); });
         },
         [this, candidates, position, updated, token] { continueVideoPosters(candidates, position + 1, updated, token); });
 }
@@ -1262,15 +1261,15 @@ void ClipboardStore::ensurePayloadLoaded(
             if (image.isNull() && m_presentationCache->cachedThumbnail(id).isNull() && payload->thumbnailData
                 && !payload->thumbnailData->isEmpty()) {
                 whenFinished(ClipboardCardPreviewCache::decodeThumbnailImage(*payload->thumbnailData),
-                    [this, id, refreshSnapshot, finish, token](QImage decoded) {
-                        if (!decoded.isNull())
-                            m_previewCache->storeDecodedThumbnail(decoded, id);
-                        if (token.isCancelled()) {
-                            finish(false);
-                            return;
-                        }
-                        finishPayloadLoad(id, decoded, refreshSnapshot, finish);
-                    });
+                             [this, id, refreshSnapshot, finish, token](QImage decoded) {
+                                 if (!decoded.isNull())
+                                     m_previewCache->storeDecodedThumbnail(decoded, id);
+                                 if (token.isCancelled()) {
+                                     finish(false);
+                                     return;
+                                 }
+                                 finishPayloadLoad(id, decoded, refreshSnapshot, finish);
+                             });
                 return;
             }
             finishPayloadLoad(id, image, refreshSnapshot, finish);
@@ -1283,8 +1282,7 @@ void ClipboardStore::finishPayloadLoad(
 {
     bool changed = false;
     if (const std::optional<ClipboardItem> resolved = resolvedItem(id))
-        changed
-            = m_presentationCache->updateItemPreservingThumbnail(*resolved, quickCopyLabel(id), m_cardWork->relativeTimeReference(), image);
+        changed = m_presentationCache->updateItemPreservingThumbnail(*resolved, quickCopyLabel(id), m_cardWork->relativeTimeReference(), image);
     if (refreshSnapshot)
         m_filteredItemsCacheRevision = -1;
     if (changed)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ClipboardCardMetrics.h"
-#include "ClipboardCardWork.h"
 #include "ClipboardCardPresentation.h"
+#include "ClipboardCardWork.h"
 #include "ClipboardListModel.h"
 #include "ClipboardPayloadResidency.h"
 #include "ClipboardPreviewState.h"
@@ -80,16 +80,16 @@ class ClipboardStore final : public QObject, public ClipboardItemSink {
     Q_PROPERTY(bool canUndoDelete READ canUndoDelete NOTIFY lastDeletedItemChanged)
     Q_PROPERTY(bool isClipboardScrolling READ isClipboardScrolling NOTIFY isClipboardScrollingChanged)
     Q_PROPERTY(bool shouldScrollToSelection READ shouldScrollToSelection WRITE setShouldScrollToSelection NOTIFY
-            shouldScrollToSelectionChanged)
+                   shouldScrollToSelectionChanged)
     Q_PROPERTY(bool shouldAnimateSelectionScroll READ shouldAnimateSelectionScroll WRITE setShouldAnimateSelectionScroll NOTIFY
-            shouldAnimateSelectionScrollChanged)
+                   shouldAnimateSelectionScrollChanged)
     Q_PROPERTY(quint64 selectionScrollRequestID READ selectionScrollRequestID NOTIFY selectionScrollRequestIDChanged)
     Q_PROPERTY(int selectionScrollDelta READ selectionScrollDelta NOTIFY selectionScrollDeltaChanged)
     Q_PROPERTY(int selectionRevision READ selectionRevision NOTIFY selectionRevisionChanged)
     Q_PROPERTY(bool isProgrammaticSelectionScroll READ isProgrammaticSelectionScroll NOTIFY isProgrammaticSelectionScrollChanged)
     Q_PROPERTY(bool isRevealingOffscreenSelection READ isRevealingOffscreenSelection NOTIFY isRevealingOffscreenSelectionChanged)
     Q_PROPERTY(quint64 programmaticSelectionScrollGeneration READ programmaticSelectionScrollGeneration NOTIFY
-            programmaticSelectionScrollGenerationChanged)
+                   programmaticSelectionScrollGenerationChanged)
 
 public:
     // Timings, in seconds.
@@ -420,7 +420,7 @@ private:
     bool isSuppressingThumbnailUpgrades() { return m_cardWork->isSuppressingThumbnailUpgrades(); }
     void precomputeVideoPostersForViewport(ClipboardTaskSlot::Token token);
     void continueVideoPosters(std::shared_ptr<QList<ClipboardItem>> candidates, qsizetype position,
-        std::shared_ptr<QList<QUuid>> updated, ClipboardTaskSlot::Token token);
+                              std::shared_ptr<QList<QUuid>> updated, ClipboardTaskSlot::Token token);
     void persistPoster(const QUuid& id, const QImage& frame);
     std::optional<QString> quickCopyLabel(const QUuid& id);
     QImage currentCardImage(const ClipboardItem& item);
@@ -444,7 +444,7 @@ private:
     // result): at once when the future is already finished, otherwise on the GUI thread when it
     // finishes, through a watcher owned by the store, so a result that arrives after the store was
     // destroyed goes nowhere.
-    template <typename T, typename OnValue>
+    template<typename T, typename OnValue>
     void whenFinished(QFuture<T> future, OnValue onValue, std::function<void()> onCanceled = {})
     {
         if (future.isFinished()) {
@@ -458,20 +458,21 @@ private:
         }
         auto* watcher = new QFutureWatcher<T>(this);
         connect(watcher, &QFutureWatcherBase::finished, this,
-            [watcher, onValue = std::move(onValue), onCanceled = std::move(onCanceled)]() mutable {
-                watcher->deleteLater();
-                const QFuture<T> done = watcher->future();
-                if (done.isCanceled() || done.resultCount() == 0) {
-                    if (onCanceled)
-                        onCanceled();
-                } else {
-                    onValue(done.result());
-                }
-            });
+                [watcher, onValue = std::move(onValue), onCanceled = std::move(onCanceled)]() mutable {
+                    watcher->deleteLater();
+                    const QFuture<T> done = watcher->future();
+                    if (done.isCanceled() || done.resultCount() == 0) {
+                        if (onCanceled)
+                            onCanceled();
+                    } else {
+                        onValue(done.result());
+                    }
+                });
         watcher->setFuture(future);
     }
 
-    template <typename T> bool assign(T& field, const T& value, void (ClipboardStore::*changed)())
+    template<typename T>
+    bool assign(T& field, const T& value, void (ClipboardStore::*changed)())
     {
         if (field == value)
             return false;
@@ -525,7 +526,6 @@ private:
     int m_filteredItemsCacheRevision = -1;
     QString m_filteredItemsCacheQuery;
     quint64 m_snapshotBuildCount = 0;
-
 
     ScheduledTask m_undoClearTask;
 

@@ -30,7 +30,7 @@ class ClipboardStripState final : public QObject {
     Q_PROPERTY(bool isProgrammaticSelectionScroll READ isProgrammaticSelectionScroll NOTIFY isProgrammaticSelectionScrollChanged)
     Q_PROPERTY(bool isRevealingOffscreenSelection READ isRevealingOffscreenSelection NOTIFY isRevealingOffscreenSelectionChanged)
     Q_PROPERTY(quint64 programmaticSelectionScrollGeneration READ programmaticSelectionScrollGeneration NOTIFY
-            programmaticSelectionScrollGenerationChanged)
+                   programmaticSelectionScrollGenerationChanged)
     Q_PROPERTY(
         QUuid regressionPointerHoverItemID READ regressionPointerHoverItemIDValue NOTIFY regressionPointerHoverItemIDChanged)
 
@@ -119,7 +119,8 @@ signals:
     void regressionPointerHoverItemIDChanged();
 
 private:
-    template <typename T> bool assign(T& field, const T& value, void (ClipboardStripState::*changed)())
+    template<typename T>
+    bool assign(T& field, const T& value, void (ClipboardStripState::*changed)())
     {
         if (field == value)
             return false;

@@ -94,7 +94,9 @@ QPainterPath shellPath(const PanelShellShape& shape)
 // changes of exposure.
 class QuickPanelWindow::HostWindow final : public QQuickWindow {
 public:
-    explicit HostWindow(QuickPanelWindow& owner) : m_owner(owner) {}
+    explicit HostWindow(QuickPanelWindow& owner)
+        : m_owner(owner)
+    { }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
@@ -160,11 +162,13 @@ public:
         const bool currentChanged = notify->window == m_root && notify->atom == m_currentDesktop;
         const bool windowMoved = notify->window == xcb_window_t(m_owner.nativeWindowId()) && notify->atom == m_windowDesktop;
         if (currentChanged || windowMoved)
-            QMetaObject::invokeMethod(&m_owner, [owner = &m_owner, currentChanged] {
-                owner->refreshActiveSpace();
-                if (currentChanged)
-                    emit owner->activeSpaceChanged();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &m_owner, [owner = &m_owner, currentChanged] {
+                    owner->refreshActiveSpace();
+                    if (currentChanged)
+                        emit owner->activeSpaceChanged();
+                },
+                Qt::QueuedConnection);
         return false;
     }
 
@@ -180,7 +184,9 @@ private:
 };
 
 QuickPanelWindow::QuickPanelWindow(QQmlEngine* engine, QObject* parent)
-    : PanelWindow(parent), m_window(std::make_unique<HostWindow>(*this)), m_engine(engine)
+    : PanelWindow(parent)
+    , m_window(std::make_unique<HostWindow>(*this))
+    , m_engine(engine)
 {
     if (!m_engine) {
         m_ownEngine = std::make_unique<QQmlEngine>();

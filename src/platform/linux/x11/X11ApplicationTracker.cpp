@@ -5,6 +5,7 @@
 #include "platform/ThemeIconLookup.h"
 #include "utilities/Logger.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <QImageReader>
 #include <QLocale>
 #include <QPainter>
-#include <QBuffer>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 
@@ -120,7 +120,8 @@ class X11ApplicationWatcher : public QObject {
     Q_OBJECT
 public:
     X11ApplicationWatcher(QString displayName, QString localeName)
-        : m_displayName(std::move(displayName)), m_localeName(std::move(localeName))
+        : m_displayName(std::move(displayName))
+        , m_localeName(std::move(localeName))
     {
     }
     ~X11ApplicationWatcher() override

@@ -21,7 +21,9 @@ xcb_window_t rootOfScreen(xcb_connection_t* connection, int screenNumber)
 } // namespace
 
 X11Connection::X11Connection(xcb_connection_t* connection, uint32_t root, bool owned)
-    : m_connection(connection), m_root(root), m_owned(owned)
+    : m_connection(connection)
+    , m_root(root)
+    , m_owned(owned)
 {
 }
 

@@ -12,7 +12,8 @@
 class X11PasteboardWorker : public QObject {
 public:
     X11PasteboardWorker(X11Pasteboard* pasteboard, std::shared_ptr<std::atomic<quint64>> latest)
-        : m_pasteboard(pasteboard), m_latest(std::move(latest))
+        : m_pasteboard(pasteboard)
+        , m_latest(std::move(latest))
     {
     }
 

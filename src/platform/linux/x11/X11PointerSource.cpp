@@ -1,7 +1,7 @@
 #include "X11PointerSource.h"
 
-#include "platform/ScreenCoordinates.h"
 #include "X11Connection.h"
+#include "platform/ScreenCoordinates.h"
 #include "utilities/Logger.h"
 
 #include <QGuiApplication>
@@ -22,7 +22,8 @@ const Logger& logger()
 }
 } // namespace
 
-X11PointerSource::X11PointerSource(QByteArray displayName, QObject* parent) : PointerSource(parent)
+X11PointerSource::X11PointerSource(QByteArray displayName, QObject* parent)
+    : PointerSource(parent)
 {
     connectToDisplay(displayName);
 }

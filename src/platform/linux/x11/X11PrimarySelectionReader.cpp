@@ -13,10 +13,10 @@
 #include <poll.h>
 
 namespace {
-template <typename Reply>
+template<typename Reply>
 using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
 
-template <typename Reply>
+template<typename Reply>
 ReplyPtr<Reply> owned(Reply* reply)
 {
     return ReplyPtr<Reply>(reply, &std::free);
@@ -24,7 +24,7 @@ ReplyPtr<Reply> owned(Reply* reply)
 
 // Waits for the next event that `accept` takes, until the deadline. Events it does not take are
 // dropped (this private connection sees only its own window's events).
-template <typename Accept>
+template<typename Accept>
 ReplyPtr<xcb_generic_event_t> waitForEvent(xcb_connection_t* c, const QElapsedTimer& clock, int timeoutMs, Accept accept)
 {
     for (;;) {
@@ -54,7 +54,11 @@ struct Transfer {
 class PrimaryRead {
 public:
     PrimaryRead(X11Connection& connection, xcb_window_t window, const QElapsedTimer& clock, int timeoutMs, qsizetype maxBytes)
-        : c(connection.get()), window(window), clock(clock), timeoutMs(timeoutMs), maxBytes(maxBytes)
+        : c(connection.get())
+        , window(window)
+        , clock(clock)
+        , timeoutMs(timeoutMs)
+        , maxBytes(maxBytes)
     {
         connection.internAtoms({"KALVOR_SELECTION", "INCR", "UTF8_STRING"});
         property = connection.atom("KALVOR_SELECTION");

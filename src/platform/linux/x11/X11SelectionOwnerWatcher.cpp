@@ -38,7 +38,7 @@ X11SelectionOwnerWatcher::X11SelectionOwnerWatcher(const QList<QByteArray>& sele
     m_connection->internAtoms(selections);
     // Any window of ours will do as the listener; the root always exists.
     const uint32_t mask = XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY
-        | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE;
+                          | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE;
     for (const QByteArray& name : selections) {
         const uint32_t atom = m_connection->atom(name);
         if (atom == XCB_ATOM_NONE)

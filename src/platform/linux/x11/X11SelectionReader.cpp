@@ -20,7 +20,11 @@ const Logger& log()
     return logger;
 }
 
-enum class Outcome { Read, Refused, TimedOut, Oversized, Cancelled };
+enum class Outcome { Read,
+                     Refused,
+                     TimedOut,
+                     Oversized,
+                     Cancelled };
 
 struct Transfer {
     Outcome outcome = Outcome::Refused;
@@ -45,7 +49,7 @@ QString describeOwner(X11Connection& x, xcb_window_t owner)
 bool isLegacyText(const QString& name)
 {
     return name == QLatin1String("UTF8_STRING") || name == QLatin1String("STRING") || name == QLatin1String("TEXT")
-        || name == QLatin1String("COMPOUND_TEXT");
+           || name == QLatin1String("COMPOUND_TEXT");
 }
 }
 
@@ -70,7 +74,7 @@ struct X11SelectionReader::Connection {
 
     // Waits for an event matching `accept` until `deadline`; other events are dropped (this
     // connection only ever selects events on its own window).
-    template <typename Accept>
+    template<typename Accept>
     xcb_generic_event_t* waitFor(const QDeadlineTimer& deadline, Accept accept)
     {
         while (true) {
@@ -309,7 +313,7 @@ PasteboardContents X11SelectionReader::read(const PasteboardReadLimits& limits, 
         if (types.contains(identifier))
             continue;
         hasMimeText = hasMimeText || identifier == QLatin1String(PasteboardTypes::utf8PlainText)
-            || identifier == QLatin1String(PasteboardTypes::plainText);
+                      || identifier == QLatin1String(PasteboardTypes::plainText);
         types.append(identifier);
         wanted.append({atom, identifier});
     }

@@ -1,8 +1,8 @@
 #include "X11WindowListSource.h"
 
+#include "X11Connection.h"
 #include "platform/ScreenCoordinates.h"
 #include "platform/linux/x11/X11PointerSource.h"
-#include "X11Connection.h"
 #include "utilities/Logger.h"
 
 #include <QGuiApplication>
@@ -134,7 +134,7 @@ QList<OnScreenWindow> X11WindowListSource::onScreenWindows()
 
         const QList<QByteArray> states = atomNames(words(stateReply));
         const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && geometry && origin
-            && !states.contains("_NET_WM_STATE_HIDDEN");
+                           && !states.contains("_NET_WM_STATE_HIDDEN");
         if (shown) {
             OnScreenWindow window;
             const QList<quint32> pid = words(pidReply);
