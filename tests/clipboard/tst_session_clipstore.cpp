@@ -82,7 +82,7 @@ class SessionClipStoreTest : public QObject {
         reader.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
                                                QStringLiteral("-t"), target});
         // Our own event loop may have to answer the request: wait without blocking it.
-        QTest::qWaitFor([&] { return reader.state() == QProcess::NotRunning; }, 10000);
+        (void)QTest::qWaitFor([&] { return reader.state() == QProcess::NotRunning; }, 10000);
         return reader.readAllStandardOutput();
     }
 

@@ -3,6 +3,7 @@
 #include "RegressionBridge.h"
 #include "RegressionPanelSnapshotProvider.h"
 #include "features/notch/NotchPanelController.h"
+#include "platform/PanelWindow.h"
 
 #include <QPointer>
 #include <QQuickWindow>
