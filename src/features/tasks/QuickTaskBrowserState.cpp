@@ -1,6 +1,7 @@
 #include "QuickTaskBrowserState.h"
 
 #include "core/PanelKeyEvent.h"
+#include "utilities/PropertyAssign.h"
 
 #include "QuickTaskFilterKeyboardPolicy.h"
 #include "QuickTaskList.h"
@@ -13,10 +14,7 @@ namespace {
 template<typename T>
 bool assign(T& field, const T& value)
 {
-    if (field == value)
-        return false;
-    field = value;
-    return true;
+    return assignIfChanged(field, value);
 }
 
 qsizetype indexIn(const QList<QuickTask>& tasks, const QUuid& id)

@@ -1,13 +1,12 @@
 #include "QuickTaskComposerState.h"
 
+#include "utilities/PropertyAssign.h"
+
 namespace {
 template<typename T>
 bool assign(T& field, const T& value)
 {
-    if (field == value)
-        return false;
-    field = value;
-    return true;
+    return assignIfChanged(field, value);
 }
 }
 

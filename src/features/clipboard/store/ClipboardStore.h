@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utilities/PropertyAssign.h"
+
 #include "ClipboardCardMetrics.h"
 #include "ClipboardCardPresentation.h"
 #include "ClipboardCardWork.h"
@@ -474,11 +476,7 @@ private:
     template<typename T>
     bool assign(T& field, const T& value, void (ClipboardStore::*changed)())
     {
-        if (field == value)
-            return false;
-        field = value;
-        emit(this->*changed)();
-        return true;
+        return assignProperty(this, field, value, changed);
     }
 
     ClipboardHistoryPersistence& m_persistence;

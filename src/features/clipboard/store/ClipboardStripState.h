@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utilities/PropertyAssign.h"
+
 #include "platform/Scheduler.h"
 
 #include <QObject>
@@ -122,11 +124,7 @@ private:
     template<typename T>
     bool assign(T& field, const T& value, void (ClipboardStripState::*changed)())
     {
-        if (field == value)
-            return false;
-        field = value;
-        emit(this->*changed)();
-        return true;
+        return assignProperty(this, field, value, changed);
     }
 
     Scheduler& m_scheduler;
