@@ -2,9 +2,11 @@
 #include "IslandPlatform.h"
 #include "SceneGraphBackendPolicy.h"
 #include "core/SettingsStore.h"
+#include "features/clipboard/store/ClipboardStore.h"
 #include "features/notch/ExternalFullscreenContextDetector.h"
 #include "features/notch/NotchPanelController.h"
 #include "features/regression/RegressionFolders.h"
+#include "features/tasks/QuickTaskStore.h"
 
 #include "platform/AppFolder.h"
 #include "platform/linux/DesktopApplicationActivation.h"
@@ -92,6 +94,8 @@ int main(int argc, char** argv)
                                                   {{QStringLiteral("model"), QVariant::fromValue(controller.model())},
                                                    {QStringLiteral("controller"), QVariant::fromValue(&controller)},
                                                    {QStringLiteral("settings"), QVariant::fromValue(container.settings())},
+                                                   {QStringLiteral("quickTaskStore"), QVariant::fromValue(container.quickTaskStore())},
+                                                   {QStringLiteral("clipboardStore"), QVariant::fromValue(container.clipboardStore())},
                                                    {QStringLiteral("reduceMotion"), reduceMotion.isReduceMotionEnabled()}});
                               // Without a compositor the window is cut to the island: to the item the view names as
                               // its shape, exactly as the view draws it, frame by frame.

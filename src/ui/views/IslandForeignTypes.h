@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/SettingsStore.h"
+#include "features/clipboard/store/ClipboardStore.h"
 #include "features/notch/NotchPanelController.h"
 #include "features/notch/NotchPanelModel.h"
+#include "features/tasks/QuickTaskStore.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -30,5 +32,19 @@ struct IslandSettingsForeign {
     Q_GADGET
     QML_FOREIGN(SettingsStore)
     QML_NAMED_ELEMENT(SettingsStore)
+    QML_UNCREATABLE("provided by the application")
+};
+
+struct IslandQuickTaskStoreForeign {
+    Q_GADGET
+    QML_FOREIGN(QuickTaskStore)
+    QML_NAMED_ELEMENT(QuickTaskStore)
+    QML_UNCREATABLE("provided by the application")
+};
+
+struct IslandClipboardStoreForeign {
+    Q_GADGET
+    QML_FOREIGN(ClipboardStore)
+    QML_NAMED_ELEMENT(ClipboardStore)
     QML_UNCREATABLE("provided by the application")
 };

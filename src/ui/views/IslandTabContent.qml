@@ -1,42 +1,47 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Kalvor
 
-// The content of one content mode. The Live, Clipboard and Tasks tabs, the settings panes and the
-// mirror are drawn by their own views; until they are part of the island each mode shows a calm,
-// empty panel marked with its symbol.
+// The content of one content mode: the Live, Tasks or Clipboard tab, the settings panes or the
+// mirror, each drawn by its own view from the one context the island hands in.
 Item {
     id: tab
+    required property IslandTabContext context
     property string swapKey: ""
     property string modeKind: "tab"
     property string tabName: "Live"
-    property bool isPanelSettled: false
-    property bool isLiveSectionRevealEligible: false
-    property bool forcesInstantLiveSectionReveal: false
     property bool isEnabled: true
-
-    readonly property string symbol: modeKind === "settings" ? "gearshape"
-                                   : modeKind === "mirror" ? "person.crop.square.badge.camera"
-                                   : tabName === "Clipboard" ? "doc.on.clipboard"
-                                   : tabName === "Tasks" ? "checklist" : "sparkles"
-    readonly property color accent: tabName === "Clipboard" && modeKind === "tab" ? IslandStyle.cyan
-                                  : tabName === "Tasks" && modeKind === "tab" ? IslandStyle.mint
-                                  : IslandStyle.withOpacity(IslandStyle.white(1), 1)
 
     objectName: "tabContent_" + (modeKind === "tab" ? tabName : modeKind)
 
-    IslandGlassSurface {
-        anchors.fill: parent
-        anchors.topMargin: 8
-        accent: tab.modeKind === "tab" ? tab.accent : IslandStyle.cyan
-        cornerRadius: 18
-        opacity: 0.55
+    Component {
+        id: live
+        LiveActivitiesView { context: tab.context }
     }
-    IslandSymbol {
-        anchors.centerIn: parent
-        anchors.verticalCenterOffset: 4
-        name: tab.symbol
-        pointSize: 26
-        width: 30; height: 30
-        color: IslandStyle.white(0.16)
+    Component {
+        id: tasks
+        TasksPanelView { context: tab.context }
+    }
+    Component {
+        id: clipboard
+        ClipboardPanelView { context: tab.context }
+    }
+    Component {
+        id: settingsPanes
+        SettingsPanelView { context: tab.context }
+    }
+    Component {
+        id: mirror
+        MirrorPanelView { context: tab.context }
+    }
+
+    Loader {
+        id: content
+        objectName: "tabContentView"
+        anchors.fill: parent
+        sourceComponent: tab.modeKind === "settings" ? settingsPanes
+                       : tab.modeKind === "mirror" ? mirror
+                       : tab.tabName === "Clipboard" ? clipboard
+                       : tab.tabName === "Tasks" ? tasks : live
     }
 }

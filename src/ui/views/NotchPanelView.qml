@@ -15,6 +15,9 @@ Item {
     // The panel model the controller animates, frame by frame.
     required property NotchPanelModel model
     required property SettingsStore settings
+    // The stores the tabs show (null: a view shown without them, as in the previews).
+    property QuickTaskStore quickTaskStore: null
+    property ClipboardStore clipboardStore: null
     property bool reduceMotion: false
     property bool nowPlayingIsPlaying: false
     property string liveSubtitle: ""
@@ -28,6 +31,19 @@ Item {
     signal updateStripDismissRequested()
 
     readonly property alias presentation: p
+    // What every content view is handed.
+    IslandTabContext {
+        id: tabContext
+        controller: root.controller
+        model: root.model
+        settings: root.settings
+        quickTaskStore: root.quickTaskStore
+        clipboardStore: root.clipboardStore
+        reduceMotion: root.reduceMotion
+        isPanelSettled: p.panel.isPanelSettled
+        isLiveSectionRevealEligible: p.panel.shouldRenderContent
+        forcesInstantLiveSectionReveal: p.panel.isExpandedIslandContinuityLaunching
+    }
     // The item whose outline the island window is cut to without a compositor, and the radius of
     // its bottom corners.
     readonly property Item shapeItem: shell.bodyItem
@@ -326,12 +342,10 @@ Item {
                                         }
                                         IslandTabContent {
                                             anchors { fill: parent; leftMargin: 14; rightMargin: 14; topMargin: 2; bottomMargin: 10 }
+                                            context: tabContext
                                             swapKey: destination.swapKey
                                             modeKind: p.contentModeKind
                                             tabName: p.selectedTab
-                                            isPanelSettled: p.panel.isPanelSettled
-                                            isLiveSectionRevealEligible: p.panel.shouldRenderContent
-                                            forcesInstantLiveSectionReveal: p.panel.isExpandedIslandContinuityLaunching
                                             isEnabled: !(modeKind === "tab" && tabName === "Tasks") || root.settings.quickTasksEnabled
                                         }
                                     }

@@ -1,0 +1,19 @@
+import QtQuick
+import Kalvor
+
+// What the island hands every content view: the controller and its model, the settings, the
+// stores, and the island's motion flags. One object, so a view takes what it needs and a new
+// input reaches every view in one place. The controller and the stores may be null (a view shown
+// without an application, as in the previews).
+QtObject {
+    property NotchPanelController controller: null
+    property NotchPanelModel model: null
+    property SettingsStore settings: null
+    property QuickTaskStore quickTaskStore: null
+    property ClipboardStore clipboardStore: null
+    property bool reduceMotion: false
+    // The island is expanded and its motion has come to rest.
+    property bool isPanelSettled: false
+    property bool isLiveSectionRevealEligible: false
+    property bool forcesInstantLiveSectionReveal: false
+}

@@ -1,0 +1,15 @@
+import QtQuick
+import Kalvor
+
+// The Tasks tab. The island hands every content view the same context (IslandTabContext); each view
+// takes what it needs from it.
+Item {
+    id: view
+    required property IslandTabContext context
+
+    IslandModePlaceholder {
+        anchors.fill: parent
+        symbol: "checklist"
+        accent: IslandStyle.mint
+    }
+}
