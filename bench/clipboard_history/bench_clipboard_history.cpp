@@ -438,17 +438,7 @@ public:
         if (!startServer() || !waitForSize(-1, 20000))
             return result;
         client({"config", "maxitems", QString::number(count + 10)});
-        client({"eval", "while (size() > 0) remove(0);"});
-        // Batches of 100: one argument must stay under the kernel's 128 KiB limit.
-        for (int first = 0; first < count; first += 100) {
-            // The client reads backslash escapes in its arguments, so the texts travel
-            // percent-encoded and are decoded by the script.
-            QStringList texts;
-            for (int i = first; i < std::min(count, first + 100); ++i)
-                texts.append(QLatin1Char('"') + QString::fromLatin1(QUrl::toPercentEncoding(clipText(i))) + QLatin1Char('"'));
-            const QString script = QStringLiteral("add.apply(this, [%1].map(decodeURIComponent));").arg(texts.join(QLatin1Char(',')));
-            client({"eval", script}, 120000);
-        }
+        replaceItemsWithTexts(count);
         const qint64 stored = size();
         stopServer();
         if (stored <= 0)
@@ -491,13 +481,11 @@ public:
     }
 
 private:
-    // The server stopped, holding `count` texts.
-    bool fill(int count)
+    // Empties the running server's list and adds texts 0...count-1, in batches of 100 (one
+    // argument must stay under the kernel's 128 KiB limit). The client reads backslash escapes in
+    // its arguments, so the texts travel percent-encoded and are decoded by the script.
+    void replaceItemsWithTexts(int count)
     {
-        if (!startServer() || !waitForSize(-1, 20000))
-            return false;
-        client({"config", "maxitems", QString::number(count + 100)});
-        client({"config", "check_selection", "false"});
         client({"eval", "while (size() > 0) remove(0);"});
         for (int first = 0; first < count; first += 100) {
             QStringList texts;
@@ -506,6 +494,16 @@ private:
             const QString script = QStringLiteral("add.apply(this, [%1].map(decodeURIComponent));").arg(texts.join(QLatin1Char(',')));
             client({"eval", script}, 120000);
         }
+    }
+
+    // The server stopped, holding `count` texts.
+    bool fill(int count)
+    {
+        if (!startServer() || !waitForSize(-1, 20000))
+            return false;
+        client({"config", "maxitems", QString::number(count + 100)});
+        client({"config", "check_selection", "false"});
+        replaceItemsWithTexts(count);
         const qint64 stored = size();
         stopServer();
         return stored == count;

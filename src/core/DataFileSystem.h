@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PrivateFiles.h"
+
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -15,11 +17,7 @@ class DataFileSystem {
 public:
     virtual ~DataFileSystem() = default;
 
-    enum class EntryType { Missing,
-                           File,
-                           Folder,
-                           SymbolicLink,
-                           Other };
+    using EntryType = PrivateFiles::EntryType;
 
     // What is at `path` itself (a link is not followed).
     virtual EntryType entryType(const QString& path) const = 0;
@@ -42,8 +40,8 @@ public:
     virtual bool ensurePrivateFolder(const QString& path, QString* error) = 0;
 };
 
-// The real files, straight POSIX calls (O_NOFOLLOW opens, write to a temporary file, fdatasync,
-// rename over the target).
+// The real files (PrivateFiles: O_NOFOLLOW opens, write to a temporary file, fdatasync, rename
+// over the target).
 class DiskDataFileSystem final : public DataFileSystem {
 public:
     EntryType entryType(const QString& path) const override;

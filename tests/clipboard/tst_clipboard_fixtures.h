@@ -579,4 +579,24 @@ inline QList<ClipboardPersistenceChange::Kind> kinds(const QList<ClipboardPersis
     return result;
 }
 
+// A store holding clips 1...count, listed newest first: clip `count` at position 0.
+inline ClipboardStore& storeWith(StoreHarness& h, int count)
+{
+    ClipboardStore& store = h.build();
+    for (int n = 1; n <= count; ++n)
+        store.add(copiedText(n));
+    return store;
+}
+
+inline QUuid atPosition(ClipboardStore& store, qsizetype position)
+{
+    return store.filteredItems().at(position).id;
+}
+
+// Turns the regression channel on for the harness's store.
+inline void enableRegression(StoreHarness& h)
+{
+    h.environment.set(QStringLiteral("KALVOR_REGRESSION_CONTROL"), QStringLiteral("1"));
+}
+
 } // namespace ClipboardFixtures

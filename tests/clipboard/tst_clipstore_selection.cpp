@@ -8,29 +8,6 @@
 
 using namespace ClipboardFixtures;
 
-namespace {
-
-// Clips 1...count, listed newest first: clip `count` at position 0.
-ClipboardStore& storeWith(StoreHarness& h, int count)
-{
-    ClipboardStore& store = h.build();
-    for (int n = 1; n <= count; ++n)
-        store.add(copiedText(n));
-    return store;
-}
-
-QUuid atPosition(ClipboardStore& store, qsizetype position)
-{
-    return store.filteredItems().at(position).id;
-}
-
-void enableRegression(StoreHarness& h)
-{
-    h.environment.set(QStringLiteral("KALVOR_REGRESSION_CONTROL"), QStringLiteral("1"));
-}
-
-} // namespace
-
 class ClipStoreSelectionTest : public QObject {
     Q_OBJECT
 

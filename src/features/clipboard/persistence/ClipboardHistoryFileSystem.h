@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PrivateFiles.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -14,11 +16,7 @@ class ClipboardHistoryFileSystem {
 public:
     virtual ~ClipboardHistoryFileSystem() = default;
 
-    enum class EntryType { Missing,
-                           File,
-                           Folder,
-                           SymbolicLink,
-                           Other };
+    using EntryType = PrivateFiles::EntryType;
 
     // What is at `path` itself (a link is not followed).
     virtual EntryType entryType(const QString& path) const = 0;

@@ -150,6 +150,16 @@ struct X11SelectionReader::Connection {
             return transfer;
         }
 
+        // Waits for the owner's next chunk of an incremental transfer (null: no answer in time).
+        const auto waitForNewChunk = [&] {
+            return waitFor(answerDeadline(), [&](xcb_generic_event_t* e) {
+                if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+                    return false;
+                auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(e);
+                return notify->window == window && notify->atom == property && notify->state == XCB_PROPERTY_NEW_VALUE;
+            });
+        };
+
         // An incremental transfer we do not want is ended so that the owner is free at once: each
         // chunk's property is deleted unread, as a reader that took it would, until the owner
         // writes its closing empty chunk (or stops answering, or the read's time is up). Owners
@@ -160,12 +170,7 @@ struct X11SelectionReader::Connection {
                 xcb_delete_property(xcb, window, property);
             xcb_flush(xcb);
             while (true) {
-                xcb_generic_event_t* chunkEvent = waitFor(answerDeadline(), [&](xcb_generic_event_t* e) {
-                    if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
-                        return false;
-                    auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(e);
-                    return notify->window == window && notify->atom == property && notify->state == XCB_PROPERTY_NEW_VALUE;
-                });
+                xcb_generic_event_t* chunkEvent = waitForNewChunk();
                 if (!chunkEvent)
                     break;
                 free(chunkEvent);
@@ -191,12 +196,7 @@ struct X11SelectionReader::Connection {
         xcb_delete_property(xcb, window, property);
         xcb_flush(xcb);
         while (true) {
-            xcb_generic_event_t* chunkEvent = waitFor(answerDeadline(), [&](xcb_generic_event_t* e) {
-                if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
-                    return false;
-                auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(e);
-                return notify->window == window && notify->atom == property && notify->state == XCB_PROPERTY_NEW_VALUE;
-            });
+            xcb_generic_event_t* chunkEvent = waitForNewChunk();
             if (!chunkEvent)
                 return abandon(Outcome::TimedOut);
             free(chunkEvent);
