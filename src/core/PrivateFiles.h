@@ -29,8 +29,8 @@ struct Failure {
                       TooLarge,     // larger than allowed (`size` is what was seen)
                       Open,         // cannot open (or create the temporary file)
                       Read,
-                      Write,        // writing or flushing the temporary file
-                      Replace };    // renaming the finished file into place
+                      Write,     // writing or flushing the temporary file
+                      Replace }; // renaming the finished file into place
     Kind kind = Kind::None;
     int code = 0;
     qint64 size = 0;

@@ -110,6 +110,9 @@ private slots:
 
     void init()
     {
+        // A QML error anywhere in the island (a view that cannot be made, a failed binding)
+        // fails the test that caused it.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/.*(Cannot|Error|TypeError|ReferenceError|Unable)")));
         m_defaults = std::make_unique<InMemoryKeyValueStore>();
         m_onboarding = std::make_unique<PermissionsOnboardingDefaults>(*m_defaults, QDir::tempPath());
         m_settings = std::make_unique<SettingsStore>(*m_defaults, *m_onboarding);
@@ -217,6 +220,10 @@ private slots:
         QVERIFY(shown(QStringLiteral("islandHeader")));
         QVERIFY(shown(QStringLiteral("contentArea")));
         QTRY_VERIFY(shown(content));
+        // The mode's own view fills its content.
+        QQuickItem* view = findIn(find(content), QStringLiteral("tabContentView"));
+        QVERIFY(view);
+        QVERIFY(view->width() > 0 && view->height() > 0);
         QTRY_COMPARE(find(QStringLiteral("headerTitle"))->property("text").toString(), title);
         QVERIFY(!find(QStringLiteral("commandStrip")));
         QVERIFY(!find(QStringLiteral("shortcutHelpSheet")));

@@ -16,32 +16,59 @@ Item {
 
     Component {
         id: live
-        LiveActivitiesView { context: tab.context }
+        LiveActivitiesView {
+            objectName: "tabContentView"
+            anchors.fill: parent
+            context: tab.context
+        }
     }
     Component {
         id: tasks
-        TasksPanelView { context: tab.context }
+        TasksPanelView {
+            objectName: "tabContentView"
+            anchors.fill: parent
+            context: tab.context
+        }
     }
     Component {
         id: clipboard
-        ClipboardPanelView { context: tab.context }
+        ClipboardPanelView {
+            objectName: "tabContentView"
+            anchors.fill: parent
+            context: tab.context
+        }
     }
     Component {
         id: settingsPanes
-        SettingsPanelView { context: tab.context }
+        SettingsPanelView {
+            objectName: "tabContentView"
+            anchors.fill: parent
+            context: tab.context
+        }
     }
     Component {
         id: mirror
-        MirrorPanelView { context: tab.context }
+        MirrorPanelView {
+            objectName: "tabContentView"
+            anchors.fill: parent
+            context: tab.context
+        }
     }
 
-    Loader {
-        id: content
-        objectName: "tabContentView"
-        anchors.fill: parent
-        sourceComponent: tab.modeKind === "settings" ? settingsPanes
-                       : tab.modeKind === "mirror" ? mirror
-                       : tab.tabName === "Clipboard" ? clipboard
-                       : tab.tabName === "Tasks" ? tasks : live
+    // The view of the current mode, made from its bound component here (a Loader would make it in
+    // a context of its own, which a bound component refuses).
+    property Item view: null
+    readonly property Component viewComponent: modeKind === "settings" ? settingsPanes
+                                              : modeKind === "mirror" ? mirror
+                                              : tabName === "Clipboard" ? clipboard
+                                              : tabName === "Tasks" ? tasks : live
+    onViewComponentChanged: rebuildView()
+    Component.onCompleted: rebuildView()
+    Component.onDestruction: if (view) view.destroy()
+
+    function rebuildView() {
+        if (view)
+            view.destroy()
+        view = viewComponent.createObject(tab) as Item
     }
 }
