@@ -1,9 +1,12 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Kalvor
 
 // The content of one content mode: the Live, Tasks or Clipboard tab, the settings panes or the
 // mirror, each drawn by its own view from the one context the island hands in.
+//
+// The view is loaded from its file with the context as an initial property. (A Loader cannot
+// instantiate an inline Component of a document with bound components in Qt 6.4: it creates the
+// item in a child context, which the bound check refuses, and the tab stays empty.)
 Item {
     id: tab
     required property IslandTabContext context
@@ -14,34 +17,17 @@ Item {
 
     objectName: "tabContent_" + (modeKind === "tab" ? tabName : modeKind)
 
-    Component {
-        id: live
-        LiveActivitiesView { context: tab.context }
-    }
-    Component {
-        id: tasks
-        TasksPanelView { context: tab.context }
-    }
-    Component {
-        id: clipboard
-        ClipboardPanelView { context: tab.context }
-    }
-    Component {
-        id: settingsPanes
-        SettingsPanelView { context: tab.context }
-    }
-    Component {
-        id: mirror
-        MirrorPanelView { context: tab.context }
-    }
+    readonly property url viewUrl: tab.modeKind === "settings" ? Qt.resolvedUrl("SettingsPanelView.qml")
+                                 : tab.modeKind === "mirror" ? Qt.resolvedUrl("MirrorPanelView.qml")
+                                 : tab.tabName === "Clipboard" ? Qt.resolvedUrl("ClipboardPanelView.qml")
+                                 : tab.tabName === "Tasks" ? Qt.resolvedUrl("TasksPanelView.qml")
+                                 : Qt.resolvedUrl("LiveActivitiesView.qml")
+    onViewUrlChanged: content.setSource(viewUrl, {"context": tab.context})
+    Component.onCompleted: content.setSource(viewUrl, {"context": tab.context})
 
     Loader {
         id: content
         objectName: "tabContentView"
         anchors.fill: parent
-        sourceComponent: tab.modeKind === "settings" ? settingsPanes
-                       : tab.modeKind === "mirror" ? mirror
-                       : tab.tabName === "Clipboard" ? clipboard
-                       : tab.tabName === "Tasks" ? tasks : live
     }
 }
