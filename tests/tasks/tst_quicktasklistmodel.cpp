@@ -92,9 +92,60 @@ private slots:
 
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         s.browser().moveSelection(1);
-        QCOMPARE(changed.count(), 1);
+        // The two rows the selection moved between, each alone.
+        QCOMPARE(changed.count(), 2);
+        for (const QList<QVariant>& signal : changed)
+            QCOMPARE(signal.at(0).toModelIndex(), signal.at(1).toModelIndex());
         QVERIFY(!model.index(0, 0).data(QuickTaskListModel::IsSelectedRole).toBool());
         QVERIFY(model.index(1, 0).data(QuickTaskListModel::IsSelectedRole).toBool());
+    }
+
+    // Changes are applied by row identity: a completion removes one row, a new task inserts one,
+    // an edit changes one row; only another filter or search replaces the rows.
+    void changesAreAppliedByRowIdentity()
+    {
+        Fixture f;
+        const QDateTime t0 = f.time.now();
+        QuickTaskStore& s = f.make({F::task(1, t0, t0.addSecs(60)), F::task(2, t0, t0.addSecs(120)), F::task(3, t0, t0.addSecs(180))});
+        const QuickTaskListModel& model = s.listModel();
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+        s.list().toggleCompleted(*s.list().task(F::id(2)), t0);
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(removed.at(0).at(1).toInt(), 1);
+        QCOMPARE(titles(model), (QStringList{"Task 1", "Task 3"}));
+
+        s.list().update(*s.list().task(F::id(3)), QStringLiteral("Renamed"), std::nullopt, t0.addSecs(180));
+        QCOMPARE(titles(model), (QStringList{"Task 1", "Renamed"}));
+        QVERIFY(changed.count() >= 1);
+        QCOMPARE(changed.last().at(0).toModelIndex().row(), 1);
+
+        s.list().add(QStringLiteral("Fresh"), std::nullopt, t0.addSecs(30), t0);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(model.items(), s.browser().listItems());
+
+        s.browser().setFilter(QuickTaskFilter::Completed);
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(model.items(), s.browser().listItems());
+    }
+
+    // The time-dependent roles are computed when read, with the list's clock.
+    void timeDependentRolesFollowTheClock()
+    {
+        Fixture f;
+        const QDateTime t0 = f.time.now();
+        QuickTaskStore& s = f.make({F::task(1, t0, t0.addSecs(3 * 3600))});
+        const QModelIndex row = s.listModel().index(0, 0);
+        QCOMPARE(row.data(QuickTaskListModel::UrgencyRole).toString(), QStringLiteral("dueToday"));
+        f.time.advance(2 * 3600);
+        QCOMPARE(row.data(QuickTaskListModel::UrgencyRole).toString(), QStringLiteral("dueSoon"));
+        f.time.advance(2 * 3600);
+        QCOMPARE(row.data(QuickTaskListModel::UrgencyRole).toString(), QStringLiteral("overdue"));
+        QVERIFY(!row.data(QuickTaskListModel::AccessoryTextRole).toString().isEmpty());
     }
 };
 

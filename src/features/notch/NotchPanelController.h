@@ -212,8 +212,8 @@ public:
     void presentShortcutHelp();
     void performQuickAddTask();
     bool hasActiveQuickAddSession() const { return m_commandSession.hasActiveQuickAddSession(); }
-    void completeQuickAddComposerSession() override;
-    void focusCreateComposerWhenReady() override;
+    Q_INVOKABLE void completeQuickAddComposerSession() override;
+    Q_INVOKABLE void focusCreateComposerWhenReady() override;
     void enterCommandModeFromClick();
     // The clipboard preview opened or closed; a closed preview gives the island its focus back.
     void clipboardPreviewPresentationChanged(bool previewShown);

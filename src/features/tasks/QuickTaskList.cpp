@@ -258,12 +258,18 @@ void QuickTaskList::toggleCompleted(const QuickTask& task, const QDateTime& now)
 
 bool QuickTaskList::completeIfOpen(const QuickTask& task, const QDateTime& now)
 {
-    const qsizetype index = indexOf(task.id);
-    if (index < 0)
+    if (indexOf(task.id) < 0)
         return false;
-    if (!m_tasks.at(index).isCompleted())
-        toggleCompleted(task, now);
+    setCompleted(task, true, now);
     return true;
+}
+
+void QuickTaskList::setCompleted(const QuickTask& task, bool completed, const QDateTime& now)
+{
+    const qsizetype index = indexOf(task.id);
+    if (index < 0 || m_tasks.at(index).isCompleted() == completed)
+        return;
+    toggleCompleted(task, now);
 }
 
 void QuickTaskList::snooze(const QuickTask& task, const QDateTime& until)

@@ -70,6 +70,10 @@ public:
     // Completes the task only when it is open; a completed task is left as it is. Returns whether
     // the task exists. For actions that mean "done", never "undo" (the reminder pill's Complete).
     bool completeIfOpen(const QuickTask& task, const QDateTime& now);
+    // Brings the task to the wanted state: completes an open task (clearing its snooze) or reopens
+    // a completed one (clearing its archive); a task already in that state, or gone, is left
+    // alone. For delayed writes that must store what was asked, never flip a later change back.
+    void setCompleted(const QuickTask& task, bool completed, const QDateTime& now);
     // Sets the snooze and reopens the task: a completed or archived task comes back as an open one.
     void snooze(const QuickTask& task, const QDateTime& until);
     // Clears the archive time (the task stays completed); nothing for a task that is not archived.

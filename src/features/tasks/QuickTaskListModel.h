@@ -6,10 +6,18 @@
 #include <QList>
 
 class QuickTaskBrowserState;
+class QuickTaskList;
 
 // The Tasks list as rows for a list view: section headers and tasks, in the order the browser
-// state gives them for the current filter and search. Rebuilt when the sections change; the
-// selection is a role that follows the browser's selected task.
+// state gives them for the current filter and search. Changes are applied by row identity: rows
+// whose identity stays keep their place (and their delegates) and only announce changed data;
+// rows that leave or arrive are removed or inserted; a list with other rows in another order (a
+// filter or search change) is replaced. The selection is a role that follows the browser's
+// selected task and touches only the two rows it moves between.
+//
+// The time-dependent roles (urgency, accessory text) are computed when a row is read, with the
+// list's clock and calendar: a row shows the time of its last drawing, as nothing refreshes
+// rows when time passes.
 class QuickTaskListModel final : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -22,10 +30,14 @@ public:
         DueDateRole, // the effective due date; invalid when there is none
         IsCompletedRole,
         IsSelectedRole,
+        IsArchivedRole,
+        UrgencyRole,       // QuickTaskUrgencies::rawValue at the time of reading
+        AccessoryTextRole, // the due or history text at the time of reading
+        PositionRole,      // the row's position in the list (0 for the first)
     };
     Q_ENUM(Role)
 
-    explicit QuickTaskListModel(QuickTaskBrowserState& browser, QObject* parent = nullptr);
+    QuickTaskListModel(QuickTaskBrowserState& browser, const QuickTaskList& list, QObject* parent = nullptr);
     ~QuickTaskListModel() override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -33,11 +45,22 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     const QList<QuickTaskListItem>& items() const { return m_items; }
+    // The row of the task with that id, or -1.
+    Q_INVOKABLE int rowOfTask(const QString& taskID) const;
+
+signals:
+    // The rows were replaced as a whole (a filter or search change).
+    void rowsReplaced();
 
 private:
     void rebuild();
     void selectionChanged();
+    void emitRowChanged(const QString& taskID, const QList<int>& roles);
 
     QuickTaskBrowserState& m_browser;
+    const QuickTaskList& m_list;
+    QString m_selectedRowID;
+    QString m_filterKey;
+    QString m_searchKey;
     QList<QuickTaskListItem> m_items;
 };

@@ -9,7 +9,7 @@ QuickTaskStore::QuickTaskStore(std::shared_ptr<QuickTaskPersistence> persistence
     , m_browser(m_list)
     , m_composer()
     , m_handoff(m_list, m_browser)
-    , m_listModel(m_browser)
+    , m_listModel(m_browser, m_list)
 {
     connect(&m_composer, &QuickTaskComposerState::createTaskRequested, &m_browser, &QuickTaskBrowserState::prepareForCreateComposer);
     // Closed under an open detail, the detail area stays; otherwise the list shows again.

@@ -48,3 +48,32 @@ struct IslandClipboardStoreForeign {
     QML_NAMED_ELEMENT(ClipboardStore)
     QML_UNCREATABLE("provided by the application")
 };
+
+// The task store's parts the Tasks tab reads.
+struct IslandQuickTaskListForeign {
+    Q_GADGET
+    QML_FOREIGN(QuickTaskList)
+    QML_NAMED_ELEMENT(QuickTaskList)
+    QML_UNCREATABLE("provided by the application")
+};
+
+struct IslandQuickTaskBrowserStateForeign {
+    Q_GADGET
+    QML_FOREIGN(QuickTaskBrowserState)
+    QML_NAMED_ELEMENT(QuickTaskBrowserState)
+    QML_UNCREATABLE("provided by the application")
+};
+
+struct IslandQuickTaskLiveHandoffForeign {
+    Q_GADGET
+    QML_FOREIGN(QuickTaskLiveHandoff)
+    QML_NAMED_ELEMENT(QuickTaskLiveHandoff)
+    QML_UNCREATABLE("provided by the application")
+};
+
+struct IslandQuickTaskListModelForeign {
+    Q_GADGET
+    QML_FOREIGN(QuickTaskListModel)
+    QML_NAMED_ELEMENT(QuickTaskListModel)
+    QML_UNCREATABLE("provided by the application")
+};

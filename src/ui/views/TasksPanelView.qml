@@ -1,15 +1,503 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Templates as T
 import Kalvor
 
-// The Tasks tab. The island hands every content view the same context (IslandTabContext); each view
-// takes what it needs from it.
+// The Tasks tab. It draws only: every decision is its view-model's (TasksPanelViewModel), built
+// over the task store the island hands in. The island builds this view only while the Tasks tab
+// is shown, so leaving the tab drops its state.
 Item {
     id: view
+    objectName: "tasksPanelView"
     required property IslandTabContext context
+    readonly property TasksPanelViewModel viewModel: vm
+    readonly property QuickTaskStore store: context.quickTaskStore
+    readonly property QuickTaskBrowserState browser: store ? store.browser : null
 
-    IslandModePlaceholder {
+    TasksPanelViewModel {
+        id: vm
+        store: view.context.quickTaskStore
+        settings: view.context.settings
+        isEnabled: view.context.settings ? view.context.settings.quickTasksEnabled : true
+        isPanelSettled: view.context.isPanelSettled
+        reduceMotion: view.context.reduceMotion
+        onComposerStateChanged: if (view.context.controller) view.context.controller.refreshRegressionSnapshot()
+        onCreateFlowEnded: if (view.context.controller) view.context.controller.completeQuickAddComposerSession()
+        onCreateComposerPresented: if (view.context.controller) view.context.controller.focusCreateComposerWhenReady()
+        onScrollToTaskRequested: function(taskID, animated) { taskList.scrollToTask(taskID, animated) }
+        onIsListFocusedChanged: if (isListFocused) listBody.forceActiveFocus()
+    }
+    Component.onCompleted: vm.appear()
+    Connections {
+        target: vm
+        function onDeleteConfirmationChanged() {
+            if (vm.showsDeleteConfirmation)
+                deleteDialog.open()
+            else
+                deleteDialog.close()
+        }
+    }
+
+    // ---- Disabled notice ----
+    Item {
         anchors.fill: parent
-        symbol: "checklist"
-        accent: IslandStyle.mint
+        visible: vm.surface === "disabled"
+        IslandJewelSurface {
+            anchors.centerIn: parent
+            width: parent.width
+            height: parent.height
+            accent: IslandStyle.mint
+            cornerRadius: 16
+        }
+        Column {
+            anchors.centerIn: parent
+            spacing: 9
+            IslandSymbol {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 34; height: 34
+                name: "checklist"
+                pointSize: 30
+                color: IslandStyle.mint
+            }
+            IslandText {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Quick Tasks is off"
+                font: IslandStyle.font("title")
+            }
+            IslandText {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Turn it on in Settings to capture lightweight tasks"
+                font: IslandStyle.font("small")
+                color: IslandStyle.textTertiary
+            }
+        }
+    }
+
+    // ---- Composer ----
+    Item {
+        id: composerSurface
+        anchors.fill: parent
+        clip: true
+        visible: vm.surface === "composer"
+        TaskCreateView {
+            objectName: "taskCreateView"
+            anchors.fill: parent
+            viewModel: vm
+            isShown: composerSurface.visible
+            isConfirming: vm.hasCreateConfirmation
+        }
+        TaskCreateConfirmationOverlay {
+            anchors.fill: parent
+            visible: vm.hasCreateConfirmation
+            enabled: !vm.isCreateConfirmationExiting
+            taskTitle: vm.createConfirmationTitle
+            isExiting: vm.isCreateConfirmationExiting
+            reduceMotion: vm.reduceMotion
+        }
+    }
+
+    // ---- List and detail ----
+    Item {
+        id: listAndDetail
+        anchors.fill: parent
+        visible: vm.surface === "list"
+
+        Item {
+            id: listMode
+            anchors.fill: parent
+            anchors.bottomMargin: 2
+            visible: vm.isTaskListVisible
+
+            // Search row.
+            Item {
+                id: searchRow
+                objectName: "tasksSearchRow"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                height: 34
+                IslandJewelSurface {
+                    anchors.fill: parent
+                    accent: IslandStyle.cyan
+                    cornerRadius: 10
+                    isHovered: vm.isSearchFocused || searchHover.hovered
+                }
+                HoverHandler { id: searchHover }
+                IslandSymbol {
+                    id: searchIcon
+                    anchors.left: parent.left
+                    anchors.leftMargin: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 14; height: 14
+                    name: "magnifyingglass"
+                    pointSize: 13
+                    color: IslandStyle.textTertiary
+                }
+                IslandText {
+                    anchors.left: searchField.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: view.browser !== null && view.browser.searchQuery.length === 0 && !vm.isSearchFocused
+                    text: "/ to search"
+                    font: IslandStyle.font("body")
+                    color: IslandStyle.textPlaceholder
+                }
+                IslandPlainTextField {
+                    id: searchField
+                    objectName: "tasksSearchField"
+                    anchors.left: searchIcon.right
+                    anchors.leftMargin: 8
+                    anchors.right: clearButton.left
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    height: 18
+                    text: view.browser ? view.browser.searchQuery : ""
+                    editor.maximumLength: 400
+                    isFocused: vm.isSearchFocused
+                    onFocusChange: function(focused) { vm.isSearchFocused = focused }
+                    onTextChanged: if (view.browser && text !== view.browser.searchQuery) view.browser.searchQuery = text
+                }
+                Item {
+                    id: clearButton
+                    objectName: "tasksSearchClearButton"
+                    readonly property bool shown: view.browser !== null && view.browser.searchQuery.length > 0
+                    anchors.right: parent.right
+                    anchors.rightMargin: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 16; height: 16
+                    opacity: shown ? 1 : 0
+                    enabled: shown
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "Clear search"
+                    IslandSymbol {
+                        anchors.fill: parent
+                        name: "xmark.circle.fill"
+                        pointSize: 14
+                        color: clearHover.hovered ? IslandStyle.textSecondary : IslandStyle.textTertiary
+                    }
+                    HoverHandler { id: clearHover }
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: vm.clearSearchFromButton()
+                    }
+                }
+            }
+
+            // Filter chips.
+            Row {
+                id: filterRow
+                objectName: "tasksFilterRow"
+                anchors.top: searchRow.bottom
+                anchors.topMargin: 6
+                anchors.left: parent.left
+                anchors.right: parent.right
+                height: 28
+                spacing: 6
+                Repeater {
+                    model: [["Today", "1"], ["Upcoming", "2"], ["Completed", "3"]]
+                    delegate: QuickTaskFilterChip {
+                        required property var modelData
+                        objectName: "filterChip_" + modelData[0]
+                        width: (filterRow.width - 12) / 3
+                        height: 28
+                        title: modelData[0]
+                        shortcutLabel: modelData[1]
+                        isSelected: view.browser !== null && view.browser.filterRawValue === modelData[0]
+                        reduceMotion: vm.reduceMotion
+                        onActivated: vm.chooseFilter(modelData[0])
+                    }
+                }
+            }
+
+            Rectangle {
+                id: topSeparator
+                anchors.top: filterRow.bottom
+                anchors.topMargin: 6
+                anchors.left: parent.left
+                anchors.right: parent.right
+                height: 1
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: "transparent" }
+                    GradientStop { position: 0.5; color: IslandStyle.white(0.12) }
+                    GradientStop { position: 1; color: "transparent" }
+                }
+            }
+
+            // The list area: the grouped list or the empty state; keys go to the view-model.
+            FocusScope {
+                id: listBody
+                objectName: "tasksListBody"
+                anchors.top: topSeparator.bottom
+                anchors.topMargin: 6
+                anchors.bottom: bottomSeparator.top
+                anchors.bottomMargin: 6
+                anchors.left: parent.left
+                anchors.right: parent.right
+                activeFocusOnTab: false
+                onActiveFocusChanged: vm.isListFocused = activeFocus
+                Keys.onPressed: function(event) {
+                    event.accepted = vm.handleListKeyPress(event.key, event.modifiers, event.isAutoRepeat)
+                }
+
+                ListView {
+                    id: taskList
+                    objectName: "tasksList"
+                    anchors.fill: parent
+                    visible: count > 0
+                    clip: true
+                    spacing: 2
+                    topMargin: 2
+                    bottomMargin: 2
+                    boundsBehavior: Flickable.StopAtBounds
+                    cacheBuffer: 120
+                    model: view.store ? view.store.listModel : null
+
+                    function scrollToTask(taskID: string, animated: bool) {
+                        if (!view.store)
+                            return
+                        const row = view.store.listModel.rowOfTask(taskID)
+                        if (row < 0)
+                            return
+                        scrollAnimation.stop()
+                        const from = contentY
+                        positionViewAtIndex(row, ListView.Beginning)
+                        if (!animated)
+                            return
+                        const to = contentY
+                        contentY = from
+                        scrollAnimation.from = from
+                        scrollAnimation.to = to
+                        scrollAnimation.start()
+                    }
+                    IslandNumberAnimation {
+                        id: scrollAnimation
+                        target: taskList
+                        property: "contentY"
+                        curve: TasksTabStyle.scrollAnimation(vm.reduceMotion)
+                    }
+
+                    delegate: Item {
+                        id: cell
+                        required property int index
+                        required property bool isSectionHeader
+                        required property string title
+                        required property string taskID
+                        required property bool isCompleted
+                        required property bool isSelected
+                        required property bool isArchived
+                        required property string urgency
+                        required property string accessoryText
+                        width: taskList.width
+                        height: isSectionHeader ? header.implicitHeight : 26
+
+                        QuickTaskSectionHeaderRow {
+                            id: header
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            anchors.leftMargin: 4
+                            visible: cell.isSectionHeader
+                            title: cell.isSectionHeader ? cell.title : ""
+                            addsTopInset: cell.index > 0
+                        }
+                        QuickTaskRow {
+                            objectName: "taskRow_" + cell.taskID
+                            anchors.fill: parent
+                            visible: !cell.isSectionHeader
+                            taskID: cell.taskID
+                            title: cell.isSectionHeader ? "" : cell.title
+                            accessoryText: cell.accessoryText
+                            urgency: cell.urgency
+                            filter: view.browser ? view.browser.filterRawValue : "Today"
+                            isCompleted: cell.isCompleted
+                            isArchived: cell.isArchived
+                            isSelected: cell.isSelected
+                            isCompleting: vm.rowStateRevision >= 0 && vm.isCompleting(cell.taskID)
+                            isReopening: vm.rowStateRevision >= 0 && vm.isReopening(cell.taskID)
+                            isHighlighted: vm.rowStateRevision >= 0 && vm.isHighlighted(cell.taskID)
+                            reduceMotion: vm.reduceMotion
+                            onSelectRequested: vm.selectRow(cell.taskID)
+                            onCompleteRequested: vm.completeRow(cell.taskID)
+                        }
+                    }
+                }
+
+                QuickTaskListEmptyStateView {
+                    objectName: "tasksEmptyState"
+                    anchors.fill: parent
+                    visible: taskList.count === 0
+                    filter: view.browser ? view.browser.filterRawValue : "Today"
+                    totalTaskCount: vm.totalTaskCount
+                    searchQuery: view.browser ? view.browser.searchQuery : ""
+                    autoArchiveAfterDays: vm.emptyStateAutoArchiveDays
+                    quickAddShortcutText: vm.quickAddShortcutText
+                }
+
+                // The create confirmation over the list.
+                TaskCreateConfirmationOverlay {
+                    anchors.fill: parent
+                    visible: vm.hasCreateConfirmation
+                    enabled: !vm.isCreateConfirmationExiting
+                    taskTitle: vm.createConfirmationTitle
+                    isExiting: vm.isCreateConfirmationExiting
+                    reduceMotion: vm.reduceMotion
+                }
+            }
+
+            Rectangle {
+                id: bottomSeparator
+                anchors.bottom: addArea.top
+                anchors.bottomMargin: 6
+                anchors.left: parent.left
+                anchors.right: parent.right
+                height: 1
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: "transparent" }
+                    GradientStop { position: 0.5; color: IslandStyle.white(0.12) }
+                    GradientStop { position: 1; color: "transparent" }
+                }
+            }
+
+            // The add button.
+            Item {
+                id: addArea
+                objectName: "tasksAddButton"
+                anchors.bottom: parent.bottom
+                anchors.left: parent.left
+                anchors.right: parent.right
+                height: 32
+                readonly property bool hovered: addHover.hovered
+                Accessible.role: Accessible.Button
+                Accessible.name: "Add New Task"
+                y: IslandStyle.hoverOffset(hovered, vm.reduceMotion)
+                IslandJewelSurface {
+                    anchors.fill: parent
+                    accent: IslandStyle.mint
+                    cornerRadius: 14
+                    isHovered: addArea.hovered
+                    isProminent: true
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 14
+                    antialiasing: true
+                    color: IslandStyle.withOpacity(IslandStyle.mint, addArea.hovered ? 0.24 : 0.16)
+                    border.width: 1
+                    border.color: IslandStyle.withOpacity(IslandStyle.mint, addArea.hovered ? 0.5 : 0.34)
+                }
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 8
+                    IslandSymbol {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 15; height: 15
+                        name: "plus.circle.fill"
+                        pointSize: 14
+                        color: IslandStyle.mint
+                    }
+                    IslandText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Add New Task"
+                        font: IslandStyle.font("smallSemibold")
+                    }
+                    IslandText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: vm.quickAddShortcutText
+                        font: IslandStyle.font("monoMicro")
+                        color: IslandStyle.textSecondary
+                    }
+                }
+                HoverHandler { id: addHover }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: vm.addNewTask()
+                }
+            }
+        }
+
+        // The detail over the list.
+        TaskDetailOverlay {
+            id: detailOverlay
+            objectName: "taskDetailOverlay"
+            anchors.fill: parent
+            visible: vm.presentedDetailTaskID.length > 0
+            taskTitle: vm.presentedDetailTitle
+            overlayOpacity: vm.detailOverlayOpacity
+            suppressesActionHoverEffects: vm.isTaskDetailDismissing
+            landingFocusSource: vm.detailLandingFocusSource
+            onBack: vm.closeTaskDetail()
+            Behavior on overlayOpacity {
+                enabled: vm.detailOpacityAnimation !== "none"
+                IslandNumberAnimation {
+                    curve: vm.detailOpacityAnimation === "fadeOut" ? TasksTabStyle.detailFadeOutAnimation(vm.reduceMotion)
+                                                                   : TasksTabStyle.detailFadeInAnimation(vm.reduceMotion)
+                }
+            }
+        }
+    }
+
+    // The delete question: an in-island modal, so the non-activating island keeps its focus and
+    // its outside-click dismissal. "Cancel" has the focus first; Escape is "Cancel".
+    Basic.Popup {
+        id: deleteDialog
+        objectName: "tasksDeleteConfirmation"
+        parent: view
+        anchors.centerIn: parent
+        width: Math.min(view.width - 40, 300)
+        modal: true
+        focus: true
+        closePolicy: Basic.Popup.CloseOnEscape
+        padding: 14
+        onClosed: vm.cancelDelete()
+        onOpened: cancelButton.forceActiveFocus()
+        T.Overlay.modal: Rectangle { color: IslandStyle.black(0.45) }
+        background: Rectangle {
+            radius: 14
+            color: TasksTabStyle.detailBackdrop()
+            border.width: 1
+            border.color: IslandStyle.white(0.12)
+        }
+        Column {
+            width: deleteDialog.availableWidth
+            spacing: 12
+            IslandText {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: "Delete this task?"
+                font: IslandStyle.font("bodySemibold")
+            }
+            IslandText {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: vm.taskPendingDeletionTitle
+                font: IslandStyle.font("small")
+                color: IslandStyle.textSecondary
+                elide: Text.ElideRight
+            }
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 10
+                TasksDialogButton {
+                    id: cancelButton
+                    objectName: "tasksDeleteCancelButton"
+                    text: "Cancel"
+                    KeyNavigation.tab: deleteButton
+                    KeyNavigation.backtab: deleteButton
+                    onActivated: deleteDialog.close()
+                }
+                TasksDialogButton {
+                    id: deleteButton
+                    objectName: "tasksDeleteConfirmButton"
+                    text: "Delete"
+                    isDestructive: true
+                    KeyNavigation.tab: cancelButton
+                    KeyNavigation.backtab: cancelButton
+                    onActivated: vm.confirmDelete()
+                }
+            }
+        }
     }
 }

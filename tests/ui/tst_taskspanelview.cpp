@@ -1,0 +1,198 @@
+// The Tasks tab's view loaded offscreen over a real task store: the rows and headers it makes,
+// how few delegates a long list keeps alive, the search field and chips writing the store, the
+// add button, and user text shown literally.
+#include "../tasks/TaskStoreFixture.h"
+#include "IslandUi.h"
+#include "core/PermissionsOnboardingDefaults.h"
+#include "core/SettingsStore.h"
+#include "platform/fake/InMemoryKeyValueStore.h"
+#include "views/TasksPanelViewModel.h"
+
+#include <QDir>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using F = TaskFixtures;
+
+namespace {
+const char* hostSource = R"(
+import QtQuick
+import Kalvor
+
+Item {
+    id: host
+    required property QuickTaskStore store
+    required property SettingsStore settings
+    width: 640; height: 320
+    IslandTabContext {
+        id: context
+        settings: host.settings
+        quickTaskStore: host.store
+        isPanelSettled: true
+    }
+    TasksPanelView {
+        anchors.fill: parent
+        context: context
+    }
+}
+)";
+} // namespace
+
+class TasksPanelViewTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<InMemoryKeyValueStore> m_defaults;
+    std::unique_ptr<PermissionsOnboardingDefaults> m_onboarding;
+    std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<TaskStoreFixture> m_fixture;
+    std::unique_ptr<QQuickView> m_view;
+
+    static QQuickItem* findIn(QQuickItem* item, const QString& name)
+    {
+        if (!item)
+            return nullptr;
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = findIn(child, name))
+                return found;
+        return nullptr;
+    }
+    QQuickItem* find(const QString& name) const { return findIn(m_view->rootObject(), name); }
+    static int countVisibleNamed(QQuickItem* item, const QString& prefix)
+    {
+        if (!item)
+            return 0;
+        int count = item->objectName().startsWith(prefix) && item->isVisible() ? 1 : 0;
+        for (QQuickItem* child : item->childItems())
+            count += countVisibleNamed(child, prefix);
+        return count;
+    }
+    TasksPanelViewModel* viewModel() const
+    {
+        QQuickItem* tab = find(QStringLiteral("tasksPanelView"));
+        return tab ? tab->property("viewModel").value<TasksPanelViewModel*>() : nullptr;
+    }
+    QuickTaskStore& store() const { return *m_fixture->store; }
+
+    void load(QList<QuickTask> tasks)
+    {
+        m_fixture = std::make_unique<TaskStoreFixture>();
+        m_fixture->make(std::move(tasks));
+        const QString path = m_dir.filePath(QStringLiteral("TasksHost.qml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(hostSource);
+        file.close();
+        m_view = std::make_unique<QQuickView>();
+        IslandUi::install(*m_view->engine());
+        m_view->setInitialProperties({{QStringLiteral("store"), QVariant::fromValue(m_fixture->store.get())},
+                                      {QStringLiteral("settings"), QVariant::fromValue(m_settings.get())}});
+        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+        m_view->resize(640, 320);
+        m_view->setSource(QUrl::fromLocalFile(path));
+        QVERIFY2(m_view->status() == QQuickView::Ready,
+                 qPrintable(m_view->errors().isEmpty() ? QString() : m_view->errors().first().toString()));
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    }
+
+private slots:
+    void init()
+    {
+        m_defaults = std::make_unique<InMemoryKeyValueStore>();
+        m_onboarding = std::make_unique<PermissionsOnboardingDefaults>(*m_defaults, QDir::tempPath());
+        m_settings = std::make_unique<SettingsStore>(*m_defaults, *m_onboarding);
+    }
+    void cleanup()
+    {
+        m_view.reset();
+        m_fixture.reset();
+        m_settings.reset();
+        m_onboarding.reset();
+        m_defaults.reset();
+    }
+
+    // Today shows rows only; Upcoming starts each section with its header.
+    void filtersShowTheirRowsAndHeaders()
+    {
+        const QDateTime now = TaskStoreFixture().now();
+        load({F::task(1, now, now.addSecs(3600)), F::task(2, now, now.addDays(3)), F::task(3, now, now.addDays(10))});
+        QTRY_COMPARE(countVisibleNamed(m_view->rootObject(), QStringLiteral("taskRow_")), 1);
+        QQuickItem* chip = find(QStringLiteral("filterChip_Upcoming"));
+        QVERIFY(chip);
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, chip->mapToScene(QPointF(chip->width() / 2, chip->height() / 2)).toPoint());
+        QTRY_COMPARE(store().browser().filter(), QuickTaskFilter::Upcoming);
+        QTRY_COMPARE(countVisibleNamed(m_view->rootObject(), QStringLiteral("taskRow_")), 3);
+    }
+
+    // A long list keeps delegates only near the visible rows.
+    void tenThousandTasksKeepFewDelegates()
+    {
+        const QDateTime now = TaskStoreFixture().now();
+        QList<QuickTask> tasks;
+        for (int n = 1; n <= 10000; ++n)
+            tasks.append(F::task(n, now, now.addSecs(60 + n)));
+        load(tasks);
+        QQuickItem* list = find(QStringLiteral("tasksList"));
+        QVERIFY(list);
+        QTRY_COMPARE(list->property("count").toInt(), 10000);
+        const int live = countVisibleNamed(list, QStringLiteral("taskRow_"));
+        QVERIFY2(live > 0 && live < 40, qPrintable(QString::number(live)));
+    }
+
+    // Every keystroke reaches the store; the clear button is hidden and unclickable while the
+    // query is empty, and the field keeps its width when it shows.
+    void searchWritesTheStoreAtEachKeystroke()
+    {
+        const QDateTime now = TaskStoreFixture().now();
+        load({F::task(1, now, now.addSecs(3600))});
+        QQuickItem* field = find(QStringLiteral("tasksSearchField"));
+        QQuickItem* clear = find(QStringLiteral("tasksSearchClearButton"));
+        QVERIFY(field && clear);
+        QCOMPARE(clear->opacity(), 0.0);
+        QVERIFY(!clear->isEnabled());
+        const qreal width = field->width();
+        viewModel()->setSearchFocused(true);
+        QTRY_VERIFY(field->property("isFocused").toBool());
+        QTRY_VERIFY(m_view->activeFocusItem());
+        QTest::keyClick(m_view.get(), 'T');
+        QTest::keyClick(m_view.get(), 'a');
+        QTRY_COMPARE(store().browser().searchQuery(), QStringLiteral("Ta"));
+        QCOMPARE(clear->opacity(), 1.0);
+        QCOMPARE(field->width(), width);
+    }
+
+    // The add button opens the composer.
+    void addButtonOpensTheComposer()
+    {
+        load({});
+        QQuickItem* add = find(QStringLiteral("tasksAddButton"));
+        QVERIFY(add);
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, add->mapToScene(QPointF(add->width() / 2, add->height() / 2)).toPoint());
+        QTRY_VERIFY(store().composer().isTaskCreateOpen());
+        QTRY_VERIFY(find(QStringLiteral("taskCreateView")));
+    }
+
+    // A title holding markup is shown as it stands and loads nothing.
+    void htmlTitlesAreShownLiterally()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        const QDateTime now = TaskStoreFixture().now();
+        QuickTask task = F::task(1, now, now.addSecs(3600));
+        task.title = QStringLiteral("<b>bold</b><img src=\"http://127.0.0.1:%1/x.png\">").arg(server.serverPort());
+        load({task});
+        QTRY_COMPARE(countVisibleNamed(m_view->rootObject(), QStringLiteral("taskRow_")), 1);
+        QTest::qWait(200);
+        QVERIFY(!server.hasPendingConnections());
+    }
+};
+
+QTEST_MAIN(TasksPanelViewTest)
+#include "tst_taskspanelview.moc"
