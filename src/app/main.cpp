@@ -95,7 +95,8 @@ int main(int argc, char** argv)
     DesktopApplicationActivation activation;
     X11PermissionProbe permissions;
 
-    // One QML engine for the island and the settings window: types, fonts and images load once.
+    // The settings window's QML engine, kept across reopenings so its types load once. (The island
+    // keeps its own: its bound components are made in the window's own engine context.)
     QQmlEngine engine;
     IslandUi::install(engine);
     // The island: its window on the X server, the pointer, the screens and window focus.
@@ -105,7 +106,7 @@ int main(int argc, char** argv)
     X11ApplicationTracker applications;
     X11WindowListSource windowList;
     DesktopReduceMotionSetting reduceMotion(ProcessEnvironment::shared());
-    IslandPlatform island{pointer, screens, focus, &reduceMotion, [&engine] { return std::make_unique<QuickPanelWindow>(&engine); },
+    IslandPlatform island{pointer, screens, focus, &reduceMotion, [] { return std::make_unique<QuickPanelWindow>(); },
                           [&reduceMotion](NotchPanelController& controller, AppContainer& container) {
                               // The island's root view; it follows the desktop's reduce-animations preference.
                               auto& window = static_cast<QuickPanelWindow&>(controller.window());

@@ -17,7 +17,11 @@ struct CameraDeviceInfo {
 };
 
 // Camera access as the system grants it.
-enum class CameraAuthorization { NotDetermined, Restricted, Denied, Authorized, Other };
+enum class CameraAuthorization { NotDetermined,
+                                 Restricted,
+                                 Denied,
+                                 Authorized,
+                                 Other };
 
 // The cameras and the one capture session of the camera mirror. Every call is made on the GUI
 // thread. The session calls complete later, each with its own outcome, on the GUI thread; the

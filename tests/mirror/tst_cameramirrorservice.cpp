@@ -1,6 +1,6 @@
-#include "support/LogCapture.h"
 #include "features/mirror/CameraMirrorService.h"
 #include "platform/fake/FakeCameraBackend.h"
+#include "support/LogCapture.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -30,15 +30,24 @@ private slots:
         const auto notch = CameraMirrorDisplayContext::HardwareNotch;
         const auto external = CameraMirrorDisplayContext::ExternalDisplay;
         const QList<CameraDeviceInfo> mixed{camera("usb", false), camera("lid", true), camera("front", false, 2)};
-        QTest::newRow("notch: built-in") << mixed << notch << "" << "lid";
-        QTest::newRow("notch: built-in front first") << QList{camera("lid", true), camera("lidfront", true, 2)} << notch << "" << "lidfront";
-        QTest::newRow("notch: front without built-in") << QList{camera("usb", false), camera("front", false, 2)} << notch << "" << "front";
-        QTest::newRow("notch: else the first") << QList{camera("a", false), camera("b", false)} << notch << "" << "a";
-        QTest::newRow("external: not built-in") << QList{camera("lid", true), camera("usb", false)} << external << "" << "usb";
-        QTest::newRow("external: built-in only") << QList{camera("lid", true)} << external << "" << "lid";
-        QTest::newRow("selection first") << mixed << external << "front" << "front";
-        QTest::newRow("unknown selection ignored") << mixed << notch << "gone" << "lid";
-        QTest::newRow("empty") << QList<CameraDeviceInfo>() << notch << "" << "";
+        QTest::newRow("notch: built-in") << mixed << notch << ""
+                                         << "lid";
+        QTest::newRow("notch: built-in front first") << QList{camera("lid", true), camera("lidfront", true, 2)} << notch << ""
+                                                     << "lidfront";
+        QTest::newRow("notch: front without built-in") << QList{camera("usb", false), camera("front", false, 2)} << notch << ""
+                                                       << "front";
+        QTest::newRow("notch: else the first") << QList{camera("a", false), camera("b", false)} << notch << ""
+                                               << "a";
+        QTest::newRow("external: not built-in") << QList{camera("lid", true), camera("usb", false)} << external << ""
+                                                << "usb";
+        QTest::newRow("external: built-in only") << QList{camera("lid", true)} << external << ""
+                                                 << "lid";
+        QTest::newRow("selection first") << mixed << external << "front"
+                                         << "front";
+        QTest::newRow("unknown selection ignored") << mixed << notch << "gone"
+                                                   << "lid";
+        QTest::newRow("empty") << QList<CameraDeviceInfo>() << notch << ""
+                               << "";
     }
     void theCameraChoiceFollowsTheDisplay()
     {
@@ -89,7 +98,7 @@ private slots:
         backend.holdStarts = true;
         CameraMirrorService service(backend);
         service.start(CameraMirrorDisplayContext::ExternalDisplay); // job 1 holds its start
-        service.selectCamera("b");                                   // job 2 waits behind it
+        service.selectCamera("b");                                  // job 2 waits behind it
         QCOMPARE(backend.heldStarts(), 1);
         backend.release(0, true); // job 1's outcome is stale
         QVERIFY(!service.isRunning());
@@ -125,11 +134,14 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("logLine");
-        QTest::newRow("input fails") << "Permission denied" << false << "unavailable" << "Permission denied"
+        QTest::newRow("input fails") << "Permission denied" << false << "unavailable"
+                                     << "Permission denied"
                                      << "Failed to configure camera mirror: Permission denied";
-        QTest::newRow("camera gone after the choice") << "" << true << "unavailable" << "This camera is no longer available"
+        QTest::newRow("camera gone after the choice") << "" << true << "unavailable"
+                                                      << "This camera is no longer available"
                                                       << "Failed to configure camera mirror: This camera is no longer available";
-        QTest::newRow("start fails") << "" << false << "authorized" << "Kalvor could not start this camera"
+        QTest::newRow("start fails") << "" << false << "authorized"
+                                     << "Kalvor could not start this camera"
                                      << "Failed to start camera mirror: Kalvor could not start this camera";
     }
     void failuresReportAndLeaveTheCameraOff()

@@ -120,15 +120,24 @@ private slots:
         QTest::addColumn<double>("maximum");
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<QString>("text");
-        QTest::newRow("minutes") << 15.0 << 0.0 << 60.0 << "m" << "15m";
-        QTest::newRow("half rounds away from zero") << 2.5 << 0.0 << 60.0 << "m" << "3m";
-        QTest::newRow("below half") << 2.49 << 0.0 << 60.0 << "m" << "2m";
-        QTest::newRow("seconds keep two decimals") << 0.25 << 0.0 << 2.0 << "s" << "0.25s";
-        QTest::newRow("NaN shows the lower bound") << std::nan("") << 1.0 << 90.0 << "d" << "1d";
-        QTest::newRow("infinite clamps") << std::numeric_limits<double>::infinity() << 1.0 << 90.0 << "d" << "90d";
-        QTest::newRow("1e300 clamps") << 1e300 << 0.0 << 60.0 << "m" << "60m";
-        QTest::newRow("negative clamps") << -4.0 << 0.0 << 60.0 << "m" << "0m";
-        QTest::newRow("no grouping") << 12345.0 << 0.0 << 1e6 << "d" << "12345d";
+        QTest::newRow("minutes") << 15.0 << 0.0 << 60.0 << "m"
+                                 << "15m";
+        QTest::newRow("half rounds away from zero") << 2.5 << 0.0 << 60.0 << "m"
+                                                    << "3m";
+        QTest::newRow("below half") << 2.49 << 0.0 << 60.0 << "m"
+                                    << "2m";
+        QTest::newRow("seconds keep two decimals") << 0.25 << 0.0 << 2.0 << "s"
+                                                   << "0.25s";
+        QTest::newRow("NaN shows the lower bound") << std::nan("") << 1.0 << 90.0 << "d"
+                                                   << "1d";
+        QTest::newRow("infinite clamps") << std::numeric_limits<double>::infinity() << 1.0 << 90.0 << "d"
+                                         << "90d";
+        QTest::newRow("1e300 clamps") << 1e300 << 0.0 << 60.0 << "m"
+                                      << "60m";
+        QTest::newRow("negative clamps") << -4.0 << 0.0 << 60.0 << "m"
+                                         << "0m";
+        QTest::newRow("no grouping") << 12345.0 << 0.0 << 1e6 << "d"
+                                     << "12345d";
     }
     void sliderValuesReadAsWritten()
     {
@@ -144,8 +153,10 @@ private slots:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("plain") << "T" << "T";
-        QTest::newRow("control characters") << "A\nB\tC" << "ABC";
+        QTest::newRow("plain") << "T"
+                               << "T";
+        QTest::newRow("control characters") << "A\nB\tC"
+                                            << "ABC";
         QTest::newRow("long") << QString(100, QLatin1Char('x')) << QString(64, QLatin1Char('x')) + QChar(0x2026);
         QTest::newRow("emoji kept whole") << QString(63, QLatin1Char('x')) + QStringLiteral("😀😀") << QString(63, QLatin1Char('x')) + QChar(0x2026);
     }
@@ -161,9 +172,15 @@ private slots:
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("subtitle");
         QTest::addColumn<QString>("button");
-        QTest::newRow("none") << "" << "" << "Check for Updates";
-        QTest::newRow("blank") << "  \n" << "" << "Check for Updates";
-        QTest::newRow("padded") << "  2.1 " << "Version 2.1 is available" << "Update Now";
+        QTest::newRow("none") << ""
+                              << ""
+                              << "Check for Updates";
+        QTest::newRow("blank") << "  \n"
+                               << ""
+                               << "Check for Updates";
+        QTest::newRow("padded") << "  2.1 "
+                                << "Version 2.1 is available"
+                                << "Update Now";
     }
     void updateRowFollowsTheAvailableVersion()
     {

@@ -132,10 +132,18 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("call");
-        QTest::newRow("not determined") << int(CameraAuthorization::NotDetermined) << true << "Quick Mirror" << "Connect" << "requestAccess";
-        QTest::newRow("denied") << int(CameraAuthorization::Denied) << true << "Camera access is off" << "Open Settings" << "settings";
-        QTest::newRow("restricted") << int(CameraAuthorization::Restricted) << true << "Camera access is off" << "Open Settings" << "settings";
-        QTest::newRow("no camera") << int(CameraAuthorization::Authorized) << false << "No camera found" << "Try Again" << "";
+        QTest::newRow("not determined") << int(CameraAuthorization::NotDetermined) << true << "Quick Mirror"
+                                        << "Connect"
+                                        << "requestAccess";
+        QTest::newRow("denied") << int(CameraAuthorization::Denied) << true << "Camera access is off"
+                                << "Open Settings"
+                                << "settings";
+        QTest::newRow("restricted") << int(CameraAuthorization::Restricted) << true << "Camera access is off"
+                                    << "Open Settings"
+                                    << "settings";
+        QTest::newRow("no camera") << int(CameraAuthorization::Authorized) << false << "No camera found"
+                                   << "Try Again"
+                                   << "";
     }
     void theMirrorCardsFollowTheService()
     {

@@ -12,15 +12,22 @@
 
 // Camera access as the mirror sees it: the system's answer, or unavailable (access granted but no
 // usable camera).
-enum class CameraPermissionStatus { Unknown, NotDetermined, Authorized, Denied, Restricted, Unavailable };
+enum class CameraPermissionStatus { Unknown,
+                                    NotDetermined,
+                                    Authorized,
+                                    Denied,
+                                    Restricted,
+                                    Unavailable };
 QString cameraPermissionStatusName(CameraPermissionStatus status);
 CameraPermissionStatus cameraPermissionStatusFrom(CameraAuthorization authorization);
 
 // Where the island sits: in a hardware notch (over a built-in camera) or on any other display.
-enum class CameraMirrorDisplayContext { HardwareNotch, ExternalDisplay };
+enum class CameraMirrorDisplayContext { HardwareNotch,
+                                        ExternalDisplay };
 
 struct MirrorCameraDevice {
-    enum class Location { BuiltIn, External };
+    enum class Location { BuiltIn,
+                          External };
     QString id;
     QString name;
     int position = 0; // 0 unspecified, 1 back, 2 front

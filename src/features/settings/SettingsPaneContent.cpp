@@ -244,11 +244,9 @@ QList<SettingsRow> shortcutRows(const SettingsStore& s, const SettingsPaneInputs
         const QList<Layer> layers{
             {"Live", "optionLayerLive", "liveShortcutKey", s.liveShortcutKey(), kLayerOptions},
             {"Clipboard", "optionLayerClipboard", "clipboardShortcutKey", s.clipboardShortcutKey(), kLayerOptions},
-            {"Tasks", "optionLayerTasks", "tasksShortcutKey", s.tasksShortcutKey(),
-             {QStringLiteral("T"), QStringLiteral("L"), QStringLiteral("C"), QStringLiteral("G"), QStringLiteral("M"), QStringLiteral(".")}},
+            {"Tasks", "optionLayerTasks", "tasksShortcutKey", s.tasksShortcutKey(), {QStringLiteral("T"), QStringLiteral("L"), QStringLiteral("C"), QStringLiteral("G"), QStringLiteral("M"), QStringLiteral(".")}},
             {"Settings", "optionLayerSettings", "settingsShortcutKey", s.settingsShortcutKey(), kLayerOptions},
-            {"Mirror", "optionLayerMirror", "mirrorShortcutKey", s.mirrorShortcutKey(),
-             {QStringLiteral("M"), QStringLiteral("L"), QStringLiteral("C"), QStringLiteral("T"), QStringLiteral("G"), QStringLiteral(".")}},
+            {"Mirror", "optionLayerMirror", "mirrorShortcutKey", s.mirrorShortcutKey(), {QStringLiteral("M"), QStringLiteral("L"), QStringLiteral("C"), QStringLiteral("T"), QStringLiteral("G"), QStringLiteral(".")}},
             {"Shortcut help", "optionLayerHelp", "shortcutHelpKey", s.shortcutHelpKey(), kLayerOptions},
         };
         for (const Layer& layer : layers) {

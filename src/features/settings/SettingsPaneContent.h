@@ -3,8 +3,8 @@
 #include "SettingsPanelSection.h"
 #include "SettingsRow.h"
 
-#include <QSet>
 #include <QList>
+#include <QSet>
 #include <functional>
 
 class SettingsStore;

@@ -7,8 +7,8 @@ namespace SettingsPanelSections {
 
 QList<SettingsPanelSection> allCases()
 {
-    return {SettingsPanelSection::General,  SettingsPanelSection::Live,        SettingsPanelSection::Clipboard,
-            SettingsPanelSection::Tasks,    SettingsPanelSection::Shortcut,    SettingsPanelSection::Permissions,
+    return {SettingsPanelSection::General, SettingsPanelSection::Live, SettingsPanelSection::Clipboard,
+            SettingsPanelSection::Tasks, SettingsPanelSection::Shortcut, SettingsPanelSection::Permissions,
             SettingsPanelSection::About};
 }
 

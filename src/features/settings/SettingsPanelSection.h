@@ -6,7 +6,13 @@
 
 // The sections of the settings, in sidebar order. A section is known by its title, which is also
 // what the sidebar, the pane title and the open-section request carry.
-enum class SettingsPanelSection { General, Live, Clipboard, Tasks, Shortcut, Permissions, About };
+enum class SettingsPanelSection { General,
+                                  Live,
+                                  Clipboard,
+                                  Tasks,
+                                  Shortcut,
+                                  Permissions,
+                                  About };
 
 namespace SettingsPanelSections {
 QList<SettingsPanelSection> allCases();
@@ -17,7 +23,8 @@ std::optional<SettingsPanelSection> fromRawValue(const QString& rawValue);
 } // namespace SettingsPanelSections
 
 // The surface a settings view is drawn on, with the sidebar metrics of each.
-enum class SettingsSplitStyle { Window, Island };
+enum class SettingsSplitStyle { Window,
+                                Island };
 
 struct SettingsSplitMetrics {
     double sidebarWidth;

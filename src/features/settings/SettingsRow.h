@@ -6,7 +6,19 @@
 // One row of a settings pane, as data: what it shows and which setting or action it stands for.
 // The views draw one delegate per kind; the split model applies what the user does to a row.
 struct SettingsRow {
-    enum class Kind { Caption, Header, Toggle, GuardedToggle, Picker, Slider, Action, SnoozePresets, ReadOnly, Disclosure, ResolveCard, Footnote, AboutHeader };
+    enum class Kind { Caption,
+                      Header,
+                      Toggle,
+                      GuardedToggle,
+                      Picker,
+                      Slider,
+                      Action,
+                      SnoozePresets,
+                      ReadOnly,
+                      Disclosure,
+                      ResolveCard,
+                      Footnote,
+                      AboutHeader };
     Kind kind = Kind::Caption;
     // What the row reads and writes (a settings property) or, for actions, which action it runs.
     QString key;

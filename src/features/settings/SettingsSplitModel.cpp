@@ -9,9 +9,9 @@
 #include <QGuiApplication>
 #include <QMetaMethod>
 #include <QMetaProperty>
+#include <QSysInfo>
 #include <QUrl>
 #include <QUrlQuery>
-#include <QSysInfo>
 #include <cmath>
 
 SettingsSplitModel::SettingsSplitModel(QObject* parent)
@@ -352,8 +352,8 @@ void SettingsSplitModel::openSupportMail()
 {
     SettingsServices& s = *m_services;
     const QString diagnostics = QStringLiteral("Kalvor ") + SettingsPaneContent::versionSummary(s.shortVersion, s.buildVersion)
-                              + QStringLiteral("\n") + QSysInfo::prettyProductName() + QStringLiteral(" (")
-                              + QSysInfo::currentCpuArchitecture() + QStringLiteral(")");
+                                + QStringLiteral("\n") + QSysInfo::prettyProductName() + QStringLiteral(" (")
+                                + QSysInfo::currentCpuArchitecture() + QStringLiteral(")");
     const QString body = QStringLiteral("\n\n---\n") + diagnostics;
     const QString handler = s.mailHandler ? s.mailHandler() : QString();
     if (!handler.isEmpty()) {

@@ -70,7 +70,8 @@ QtCameraBackend::~QtCameraBackend()
 
 void QtCameraBackend::requestAccess(std::function<void(bool)> answer)
 {
-    QMetaObject::invokeMethod(this, [answer = std::move(answer)] { answer(true); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [answer = std::move(answer)] { answer(true); }, Qt::QueuedConnection);
 }
 
 QList<CameraDeviceInfo> QtCameraBackend::devices() const
@@ -81,7 +82,8 @@ QList<CameraDeviceInfo> QtCameraBackend::devices() const
         CameraDeviceInfo info;
         info.id = QString::fromUtf8(device.id());
         info.name = device.description();
-        info.position = device.position() == QCameraDevice::BackFace ? 1 : device.position() == QCameraDevice::FrontFace ? 2 : 0;
+        info.position = device.position() == QCameraDevice::BackFace ? 1 : device.position() == QCameraDevice::FrontFace ? 2
+                                                                                                                         : 0;
         info.builtIn = CameraSysfs::isBuiltIn(info.id, sysfsRoot);
         result << info;
     }
