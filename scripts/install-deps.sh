@@ -32,6 +32,10 @@ DEBIAN_PACKAGES=(
   rapidjson-dev
   # highlight.js
   nodejs npm
+  # the camera mirror's pipeline (Qt Multimedia's GStreamer backend, v4l2src)
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # settings window tests (desktop switching and closing through the window manager)
+  wmctrl
 )
 
 missing=()

@@ -7,8 +7,10 @@
 #include "features/clipboard/capture/ClipboardSourceAppTracker.h"
 #include "features/clipboard/persistence/ClipboardPagedHistoryPersistence.h"
 #include "features/clipboard/store/ClipboardStore.h"
+#include "features/mirror/CameraMirrorService.h"
 #include "features/notch/MouseProximityMonitor.h"
 #include "features/regression/RegressionFolders.h"
+#include "features/settings/SettingsServices.h"
 #include "features/tasks/QuickTaskCaptureService.h"
 #include "features/tasks/QuickTaskFilePersistence.h"
 #include "features/tasks/QuickTaskReminderCoordinator.h"
@@ -29,6 +31,7 @@ AppContainer::AppContainer(Environment environment, QObject* parent)
 {
     // 1. Settings first: every later store reads the same object.
     m_settings = std::make_unique<SettingsStore>(m_userDefaults, m_onboardingDefaults, this);
+    m_settingsServices = std::make_unique<SettingsServices>(*m_settings, m_clock, m_scheduler);
 
     // 3.-4. The clipboard history and its store; loading starts now, clips captured meanwhile wait.
     const ::Environment& process = environment.process ? *environment.process : ProcessEnvironment::shared();
@@ -48,6 +51,10 @@ AppContainer::AppContainer(Environment environment, QObject* parent)
     m_quickTaskStore = std::make_unique<QuickTaskStore>(m_quickTaskFile,
                                                         QuickTaskStore::autoArchiveDaysFromSetting(m_settings->autoArchiveCompletedTasksAfterDays()),
                                                         /*automaticallyLoad*/ true, m_clock);
+
+    // 10. The camera mirror: reads the camera access and lists the cameras, without a prompt.
+    if (environment.camera)
+        m_cameraMirrorService = std::make_unique<CameraMirrorService>(*environment.camera);
 
     // 11. Selected-text capture for quick add.
     if (environment.selection && environment.applications)

@@ -26,6 +26,9 @@ class MouseProximityMonitor;
 class PointerSource;
 class Scheduler;
 class ScreenSource;
+class SettingsServices;
+class CameraBackend;
+class CameraMirrorService;
 
 // The one object graph of the application. Built once, before launch finishes, it creates every
 // store and long-lived service in a fixed order and hands each the shared objects it needs. It
@@ -57,6 +60,8 @@ public:
         Pasteboard* pasteboard = nullptr;
         ApplicationTracker* applications = nullptr;
         SelectionReader* selection = nullptr;
+        // The cameras; none: no camera mirror.
+        CameraBackend* camera = nullptr;
     };
 
     explicit AppContainer(Environment environment, QObject* parent = nullptr);
@@ -65,6 +70,8 @@ public:
     // 1. Settings over the standard preferences.
     SettingsStore* settings() const { return m_settings.get(); }
     PermissionsOnboardingDefaults& onboardingDefaults() { return m_onboardingDefaults; }
+    // What both settings surfaces reach beyond the settings; the delegate installs its hooks.
+    SettingsServices* settingsServices() const { return m_settingsServices.get(); }
 
     // 2. liveActivities, 3.-4. clipboard history persistence and store, 5.-6. task file and task
     // store, 7.-10. calendar, now playing, audio output and camera services, 11. quick-task
@@ -95,6 +102,9 @@ public:
     ClipboardService* clipboardService() const { return m_clipboardService.get(); }
     // 18. Task reminders over the task store.
     QuickTaskReminderCoordinator* quickTaskReminderCoordinator() const { return m_quickTaskReminderCoordinator.get(); }
+
+    // 10. The camera mirror (none without a camera backend).
+    CameraMirrorService* cameraMirrorService() const { return m_cameraMirrorService.get(); }
 
     // 16. The hover monitor (none without a pointer and screens to watch).
     MouseProximityMonitor* mouseProximityMonitor() const { return m_mouseProximityMonitor.get(); }
@@ -136,10 +146,12 @@ private:
     QString m_dataBase;
     PermissionsOnboardingDefaults m_onboardingDefaults;
     std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<SettingsServices> m_settingsServices;
     std::unique_ptr<ClipboardPagedHistoryPersistence> m_clipboardPersistence;
     std::unique_ptr<ClipboardStore> m_clipboardStore;
     std::shared_ptr<QuickTaskFilePersistence> m_quickTaskFile;
     std::unique_ptr<QuickTaskStore> m_quickTaskStore;
+    std::unique_ptr<CameraMirrorService> m_cameraMirrorService;
     std::unique_ptr<QuickTaskCaptureService> m_quickTaskCaptureService;
     std::unique_ptr<ClipboardSourceAppTracker> m_clipboardSourceAppTracker;
     std::unique_ptr<ClipboardService> m_clipboardService;

@@ -1,16 +1,21 @@
 #include "AppDelegate.h"
 
+#include "AppActivationPolicyCoordinator.h"
 #include "IslandPlatform.h"
 #include "LaunchPolicy.h"
 #include "PanelNeighbourWiring.h"
 #include "RegressionWiring.h"
 #include "ReminderPillPresenter.h"
+#include "SettingsWiring.h"
 #include "features/clipboard/ClipboardHighlightService.h"
 #include "features/clipboard/capture/ClipboardService.h"
+#include "features/mirror/CameraMirrorService.h"
 #include "features/notch/MouseProximityMonitor.h"
 #include "features/notch/NotchPanelController.h"
 #include "features/notch/NotchPanelWiring.h"
 #include "features/regression/RegressionBridge.h"
+#include "features/settings/SettingsServices.h"
+#include "features/settings/SettingsWindowController.h"
 #include "features/tasks/QuickTaskReminderCoordinator.h"
 #include "platform/ApplicationActivation.h"
 #include "platform/Clock.h"
@@ -25,10 +30,28 @@ AppDelegate::AppDelegate(AppContainer::Environment containerEnvironment, Platfor
     : QObject(parent)
     , m_platform(platform)
     , m_container(std::make_unique<AppContainer>(containerEnvironment))
+    , m_activationPolicy(std::make_unique<AppActivationPolicyCoordinator>(platform.activation))
 {
+    // The settings window: one controller, reached everywhere through the presenter.
+    SettingsServices& services = *m_container->settingsServices();
+    SettingsWiring::install(services, *m_container, &m_platform.permissions, containerEnvironment.pasteboard);
+    AppActivationPolicyCoordinator* policy = m_activationPolicy.get();
+    m_settingsWindow = std::make_unique<SettingsWindowController>(SettingsWindowController::Dependencies{
+        m_container->scheduler(),
+        services.notifier(),
+        &m_platform.activation,
+        [this]() -> QWindow* { return makeSettingsWindow ? makeSettingsWindow() : nullptr; },
+        {},
+        [policy] { policy->acquire(AppActivationPolicyCoordinator::settings); },
+        [policy] { policy->release(AppActivationPolicyCoordinator::settings); }});
+    SettingsPresenter::bind(m_settingsWindow.get());
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    // The window goes before the container whose services it shows.
+    m_settingsWindow.reset();
+}
 
 void AppDelegate::applicationDidFinishLaunching()
 {
@@ -182,6 +205,7 @@ void AppDelegate::createPanelController()
         std::move(window));
     m_container->setNotchPanel(m_panelController.get());
     PanelNeighbourWiring::connect(*m_panelController, *m_container);
+    SettingsWiring::connectPanel(*m_container->settingsServices(), *m_panelController);
     if (island->hostView)
         island->hostView(*m_panelController, *m_container);
 }
@@ -235,6 +259,8 @@ void AppDelegate::configureStatusItem()
 
 void AppDelegate::applicationWillTerminate()
 {
+    if (CameraMirrorService* camera = m_container->cameraMirrorService())
+        camera->stop();
     if (MouseProximityMonitor* hover = m_container->mouseProximityMonitor())
         hover->stop();
     m_container->flushPendingSaves(2000);

@@ -9,7 +9,10 @@
 #include <functional>
 #include <memory>
 
+class AppActivationPolicyCoordinator;
 class ApplicationActivation;
+class QWindow;
+class SettingsWindowController;
 class ReminderPillPresenter;
 class RegressionBridge;
 class Environment;
@@ -51,6 +54,10 @@ public:
 
     // Called once the container is built and launch has finished its immediate steps.
     std::function<void()> onLaunchFinished;
+    // Makes the settings window (not shown); none: no settings window (launch tests).
+    std::function<QWindow*()> makeSettingsWindow;
+    SettingsWindowController* settingsWindowController() const { return m_settingsWindow.get(); }
+    AppActivationPolicyCoordinator& activationPolicy() { return *m_activationPolicy; }
 
 signals:
     void fullRuntimeDidStart(bool needsPermissionsSetup);
@@ -78,4 +85,6 @@ private:
     std::unique_ptr<RegressionBridge> m_regression;
     std::unique_ptr<NotchPanelController> m_panelController;
     std::unique_ptr<ReminderPillPresenter> m_reminderPresenter;
+    std::unique_ptr<AppActivationPolicyCoordinator> m_activationPolicy;
+    std::unique_ptr<SettingsWindowController> m_settingsWindow;
 };

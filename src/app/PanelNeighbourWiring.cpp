@@ -2,7 +2,9 @@
 
 #include "app/AppContainer.h"
 #include "features/clipboard/store/ClipboardStore.h"
+#include "features/mirror/CameraMirrorService.h"
 #include "features/notch/NotchPanelController.h"
+#include "features/settings/SettingsServices.h"
 #include "features/tasks/LiveTaskPriorityPolicy.h"
 #include "features/tasks/QuickTaskCalendar.h"
 #include "features/tasks/QuickTaskReminderCoordinator.h"
@@ -14,6 +16,23 @@
 void PanelNeighbourWiring::connect(NotchPanelController& controller, AppContainer& container)
 {
     NotchPanelNeighbours& n = controller.neighbours;
+
+    // The camera mirror starts when the island has opened on Mirror and stops when it is left.
+    if (CameraMirrorService* camera = container.cameraMirrorService()) {
+        QPointer<CameraMirrorService> mirror(camera);
+        n.startCameraMirror = [mirror](bool hardwareNotch) {
+            if (mirror)
+                mirror->start(hardwareNotch ? CameraMirrorDisplayContext::HardwareNotch : CameraMirrorDisplayContext::ExternalDisplay);
+        };
+        n.stopCameraMirror = [mirror] {
+            if (mirror)
+                mirror->stop();
+        };
+    }
+
+    // The help sheet's open-section posts reach every settings surface, the window's too.
+    if (SettingsServices* settings = container.settingsServices())
+        QObject::connect(&controller, &NotchPanelController::settingsSectionRequested, &settings->notifier(), &SettingsSectionNotifier::post);
 
     if (QuickTaskStore* store = container.quickTaskStore()) {
         QPointer<QuickTaskStore> tasks(store);

@@ -3,15 +3,19 @@
 #include "SceneGraphBackendPolicy.h"
 #include "core/SettingsStore.h"
 #include "features/clipboard/store/ClipboardStore.h"
+#include "features/mirror/CameraMirrorService.h"
 #include "features/notch/ExternalFullscreenContextDetector.h"
 #include "features/notch/NotchPanelController.h"
 #include "features/regression/RegressionFolders.h"
+#include "features/settings/SettingsServices.h"
+#include "features/settings/SettingsWindowController.h"
 #include "features/tasks/QuickTaskStore.h"
 
 #include "platform/AppFolder.h"
 #include "platform/linux/DesktopApplicationActivation.h"
 #include "platform/linux/DesktopReduceMotionSetting.h"
 #include "platform/linux/ProcessEnvironment.h"
+#include "platform/linux/QtCameraBackend.h"
 #include "platform/linux/QtClock.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/QtScreenSource.h"
@@ -29,10 +33,14 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickView>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTextStream>
 #include <memory>
 
@@ -46,6 +54,9 @@ int main(int argc, char** argv)
     qSetMessagePattern(QStringLiteral("%{time hh:mm:ss.zzz} %{if-category}%{category}: %{endif}%{message}"));
     if (SceneGraphBackendPolicy::choose(SceneGraphBackendPolicy::probe()) == SceneGraphBackend::Software)
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // The camera always runs on the GStreamer media backend, the one it is tested on.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "gstreamer");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kalvor"));
     QApplication::setOrganizationName(QStringLiteral("Kalvor"));
@@ -59,6 +70,11 @@ int main(int argc, char** argv)
     QCommandLineOption exitAfterLaunch(QStringLiteral("exit-after-launch"),
                                        QStringLiteral("Start, build everything, report the start-up time and quit."));
     parser.addOption(exitAfterLaunch);
+    QCommandLineOption openSettings(QStringLiteral("settings"), QStringLiteral("Open the settings window."));
+    QCommandLineOption settingsSection(QStringLiteral("settings-section"), QStringLiteral("Open the settings window on a section (\"About\")."),
+                                       QStringLiteral("title"));
+    parser.addOption(openSettings);
+    parser.addOption(settingsSection);
     parser.process(app);
 
     // With the regression channel on, every store and the preferences live in a scratch folder
@@ -79,6 +95,10 @@ int main(int argc, char** argv)
     DesktopApplicationActivation activation;
     X11PermissionProbe permissions;
 
+    // The settings window's QML engine, kept across reopenings so its types load once. (The island
+    // keeps its own: its bound components are made in the window's own engine context.)
+    QQmlEngine engine;
+    IslandUi::install(engine);
     // The island: its window on the X server, the pointer, the screens and window focus.
     QtScreenSource screens;
     X11PointerSource pointer;
@@ -96,6 +116,8 @@ int main(int argc, char** argv)
                                                    {QStringLiteral("settings"), QVariant::fromValue(container.settings())},
                                                    {QStringLiteral("quickTaskStore"), QVariant::fromValue(container.quickTaskStore())},
                                                    {QStringLiteral("clipboardStore"), QVariant::fromValue(container.clipboardStore())},
+                                                   {QStringLiteral("settingsServices"), QVariant::fromValue(container.settingsServices())},
+                                                   {QStringLiteral("cameraMirrorService"), QVariant::fromValue(container.cameraMirrorService())},
                                                    {QStringLiteral("reduceMotion"), reduceMotion.isReduceMotionEnabled()}});
                               // Without a compositor the window is cut to the island: to the item the view names as
                               // its shape, exactly as the view draws it, frame by frame.
@@ -122,7 +144,38 @@ int main(int argc, char** argv)
     containerEnvironment.pasteboard = &pasteboard;
     containerEnvironment.applications = &applications;
     containerEnvironment.selection = &selection;
+    QtCameraBackend camera;
+    containerEnvironment.camera = &camera;
     AppDelegate delegate(containerEnvironment, {ProcessEnvironment::shared(), activation, permissions, &island});
+
+    // The settings window: a fixed-size, decorated window without maximise, centred on the screen
+    // under the pointer.
+    delegate.makeSettingsWindow = [&engine, &delegate, &reduceMotion]() -> QWindow* {
+        auto* view = new QQuickView(&engine, nullptr);
+        view->setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(delegate.container().settingsServices())},
+                                    {QStringLiteral("reduceMotion"), reduceMotion.isReduceMotionEnabled()}});
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->setSource(IslandUi::settingsViewUrl());
+        if (view->status() != QQuickView::Ready) {
+            delete view;
+            return nullptr;
+        }
+        view->setFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                       | Qt::WindowCloseButtonHint);
+        const QSize size(596, 416);
+        view->setMinimumSize(size);
+        view->setMaximumSize(size);
+        view->resize(size);
+        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect area = screen->availableGeometry();
+            view->setScreen(screen);
+            view->setPosition(area.center() - QPoint(size.width() / 2, size.height() / 2));
+        }
+        return view;
+    };
 
     if (parser.isSet(exitAfterLaunch)) {
         delegate.onLaunchFinished = [&] {
@@ -135,5 +188,10 @@ int main(int argc, char** argv)
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
 
     delegate.applicationDidFinishLaunching();
+    if (parser.isSet(openSettings) || parser.isSet(settingsSection)) {
+        const QString section = parser.value(settingsSection);
+        QMetaObject::invokeMethod(
+            &app, [section] { SettingsPresenter::openTitled(section); }, Qt::QueuedConnection);
+    }
     return app.exec();
 }

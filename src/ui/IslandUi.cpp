@@ -19,3 +19,8 @@ QUrl IslandUi::rootViewUrl()
 {
     return QUrl(QStringLiteral("qrc:/qt-project.org/imports/Kalvor/NotchPanelView.qml"));
 }
+
+QUrl IslandUi::settingsViewUrl()
+{
+    return QUrl(QStringLiteral("qrc:/qt-project.org/imports/Kalvor/SettingsView.qml"));
+}

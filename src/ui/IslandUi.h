@@ -13,4 +13,6 @@ struct IslandUi {
     // NotchPanelView; its properties are `model`, `controller`, `settings`, `reduceMotion` and the
     // optional store links documented in the file.
     static QUrl rootViewUrl();
+    // SettingsView, the settings window's content; its properties are `services` and `reduceMotion`.
+    static QUrl settingsViewUrl();
 };

@@ -2,8 +2,12 @@
 
 #include "core/SettingsStore.h"
 #include "features/clipboard/store/ClipboardStore.h"
+#include "features/mirror/CameraMirrorService.h"
 #include "features/notch/NotchPanelController.h"
 #include "features/notch/NotchPanelModel.h"
+#include "features/settings/SettingsPaneModel.h"
+#include "features/settings/SettingsServices.h"
+#include "features/settings/SettingsSplitModel.h"
 #include "features/tasks/QuickTaskStore.h"
 
 #include <QObject>
@@ -75,5 +79,33 @@ struct IslandQuickTaskListModelForeign {
     Q_GADGET
     QML_FOREIGN(QuickTaskListModel)
     QML_NAMED_ELEMENT(QuickTaskListModel)
+    QML_UNCREATABLE("provided by the application")
+};
+
+// The settings surfaces: each view makes its own split model over the application's services.
+struct SettingsServicesForeign {
+    Q_GADGET
+    QML_FOREIGN(SettingsServices)
+    QML_NAMED_ELEMENT(SettingsServices)
+    QML_UNCREATABLE("provided by the application")
+};
+
+struct SettingsSplitModelForeign {
+    Q_GADGET
+    QML_FOREIGN(SettingsSplitModel)
+    QML_NAMED_ELEMENT(SettingsSplitModel)
+};
+
+struct SettingsPaneModelForeign {
+    Q_GADGET
+    QML_FOREIGN(SettingsPaneModel)
+    QML_NAMED_ELEMENT(SettingsPaneModel)
+    QML_UNCREATABLE("owned by its split model")
+};
+
+struct CameraMirrorServiceForeign {
+    Q_GADGET
+    QML_FOREIGN(CameraMirrorService)
+    QML_NAMED_ELEMENT(CameraMirrorService)
     QML_UNCREATABLE("provided by the application")
 };

@@ -11,6 +11,12 @@ QtObject {
     property SettingsStore settings: null
     property QuickTaskStore quickTaskStore: null
     property ClipboardStore clipboardStore: null
+    // What the settings panes reach beyond the settings (null: the panes are not available).
+    property SettingsServices settingsServices: null
+    // The camera mirror (null: no camera service).
+    property CameraMirrorService cameraMirrorService: null
+    // The island sits in a hardware notch (the mirror prefers the built-in camera there).
+    property bool hasHardwareNotch: false
     property bool reduceMotion: false
     // The island is expanded and its motion has come to rest.
     property bool isPanelSettled: false

@@ -18,6 +18,8 @@ Item {
     // The stores the tabs show (null: a view shown without them, as in the previews).
     property QuickTaskStore quickTaskStore: null
     property ClipboardStore clipboardStore: null
+    property SettingsServices settingsServices: null
+    property CameraMirrorService cameraMirrorService: null
     property bool reduceMotion: false
     property bool nowPlayingIsPlaying: false
     property string liveSubtitle: ""
@@ -39,6 +41,9 @@ Item {
         settings: root.settings
         quickTaskStore: root.quickTaskStore
         clipboardStore: root.clipboardStore
+        settingsServices: root.settingsServices
+        cameraMirrorService: root.cameraMirrorService
+        hasHardwareNotch: p.hasHardwareNotch
         reduceMotion: root.reduceMotion
         isPanelSettled: p.panel.isPanelSettled
         isLiveSectionRevealEligible: p.panel.shouldRenderContent

@@ -1,0 +1,41 @@
+#include "CameraSysfs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+// A small attribute file; empty when missing, unreadable or not a small regular file.
+QString readAttribute(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(file.read(64)).trimmed();
+}
+
+} // namespace
+
+bool CameraSysfs::isBuiltIn(const QString& deviceId, const QString& sysfsRoot)
+{
+    static const QRegularExpression videoNode(QStringLiteral("^/dev/(video[0-9]{1,4})$"));
+    const QRegularExpressionMatch match = videoNode.match(deviceId);
+    if (!match.hasMatch())
+        return false;
+    const QString link = sysfsRoot + QStringLiteral("/class/video4linux/") + match.captured(1) + QStringLiteral("/device");
+    const QString device = QFileInfo(link).canonicalFilePath();
+    if (device.isEmpty() || !QFileInfo(device).isDir())
+        return false; // missing, or a symlink loop
+    const QString subsystem = QFileInfo(device + QStringLiteral("/subsystem")).canonicalFilePath();
+    if (subsystem.isEmpty() || !QFileInfo(subsystem).isDir())
+        return false;
+    if (QFileInfo(subsystem).fileName() != QStringLiteral("usb"))
+        return true; // PCI, platform, MIPI: part of the computer
+    // The interface's parent is the USB device, which carries `removable`.
+    QDir usbDevice(device);
+    if (!usbDevice.cdUp())
+        return false;
+    return readAttribute(usbDevice.filePath(QStringLiteral("removable"))) == QStringLiteral("fixed");
+}

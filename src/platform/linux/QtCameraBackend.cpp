@@ -1,0 +1,208 @@
+#include "QtCameraBackend.h"
+
+#include "CameraSysfs.h"
+
+#include <QCameraDevice>
+#include <QMediaDevices>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+QCameraDevice findDevice(const QString& id)
+{
+    const QList<QCameraDevice> inputs = QMediaDevices::videoInputs();
+    for (const QCameraDevice& device : inputs) {
+        if (QString::fromUtf8(device.id()) == id)
+            return device;
+    }
+    return {};
+}
+
+// 1280 × 720 at its highest rate, else 640 × 480, else the middle resolution.
+QCameraFormat chooseFormat(const QCameraDevice& device)
+{
+    const QList<QCameraFormat> formats = device.videoFormats();
+    if (formats.isEmpty())
+        return {};
+    auto best = [&formats](QSize size) {
+        QCameraFormat chosen;
+        for (const QCameraFormat& format : formats) {
+            if (format.resolution() == size && (chosen.isNull() || format.maxFrameRate() > chosen.maxFrameRate()))
+                chosen = format;
+        }
+        return chosen;
+    };
+    QCameraFormat chosen = best(QSize(1280, 720));
+    if (chosen.isNull())
+        chosen = best(QSize(640, 480));
+    if (chosen.isNull()) {
+        QList<QCameraFormat> sorted = formats;
+        std::sort(sorted.begin(), sorted.end(), [](const QCameraFormat& a, const QCameraFormat& b) {
+            return qint64(a.resolution().width()) * a.resolution().height() < qint64(b.resolution().width()) * b.resolution().height();
+        });
+        chosen = sorted.at(sorted.size() / 2);
+    }
+    return chosen;
+}
+
+} // namespace
+
+QtCameraBackend::QtCameraBackend(QObject* parent)
+    : CameraBackend(parent)
+{
+    m_startTimeout.setSingleShot(true);
+    m_startTimeout.setInterval(kFirstFrameTimeoutMs);
+    connect(&m_startTimeout, &QTimer::timeout, this, [this] { finishStart(false); });
+    m_session.setVideoSink(&m_ownSink);
+}
+
+QtCameraBackend::~QtCameraBackend()
+{
+    m_pendingStart = nullptr;
+    releaseCamera();
+}
+
+void QtCameraBackend::requestAccess(std::function<void(bool)> answer)
+{
+    QMetaObject::invokeMethod(
+        this, [answer = std::move(answer)] { answer(true); }, Qt::QueuedConnection);
+}
+
+QList<CameraDeviceInfo> QtCameraBackend::devices() const
+{
+    QList<CameraDeviceInfo> result;
+    const QList<QCameraDevice> inputs = QMediaDevices::videoInputs();
+    for (const QCameraDevice& device : inputs) {
+        CameraDeviceInfo info;
+        info.id = QString::fromUtf8(device.id());
+        info.name = device.description();
+        info.position = device.position() == QCameraDevice::BackFace ? 1 : device.position() == QCameraDevice::FrontFace ? 2
+                                                                                                                         : 0;
+        info.builtIn = CameraSysfs::isBuiltIn(info.id, sysfsRoot);
+        result << info;
+    }
+    return result;
+}
+
+void QtCameraBackend::configure(const QString& deviceId, std::function<void(std::optional<QString>)> done)
+{
+    const QCameraDevice device = findDevice(deviceId);
+    if (device.isNull()) {
+        releaseCamera();
+        done(QStringLiteral("This camera is no longer available"));
+        return;
+    }
+    // A camera node that cannot be opened fails with the system's reason.
+    static const QRegularExpression videoNode(QStringLiteral("^/dev/video[0-9]{1,4}$"));
+    if (videoNode.match(deviceId).hasMatch()) {
+        const int fd = ::open(deviceId.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+            releaseCamera();
+            done(reason);
+            return;
+        }
+        ::close(fd);
+    }
+    const QCameraFormat format = chooseFormat(device);
+    // The same camera already running in the same format stays on: one start-up, not two.
+    if (m_camera && m_running && m_configuredId == deviceId && m_camera->cameraFormat() == format) {
+        done(std::nullopt);
+        return;
+    }
+    releaseCamera();
+    m_camera = std::make_unique<QCamera>(device);
+    if (!format.isNull())
+        m_camera->setCameraFormat(format);
+    m_configuredId = deviceId;
+    m_session.setCamera(m_camera.get());
+    done(std::nullopt);
+}
+
+void QtCameraBackend::start(std::function<void(bool)> done)
+{
+    if (!m_camera) {
+        done(false);
+        return;
+    }
+    if (m_running) {
+        done(true);
+        return;
+    }
+    if (m_pendingStart) {
+        auto previous = std::move(m_pendingStart);
+        previous(false);
+    }
+    m_pendingStart = std::move(done);
+    // The camera says it is active as soon as it is asked; only a frame proves it runs.
+    QVideoSink* sink = m_session.videoSink();
+    if (sink)
+        m_frameConnection = connect(sink, &QVideoSink::videoFrameChanged, this, [this] { finishStart(true); });
+    connect(m_camera.get(), &QCamera::errorOccurred, this, [this](QCamera::Error error, const QString&) {
+        if (error != QCamera::NoError)
+            finishStart(false);
+    });
+    m_startTimeout.start();
+    m_camera->start();
+}
+
+void QtCameraBackend::finishStart(bool running)
+{
+    m_startTimeout.stop();
+    disconnect(m_frameConnection);
+    if (!m_pendingStart)
+        return;
+    auto done = std::move(m_pendingStart);
+    m_pendingStart = nullptr;
+    if (!running && m_camera)
+        m_camera->stop(); // a failed start leaves the camera off
+    m_running = running;
+    if (running)
+        emit startedRunning();
+    done(running);
+}
+
+void QtCameraBackend::stop(std::function<void()> done)
+{
+    if (m_pendingStart)
+        finishStart(false);
+    releaseCamera();
+    done();
+}
+
+void QtCameraBackend::releaseCamera()
+{
+    m_startTimeout.stop();
+    disconnect(m_frameConnection);
+    m_running = false;
+    if (m_camera) {
+        m_camera->disconnect(this);
+        m_camera->stop();
+        m_session.setCamera(nullptr);
+        m_camera.reset();
+    }
+    m_configuredId.clear();
+}
+
+void QtCameraBackend::attachPreview(QObject* videoOutput)
+{
+    m_preview = videoOutput;
+    if (videoOutput)
+        m_session.setVideoOutput(videoOutput);
+    else
+        m_session.setVideoSink(&m_ownSink);
+}
+
+bool QtCameraBackend::openCameraSettings()
+{
+    const QString panel = QStandardPaths::findExecutable(QStringLiteral("gnome-control-center"));
+    if (panel.isEmpty())
+        return false;
+    return QProcess::startDetached(panel, {QStringLiteral("camera")});
+}

@@ -1,0 +1,137 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Kalvor
+
+// The camera chip in the preview's corner: the chosen camera's name, and with two cameras or
+// more a list above it to choose another. A row click selects that camera and closes the list.
+Item {
+    id: chip
+    objectName: "mirrorCameraPickerChip"
+    required property CameraMirrorService service
+    property bool reduceMotion: false
+    property bool listWanted: false
+    readonly property int cameraCount: service ? service.cameraCount : 0
+    readonly property bool hasMenu: cameraCount > 1
+    readonly property bool showsList: listWanted && hasMenu
+    readonly property string title: service && service.selectedCameraName !== "" ? service.selectedCameraName : "Camera"
+    width: capsule.width
+    height: capsule.height
+    visible: cameraCount > 0
+
+    Rectangle {
+        id: capsule
+        width: Math.min(chipRow.implicitWidth + 20, 260)
+        height: 26
+        radius: 13
+        color: area.containsMouse && chip.hasMenu ? IslandStyle.black(0.62) : IslandStyle.black(0.48)
+        border.width: 1
+        border.color: chip.showsList ? IslandStyle.withOpacity(IslandStyle.cyan, 0.6) : IslandStyle.border
+        opacity: chip.hasMenu ? 1 : 0.85
+        Row {
+            id: chipRow
+            x: 10
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 6
+            IslandSymbol { anchors.verticalCenter: parent.verticalCenter; name: "video.fill"; pointSize: 10; color: IslandStyle.cyan }
+            IslandText {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, 190)
+                elide: Text.ElideRight
+                text: chip.title
+                font: IslandStyle.font("smallSemibold")
+            }
+            IslandSymbol {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: chip.hasMenu
+                name: "chevron.up.chevron.down"
+                pointSize: 9
+                color: IslandStyle.textSecondary
+            }
+        }
+        MouseArea {
+            id: area
+            anchors.fill: parent
+            hoverEnabled: true
+            enabled: chip.hasMenu
+            onClicked: chip.listWanted = !chip.listWanted
+        }
+        IslandToolTip { text: chip.title; visible: area.containsMouse }
+    }
+
+    // The list of cameras, above the chip, anchored at its bottom-left corner.
+    Item {
+        id: list
+        objectName: "mirrorCameraList"
+        width: 240
+        height: Math.min(listView.contentHeight, 5 * 34) + 12
+        x: 0
+        y: -height - 8
+        visible: opacity > 0
+        opacity: chip.showsList ? 1 : 0
+        scale: chip.showsList || chip.reduceMotion ? 1 : 0.94
+        transformOrigin: Item.BottomLeft
+        Behavior on opacity { NumberAnimation { duration: chip.reduceMotion ? 120 : 180; easing.type: Easing.OutCubic } }
+        Behavior on scale { NumberAnimation { duration: chip.reduceMotion ? 0 : 200; easing.type: Easing.OutCubic } }
+        IslandJewelSurface {
+            anchors.fill: parent
+            accent: IslandStyle.cyan
+            isProminent: true
+            cornerRadius: 14
+        }
+        ListView {
+            id: listView
+            anchors.fill: parent
+            anchors.margins: 6
+            clip: true
+            interactive: contentHeight > height
+            boundsBehavior: Flickable.StopAtBounds
+            model: chip.service ? chip.service.availableCameras : []
+            delegate: Rectangle {
+                id: cameraRow
+                required property var modelData
+                readonly property bool selected: chip.service !== null && chip.service.selectedCameraID === modelData.id
+                objectName: "mirrorCameraRow"
+                width: ListView.view.width
+                height: 34
+                radius: 9
+                color: rowArea.containsMouse ? IslandStyle.white(0.10) : "transparent"
+                Row {
+                    x: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+                    IslandSymbol {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: cameraRow.selected ? "checkmark.circle.fill" : "circle"
+                        pointSize: 11
+                        color: cameraRow.selected ? IslandStyle.cyan : IslandStyle.textTertiary
+                    }
+                    Column {
+                        anchors.verticalCenter: parent.verticalCenter
+                        IslandText {
+                            width: 180
+                            elide: Text.ElideRight
+                            text: cameraRow.modelData.name
+                            font: IslandStyle.font("smallSemibold")
+                        }
+                        IslandText {
+                            text: cameraRow.modelData.isBuiltIn ? "Built-in" : "External"
+                            font: IslandStyle.font("caption")
+                            color: IslandStyle.textSecondary
+                        }
+                    }
+                }
+                MouseArea {
+                    id: rowArea
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onClicked: {
+                        if (chip.service)
+                            chip.service.selectCamera(cameraRow.modelData.id)
+                        chip.listWanted = false
+                    }
+                }
+                IslandToolTip { text: cameraRow.modelData.name; visible: rowArea.containsMouse }
+            }
+        }
+    }
+}

@@ -1,0 +1,123 @@
+#include "features/mirror/CameraMirrorService.h"
+#include "platform/linux/CameraSysfs.h"
+#include "platform/linux/QtCameraBackend.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+void write(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// sys/devices/<bus device>/<interface> with a video4linux link to it.
+void makeCamera(const QString& root, const QString& node, const QString& bus, const QByteArray& removable)
+{
+    const QString usbDevice = root + "/devices/pci0000:00/" + node + "-dev";
+    const QString iface = usbDevice + "/" + node + "-if";
+    QDir().mkpath(iface);
+    QDir().mkpath(root + "/bus/" + bus);
+    QFile::link(root + "/bus/" + bus, iface + "/subsystem");
+    if (!removable.isNull())
+        write(usbDevice + "/removable", removable);
+    QDir().mkpath(root + "/class/video4linux/" + node);
+    QFile::link(iface, root + "/class/video4linux/" + node + "/device");
+}
+
+} // namespace
+
+class TestQtCameraBackend : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { qputenv("QT_MEDIA_BACKEND", "gstreamer"); }
+
+    void builtInCamerasAreToldFromSysfs_data()
+    {
+        QTest::addColumn<QString>("bus");
+        QTest::addColumn<QByteArray>("removable");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("builtIn");
+        QTest::newRow("USB fixed") << "usb" << QByteArray("fixed\n") << "/dev/video0" << true;
+        QTest::newRow("USB removable") << "usb" << QByteArray("removable") << "/dev/video0" << false;
+        QTest::newRow("USB unknown") << "usb" << QByteArray("unknown") << "/dev/video0" << false;
+        QTest::newRow("USB without attribute") << "usb" << QByteArray() << "/dev/video0" << false;
+        QTest::newRow("USB garbage megabyte") << "usb" << QByteArray(1 << 20, 'x') << "/dev/video0" << false;
+        QTest::newRow("PCI") << "pci" << QByteArray() << "/dev/video0" << true;
+        QTest::newRow("not a video node") << "usb" << QByteArray("fixed") << "/dev/../etc/video0" << false;
+        QTest::newRow("another node") << "usb" << QByteArray("fixed") << "/dev/video7" << false;
+        QTest::newRow("no id form") << "usb" << QByteArray("fixed") << "video0" << false;
+    }
+    void builtInCamerasAreToldFromSysfs()
+    {
+        QFETCH(QString, bus);
+        QFETCH(QByteArray, removable);
+        QFETCH(QString, id);
+        QFETCH(bool, builtIn);
+        QTemporaryDir root;
+        makeCamera(root.path(), "video0", bus, removable);
+        QCOMPARE(CameraSysfs::isBuiltIn(id, root.path()), builtIn);
+    }
+
+    void aSymlinkLoopCountsAsExternal()
+    {
+        QTemporaryDir root;
+        QDir().mkpath(root.path() + "/class/video4linux/video0");
+        QFile::link(root.path() + "/class/video4linux/video0/device", root.path() + "/class/video4linux/video0/device");
+        QVERIFY(!CameraSysfs::isBuiltIn("/dev/video0", root.path()));
+    }
+
+    void withoutACameraMirrorShowsTheNoCameraCard()
+    {
+        QtCameraBackend backend;
+        QVERIFY(backend.devices().isEmpty()); // this machine has no camera
+        CameraMirrorService service(backend);
+        QCOMPARE(service.permissionStatusName(), QString("authorized"));
+        service.start(CameraMirrorDisplayContext::ExternalDisplay);
+        QCOMPARE(service.permissionStatusName(), QString("unavailable"));
+        QCOMPARE(service.errorMessage(), QString("No camera was found on this computer"));
+        QVERIFY(!backend.isRunning());
+    }
+
+    void configuringAMissingDeviceFailsWithTheKnownText()
+    {
+        QtCameraBackend backend;
+        std::optional<QString> error;
+        backend.configure("/dev/video99", [&](std::optional<QString> e) { error = e; });
+        QCOMPARE(error, std::optional<QString>("This camera is no longer available"));
+        bool running = true;
+        backend.start([&](bool r) { running = r; });
+        QVERIFY(!running);
+    }
+
+    void openSettingsFindsTheDesktopPanelOnPath()
+    {
+        QTemporaryDir bin;
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit());
+        QtCameraBackend backend;
+        QVERIFY(!backend.openCameraSettings());
+        const QString stub = bin.path() + "/gnome-control-center";
+        const QString record = bin.path() + "/called";
+        write(stub, "#!/bin/sh\necho \"$@\" > '" + record.toLocal8Bit() + "'\n");
+        QFile::setPermissions(stub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(backend.openCameraSettings());
+        QTRY_VERIFY(QFile::exists(record));
+        auto arguments = [&record] {
+            QFile called(record);
+            return called.open(QIODevice::ReadOnly) ? called.readAll().trimmed() : QByteArray();
+        };
+        QTRY_COMPARE(arguments(), QByteArray("camera"));
+        qputenv("PATH", path);
+    }
+};
+
+QTEST_MAIN(TestQtCameraBackend)
+#include "tst_qtcamerabackend.moc"

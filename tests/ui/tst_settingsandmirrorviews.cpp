@@ -1,0 +1,231 @@
+#include "core/PermissionsOnboardingDefaults.h"
+#include "core/SettingsStore.h"
+#include "features/mirror/CameraMirrorService.h"
+#include "features/settings/SettingsServices.h"
+#include "platform/fake/FakeCameraBackend.h"
+#include "platform/fake/InMemoryKeyValueStore.h"
+#include "platform/fake/VirtualTime.h"
+#include "ui/IslandUi.h"
+
+#include <QAccessible>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QList<QQuickItem*> descendants(QQuickItem* root)
+{
+    QList<QQuickItem*> all;
+    for (QQuickItem* child : root->childItems()) {
+        all << child;
+        all << descendants(child);
+    }
+    return all;
+}
+
+QQuickItem* findNamed(QQuickItem* root, const QString& name)
+{
+    for (QQuickItem* item : descendants(root)) {
+        if (item->objectName() == name && item->isVisible())
+            return item;
+    }
+    return nullptr;
+}
+
+void click(QQuickWindow* window, QQuickItem* item)
+{
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+} // namespace
+
+class TestSettingsAndMirrorViews : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_folder;
+    InMemoryKeyValueStore m_defaults;
+    InMemoryKeyValueStore m_standard;
+    std::unique_ptr<PermissionsOnboardingDefaults> m_onboarding;
+    std::unique_ptr<SettingsStore> m_settings;
+    VirtualTime m_time;
+    std::unique_ptr<SettingsServices> m_services;
+
+private slots:
+    void init()
+    {
+        m_onboarding = std::make_unique<PermissionsOnboardingDefaults>(m_standard, m_folder.path());
+        m_settings = std::make_unique<SettingsStore>(m_defaults, *m_onboarding);
+        m_services = std::make_unique<SettingsServices>(*m_settings, m_time, m_time);
+    }
+    void cleanup()
+    {
+        m_services.reset();
+        m_settings.reset();
+        m_onboarding.reset();
+    }
+
+    void everyPaneDrawsInTheWindowAndNothingTakesFocus_data()
+    {
+        QTest::addColumn<QString>("section");
+        for (const char* section : {"General", "Live", "Clipboard", "Tasks", "Shortcuts", "Permissions", "About"})
+            QTest::newRow(section) << QString::fromLatin1(section);
+    }
+    void everyPaneDrawsInTheWindowAndNothingTakesFocus()
+    {
+        QFETCH(QString, section);
+        QQuickView view;
+        IslandUi::install(*view.engine());
+        view.setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(m_services.get())}});
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.setSource(IslandUi::settingsViewUrl());
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(view.errors().isEmpty() ? QString() : view.errors().first().toString()));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QQuickItem* row = findNamed(view.rootObject(), QStringLiteral("settingsSidebarRow_") + section);
+        QVERIFY(row);
+        click(&view, row);
+        QTRY_COMPARE(findNamed(view.rootObject(), QStringLiteral("settingsPaneTitle"))->property("text").toString(), section);
+        // Clicks and Tab presses leave every control without focus.
+        for (QQuickItem* item : descendants(view.rootObject())) {
+            if (item->objectName() == QLatin1String("settingSwitch") && item->isVisible()) {
+                click(&view, item);
+                break;
+            }
+        }
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(&view, Qt::Key_Tab);
+        QQuickItem* focused = view.activeFocusItem();
+        QVERIFY2(!focused || focused == view.contentItem() || focused == view.rootObject(),
+                 qPrintable(focused ? focused->metaObject()->className() + QStringLiteral(" ") + focused->objectName() : QString()));
+    }
+
+    void aSwitchInTheWindowWritesTheSetting()
+    {
+        QQuickView view;
+        view.setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(m_services.get())}});
+        view.setSource(IslandUi::settingsViewUrl());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(m_settings->hoverEnabled());
+        QQuickItem* row = findNamed(view.rootObject(), QStringLiteral("settingsRow_hoverEnabled"));
+        QVERIFY(row);
+        QQuickItem* toggle = nullptr;
+        for (QQuickItem* item : descendants(row)) {
+            if (item->objectName() == QLatin1String("settingSwitch"))
+                toggle = item;
+        }
+        QVERIFY(toggle);
+        click(&view, toggle);
+        QTRY_VERIFY(!m_settings->hoverEnabled());
+    }
+
+    void theMirrorCardsFollowTheService_data()
+    {
+        QTest::addColumn<int>("authorization");
+        QTest::addColumn<bool>("hasCamera");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("call");
+        QTest::newRow("not determined") << int(CameraAuthorization::NotDetermined) << true << "Quick Mirror"
+                                        << "Connect"
+                                        << "requestAccess";
+        QTest::newRow("denied") << int(CameraAuthorization::Denied) << true << "Camera access is off"
+                                << "Open Settings"
+                                << "settings";
+        QTest::newRow("restricted") << int(CameraAuthorization::Restricted) << true << "Camera access is off"
+                                    << "Open Settings"
+                                    << "settings";
+        QTest::newRow("no camera") << int(CameraAuthorization::Authorized) << false << "No camera found"
+                                   << "Try Again"
+                                   << "";
+    }
+    void theMirrorCardsFollowTheService()
+    {
+        QFETCH(int, authorization);
+        QFETCH(bool, hasCamera);
+        QFETCH(QString, title);
+        QFETCH(QString, button);
+        QFETCH(QString, call);
+        FakeCameraBackend backend;
+        backend.authorization = CameraAuthorization(authorization);
+        if (hasCamera)
+            backend.cameras = {{QStringLiteral("usb"), QStringLiteral("USB camera"), 0, false}};
+        CameraMirrorService service(backend);
+        QQmlEngine engine;
+        QQmlComponent contextComponent(&engine);
+        contextComponent.setData("import Kalvor\nIslandTabContext {}", QUrl());
+        std::unique_ptr<QObject> context(contextComponent.create());
+        QVERIFY2(context, qPrintable(contextComponent.errorString()));
+        context->setProperty("cameraMirrorService", QVariant::fromValue(&service));
+        QQuickView view(&engine, nullptr);
+        view.setInitialProperties({{QStringLiteral("context"), QVariant::fromValue(context.get())}});
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(560, 300);
+        view.setSource(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Kalvor/MirrorPanelView.qml")));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(view.errors().isEmpty() ? QString() : view.errors().first().toString()));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_VERIFY(findNamed(view.rootObject(), QStringLiteral("mirrorCardTitle")));
+        QCOMPARE(findNamed(view.rootObject(), QStringLiteral("mirrorCardTitle"))->property("text").toString(), title);
+        if (!hasCamera)
+            QCOMPARE(findNamed(view.rootObject(), QStringLiteral("mirrorCardSubtitle"))->property("text").toString(),
+                     QString("No camera was found on this computer"));
+        QQuickItem* cardButton = findNamed(view.rootObject(), QStringLiteral("mirrorCardButton"));
+        QCOMPARE(cardButton->property("text").toString(), button);
+        backend.calls.clear();
+        click(&view, cardButton);
+        if (call == QLatin1String("settings"))
+            QCOMPARE(backend.settingsOpened, 1);
+        else if (!call.isEmpty())
+            QVERIFY(backend.calls.contains(call));
+    }
+
+    void theMirrorShowsThePreviewWithTheCameraChip()
+    {
+        FakeCameraBackend backend;
+        backend.cameras = {{QStringLiteral("a"), QStringLiteral("Desk camera"), 0, false}, {QStringLiteral("b"), QStringLiteral("Lid camera"), 0, true}};
+        backend.holdStarts = true;
+        CameraMirrorService service(backend);
+        QQmlEngine engine;
+        QQmlComponent contextComponent(&engine);
+        contextComponent.setData("import Kalvor\nIslandTabContext {}", QUrl());
+        std::unique_ptr<QObject> context(contextComponent.create());
+        context->setProperty("cameraMirrorService", QVariant::fromValue(&service));
+        QQuickView view(&engine, nullptr);
+        view.setInitialProperties({{QStringLiteral("context"), QVariant::fromValue(context.get())}});
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(560, 300);
+        view.setSource(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Kalvor/MirrorPanelView.qml")));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_VERIFY(findNamed(view.rootObject(), QStringLiteral("mirrorPreview")));
+        QVERIFY(backend.attached); // the view's output is the session's preview
+        QVERIFY(findNamed(view.rootObject(), QStringLiteral("mirrorWarmingOverlay")));
+        // A failed start shows its reason in place of the warming caption.
+        backend.release(0, false);
+        QTRY_COMPARE(findNamed(view.rootObject(), QStringLiteral("mirrorWarmingCaption"))->property("text").toString(),
+                     QString("Kalvor could not start this camera"));
+        QQuickItem* chip = findNamed(view.rootObject(), QStringLiteral("mirrorCameraPickerChip"));
+        QVERIFY(chip);
+        QVERIFY(chip->property("hasMenu").toBool());
+        chip->setProperty("listWanted", true);
+        QTRY_VERIFY(findNamed(view.rootObject(), QStringLiteral("mirrorCameraRow")));
+        QQuickItem* second = nullptr;
+        for (QQuickItem* item : descendants(view.rootObject())) {
+            if (item->objectName() == QLatin1String("mirrorCameraRow"))
+                second = item; // the last row
+        }
+        click(&view, second);
+        QVERIFY(!chip->property("listWanted").toBool());
+        QCOMPARE(service.selectedCameraIDText(), QString("b"));
+    }
+};
+
+QTEST_MAIN(TestSettingsAndMirrorViews)
+#include "tst_settingsandmirrorviews.moc"
