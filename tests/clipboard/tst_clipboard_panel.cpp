@@ -115,8 +115,7 @@ void ClipboardPanelTest::fileNamesAreTrimmedAndOnlyForFiles()
     link.kind = ClipboardItem::Kind::Link;
     link.fileURL = QUrl(QStringLiteral("https://example.org/page.html"));
     QCOMPARE(ClipboardCardFilenamePolicy::label(link), std::nullopt);
-    const ClipboardCardFooterPresentation footer
-        = ClipboardCardFooterPresentation::make(file, QStringLiteral("⌘1"), file.createdAt.addSecs(120));
+    const ClipboardCardFooterPresentation footer = ClipboardCardFooterPresentation::make(file, QStringLiteral("⌘1"), file.createdAt.addSecs(120));
     QCOMPARE(footer.relativeTimeLabel, QStringLiteral("2 minutes ago"));
     QCOMPARE(footer.quickCopyLabel, QStringLiteral("⌘1"));
 }
@@ -154,7 +153,7 @@ void ClipboardPanelTest::aClipLeavingDuringThePauseReleasesTheDeleteLock()
         model.deleteItem(idFor(1));
     }
     store.deleteItem(*store.resolvedItem(idFor(1))); // removed by another path meanwhile
-    store.setDeletingItemID(idFor(1));                // as a key's delete would have marked it
+    store.setDeletingItemID(idFor(1));               // as a key's delete would have marked it
     h.time.advance(ClipboardStore::deletePauseSeconds + 0.01);
     QCOMPARE(store.deletingItemID(), std::nullopt);
     QVERIFY(store.requestDelete(idFor(2)));

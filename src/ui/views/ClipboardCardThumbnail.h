@@ -16,7 +16,8 @@ class ClipboardCardThumbnail : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(ClipboardStore* store READ store WRITE setStore NOTIFY storeChanged)
-    Q_PROPERTY(QUuid itemID READ itemID WRITE setItemID NOTIFY itemIDChanged)
+    // The clip, by its id as text (keyOf).
+    Q_PROPERTY(QString itemKey READ itemKey WRITE setItemKey NOTIFY itemIDChanged)
     Q_PROPERTY(bool showsPreviewPoster READ showsPreviewPoster WRITE setShowsPreviewPoster NOTIFY showsPreviewPosterChanged)
     Q_PROPERTY(bool fills READ fills WRITE setFills NOTIFY fillsChanged)
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY hasImageChanged)
@@ -30,6 +31,8 @@ public:
     void setStore(ClipboardStore* store);
     QUuid itemID() const { return m_itemID; }
     void setItemID(const QUuid& id);
+    QString itemKey() const { return m_itemID.isNull() ? QString() : m_itemID.toString(QUuid::WithoutBraces); }
+    void setItemKey(const QString& key) { setItemID(QUuid::fromString(key)); }
     bool showsPreviewPoster() const { return m_showsPreviewPoster; }
     void setShowsPreviewPoster(bool value);
     bool fills() const { return m_fills; }

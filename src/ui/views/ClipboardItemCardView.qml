@@ -57,7 +57,7 @@ Item {
             id: thumbnail
             anchors.fill: parent
             store: card.store
-            itemID: card.clipId
+            itemKey: card.viewModel.keyOf(card.clipId)
             fills: card.kind === "image"
             visible: hasImage
         }

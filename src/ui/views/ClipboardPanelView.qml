@@ -129,9 +129,7 @@ Item {
         Connections {
             target: view.store
             function onSelectedItemIDChanged() {
-                if (!view.store || !view.store.listModel)
-                    return
-                const row = view.store.listModel.rowOf(view.store.selectedItemID)
+                const row = viewModel.selectedRow()
                 if (row >= 0)
                     strip.positionViewAtIndex(row, ListView.Contain)
             }

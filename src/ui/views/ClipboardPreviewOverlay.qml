@@ -72,7 +72,7 @@ Item {
                 id: image
                 anchors.fill: parent
                 store: overlay.store
-                itemID: overlay.viewModel.previewItemID
+                itemKey: overlay.viewModel.previewKey
                 showsPreviewPoster: true
                 visible: hasImage
             }
@@ -108,21 +108,17 @@ Item {
             height: 28
             ClipboardPreviewActionButton {
                 label: "Copy"; symbol: "doc.on.doc"; keyText: "↵"
-                onClicked: overlay.viewModel.copy(overlay.viewModel.previewItemID)
+                onClicked: overlay.viewModel.copyPreviewedItem()
             }
             ClipboardPreviewActionButton {
                 label: overlay.viewModel.previewIsPinned ? "Unpin" : "Pin"
                 symbol: overlay.viewModel.previewIsPinned ? "pin.slash" : "pin"
                 keyText: "P"
-                onClicked: overlay.viewModel.togglePinned(overlay.viewModel.previewItemID)
+                onClicked: overlay.viewModel.togglePreviewedItemPinned()
             }
             ClipboardPreviewActionButton {
                 label: "Delete"; symbol: "trash"; keyText: "⌫"
-                onClicked: {
-                    const id = overlay.viewModel.previewItemID
-                    overlay.viewModel.closePreview()
-                    overlay.viewModel.deleteItem(id)
-                }
+                onClicked: overlay.viewModel.deletePreviewedItem()
             }
             ClipboardPreviewActionButton {
                 label: "Close"; symbol: "xmark"; keyText: "Space"

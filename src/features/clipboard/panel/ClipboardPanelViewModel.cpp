@@ -218,8 +218,7 @@ QString ClipboardPanelViewModel::footerText(const QUuid& id)
     const std::optional<ClipboardItem> item = m_store->resolvedItem(id);
     if (!item)
         return QString();
-    const ClipboardCardFooterPresentation footer
-        = ClipboardCardFooterPresentation::make(*item, std::nullopt, m_store->relativeTimeReference());
+    const ClipboardCardFooterPresentation footer = ClipboardCardFooterPresentation::make(*item, std::nullopt, m_store->relativeTimeReference());
     QStringList parts;
     if (footer.filenameLabel)
         parts.append(boundedTitle(*footer.filenameLabel));
@@ -234,7 +233,7 @@ QString ClipboardPanelViewModel::previewSubtitle()
         return QString();
     const ClipboardItem& item = *m_store->previewOverlayItem();
     return ClipboardCardDisplayMetadata::make(item).contentTypeLabel + QStringLiteral(" \u00B7 ")
-        + ClipboardRelativeTimeFormatter::label(item.createdAt, m_store->relativeTimeReference());
+           + ClipboardRelativeTimeFormatter::label(item.createdAt, m_store->relativeTimeReference());
 }
 
 void ClipboardPanelViewModel::setSearchQuery(const QString& query)
@@ -244,4 +243,18 @@ void ClipboardPanelViewModel::setSearchQuery(const QString& query)
     const QString bounded = query.left(searchQueryLimit);
     if (bounded != m_store->searchQuery())
         m_store->setSearchQuery(bounded);
+}
+
+void ClipboardPanelViewModel::deletePreviewedItem()
+{
+    const QUuid id = previewItemID();
+    closePreview();
+    deleteItem(id);
+}
+
+int ClipboardPanelViewModel::selectedRow()
+{
+    if (!m_store || !m_store->selectedItemID())
+        return -1;
+    return m_store->listModel() ? m_store->listModel()->rowOf(*m_store->selectedItemID()) : -1;
 }

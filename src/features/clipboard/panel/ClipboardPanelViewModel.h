@@ -25,7 +25,7 @@ class ClipboardPanelViewModel : public QObject {
     Q_PROPERTY(bool canUndoDelete READ canUndoDelete NOTIFY undoChanged)
     Q_PROPERTY(QString undoToastText READ undoToastText NOTIFY undoChanged)
     Q_PROPERTY(bool isPreviewOpen READ isPreviewOpen NOTIFY previewChanged)
-    Q_PROPERTY(QUuid previewItemID READ previewItemID NOTIFY previewChanged)
+    Q_PROPERTY(QString previewKey READ previewKey NOTIFY previewChanged)
     Q_PROPERTY(QString previewTitle READ previewTitle NOTIFY previewChanged)
     Q_PROPERTY(QString previewKind READ previewKind NOTIFY previewChanged)
     Q_PROPERTY(QString previewText READ previewText NOTIFY previewChanged)
@@ -59,6 +59,7 @@ public:
     QString undoToastText() const;
     bool isPreviewOpen() const;
     QUuid previewItemID() const;
+    QString previewKey() const { return keyOf(previewItemID()); }
     QString previewTitle() const;
     // "text", "image", "file", "link" or "unknown".
     QString previewKind() const;
@@ -78,6 +79,13 @@ public:
     Q_INVOKABLE void undoLastDelete();
     Q_INVOKABLE void openPreview(const QUuid& id);
     Q_INVOKABLE void closePreview();
+    // The preview's actions on the previewed clip. Delete closes the preview first, even when the
+    // delete is then dropped.
+    Q_INVOKABLE void copyPreviewedItem() { copy(previewItemID()); }
+    Q_INVOKABLE void togglePreviewedItemPinned() { togglePinned(previewItemID()); }
+    Q_INVOKABLE void deletePreviewedItem();
+    // The list row of the selected clip, or -1.
+    Q_INVOKABLE int selectedRow();
     // Arrow keys that reach the tab; ignored while a preview is open.
     Q_INVOKABLE void moveSelection(int delta);
     // A card's footer line: its type and its age ("PDF · 3 minutes ago"); the file name leads for
