@@ -1,15 +1,224 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Kalvor
 
-// The Clipboard tab. The island hands every content view the same context (IslandTabContext); each view
-// takes what it needs from it.
+// The Clipboard tab: a search row, the strip of clip cards (a horizontal list over the store's
+// list model), the empty state, the undo toast after a delete and the preview overlay. The view
+// draws; its state and actions are the view-model's and the store's.
 Item {
     id: view
     required property IslandTabContext context
+    readonly property ClipboardStore store: view.context.clipboardStore
+    readonly property bool reduceMotion: view.context.reduceMotion
 
-    IslandModePlaceholder {
+    // Card size: the standard card, shrunk to the height the pane leaves.
+    readonly property real cardHeight: Math.max(96, Math.min(168, strip.height - 12))
+    readonly property real cardWidth: Math.round(view.cardHeight * 184 / 168)
+
+    ClipboardPanelViewModel {
+        id: viewModel
+        store: view.store
+        // The island closes once a second click (a preview) can no longer follow the copy.
+        onCopied: dismissAfterCopy.restart()
+        onWillOpenPreview: dismissAfterCopy.stop()
+    }
+
+    Timer {
+        id: dismissAfterCopy
+        interval: Application.styleHints.mouseDoubleClickInterval + 50
+        onTriggered: {
+            const controller = view.context.controller
+            if (controller)
+                controller.dismissFromPanel()
+        }
+    }
+
+    // MARK: Search
+    Item {
+        id: searchRow
+        anchors { left: parent.left; right: parent.right; top: parent.top; topMargin: 6 }
+        height: 34
+        opacity: viewModel.isPreviewOpen ? 0 : 1
+        enabled: !viewModel.isPreviewOpen
+        Rectangle {
+            anchors.fill: parent
+            radius: 12
+            color: IslandStyle.white(search.isFocused ? 0.09 : 0.06)
+            border.color: IslandStyle.white(0.1)
+        }
+        IslandSymbol {
+            id: glass
+            anchors { left: parent.left; leftMargin: 11; verticalCenter: parent.verticalCenter }
+            width: 15; height: 15; pointSize: 12
+            name: "magnifyingglass"
+            color: IslandStyle.textSecondary
+        }
+        IslandPlainTextField {
+            id: search
+            objectName: "clipboardSearchField"
+            anchors { left: glass.right; leftMargin: 8; right: clear.left; rightMargin: 6; verticalCenter: parent.verticalCenter }
+            text: view.store ? view.store.searchQuery : ""
+            isFocused: view.store ? view.store.isSearchFocused : false
+            placeholder: "/ to search"
+            onTextChanged: viewModel.setSearchQuery(search.text)
+            onFocusChange: function(focused) {
+                if (view.store && view.store.isSearchFocused !== focused)
+                    view.store.isSearchFocused = focused
+            }
+        }
+        Connections {
+            target: search.editor
+            function onAccepted() { viewModel.copySelectedItem() }
+        }
+        Item {
+            id: clear
+            anchors { right: parent.right; rightMargin: 8; verticalCenter: parent.verticalCenter }
+            width: 20; height: 20
+            readonly property bool shown: search.text.length > 0
+            opacity: clear.shown ? 1 : 0
+            enabled: clear.shown
+            Accessible.role: Accessible.Button
+            Accessible.name: "Clear search"
+            IslandSymbol {
+                anchors.fill: parent
+                pointSize: 14
+                name: "xmark.circle.fill"
+                color: clearHover.hovered ? IslandStyle.white(0.7) : IslandStyle.white(0.4)
+            }
+            HoverHandler { id: clearHover }
+            TapHandler { onTapped: viewModel.setSearchQuery("") }
+        }
+    }
+
+    // MARK: Strip
+    ListView {
+        id: strip
+        objectName: "clipboardStrip"
+        anchors { left: parent.left; right: parent.right; top: searchRow.bottom; topMargin: 8; bottom: parent.bottom }
+        orientation: ListView.Horizontal
+        spacing: 10
+        leftMargin: 4
+        rightMargin: 4
+        clip: true
+        cacheBuffer: Math.round(view.cardWidth)
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: !viewModel.isPreviewOpen
+        enabled: !viewModel.isPreviewOpen
+        opacity: viewModel.isPreviewOpen ? 0 : 1
+        visible: !viewModel.isEmpty
+        model: view.store ? view.store.listModel : null
+        highlightFollowsCurrentItem: false
+        currentIndex: -1
+
+        delegate: ClipboardItemCardView {
+            required property int index
+            y: (strip.height - height) / 2
+            width: view.cardWidth
+            height: view.cardHeight
+            store: view.store
+            viewModel: viewModel
+            footerText: viewModel.footerText(clipId)
+            readonly property string key: viewModel.keyOf(clipId)
+            isSelected: viewModel.selectedKey === key
+            isCopied: viewModel.copiedKey === key
+            isDeleting: viewModel.deletingKey === key
+            reduceMotion: view.reduceMotion
+        }
+
+        // The selection moved by keys is brought into view.
+        Connections {
+            target: view.store
+            function onSelectedItemIDChanged() {
+                const row = viewModel.selectedRow()
+                if (row >= 0)
+                    strip.positionViewAtIndex(row, ListView.Contain)
+            }
+        }
+    }
+
+    // MARK: Empty state
+    Column {
+        anchors.centerIn: strip
+        spacing: 6
+        visible: viewModel.isEmpty
+        IslandSymbol {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 34; height: 34; pointSize: 28
+            name: viewModel.emptySymbol === "magnifyingglass" ? "magnifyingglass" : "doc.on.clipboard"
+            color: IslandStyle.white(0.35)
+        }
+        IslandText {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: viewModel.emptyTitle
+            font: IslandStyle.systemFont(14, Font.DemiBold)
+            color: IslandStyle.white(0.8)
+        }
+        IslandText {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: viewModel.emptySubtitle
+            font: IslandStyle.systemFont(12, Font.Medium)
+            color: IslandStyle.textSecondary
+        }
+    }
+
+    // MARK: Undo toast
+    Rectangle {
+        id: toast
+        objectName: "clipboardUndoToast"
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: viewModel.canUndoDelete ? 8 : -height }
+        Behavior on anchors.bottomMargin { enabled: !view.reduceMotion; NumberAnimation { duration: 280; easing.type: Easing.OutCubic } }
+        opacity: viewModel.canUndoDelete ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: view.reduceMotion ? 120 : 280 } }
+        visible: opacity > 0
+        width: Math.min(view.width - 40, toastRow.implicitWidth + 28)
+        height: 34
+        radius: height / 2
+        color: "black"
+        border.color: IslandStyle.strongBorder
+        Row {
+            id: toastRow
+            anchors { left: parent.left; leftMargin: 14; verticalCenter: parent.verticalCenter }
+            spacing: 8
+            IslandSymbol {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 15; height: 15; pointSize: 12
+                name: "trash.slash"
+                color: IslandStyle.white(0.8)
+            }
+            IslandText {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, view.width - 160)
+                text: viewModel.undoToastText
+                elide: Text.ElideRight
+                font: IslandStyle.systemFont(12.5, Font.Medium)
+            }
+            Item {
+                anchors.verticalCenter: parent.verticalCenter
+                width: undoLabel.implicitWidth + 16; height: 24
+                Accessible.role: Accessible.Button
+                Accessible.name: "Undo"
+                Rectangle { anchors.fill: parent; radius: 12; color: IslandStyle.white(undoHover.hovered ? 0.2 : 0.12) }
+                IslandText {
+                    id: undoLabel
+                    anchors.centerIn: parent
+                    text: "Undo"
+                    font: IslandStyle.systemFont(12.5, Font.DemiBold)
+                    color: IslandStyle.cyan
+                }
+                HoverHandler { id: undoHover }
+                TapHandler { onTapped: viewModel.undoLastDelete() }
+            }
+        }
+    }
+
+    // MARK: Preview
+    Loader {
         anchors.fill: parent
-        symbol: "doc.on.clipboard"
-        accent: IslandStyle.cyan
+        active: viewModel.isPreviewOpen
+        sourceComponent: ClipboardPreviewOverlay {
+            store: view.store
+            viewModel: viewModel
+            reduceMotion: view.reduceMotion
+        }
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/SettingsStore.h"
+#include "features/clipboard/panel/ClipboardPanelViewModel.h"
+#include "features/clipboard/store/ClipboardListModel.h"
 #include "features/clipboard/store/ClipboardStore.h"
 #include "features/mirror/CameraMirrorService.h"
 #include "features/notch/NotchPanelController.h"
@@ -108,4 +110,18 @@ struct CameraMirrorServiceForeign {
     QML_FOREIGN(CameraMirrorService)
     QML_NAMED_ELEMENT(CameraMirrorService)
     QML_UNCREATABLE("provided by the application")
+};
+
+struct IslandClipboardListModelForeign {
+    Q_GADGET
+    QML_FOREIGN(ClipboardListModel)
+    QML_NAMED_ELEMENT(ClipboardListModel)
+    QML_UNCREATABLE("provided by the clipboard store")
+};
+
+// The Clipboard tab's view-model: made by the tab, one per tab.
+struct IslandClipboardPanelViewModelForeign {
+    Q_GADGET
+    QML_FOREIGN(ClipboardPanelViewModel)
+    QML_NAMED_ELEMENT(ClipboardPanelViewModel)
 };

@@ -34,7 +34,7 @@ ClipboardStore::ClipboardStore(Dependencies dependencies, bool automaticallyLoad
     , m_environment(dependencies.environment)
     , m_bookmarkData(std::move(dependencies.bookmarkData))
     , m_prewarmHighlights(std::move(dependencies.prewarmHighlights))
-    , m_queue(
+    , m_history(
           dependencies.persistence, dependencies.clock, dependencies.scheduler, [this] { return items(); }, this)
     , m_payloads(!dependencies.persistence.defersHeavyPayloads())
     , m_preview(dependencies.scheduler)
@@ -56,7 +56,11 @@ ClipboardStore::ClipboardStore(Dependencies dependencies, bool automaticallyLoad
         m_presentationCache = m_ownedPresentationCache.get();
     }
     m_cardWork = std::make_unique<ClipboardCardWork>(m_clock, *m_presentationCache);
-    connect(&m_queue, &ClipboardPersistenceQueue::pendingChangesChanged, this, &ClipboardStore::pendingPersistenceChangesChanged);
+    connect(&m_history.queue(), &ClipboardPersistenceQueue::pendingChangesChanged, this, &ClipboardStore::pendingPersistenceChangesChanged);
+    connect(&m_history, &ClipboardHistory::revisionChanged, this, &ClipboardStore::itemsRevisionChanged);
+    connect(&m_history, &ClipboardHistory::revisionChanged, this, &ClipboardStore::catalogChanged);
+    connect(&m_history, &ClipboardHistory::isLoadingChanged, this, &ClipboardStore::isLoadingChanged);
+    connect(&m_history, &ClipboardHistory::lastDeletedItemChanged, this, &ClipboardStore::lastDeletedItemChanged);
     connect(&m_strip, &ClipboardStripState::selectedItemIDChanged, this, &ClipboardStore::selectedItemIDChanged);
     connect(&m_strip, &ClipboardStripState::lingeringSelectionItemIDChanged, this, &ClipboardStore::lingeringSelectionItemIDChanged);
     connect(&m_strip, &ClipboardStripState::copiedItemIDChanged, this, &ClipboardStore::copiedItemIDChanged);
@@ -116,30 +120,23 @@ std::optional<ClipboardItem> ClipboardStore::resolvedItem(const QUuid& id)
     const qsizetype index = catalogIndex(id);
     if (index < 0)
         return std::nullopt;
-    return resolvedItem(m_catalog.at(index));
+    return resolvedItem(m_history.at(index));
 }
 
-qsizetype ClipboardStore::catalogIndex(const QUuid& id) const
-{
-    for (qsizetype i = 0; i < m_catalog.size(); ++i) {
-        if (m_catalog.at(i).id == id)
-            return i;
-    }
-    return -1;
-}
+qsizetype ClipboardStore::catalogIndex(const QUuid& id) const { return m_history.indexOf(id); }
 
 QList<ClipboardItem> ClipboardStore::items()
 {
     QList<ClipboardItem> result;
-    result.reserve(m_catalog.size());
-    for (const ClipboardCatalogEntry& entry : std::as_const(m_catalog))
+    result.reserve(m_history.size());
+    for (const ClipboardCatalogEntry& entry : m_history.catalog())
         result.append(resolvedItem(entry, PayloadUse::Peek));
     return result;
 }
 
 int ClipboardStore::presentationCacheCount() const { return m_presentationCache->cacheCount(); }
 
-bool ClipboardStore::flushPendingChanges(int msecs) { return m_queue.flushAndWait(msecs); }
+bool ClipboardStore::flushPendingChanges(int msecs) { return m_history.queue().flushAndWait(msecs); }
 
 ClipboardItem ClipboardStore::itemWithFileBookmarkIfNeeded(const ClipboardItem& item) const
 {
@@ -153,14 +150,9 @@ ClipboardItem ClipboardStore::itemWithFileBookmarkIfNeeded(const ClipboardItem& 
     return copy;
 }
 
-void ClipboardStore::bumpItemsRevision()
-{
-    ++m_itemsRevision;
-    emit itemsRevisionChanged();
-    emit catalogChanged();
-}
+void ClipboardStore::bumpItemsRevision() { m_history.bumpRevision(); }
 
-void ClipboardStore::enqueuePersistence(ClipboardPersistenceChange change) { m_queue.enqueue(std::move(change)); }
+void ClipboardStore::enqueuePersistence(ClipboardPersistenceChange change) { m_history.enqueue(std::move(change)); }
 
 void ClipboardStore::insertSortedEntry(const ClipboardCatalogEntry& entry)
 {
@@ -171,7 +163,7 @@ void ClipboardStore::insertSortedEntry(const ClipboardCatalogEntry& entry)
     if (m_isIndexing)
         m_changedWhileIndexing.insert(entry.id);
     else
-        slot = m_searchIndex.upsert(entry, m_catalog.size());
+        slot = m_searchIndex.upsert(entry, m_history.size());
     m_sortedSlots.insert(at, slot);
 }
 
@@ -208,7 +200,7 @@ void ClipboardStore::removeFromSearchIndex(const QUuid& id)
 
 void ClipboardStore::rebuildSortedEntries()
 {
-    m_sortedEntries = ClipboardHistoryPolicy::sortedEntries(m_catalog);
+    m_sortedEntries = ClipboardHistoryPolicy::sortedEntries(m_history.catalog());
     rebuildSearchIndex();
 }
 
@@ -216,8 +208,8 @@ void ClipboardStore::rebuildSearchIndex()
 {
     const quint64 generation = ++m_indexGeneration;
     m_changedWhileIndexing.clear();
-    if (m_catalog.size() < backgroundIndexThreshold) {
-        m_searchIndex.rebuild(m_catalog);
+    if (m_history.size() < backgroundIndexThreshold) {
+        m_searchIndex.rebuild(m_history.catalog());
         syncSortedSlots();
         setIndexing(false);
         return;
@@ -236,7 +228,7 @@ void ClipboardStore::rebuildSearchIndex()
         if (!built.isCanceled() && built.resultCount() > 0)
             adoptSearchIndex(generation, built.result());
     });
-    watcher->setFuture(QtConcurrent::run([catalog = m_catalog] {
+    watcher->setFuture(QtConcurrent::run([catalog = m_history.catalog()] {
         ClipboardSearchIndex index;
         index.rebuild(catalog);
         return index;
@@ -252,15 +244,15 @@ void ClipboardStore::adoptSearchIndex(quint64 generation, ClipboardSearchIndex i
     const QSet<QUuid> changed = std::exchange(m_changedWhileIndexing, {});
     if (!changed.isEmpty()) {
         QHash<QUuid, qsizetype> catalogPositions;
-        catalogPositions.reserve(m_catalog.size());
-        for (qsizetype i = 0; i < m_catalog.size(); ++i)
-            catalogPositions.insert(m_catalog.at(i).id, i);
+        catalogPositions.reserve(m_history.size());
+        for (qsizetype i = 0; i < m_history.size(); ++i)
+            catalogPositions.insert(m_history.at(i).id, i);
         for (const QUuid& id : changed) {
             const auto found = catalogPositions.constFind(id);
             if (found == catalogPositions.cend())
                 m_searchIndex.remove(id);
             else
-                m_searchIndex.upsert(m_catalog.at(*found), m_catalog.size());
+                m_searchIndex.upsert(m_history.at(*found), m_history.size());
         }
     }
     syncSortedSlots();
@@ -280,12 +272,12 @@ void ClipboardStore::setIndexing(bool value) { assign(m_isIndexing, value, &Clip
 
 QList<QUuid> ClipboardStore::trim()
 {
-    const QList<QUuid> removed = ClipboardHistoryPolicy::trim(m_catalog);
+    const QList<QUuid> removed = m_history.trim();
     if (!removed.isEmpty()) {
         const QSet<QUuid> gone(removed.cbegin(), removed.cend());
         // More clips leaving than staying (a history stored beyond the limit): indexing the rest
         // afresh is cheaper than taking each one out.
-        const bool reindex = removed.size() > m_catalog.size();
+        const bool reindex = removed.size() > m_history.size();
         for (const QUuid& id : removed) {
             m_presentationCache->remove(id);
             forgetPayload(id);
@@ -303,10 +295,11 @@ QList<QUuid> ClipboardStore::trim()
 
 void ClipboardStore::replaceCatalog(const QList<ClipboardItem>& items, bool retainsPayloads)
 {
-    m_catalog.clear();
-    m_catalog.reserve(items.size());
+    QList<ClipboardCatalogEntry> entries;
+    entries.reserve(items.size());
     for (qsizetype i = 0; i < items.size(); ++i)
-        m_catalog.append(ClipboardCatalogEntry::make(items.at(i), i / ClipboardHistoryPolicy::chunkSize));
+        entries.append(ClipboardCatalogEntry::make(items.at(i), i / ClipboardHistoryPolicy::chunkSize));
+    m_history.replace(std::move(entries));
     m_payloads.replaceAll(items, retainsPayloads);
     rebuildSortedEntries();
     bumpItemsRevision();
@@ -316,9 +309,9 @@ void ClipboardStore::replaceCatalog(const QList<ClipboardItem>& items, bool reta
 
 void ClipboardStore::add(const ClipboardItem& item)
 {
-    if (m_isLoading) {
+    if (m_history.isLoading()) {
         // The loaded history will replace the catalog; keep the clip and add it afterwards.
-        m_intakeWhileLoading.append({item, false});
+        m_history.holdIntake(item, false);
         return;
     }
     takeIn(item);
@@ -330,14 +323,14 @@ void ClipboardStore::takeIn(const ClipboardItem& captured)
     const ClipboardHistoryPolicy::DuplicateKey key = ClipboardHistoryPolicy::duplicateKey(item);
 
     std::optional<ClipboardCatalogEntry> replaced;
-    for (qsizetype i = 0; i < m_catalog.size(); ++i) {
-        const ClipboardCatalogEntry& entry = m_catalog.at(i);
+    for (qsizetype i = 0; i < m_history.size(); ++i) {
+        const ClipboardCatalogEntry& entry = m_history.at(i);
         const std::optional<ClipboardItemPayload> payload = payloadFor(entry.id, PayloadUse::Peek);
         if (ClipboardHistoryPolicy::isDuplicate(key, entry, payload ? &*payload : nullptr)) {
             replaced = entry;
             m_presentationCache->remove(entry.id);
             forgetPayload(entry.id);
-            m_catalog.removeAt(i);
+            m_history.removeAt(i);
             removeSortedEntry(replaced->id);
             enqueuePersistence(ClipboardPersistenceChange::removeItem(replaced->id));
             break;
@@ -348,7 +341,7 @@ void ClipboardStore::takeIn(const ClipboardItem& captured)
         item.isPinned = true;
 
     const ClipboardCatalogEntry entry = ClipboardCatalogEntry::make(item, 0);
-    m_catalog.prepend(entry);
+    m_history.prepend(entry);
     insertSortedEntry(entry);
     storePayload(item);
     bumpItemsRevision();
@@ -361,8 +354,8 @@ void ClipboardStore::takeIn(const ClipboardItem& captured)
 
 void ClipboardStore::addRemoteClipboardItem(const ClipboardItem& item)
 {
-    if (m_isLoading) {
-        m_intakeWhileLoading.append({item, true});
+    if (m_history.isLoading()) {
+        m_history.holdIntake(item, true);
         return;
     }
     removeRecentRemotePlaceholderItems(item);
@@ -374,9 +367,9 @@ void ClipboardStore::removeRecentRemotePlaceholderItems(const ClipboardItem& kee
     if (!ClipboardRemoteCapturePolicy::isRemoteSource(keeping.sourceBundleIdentifier, keeping.sourceAppName))
         return;
     QList<QUuid> collected;
-    const qsizetype scan = std::min(m_catalog.size(), ClipboardRemoteCapturePolicy::placeholderScanLimit);
+    const qsizetype scan = std::min(m_history.size(), ClipboardRemoteCapturePolicy::placeholderScanLimit);
     for (qsizetype i = 0; i < scan; ++i) {
-        const ClipboardItem candidate = resolvedItem(m_catalog.at(i), PayloadUse::Peek);
+        const ClipboardItem candidate = resolvedItem(m_history.at(i), PayloadUse::Peek);
         if (!ClipboardRemoteCapturePolicy::isRemoteSource(candidate.sourceBundleIdentifier, candidate.sourceAppName)
             || !ClipboardRemoteCapturePolicy::isIncompletePlaceholder(candidate))
             break;
@@ -392,7 +385,7 @@ void ClipboardStore::removeRecentRemotePlaceholderItems(const ClipboardItem& kee
         if (m_strip.selectedItemID() == id)
             setSelectedItemID(std::nullopt);
     }
-    m_catalog.removeIf([&](const ClipboardCatalogEntry& entry) { return collectedSet.contains(entry.id); });
+    m_history.remove(collectedSet);
     enqueuePersistence(ClipboardPersistenceChange::trimItems(collected));
     bumpItemsRevision();
 }
@@ -403,7 +396,7 @@ void ClipboardStore::load()
 {
     if (isRegressionEnabled())
         return;
-    assign(m_isLoading, true, &ClipboardStore::isLoadingChanged);
+    m_history.setLoading(true);
     if (m_persistence.defersHeavyPayloads()) {
         whenFinished(
             m_persistence.loadCatalog({}),
@@ -426,13 +419,13 @@ void ClipboardStore::finishCatalogLoad(QList<ClipboardCatalogEntry> entries)
             changed = true;
         entry = updated;
     }
-    m_catalog = std::move(entries);
+    m_history.replace(std::move(entries));
     m_payloads.clear();
     m_presentationCache->clear();
     rebuildSortedEntries();
     bumpItemsRevision();
     if (changed)
-        enqueuePersistence(ClipboardPersistenceChange::replaceManifest(m_catalog));
+        m_history.enqueueManifest();
     finishLoad();
 }
 
@@ -449,7 +442,7 @@ void ClipboardStore::finishItemsLoad(QList<ClipboardItem> loaded)
     replaceCatalog(loaded, true);
     if (changed) {
         m_presentationCache->clear();
-        enqueuePersistence(ClipboardPersistenceChange::replaceManifest(m_catalog));
+        m_history.enqueueManifest();
     }
     finishLoad();
 }
@@ -459,9 +452,9 @@ void ClipboardStore::finishLoad()
     const QList<QUuid> trimmed = trim();
     if (!trimmed.isEmpty())
         enqueuePersistence(ClipboardPersistenceChange::trimItems(trimmed));
-    setSelectedItemID(m_catalog.isEmpty() ? std::nullopt : std::optional(m_catalog.first().id));
-    assign(m_isLoading, false, &ClipboardStore::isLoadingChanged);
-    const QList<std::pair<ClipboardItem, bool>> waiting = std::exchange(m_intakeWhileLoading, {});
+    setSelectedItemID(m_history.isEmpty() ? std::nullopt : std::optional(m_history.at(0).id));
+    m_history.setLoading(false);
+    const QList<std::pair<ClipboardItem, bool>> waiting = m_history.takeHeldIntake();
     for (const auto& [item, remote] : waiting) {
         if (remote)
             removeRecentRemotePlaceholderItems(item);
@@ -469,7 +462,7 @@ void ClipboardStore::finishLoad()
     }
     preloadVisiblePayloads();
     prewarmLeadingCardPresentations();
-    storeLog().info(QStringLiteral("Clipboard history loaded: %1 clips").arg(m_catalog.size()));
+    storeLog().info(QStringLiteral("Clipboard history loaded: %1 clips").arg(m_history.size()));
 }
 
 void ClipboardStore::prewarmLeadingCardPresentations()
@@ -511,26 +504,26 @@ void ClipboardStore::invalidateFilteredItemsCache()
 
 void ClipboardStore::refreshFilteredSnapshotIfNeeded()
 {
-    if (m_filteredItemsCacheRevision == m_itemsRevision && m_filteredItemsCacheQuery == m_searchQuery)
+    if (m_filteredItemsCacheRevision == m_history.revision() && m_filteredItemsCacheQuery == m_searchQuery)
         return;
     m_filteredSnapshot = computeFilteredSnapshot();
     m_filteredIndexByID.reset();
     m_linearVisibleLookups = 0;
     ++m_snapshotBuildCount;
-    m_filteredItemsCacheRevision = m_itemsRevision;
+    m_filteredItemsCacheRevision = m_history.revision();
     m_filteredItemsCacheQuery = m_searchQuery;
     emit filteredSnapshotChanged();
 }
 
 const QList<qsizetype>& ClipboardStore::sortedPositionBySlot()
 {
-    if (m_sortedPositionRevision != m_itemsRevision) {
+    if (m_sortedPositionRevision != m_history.revision()) {
         m_sortedPositionBySlot.fill(-1, m_searchIndex.slotCount());
         for (qsizetype i = 0; i < m_sortedSlots.size(); ++i) {
             if (m_sortedSlots.at(i) >= 0)
                 m_sortedPositionBySlot[m_sortedSlots.at(i)] = i;
         }
-        m_sortedPositionRevision = m_itemsRevision;
+        m_sortedPositionRevision = m_history.revision();
     }
     return m_sortedPositionBySlot;
 }
@@ -554,7 +547,7 @@ std::optional<qsizetype> ClipboardStore::sortedPositionOf(const QUuid& id)
 FilteredClipboardSnapshot ClipboardStore::computeFilteredSnapshot()
 {
     FilteredClipboardSnapshot snapshot;
-    snapshot.revision = m_itemsRevision;
+    snapshot.revision = m_history.revision();
     QList<qsizetype>& positions = snapshot.sortedPositions;
     const qsizetype count = m_sortedEntries.size();
     if (m_searchQuery.isEmpty()) {
@@ -563,11 +556,11 @@ FilteredClipboardSnapshot ClipboardStore::computeFilteredSnapshot()
         return snapshot;
     }
     if (m_isIndexing) {
-        positions = ClipboardSearchIndex::scanEntries(m_sortedEntries, m_searchQuery, m_catalog.size());
+        positions = ClipboardSearchIndex::scanEntries(m_sortedEntries, m_searchQuery, m_history.size());
         return snapshot;
     }
     const QString query = m_searchQuery.toLower();
-    if (const std::optional<QSet<qsizetype>> answer = m_searchIndex.matchingSlots(query, m_catalog.size())) {
+    if (const std::optional<QSet<qsizetype>> answer = m_searchIndex.matchingSlots(query, m_history.size())) {
         // Place the answer's entries in the display order.
         const QList<qsizetype>& sorted = sortedPositionBySlot();
         positions.reserve(answer->size());
@@ -582,7 +575,7 @@ FilteredClipboardSnapshot ClipboardStore::computeFilteredSnapshot()
     // Substring scan. While the user types, each query contains the one before, so only the
     // clips that matched it can match the new one.
     const ClipboardSearchIndex::ScanQuery scan = ClipboardSearchIndex::prepareScan(query);
-    const bool narrowing = m_filteredSnapshot.revision == m_itemsRevision && m_filteredSnapshot.scannedQuery
+    const bool narrowing = m_filteredSnapshot.revision == m_history.revision() && m_filteredSnapshot.scannedQuery
                            && scan.text.contains(*m_filteredSnapshot.scannedQuery);
     if (narrowing) {
         for (const qsizetype position : std::as_const(m_filteredSnapshot.sortedPositions)) {
@@ -645,7 +638,7 @@ void ClipboardStore::updateEntryInPlace(const QUuid& id, const std::function<voi
 {
     const qsizetype index = catalogIndex(id);
     if (index >= 0)
-        change(m_catalog[index]);
+        m_history.update(index, change);
     for (ClipboardCatalogEntry& entry : m_sortedEntries) {
         if (entry.id == id) {
             change(entry);
@@ -717,33 +710,35 @@ void ClipboardStore::togglePinned(const ClipboardItem& item)
     const qsizetype index = catalogIndex(item.id);
     if (index < 0)
         return;
-    m_catalog[index].isPinned = !m_catalog[index].isPinned;
-    updateSortedEntry(m_catalog.at(index));
+    m_history.update(index, [](ClipboardCatalogEntry& entry) { entry.isPinned = !entry.isPinned; });
+    updateSortedEntry(m_history.at(index));
     bumpItemsRevision();
-    enqueuePersistence(ClipboardPersistenceChange::replaceManifest(m_catalog));
+    m_history.enqueueManifest();
 }
 
 void ClipboardStore::deleteItem(const ClipboardItem& item)
 {
     const qsizetype preferredIndex = visibleIndex(item.id).value_or(0);
     const qsizetype index = catalogIndex(item.id);
-    if (index < 0)
+    if (index < 0) {
+        // Trimmed or removed during its pause: the pending delete still ends, or no later delete
+        // could start.
+        if (m_strip.deletingItemID() == item.id)
+            setDeletingItemID(std::nullopt);
         return;
-    const ClipboardCatalogEntry entry = m_catalog.at(index);
+    }
+    const ClipboardCatalogEntry entry = m_history.at(index);
     const std::optional<ClipboardItemPayload> payload = payloadFor(entry.id);
-    m_lastDeletedEntry = entry;
-    m_lastDeletedIsComplete = payload.has_value();
-    setLastDeletedItem(DeletedClipboardItem{entry.materializedItem(payload), index});
+    m_history.recordDeletion(entry, entry.materializedItem(payload), index, payload.has_value());
 
     m_presentationCache->remove(entry.id);
     forgetPayload(entry.id);
-    m_catalog.removeAt(index);
+    m_history.removeAt(index);
     removeSortedEntry(entry.id);
     bumpItemsRevision();
 
     emit clipRemoved(entry.id);
     selectNearestVisibleItem(preferredIndex);
-    scheduleUndoExpiry();
     enqueuePersistence(ClipboardPersistenceChange::removeItem(entry.id));
 
     if (!payload && m_persistence.defersHeavyPayloads()) {
@@ -757,27 +752,26 @@ void ClipboardStore::deleteItem(const ClipboardItem& item)
     }
 }
 
+bool ClipboardStore::requestDelete(const QUuid& id)
+{
+    if (m_strip.deletingItemID() || catalogIndex(id) < 0)
+        return false;
+    setDeletingItemID(id);
+    m_deleteTask = m_scheduler.after(deletePauseSeconds, this, [this, id] {
+        ClipboardItem gone;
+        gone.id = id;
+        deleteItem(resolvedItem(id).value_or(gone));
+    });
+    return true;
+}
+
 void ClipboardStore::completeDeletedItem(const QUuid& id, const ClipboardItemPayload& payload)
 {
-    if (m_lastDeletedItem && m_lastDeletedItem->item.id == id && m_lastDeletedEntry && !m_lastDeletedIsComplete) {
-        DeletedClipboardItem updated = *m_lastDeletedItem;
-        updated.item = m_lastDeletedEntry->materializedItem(payload);
-        m_lastDeletedIsComplete = true;
-        setLastDeletedItem(updated);
+    if (m_history.completeDeletion(id, payload))
         return;
-    }
     // Undone before the content arrived: the restored clip gets its payload now.
     if (catalogIndex(id) >= 0 && !m_payloads.isCached(id))
         storePayload(id, payload);
-}
-
-void ClipboardStore::setLastDeletedItem(const std::optional<DeletedClipboardItem>& value)
-{
-    if (!value) {
-        m_lastDeletedEntry.reset();
-        m_lastDeletedIsComplete = false;
-    }
-    assign(m_lastDeletedItem, value, &ClipboardStore::lastDeletedItemChanged);
 }
 
 void ClipboardStore::selectNearestVisibleItem(qsizetype preferredIndex)
@@ -790,28 +784,23 @@ void ClipboardStore::selectNearestVisibleItem(qsizetype preferredIndex)
     setSelectedItemID(visibleEntry(std::min(preferredIndex, count - 1)).id);
 }
 
-void ClipboardStore::scheduleUndoExpiry()
-{
-    m_undoClearTask = m_scheduler.after(undoWindowSeconds, this, [this] { setLastDeletedItem(std::nullopt); });
-}
-
 bool ClipboardStore::undoLastDelete()
 {
-    if (!m_lastDeletedItem)
+    const std::optional<ClipboardHistory::Deletion> pending = m_history.pendingDeletion();
+    if (!pending)
         return false;
-    const DeletedClipboardItem deleted = *m_lastDeletedItem;
-    const bool complete = m_lastDeletedIsComplete;
-    const qsizetype position = std::min(m_catalog.size(), deleted.index);
-    ClipboardCatalogEntry entry = m_lastDeletedEntry ? *m_lastDeletedEntry : ClipboardCatalogEntry::make(deleted.item, 0);
+    const DeletedClipboardItem deleted = pending->deleted;
+    const bool complete = pending->isComplete;
+    const qsizetype position = std::min(m_history.size(), deleted.index);
+    ClipboardCatalogEntry entry = pending->entry ? *pending->entry : ClipboardCatalogEntry::make(deleted.item, 0);
     entry.chunkIndex = position / ClipboardHistoryPolicy::chunkSize;
-    m_catalog.insert(position, entry);
+    m_history.insert(position, entry);
     insertSortedEntry(entry);
     if (complete)
         storePayload(deleted.item);
     bumpItemsRevision();
     setSelectedItemID(deleted.item.id);
-    m_undoClearTask.cancel();
-    setLastDeletedItem(std::nullopt);
+    m_history.endDeletion();
 
     ClipboardItem restored = deleted.item;
     if (!complete) {
@@ -820,7 +809,7 @@ bool ClipboardStore::undoLastDelete()
         restored.preview.reset();
     }
     enqueuePersistence(ClipboardPersistenceChange::upsertItem(restored));
-    enqueuePersistence(ClipboardPersistenceChange::replaceManifest(m_catalog));
+    m_history.enqueueManifest();
     return true;
 }
 
@@ -836,7 +825,7 @@ void ClipboardStore::loadFullItem(const QUuid& id, std::function<void(std::optio
         done(std::nullopt, false);
         return;
     }
-    const ClipboardCatalogEntry entry = m_catalog.at(index);
+    const ClipboardCatalogEntry entry = m_history.at(index);
     if (const std::optional<ClipboardItemPayload> payload = payloadFor(id)) {
         done(entry.materializedItem(payload), true);
         return;
@@ -854,7 +843,7 @@ void ClipboardStore::loadFullItem(const QUuid& id, std::function<void(std::optio
                 (*finish)(std::nullopt, false);
                 return;
             }
-            const ClipboardCatalogEntry latest = m_catalog.at(current);
+            const ClipboardCatalogEntry latest = m_history.at(current);
             if (const std::optional<ClipboardItemPayload> cached = m_payloads.payload(id)) {
                 (*finish)(latest.materializedItem(cached), true);
             } else if (payload) {
@@ -877,8 +866,8 @@ void ClipboardStore::copy(const ClipboardItem& item, std::function<void(bool)> d
             storeLog().warning(
                 QStringLiteral("Copy skipped: clip %1 is no longer in the history").arg(id.toString(QUuid::WithoutBraces)));
         } else if (!complete
-                   && (m_catalog.at(index).hasThumbnail || m_catalog.at(index).hasSourceIcon
-                       || ClipboardHistoryPolicy::searchPreviewMayBeCut(m_catalog.at(index)))) {
+                   && (m_history.at(index).hasThumbnail || m_history.at(index).hasSourceIcon
+                       || ClipboardHistoryPolicy::searchPreviewMayBeCut(m_history.at(index)))) {
             storeLog().error(QStringLiteral("Copy skipped: the content of clip %1 could not be loaded")
                                  .arg(id.toString(QUuid::WithoutBraces)));
         } else if (!m_pasteboardWriter) {
@@ -1090,7 +1079,7 @@ bool ClipboardStore::expectsDeferredThumbnail(const ClipboardItem& item) const
     if (item.thumbnailData)
         return true;
     const qsizetype index = catalogIndex(item.id);
-    if (index >= 0 && m_catalog.at(index).hasThumbnail)
+    if (index >= 0 && m_history.at(index).hasThumbnail)
         return true;
     if (item.kind == ClipboardItem::Kind::Image)
         return true;
@@ -1212,7 +1201,7 @@ void ClipboardStore::persistPoster(const QUuid& id, const QImage& frame)
                     // out so that the shortened one cannot replace it).
                     item.preview.reset();
                 }
-                if (!m_catalog.at(index).hasThumbnail) {
+                if (!m_history.at(index).hasThumbnail) {
                     updateEntryInPlace(id, [](ClipboardCatalogEntry& entry) { entry.hasThumbnail = true; });
                     emit catalogChanged();
                 }
@@ -1239,7 +1228,7 @@ void ClipboardStore::ensurePayloadLoaded(
         finish(false);
         return;
     }
-    const ClipboardCatalogEntry& entry = m_catalog.at(index);
+    const ClipboardCatalogEntry& entry = m_history.at(index);
     if (!entry.hasThumbnail && !entry.hasSourceIcon && !entry.searchPreview) {
         finish(false);
         return;
@@ -1551,11 +1540,11 @@ void ClipboardStore::openPreview(const QUuid& id)
 
     const ClipboardItem item = itemWithFileBookmarkIfNeeded(*resolved);
     const qsizetype index = catalogIndex(id);
-    if (item.fileBookmarkData && index >= 0 && !m_catalog.at(index).fileBookmarkData) {
+    if (item.fileBookmarkData && index >= 0 && !m_history.at(index).fileBookmarkData) {
         const QByteArray bookmark = *item.fileBookmarkData;
         m_scheduler.post(this, [this, id, bookmark] {
             const qsizetype current = catalogIndex(id);
-            if (current >= 0 && !m_catalog.at(current).fileBookmarkData)
+            if (current >= 0 && !m_history.at(current).fileBookmarkData)
                 updateEntryInPlace(id, [&](ClipboardCatalogEntry& entry) { entry.fileBookmarkData = bookmark; });
         });
     }

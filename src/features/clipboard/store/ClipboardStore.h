@@ -5,6 +5,7 @@
 #include "ClipboardCardMetrics.h"
 #include "ClipboardCardPresentation.h"
 #include "ClipboardCardWork.h"
+#include "ClipboardHistory.h"
 #include "ClipboardListModel.h"
 #include "ClipboardPayloadResidency.h"
 #include "ClipboardPreviewState.h"
@@ -69,6 +70,7 @@ class ClipboardStore final : public QObject, public ClipboardItemSink {
     Q_PROPERTY(ClipboardPreviewState* preview READ preview CONSTANT)
     Q_PROPERTY(ClipboardStripState* strip READ strip CONSTANT)
     Q_PROPERTY(ClipboardCardWork* cardWork READ cardWork CONSTANT)
+    Q_PROPERTY(ClipboardHistory* history READ history CONSTANT)
     Q_PROPERTY(int itemsRevision READ itemsRevision NOTIFY itemsRevisionChanged)
     Q_PROPERTY(int catalogCount READ catalogCount NOTIFY catalogChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
@@ -95,7 +97,8 @@ class ClipboardStore final : public QObject, public ClipboardItemSink {
 
 public:
     // Timings, in seconds.
-    static constexpr double undoWindowSeconds = 3.0;
+    static constexpr double undoWindowSeconds = ClipboardHistory::undoWindowSeconds;
+    static constexpr double deletePauseSeconds = 0.36;
     static constexpr double copiedBadgeSeconds = ClipboardStripState::copiedBadgeSeconds;
     static constexpr double selectionPreloadDelaySeconds = 0.12;
     static constexpr double deferredThumbnailFlushDelaySeconds = 0.28;
@@ -147,26 +150,28 @@ public:
     void addRemoteClipboardItem(const ClipboardItem& item) override;
 
     // MARK: History
-    bool isLoading() const { return m_isLoading; }
+    // The history's own records: catalog, loading, the save queue and the undo record.
+    ClipboardHistory* history() { return &m_history; }
+    bool isLoading() const { return m_history.isLoading(); }
     // Every clip, materialized with the payload held in memory, in catalog order.
     QList<ClipboardItem> items();
-    int catalogCount() const { return int(m_catalog.size()); }
-    const QList<ClipboardCatalogEntry>& catalog() const { return m_catalog; }
+    int catalogCount() const { return int(m_history.size()); }
+    const QList<ClipboardCatalogEntry>& catalog() const { return m_history.catalog(); }
     const QList<ClipboardCatalogEntry>& sortedEntries() const { return m_sortedEntries; }
     // Complete only while isIndexing() is false.
     const ClipboardSearchIndex& searchIndex() const { return m_searchIndex; }
     // The search index of a long history is being built on a worker thread; searches meanwhile
     // scan the entries and give the same answers.
     bool isIndexing() const { return m_isIndexing; }
-    int itemsRevision() const { return m_itemsRevision; }
+    int itemsRevision() const { return m_history.revision(); }
     std::optional<ClipboardItem> resolvedItem(const QUuid& id);
     int presentationCacheCount() const;
     int payloadCacheCount() const { return m_payloads.cacheCount(); }
     const ClipboardPayloadCache& payloadCache() const { return m_payloads.cache(); }
     // Which clips' heavy content is in memory.
     ClipboardPayloadResidency* payloads() { return &m_payloads; }
-    ClipboardPersistenceQueue& persistenceQueue() { return m_queue; }
-    const QList<ClipboardPersistenceChange>& pendingPersistenceChanges() const { return m_queue.pendingChanges(); }
+    ClipboardPersistenceQueue& persistenceQueue() { return m_history.queue(); }
+    const QList<ClipboardPersistenceChange>& pendingPersistenceChanges() const { return m_history.queue().pendingChanges(); }
     // Hands everything queued to the persistence and waits at most `msecs`; for quitting.
     bool flushPendingChanges(int msecs);
 
@@ -191,10 +196,16 @@ public:
 
     // MARK: Pin, delete, undo, copy
     void togglePinned(const ClipboardItem& item);
+    // Removes the clip and keeps it for undo. It also ends a pending delete of that clip, even
+    // when the clip has already left the history.
     void deleteItem(const ClipboardItem& item);
+    // A delete asked for from a card or a key: the card shows `deletingItemID` for a short pause,
+    // then the clip is deleted. Dropped (false) while another such delete is pausing. The pause
+    // belongs to the store, so it completes even when the view that asked has gone.
+    bool requestDelete(const QUuid& id);
     bool undoLastDelete();
-    const std::optional<DeletedClipboardItem>& lastDeletedItem() const { return m_lastDeletedItem; }
-    bool canUndoDelete() const { return m_lastDeletedItem.has_value(); }
+    const std::optional<DeletedClipboardItem>& lastDeletedItem() const { return m_history.lastDeletedItem(); }
+    bool canUndoDelete() const { return m_history.lastDeletedItem().has_value(); }
     void markCopied(const ClipboardItem& item);
 
     // Writes a clip back to the pasteboard (`setPasteboardWriter`), always with its full content:
@@ -403,8 +414,6 @@ private:
 
     // MARK: Deletion
     void selectNearestVisibleItem(qsizetype preferredIndex);
-    void scheduleUndoExpiry();
-    void setLastDeletedItem(const std::optional<DeletedClipboardItem>& value);
     void completeDeletedItem(const QUuid& id, const ClipboardItemPayload& payload);
 
     // MARK: Card work
@@ -493,14 +502,14 @@ private:
     std::function<void(const QList<ClipboardItem>&)> m_prewarmHighlights;
     std::function<bool(const ClipboardItem&)> m_pasteboardWriter;
 
-    ClipboardPersistenceQueue m_queue;
+    ClipboardHistory m_history;
     ClipboardPayloadResidency m_payloads;
     ClipboardPreviewState m_preview;
     ClipboardStripState m_strip;
     // Made once the presentation cache is known; goes before it.
     std::unique_ptr<ClipboardCardWork> m_cardWork;
+    ScheduledTask m_deleteTask;
     ClipboardSearchIndex m_searchIndex;
-    QList<ClipboardCatalogEntry> m_catalog;
     QList<ClipboardCatalogEntry> m_sortedEntries;
     bool m_isIndexing = false;
     quint64 m_indexGeneration = 0;
@@ -509,10 +518,6 @@ private:
     // The search index slot of each entry of m_sortedEntries, position by position (-1 while
     // indexing).
     QList<qsizetype> m_sortedSlots;
-    int m_itemsRevision = 0;
-    bool m_isLoading = false;
-    // Clips captured while the history loads, with whether they came from another device.
-    QList<std::pair<ClipboardItem, bool>> m_intakeWhileLoading;
 
     QString m_searchQuery;
     FilteredClipboardSnapshot m_filteredSnapshot;
@@ -525,13 +530,6 @@ private:
     QString m_filteredItemsCacheQuery;
     quint64 m_snapshotBuildCount = 0;
 
-    ScheduledTask m_undoClearTask;
-
-    std::optional<DeletedClipboardItem> m_lastDeletedItem;
-    // The deleted clip's light entry (its flags survive even when its payload was not in memory)
-    // and whether the kept record holds the clip's full content yet.
-    std::optional<ClipboardCatalogEntry> m_lastDeletedEntry;
-    bool m_lastDeletedIsComplete = false;
     // Last, so that it goes first.
     std::unique_ptr<ClipboardListModel> m_listModel;
 };

@@ -1,0 +1,260 @@
+#include "ClipboardPanelViewModel.h"
+
+#include "features/clipboard/store/ClipboardCardFooterPresentation.h"
+#include "features/clipboard/store/ClipboardListEmptyState.h"
+#include "features/clipboard/store/ClipboardStore.h"
+
+ClipboardPanelViewModel::ClipboardPanelViewModel(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void ClipboardPanelViewModel::setStore(ClipboardStore* store)
+{
+    if (m_store == store)
+        return;
+    if (m_store)
+        disconnect(m_store, nullptr, this, nullptr);
+    m_store = store;
+    if (store) {
+        connect(store, &ClipboardStore::itemsRevisionChanged, this, &ClipboardPanelViewModel::listChanged);
+        connect(store, &ClipboardStore::selectedItemIDChanged, this, &ClipboardPanelViewModel::cardFlagsChanged);
+        connect(store, &ClipboardStore::copiedItemIDChanged, this, &ClipboardPanelViewModel::cardFlagsChanged);
+        connect(store, &ClipboardStore::deletingItemIDChanged, this, &ClipboardPanelViewModel::cardFlagsChanged);
+        connect(store, &ClipboardStore::searchQueryChanged, this, &ClipboardPanelViewModel::listChanged);
+        connect(store, &ClipboardStore::lastDeletedItemChanged, this, &ClipboardPanelViewModel::undoChanged);
+        connect(store, &ClipboardStore::previewPresentationDidChange, this, &ClipboardPanelViewModel::previewChanged);
+        // A pin from the preview changes what it shows.
+        connect(store, &ClipboardStore::itemsRevisionChanged, this, [this] {
+            if (isPreviewOpen())
+                emit previewChanged();
+        });
+    }
+    emit storeChanged();
+    emit cardFlagsChanged();
+    emit listChanged();
+    emit undoChanged();
+    emit previewChanged();
+}
+
+QString ClipboardPanelViewModel::selectedKey() const { return m_store ? keyOf(m_store->selectedItemIDValue()) : QString(); }
+
+QString ClipboardPanelViewModel::copiedKey() const { return m_store ? keyOf(m_store->copiedItemIDValue()) : QString(); }
+
+QString ClipboardPanelViewModel::deletingKey() const { return m_store ? keyOf(m_store->deletingItemIDValue()) : QString(); }
+
+bool ClipboardPanelViewModel::isEmpty() const { return !m_store || m_store->filteredCount() == 0; }
+
+QString ClipboardPanelViewModel::emptyTitle() const
+{
+    return m_store ? ClipboardListEmptyState::title(m_store->catalogCount(), m_store->searchQuery()) : QString();
+}
+
+QString ClipboardPanelViewModel::emptySubtitle() const
+{
+    return m_store ? ClipboardListEmptyState::subtitle(m_store->catalogCount(), m_store->searchQuery()) : QString();
+}
+
+QString ClipboardPanelViewModel::emptySymbol() const
+{
+    return m_store ? ClipboardListEmptyState::symbolName(m_store->searchQuery()) : QString();
+}
+
+bool ClipboardPanelViewModel::canUndoDelete() const { return m_store && m_store->canUndoDelete(); }
+
+QString ClipboardPanelViewModel::undoToastText() const
+{
+    if (!m_store || !m_store->lastDeletedItem())
+        return QString();
+    return undoToastText(m_store->lastDeletedItem()->item.title);
+}
+
+QString ClipboardPanelViewModel::undoToastText(const QString& title)
+{
+    // One argument: a title holding "%1" stays as written.
+    return QStringLiteral("Deleted %1").arg(boundedTitle(title));
+}
+
+QString ClipboardPanelViewModel::boundedTitle(const QString& title)
+{
+    QString line = title.left(titleLimit);
+    // One line: control characters (line breaks, NUL) read as spaces.
+    for (QChar& c : line) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    }
+    return line;
+}
+
+QString ClipboardPanelViewModel::boundedPreviewText(const QString& text, qsizetype limit)
+{
+    if (text.size() <= limit)
+        return text;
+    qsizetype cut = text.lastIndexOf(QLatin1Char('\n'), limit - 1);
+    if (cut <= 0)
+        cut = limit;
+    return text.left(cut) + QStringLiteral("\n…");
+}
+
+bool ClipboardPanelViewModel::isPreviewOpen() const { return m_store && m_store->previewOverlayItem().has_value(); }
+
+QUuid ClipboardPanelViewModel::previewItemID() const
+{
+    return isPreviewOpen() ? m_store->previewOverlayItem()->id : QUuid();
+}
+
+QString ClipboardPanelViewModel::previewTitle() const
+{
+    return isPreviewOpen() ? boundedTitle(m_store->previewOverlayItem()->title) : QString();
+}
+
+QString ClipboardPanelViewModel::previewKind() const
+{
+    return isPreviewOpen() ? ClipboardItem::kindRawValue(m_store->previewOverlayItem()->kind) : QString();
+}
+
+QString ClipboardPanelViewModel::previewText() const
+{
+    if (!isPreviewOpen())
+        return QString();
+    const ClipboardItem& item = *m_store->previewOverlayItem();
+    if (item.preview)
+        return boundedPreviewText(*item.preview);
+    if (item.fileURL)
+        return item.fileURL->isLocalFile() ? item.fileURL->toLocalFile() : item.fileURL->toString();
+    return item.subtitle.value_or(QString());
+}
+
+bool ClipboardPanelViewModel::previewIsCode() const
+{
+    return isPreviewOpen() && m_store->previewOverlayItem()->previewStyle == ClipboardItem::PreviewStyle::Code;
+}
+
+bool ClipboardPanelViewModel::previewIsPinned() const
+{
+    if (!isPreviewOpen())
+        return false;
+    const std::optional<ClipboardItem> current = m_store->resolvedItem(m_store->previewOverlayItem()->id);
+    return current && current->isPinned;
+}
+
+void ClipboardPanelViewModel::select(const QUuid& id)
+{
+    if (!m_store)
+        return;
+    if (const std::optional<ClipboardItem> item = m_store->resolvedItem(id))
+        m_store->select(*item);
+}
+
+void ClipboardPanelViewModel::copy(const QUuid& id)
+{
+    if (!m_store)
+        return;
+    const std::optional<ClipboardItem> item = m_store->resolvedItem(id);
+    if (!item)
+        return;
+    m_store->select(*item);
+    m_store->copy(*item, [self = QPointer(this), id](bool written) {
+        if (self && written)
+            emit self->copied(id);
+    });
+}
+
+void ClipboardPanelViewModel::copySelectedItem()
+{
+    if (!m_store)
+        return;
+    const std::optional<QUuid> selected = m_store->selectedItemID();
+    if (!selected || !m_store->visibleIndex(*selected))
+        return;
+    copy(*selected);
+}
+
+void ClipboardPanelViewModel::togglePinned(const QUuid& id)
+{
+    if (!m_store)
+        return;
+    if (const std::optional<ClipboardItem> item = m_store->resolvedItem(id))
+        m_store->togglePinned(*item);
+}
+
+void ClipboardPanelViewModel::deleteItem(const QUuid& id)
+{
+    if (m_store)
+        m_store->requestDelete(id);
+}
+
+void ClipboardPanelViewModel::undoLastDelete()
+{
+    if (m_store)
+        m_store->undoLastDelete();
+}
+
+void ClipboardPanelViewModel::openPreview(const QUuid& id)
+{
+    if (!m_store || !m_store->resolvedItem(id))
+        return;
+    emit willOpenPreview();
+    m_store->openPreview(id);
+}
+
+void ClipboardPanelViewModel::closePreview()
+{
+    if (m_store)
+        m_store->closePreview();
+}
+
+void ClipboardPanelViewModel::moveSelection(int delta)
+{
+    if (!m_store || isPreviewOpen())
+        return;
+    m_store->moveSelection(delta, false);
+}
+
+QString ClipboardPanelViewModel::footerText(const QUuid& id)
+{
+    if (!m_store)
+        return QString();
+    const std::optional<ClipboardItem> item = m_store->resolvedItem(id);
+    if (!item)
+        return QString();
+    const ClipboardCardFooterPresentation footer = ClipboardCardFooterPresentation::make(*item, std::nullopt, m_store->relativeTimeReference());
+    QStringList parts;
+    if (footer.filenameLabel)
+        parts.append(boundedTitle(*footer.filenameLabel));
+    parts.append(footer.contentTypeLabel);
+    parts.append(footer.relativeTimeLabel);
+    return parts.join(QStringLiteral(" \u00B7 "));
+}
+
+QString ClipboardPanelViewModel::previewSubtitle()
+{
+    if (!isPreviewOpen())
+        return QString();
+    const ClipboardItem& item = *m_store->previewOverlayItem();
+    return ClipboardCardDisplayMetadata::make(item).contentTypeLabel + QStringLiteral(" \u00B7 ")
+           + ClipboardRelativeTimeFormatter::label(item.createdAt, m_store->relativeTimeReference());
+}
+
+void ClipboardPanelViewModel::setSearchQuery(const QString& query)
+{
+    if (!m_store)
+        return;
+    const QString bounded = query.left(searchQueryLimit);
+    if (bounded != m_store->searchQuery())
+        m_store->setSearchQuery(bounded);
+}
+
+void ClipboardPanelViewModel::deletePreviewedItem()
+{
+    const QUuid id = previewItemID();
+    closePreview();
+    deleteItem(id);
+}
+
+int ClipboardPanelViewModel::selectedRow()
+{
+    if (!m_store || !m_store->selectedItemID())
+        return -1;
+    return m_store->listModel() ? m_store->listModel()->rowOf(*m_store->selectedItemID()) : -1;
+}

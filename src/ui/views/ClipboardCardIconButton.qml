@@ -1,0 +1,35 @@
+import QtQuick
+import Kalvor
+
+// A small round symbol button on a card or in the preview; it never takes keyboard focus.
+Item {
+    id: button
+    property string symbol: "xmark"
+    property color tint: IslandStyle.white(0.85)
+    property string toolTipText: ""
+    property real size: 26
+    signal clicked()
+
+    width: size; height: size
+    Accessible.role: Accessible.Button
+    Accessible.name: button.toolTipText
+
+    Rectangle {
+        anchors.fill: parent
+        radius: width / 2
+        color: hover.hovered ? IslandStyle.white(0.2) : IslandStyle.black(0.55)
+        border.color: IslandStyle.white(0.14)
+    }
+    IslandSymbol {
+        anchors.centerIn: parent
+        width: button.size * 0.55; height: width; pointSize: button.size * 0.45
+        name: button.symbol
+        color: button.tint
+    }
+    HoverHandler { id: hover }
+    TapHandler { onTapped: button.clicked() }
+    IslandToolTip {
+        visible: hover.hovered && button.toolTipText.length > 0
+        text: button.toolTipText
+    }
+}

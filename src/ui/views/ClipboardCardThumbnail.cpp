@@ -1,0 +1,98 @@
+#include "ClipboardCardThumbnail.h"
+
+#include "features/clipboard/store/ClipboardStore.h"
+
+#include <QPainter>
+
+ClipboardCardThumbnail::ClipboardCardThumbnail(QQuickItem* parent)
+    : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+}
+
+void ClipboardCardThumbnail::setStore(ClipboardStore* store)
+{
+    if (m_store == store)
+        return;
+    if (m_store)
+        disconnect(m_store, nullptr, this, nullptr);
+    m_store = store;
+    if (store) {
+        connect(store, &ClipboardStore::cardThumbnailDidUpdate, this, &ClipboardCardThumbnail::thumbnailDidUpdate);
+        connect(store, &ClipboardStore::previewPresentationDidChange, this, [this] {
+            if (m_showsPreviewPoster)
+                reload();
+        });
+    }
+    emit storeChanged();
+    reload();
+}
+
+void ClipboardCardThumbnail::setItemID(const QUuid& id)
+{
+    if (m_itemID == id)
+        return;
+    m_itemID = id;
+    emit itemIDChanged();
+    reload();
+}
+
+void ClipboardCardThumbnail::setShowsPreviewPoster(bool value)
+{
+    if (m_showsPreviewPoster == value)
+        return;
+    m_showsPreviewPoster = value;
+    emit showsPreviewPosterChanged();
+    reload();
+}
+
+void ClipboardCardThumbnail::setFills(bool value)
+{
+    if (m_fills == value)
+        return;
+    m_fills = value;
+    emit fillsChanged();
+    update();
+}
+
+void ClipboardCardThumbnail::thumbnailDidUpdate(const QUuid& id)
+{
+    if (!id.isNull() && id == m_itemID && !m_showsPreviewPoster)
+        reload();
+}
+
+void ClipboardCardThumbnail::reload()
+{
+    QImage next;
+    if (m_store && !m_itemID.isNull()) {
+        if (m_showsPreviewPoster) {
+            next = m_store->previewPosterImage();
+        } else if (const std::optional<ClipboardItem> item = m_store->resolvedItem(m_itemID)) {
+            next = m_store->presentation(*item).thumbnail;
+            if (next.isNull()) {
+                // A thumbnail worked out later arrives through cardThumbnailDidUpdate.
+                m_store->requestCardThumbnail(*item, ClipboardCardMetrics::standard());
+                next = m_store->presentation(*item).thumbnail;
+            }
+        }
+    }
+    if (next.cacheKey() == m_image.cacheKey())
+        return;
+    m_image = next;
+    ++m_renderCount;
+    emit renderCountChanged();
+    emit hasImageChanged();
+    update();
+}
+
+void ClipboardCardThumbnail::paint(QPainter* painter)
+{
+    if (m_image.isNull() || width() <= 0 || height() <= 0)
+        return;
+    const QSizeF box(width(), height());
+    QSizeF drawn = QSizeF(m_image.size()).scaled(box, m_fills ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+    const QRectF target((box.width() - drawn.width()) / 2, (box.height() - drawn.height()) / 2, drawn.width(), drawn.height());
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter->setClipRect(QRectF(QPointF(0, 0), box));
+    painter->drawImage(target, m_image);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "features/clipboard/store/ClipboardStore.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QQuickPaintedItem>
+#include <QUuid>
+#include <QtQml/qqmlregistration.h>
+
+// A clip's card thumbnail (or, with `showsPreviewPoster`, the open preview's image), drawn fitted
+// or filling the item. It reads the store's presentation when its clip changes and again only
+// when the store announces a new thumbnail for that very clip, so one announcement redraws one
+// card. Decoding stays with the store's caches (stored thumbnails are small, bounded images).
+class ClipboardCardThumbnail : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(ClipboardStore* store READ store WRITE setStore NOTIFY storeChanged)
+    // The clip, by its id as text (keyOf).
+    Q_PROPERTY(QString itemKey READ itemKey WRITE setItemKey NOTIFY itemIDChanged)
+    Q_PROPERTY(bool showsPreviewPoster READ showsPreviewPoster WRITE setShowsPreviewPoster NOTIFY showsPreviewPosterChanged)
+    Q_PROPERTY(bool fills READ fills WRITE setFills NOTIFY fillsChanged)
+    Q_PROPERTY(bool hasImage READ hasImage NOTIFY hasImageChanged)
+    Q_PROPERTY(QSize imageSize READ imageSize NOTIFY hasImageChanged)
+    Q_PROPERTY(int renderCount READ renderCount NOTIFY renderCountChanged)
+
+public:
+    explicit ClipboardCardThumbnail(QQuickItem* parent = nullptr);
+
+    ClipboardStore* store() const { return m_store; }
+    void setStore(ClipboardStore* store);
+    QUuid itemID() const { return m_itemID; }
+    void setItemID(const QUuid& id);
+    QString itemKey() const { return m_itemID.isNull() ? QString() : m_itemID.toString(QUuid::WithoutBraces); }
+    void setItemKey(const QString& key) { setItemID(QUuid::fromString(key)); }
+    bool showsPreviewPoster() const { return m_showsPreviewPoster; }
+    void setShowsPreviewPoster(bool value);
+    bool fills() const { return m_fills; }
+    void setFills(bool value);
+    bool hasImage() const { return !m_image.isNull(); }
+    QSize imageSize() const { return m_image.size(); }
+    // How often the image was read from the store (tests count redraws with it).
+    int renderCount() const { return m_renderCount; }
+
+    void paint(QPainter* painter) override;
+
+signals:
+    void storeChanged();
+    void itemIDChanged();
+    void showsPreviewPosterChanged();
+    void fillsChanged();
+    void hasImageChanged();
+    void renderCountChanged();
+
+private:
+    void reload();
+    void thumbnailDidUpdate(const QUuid& id);
+
+    QPointer<ClipboardStore> m_store;
+    QUuid m_itemID;
+    bool m_showsPreviewPoster = false;
+    bool m_fills = false;
+    QImage m_image;
+    int m_renderCount = 0;
+};

@@ -1,0 +1,181 @@
+import QtQuick
+import Kalvor
+
+// One clip's card in the Clipboard tab's strip: its thumbnail or text, and a footer with the type,
+// the age and the quick-copy shortcut. A click copies the clip, a double click opens its preview;
+// pin and delete show while the pointer rests on the card. Every clip text is plain text.
+Item {
+    id: card
+    required property ClipboardStore store
+    required property ClipboardPanelViewModel viewModel
+    required property var clipId
+    required property string kind
+    required property string title
+    required property string preview
+    required property string previewStyle
+    required property bool pinned
+    required property bool hasThumbnail
+    required property string quickCopyLabel
+    required property string footerText
+    property bool isSelected: false
+    property bool isCopied: false
+    property bool isDeleting: false
+    property bool reduceMotion: false
+
+    readonly property bool isHovered: pointer.hovered
+    readonly property bool isCode: card.previewStyle === "code"
+    readonly property color accent: card.kind === "image" ? IslandStyle.mint
+                                  : card.kind === "link" ? IslandStyle.blue
+                                  : card.kind === "file" ? IslandStyle.orange : IslandStyle.cyan
+
+    Accessible.role: Accessible.Button
+    Accessible.name: card.title
+    Accessible.description: "Copies to clipboard. Double-click to preview."
+    Accessible.selected: card.isSelected
+
+    opacity: card.isDeleting ? 0.25 : 1
+    scale: card.isDeleting ? 0.94 : 1
+    Behavior on opacity { enabled: !card.reduceMotion; NumberAnimation { duration: 300 } }
+    Behavior on scale { enabled: !card.reduceMotion; NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
+
+    IslandGlassSurface {
+        anchors.fill: parent
+        accent: card.accent
+        isHovered: card.isHovered
+        isSelected: card.isSelected
+        isProminent: card.isSelected
+        chromeStyle: "clipboard"
+        cornerRadius: 16
+    }
+
+    Item {
+        id: body
+        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: footer.top; margins: 10 }
+        clip: true
+
+        ClipboardCardThumbnail {
+            id: thumbnail
+            anchors.fill: parent
+            store: card.store
+            itemKey: card.viewModel.keyOf(card.clipId)
+            fills: card.kind === "image"
+            visible: hasImage
+        }
+        IslandText {
+            anchors.fill: parent
+            visible: !thumbnail.hasImage && (card.kind === "text" || card.kind === "unknown")
+            text: card.preview.length > 0 ? card.preview.substring(0, 800) : card.title
+            wrapMode: Text.WrapAnywhere
+            maximumLineCount: card.isCode ? 7 : 6
+            elide: Text.ElideRight
+            color: IslandStyle.white(0.9)
+            font: card.isCode ? IslandStyle.monospacedFont(11, Font.Medium) : IslandStyle.systemFont(13, Font.Medium)
+        }
+        Column {
+            anchors.centerIn: parent
+            width: parent.width
+            spacing: 8
+            visible: !thumbnail.hasImage && card.kind !== "text" && card.kind !== "unknown"
+            IslandSymbol {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 34; height: 34; pointSize: 28
+                name: card.kind === "link" ? "link" : card.kind === "image" ? "photo" : "doc"
+                color: IslandStyle.withOpacity(card.accent, 0.85)
+            }
+            IslandText {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: card.title
+                maximumLineCount: 2
+                wrapMode: Text.WrapAnywhere
+                elide: Text.ElideMiddle
+                color: IslandStyle.white(0.88)
+                font: IslandStyle.systemFont(12, Font.Medium)
+            }
+        }
+    }
+
+    Item {
+        id: footer
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 10; rightMargin: 8; bottomMargin: 8 }
+        height: 22
+        IslandText {
+            anchors { left: parent.left; right: badge.left; rightMargin: 6; verticalCenter: parent.verticalCenter }
+            text: card.footerText
+            elide: Text.ElideRight
+            color: IslandStyle.textSecondary
+            font: IslandStyle.systemFont(11, Font.Medium)
+        }
+        Rectangle {
+            id: badge
+            anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+            visible: card.quickCopyLabel.length > 0
+            width: visible ? Math.max(22, badgeText.implicitWidth + 10) : 0
+            height: 20
+            radius: 6
+            color: IslandStyle.white(0.08)
+            border.color: IslandStyle.white(0.12)
+            IslandText {
+                id: badgeText
+                anchors.centerIn: parent
+                text: IslandStyle.keyName(card.quickCopyLabel)
+                color: IslandStyle.textSecondary
+                font: IslandStyle.systemFont(10.5, Font.DemiBold)
+            }
+        }
+    }
+
+    // Copied: a short check over the card.
+    Rectangle {
+        anchors.fill: parent
+        radius: 16
+        color: IslandStyle.black(0.55)
+        visible: opacity > 0
+        opacity: card.isCopied ? 1 : 0
+        Behavior on opacity { enabled: !card.reduceMotion; NumberAnimation { duration: 180 } }
+        IslandSymbol {
+            anchors.centerIn: parent
+            width: 34; height: 34; pointSize: 28
+            name: "checkmark.circle.fill"
+            color: IslandStyle.green
+        }
+    }
+
+    HoverHandler { id: pointer }
+    // The first click copies; a second one within the double-click interval opens the preview.
+    TapHandler {
+        id: tap
+        enabled: !card.isDeleting
+        onTapped: {
+            if (tap.tapCount >= 2)
+                card.viewModel.openPreview(card.clipId)
+            else
+                card.viewModel.copy(card.clipId)
+        }
+    }
+
+    Row {
+        anchors { top: parent.top; right: parent.right; margins: 6 }
+        spacing: 4
+        visible: card.isHovered && !card.isDeleting
+        ClipboardCardIconButton {
+            symbol: card.pinned ? "pin.fill" : "pin"
+            tint: card.pinned ? IslandStyle.blue : IslandStyle.white(0.85)
+            toolTipText: card.pinned ? "Unpin" : "Pin"
+            onClicked: card.viewModel.togglePinned(card.clipId)
+        }
+        ClipboardCardIconButton {
+            symbol: "trash"
+            tint: Qt.rgba(1, 0.27, 0.23, 0.92)
+            toolTipText: "Delete"
+            onClicked: card.viewModel.deleteItem(card.clipId)
+        }
+    }
+    IslandSymbol {
+        anchors { top: parent.top; left: parent.left; margins: 8 }
+        width: 14; height: 14; pointSize: 11
+        visible: card.pinned && !card.isHovered
+        name: "pin.fill"
+        color: IslandStyle.blue
+    }
+}

@@ -1,0 +1,290 @@
+// The Clipboard tab's view-model and the card footer rules: copy, delete with its pause and undo,
+// the preview's fields and the bounded texts, over a real store on virtual time.
+
+#include "features/clipboard/panel/ClipboardPanelViewModel.h"
+#include "features/clipboard/store/ClipboardCardFooterPresentation.h"
+#include "tst_clipboard_fixtures.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <cmath>
+
+using namespace ClipboardFixtures;
+
+class ClipboardPanelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void agesAreWordedByTheirUnit_data();
+    void agesAreWordedByTheirUnit();
+    void contentTypeLabels_data();
+    void contentTypeLabels();
+    void fileNamesAreTrimmedAndOnlyForFiles();
+    void deleteWaitsItsPauseAndDropsASecondRequest();
+    void aClipLeavingDuringThePauseReleasesTheDeleteLock();
+    void deleteThenUndoRestoresTheClip();
+    void undoToastTextKeepsTheTitleAsWritten();
+    void copyReportsOnlyWhatWasWritten_data();
+    void copyReportsOnlyWhatWasWritten();
+    void returnCopiesOnlyAListedSelection();
+    void arrowsAreIgnoredWhileAPreviewIsOpen();
+    void previewShowsTheWholeBoundedText();
+    void searchQueryIsBounded();
+};
+
+void ClipboardPanelTest::agesAreWordedByTheirUnit_data()
+{
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("future") << -30.0 << "just now";
+    QTest::newRow("59.9 s") << 59.9 << "just now";
+    QTest::newRow("not a number") << double(NAN) << "just now";
+    QTest::newRow("60 s") << 60.0 << "1 minute ago";
+    QTest::newRow("119 s") << 119.0 << "1 minute ago";
+    QTest::newRow("120 s") << 120.0 << "2 minutes ago";
+    QTest::newRow("3599 s") << 3599.0 << "59 minutes ago";
+    QTest::newRow("3600 s") << 3600.0 << "1 hour ago";
+    QTest::newRow("29 days") << 2505600.0 << "4 weeks ago";
+    QTest::newRow("30 days") << 2592000.0 << "1 month ago";
+    QTest::newRow("364 days") << 364 * 86400.0 << "12 months ago";
+    QTest::newRow("365 days") << 365 * 86400.0 << "1 year ago";
+    QTest::newRow("800 days") << 800 * 86400.0 << "2 years ago";
+    QTest::newRow("infinity") << double(INFINITY) << "1000000000000000 years ago";
+}
+
+void ClipboardPanelTest::agesAreWordedByTheirUnit()
+{
+    QFETCH(double, seconds);
+    QFETCH(QString, label);
+    QCOMPARE(ClipboardRelativeTimeFormatter::label(seconds), label);
+    if (std::isfinite(seconds)) {
+        const QDateTime now = at(0);
+        QCOMPARE(ClipboardRelativeTimeFormatter::label(now.addMSecs(qint64(-seconds * 1000)), now), label);
+    }
+}
+
+void ClipboardPanelTest::contentTypeLabels_data()
+{
+    QTest::addColumn<ClipboardItem>("item");
+    QTest::addColumn<QString>("label");
+    ClipboardItem plain = text(1);
+    QTest::newRow("text") << plain << "Text";
+    ClipboardItem code = text(2);
+    code.previewStyle = ClipboardItem::PreviewStyle::Code;
+    code.detectedLanguage = ClipboardCodeLanguage::Python;
+    QTest::newRow("code with language") << code << "Python";
+    code.detectedLanguage = ClipboardCodeLanguage::Unknown;
+    QTest::newRow("code of unknown language") << code << "Code";
+    ClipboardItem file = text(3);
+    file.kind = ClipboardItem::Kind::File;
+    file.fileURL = QUrl::fromLocalFile(QStringLiteral("/tmp/Report.final.PDF"));
+    QTest::newRow("file extension") << file << "PDF";
+    ClipboardItem archive = file;
+    archive.fileURL = QUrl::fromLocalFile(QStringLiteral("/tmp/archive.tar.gz"));
+    QTest::newRow("last extension") << archive << "GZ";
+    ClipboardItem typed = text(4);
+    typed.kind = ClipboardItem::Kind::Image;
+    typed.contentUTI = QStringLiteral("public.png");
+    QTest::newRow("content type") << typed << "PNG";
+    typed.contentUTI = QStringLiteral("garbage/\x01nothing");
+    typed.thumbnailUTI = QStringLiteral("public.jpeg");
+    QTest::newRow("unknown type, then thumbnail type") << typed << "JPG"; // the MIME database's preferred suffix
+    typed.thumbnailUTI.reset();
+    QTest::newRow("unknown type, then kind") << typed << "Image";
+    ClipboardItem unknown = text(5);
+    unknown.kind = ClipboardItem::Kind::Unknown;
+    QTest::newRow("unknown kind") << unknown << "Clip";
+}
+
+void ClipboardPanelTest::contentTypeLabels()
+{
+    QFETCH(ClipboardItem, item);
+    QFETCH(QString, label);
+    QCOMPARE(ClipboardCardDisplayMetadata::make(item).contentTypeLabel, label);
+}
+
+void ClipboardPanelTest::fileNamesAreTrimmedAndOnlyForFiles()
+{
+    ClipboardItem file = text(1);
+    file.kind = ClipboardItem::Kind::File;
+    file.fileURL = QUrl::fromLocalFile(QStringLiteral("/tmp/ Report.final.PDF "));
+    QCOMPARE(ClipboardCardFilenamePolicy::label(file), QStringLiteral("Report.final.PDF"));
+    file.fileURL = QUrl::fromLocalFile(QStringLiteral("/tmp/   "));
+    QCOMPARE(ClipboardCardFilenamePolicy::label(file), std::nullopt);
+    ClipboardItem link = text(2);
+    link.kind = ClipboardItem::Kind::Link;
+    link.fileURL = QUrl(QStringLiteral("https://example.org/page.html"));
+    QCOMPARE(ClipboardCardFilenamePolicy::label(link), std::nullopt);
+    const ClipboardCardFooterPresentation footer = ClipboardCardFooterPresentation::make(file, QStringLiteral("⌘1"), file.createdAt.addSecs(120));
+    QCOMPARE(footer.relativeTimeLabel, QStringLiteral("2 minutes ago"));
+    QCOMPARE(footer.quickCopyLabel, QStringLiteral("⌘1"));
+}
+
+void ClipboardPanelTest::deleteWaitsItsPauseAndDropsASecondRequest()
+{
+    StoreHarness h;
+    ClipboardStore& store = h.build();
+    for (int n = 1; n <= 3; ++n)
+        store.add(copiedText(n));
+    ClipboardPanelViewModel model;
+    model.setStore(&store);
+    model.deleteItem(idFor(2));
+    QCOMPARE(store.deletingItemID(), idFor(2));
+    QCOMPARE(model.deletingKey(), ClipboardPanelViewModel::keyOf(idFor(2)));
+    model.deleteItem(idFor(3)); // dropped: one delete per pause
+    h.time.advance(ClipboardStore::deletePauseSeconds - 0.01);
+    QCOMPARE(store.catalogCount(), 3);
+    h.time.advance(0.02);
+    QCOMPARE(store.catalogCount(), 2);
+    QVERIFY(store.resolvedItem(idFor(3)).has_value());
+    QVERIFY(!store.resolvedItem(idFor(2)).has_value());
+    QCOMPARE(store.deletingItemID(), std::nullopt);
+}
+
+void ClipboardPanelTest::aClipLeavingDuringThePauseReleasesTheDeleteLock()
+{
+    StoreHarness h;
+    ClipboardStore& store = h.build();
+    for (int n = 1; n <= 3; ++n)
+        store.add(copiedText(n));
+    {
+        ClipboardPanelViewModel model; // the tab goes away during the pause
+        model.setStore(&store);
+        model.deleteItem(idFor(1));
+    }
+    store.deleteItem(*store.resolvedItem(idFor(1))); // removed by another path meanwhile
+    store.setDeletingItemID(idFor(1));               // as a key's delete would have marked it
+    h.time.advance(ClipboardStore::deletePauseSeconds + 0.01);
+    QCOMPARE(store.deletingItemID(), std::nullopt);
+    QVERIFY(store.requestDelete(idFor(2)));
+    h.time.advance(ClipboardStore::deletePauseSeconds + 0.01);
+    QVERIFY(!store.resolvedItem(idFor(2)).has_value());
+}
+
+void ClipboardPanelTest::deleteThenUndoRestoresTheClip()
+{
+    StoreHarness h;
+    ClipboardStore& store = h.build();
+    for (int n = 1; n <= 3; ++n)
+        store.add(copiedText(n));
+    ClipboardPanelViewModel model;
+    model.setStore(&store);
+    QSignalSpy undo(&model, &ClipboardPanelViewModel::undoChanged);
+    model.deleteItem(idFor(2));
+    h.time.advance(ClipboardStore::deletePauseSeconds + 0.01);
+    QVERIFY(model.canUndoDelete());
+    QVERIFY(model.undoToastText().startsWith(QStringLiteral("Deleted ")));
+    model.undoLastDelete();
+    QVERIFY(!model.canUndoDelete());
+    QCOMPARE(store.catalogCount(), 3);
+    QCOMPARE(store.selectedItemID(), idFor(2));
+    QVERIFY(undo.count() >= 2);
+}
+
+void ClipboardPanelTest::undoToastTextKeepsTheTitleAsWritten()
+{
+    QCOMPARE(ClipboardPanelViewModel::undoToastText(QStringLiteral("50%1 <img src=x>")),
+             QStringLiteral("Deleted 50%1 <img src=x>"));
+    QCOMPARE(ClipboardPanelViewModel::boundedTitle(QString::fromUtf16(u"a\nb\0c", 5)), QStringLiteral("a b c"));
+    QCOMPARE(ClipboardPanelViewModel::boundedTitle(QString(10000, QLatin1Char('x'))).size(),
+             ClipboardPanelViewModel::titleLimit);
+}
+
+void ClipboardPanelTest::copyReportsOnlyWhatWasWritten_data()
+{
+    QTest::addColumn<bool>("writerSucceeds");
+    QTest::newRow("written") << true;
+    QTest::newRow("writer failed") << false;
+}
+
+void ClipboardPanelTest::copyReportsOnlyWhatWasWritten()
+{
+    QFETCH(bool, writerSucceeds);
+    StoreHarness h;
+    ClipboardStore& store = h.build();
+    for (int n = 1; n <= 3; ++n)
+        store.add(copiedText(n));
+    QList<QUuid> written;
+    store.setPasteboardWriter([&](const ClipboardItem& item) {
+        written.append(item.id);
+        return writerSucceeds;
+    });
+    ClipboardPanelViewModel model;
+    model.setStore(&store);
+    QSignalSpy copied(&model, &ClipboardPanelViewModel::copied);
+    model.copy(idFor(1));
+    QTRY_COMPARE(written.size(), 1);
+    QCOMPARE(store.selectedItemID(), idFor(1));
+    QCOMPARE(copied.count(), writerSucceeds ? 1 : 0);
+    QCOMPARE(store.copiedItemID().has_value(), writerSucceeds);
+}
+
+void ClipboardPanelTest::returnCopiesOnlyAListedSelection()
+{
+    StoreHarness h;
+    ClipboardStore& store = h.build();
+    for (int n = 1; n <= 3; ++n)
+        store.add(copiedText(n));
+    int writes = 0;
+    store.setPasteboardWriter([&](const ClipboardItem&) { return ++writes > 0; });
+    ClipboardPanelViewModel model;
+    model.setStore(&store);
+    store.select(*store.resolvedItem(idFor(1)));
+    store.setSearchQuery(QStringLiteral("clip 3"));
+    model.copySelectedItem(); // selected but filtered out
+    QCOMPARE(writes, 0);
+    store.setSearchQuery(QString());
+    model.copySelectedItem();
+    QTRY_COMPARE(writes, 1);
+}
+
+void ClipboardPanelTest::arrowsAreIgnoredWhileAPreviewIsOpen()
+{
+    StoreHarness h;
+    ClipboardStore& store = h.build();
+    for (int n = 1; n <= 3; ++n)
+        store.add(copiedText(n));
+    ClipboardPanelViewModel model;
+    model.setStore(&store);
+    const std::optional<QUuid> before = store.selectedItemID();
+    QSignalSpy willOpen(&model, &ClipboardPanelViewModel::willOpenPreview);
+    model.openPreview(*before);
+    QCOMPARE(willOpen.count(), 1);
+    QVERIFY(model.isPreviewOpen());
+    model.moveSelection(1);
+    QCOMPARE(store.selectedItemID(), before);
+    model.closePreview();
+    QVERIFY(!model.isPreviewOpen());
+}
+
+void ClipboardPanelTest::previewShowsTheWholeBoundedText()
+{
+    StoreHarness h;
+    ClipboardStore& store = h.build();
+    const QString longText = QString(700, QLatin1Char('a')) + QStringLiteral("\nend");
+    store.add(copiedText(1, longText));
+    ClipboardPanelViewModel model;
+    model.setStore(&store);
+    model.openPreview(idFor(1));
+    QTRY_COMPARE(model.previewText(), longText);
+    QCOMPARE(model.previewItemID(), idFor(1));
+
+    const QString big = QString(10, QLatin1Char('b')) + QLatin1Char('\n') + QString(100, QLatin1Char('c'));
+    QCOMPARE(ClipboardPanelViewModel::boundedPreviewText(big, 50), QString(10, QLatin1Char('b')) + QStringLiteral("\n…"));
+    QCOMPARE(ClipboardPanelViewModel::boundedPreviewText(QString(100, QLatin1Char('d')), 50),
+             QString(50, QLatin1Char('d')) + QStringLiteral("\n…"));
+}
+
+void ClipboardPanelTest::searchQueryIsBounded()
+{
+    StoreHarness h;
+    ClipboardStore& store = h.build();
+    ClipboardPanelViewModel model;
+    model.setStore(&store);
+    model.setSearchQuery(QString(100000, QLatin1Char('q')));
+    QCOMPARE(store.searchQuery().size(), ClipboardPanelViewModel::searchQueryLimit);
+    QVERIFY(model.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(ClipboardPanelTest)
+#include "tst_clipboard_panel.moc"
