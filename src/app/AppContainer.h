@@ -9,6 +9,11 @@
 #include <memory>
 
 class ApplicationTracker;
+class CalendarCoordinator;
+class CalendarService;
+class CalendarStore;
+class FolderWatch;
+class LiveActivityStore;
 class ClipboardPagedHistoryPersistence;
 class ClipboardService;
 class ClipboardSourceAppTracker;
@@ -37,6 +42,10 @@ class ScreenSource;
 class AppContainer : public QObject {
     Q_OBJECT
     Q_PROPERTY(SettingsStore* settings READ settings CONSTANT)
+    Q_MOC_INCLUDE("features/calendar/CalendarCoordinator.h")
+    Q_MOC_INCLUDE("features/live/LiveActivityStore.h")
+    Q_PROPERTY(LiveActivityStore* liveActivities READ liveActivities CONSTANT)
+    Q_PROPERTY(CalendarCoordinator* calendarCoordinator READ calendarCoordinator CONSTANT)
     Q_PROPERTY(QObject* notchPanel READ notchPanel WRITE setNotchPanel NOTIFY notchPanelChanged)
 
 public:
@@ -57,6 +66,10 @@ public:
         Pasteboard* pasteboard = nullptr;
         ApplicationTracker* applications = nullptr;
         SelectionReader* selection = nullptr;
+        // The user's calendars and the watch on their folders; null: the calendar files of this
+        // user and an inotify watch.
+        std::shared_ptr<CalendarStore> calendars = nullptr;
+        FolderWatch* calendarFolderWatch = nullptr;
     };
 
     explicit AppContainer(Environment environment, QObject* parent = nullptr);
@@ -95,6 +108,12 @@ public:
     ClipboardService* clipboardService() const { return m_clipboardService.get(); }
     // 18. Task reminders over the task store.
     QuickTaskReminderCoordinator* quickTaskReminderCoordinator() const { return m_quickTaskReminderCoordinator.get(); }
+
+    // 2. The Live tab's store (its calendar half), 7. the calendar service over the user's
+    // calendars and 14. the calendar coordinator, started by the delegate's runtime start.
+    LiveActivityStore* liveActivities() const { return m_liveActivities.get(); }
+    CalendarService* calendarService() const { return m_calendarService.get(); }
+    CalendarCoordinator* calendarCoordinator() const { return m_calendarCoordinator.get(); }
 
     // 16. The hover monitor (none without a pointer and screens to watch).
     MouseProximityMonitor* mouseProximityMonitor() const { return m_mouseProximityMonitor.get(); }
@@ -136,6 +155,7 @@ private:
     QString m_dataBase;
     PermissionsOnboardingDefaults m_onboardingDefaults;
     std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<LiveActivityStore> m_liveActivities;
     std::unique_ptr<ClipboardPagedHistoryPersistence> m_clipboardPersistence;
     std::unique_ptr<ClipboardStore> m_clipboardStore;
     std::shared_ptr<QuickTaskFilePersistence> m_quickTaskFile;
@@ -143,6 +163,9 @@ private:
     std::unique_ptr<QuickTaskCaptureService> m_quickTaskCaptureService;
     std::unique_ptr<ClipboardSourceAppTracker> m_clipboardSourceAppTracker;
     std::unique_ptr<ClipboardService> m_clipboardService;
+    std::unique_ptr<CalendarService> m_calendarService;
+    std::unique_ptr<FolderWatch> m_ownCalendarFolderWatch;
+    std::unique_ptr<CalendarCoordinator> m_calendarCoordinator;
     std::unique_ptr<MouseProximityMonitor> m_mouseProximityMonitor;
     std::unique_ptr<QuickTaskReminderCoordinator> m_quickTaskReminderCoordinator;
     QPointer<QObject> m_notchPanel;

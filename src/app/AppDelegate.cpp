@@ -5,6 +5,7 @@
 #include "PanelNeighbourWiring.h"
 #include "RegressionWiring.h"
 #include "ReminderPillPresenter.h"
+#include "features/calendar/CalendarCoordinator.h"
 #include "features/clipboard/ClipboardHighlightService.h"
 #include "features/clipboard/capture/ClipboardService.h"
 #include "features/notch/MouseProximityMonitor.h"
@@ -133,6 +134,9 @@ void AppDelegate::startFullRuntimeIfNeeded(bool needsPermissionsSetup)
     createPanelController();
     bindReminders();
     startClipboardCapture();
+    // The calendar refreshes from launch on; under the regression channel its scratch preferences
+    // hold no consent, so the user's calendars are never read there.
+    m_container->calendarCoordinator()->start();
     MouseProximityMonitor* hover = m_container->mouseProximityMonitor();
     if (m_panelController && hover)
         NotchPanelWiring::connectHoverMonitor(*hover, *m_panelController, !regression);
@@ -235,6 +239,7 @@ void AppDelegate::configureStatusItem()
 
 void AppDelegate::applicationWillTerminate()
 {
+    m_container->calendarCoordinator()->stop();
     if (MouseProximityMonitor* hover = m_container->mouseProximityMonitor())
         hover->stop();
     m_container->flushPendingSaves(2000);

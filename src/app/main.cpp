@@ -2,6 +2,8 @@
 #include "IslandPlatform.h"
 #include "SceneGraphBackendPolicy.h"
 #include "core/SettingsStore.h"
+#include "features/calendar/CalendarCoordinator.h"
+#include "features/live/LiveActivityStore.h"
 #include "features/notch/ExternalFullscreenContextDetector.h"
 #include "features/notch/NotchPanelController.h"
 #include "features/regression/RegressionFolders.h"
@@ -92,6 +94,8 @@ int main(int argc, char** argv)
                                                   {{QStringLiteral("model"), QVariant::fromValue(controller.model())},
                                                    {QStringLiteral("controller"), QVariant::fromValue(&controller)},
                                                    {QStringLiteral("settings"), QVariant::fromValue(container.settings())},
+                                                   {QStringLiteral("liveActivities"), QVariant::fromValue(container.liveActivities())},
+                                                   {QStringLiteral("calendarCoordinator"), QVariant::fromValue(container.calendarCoordinator())},
                                                    {QStringLiteral("reduceMotion"), reduceMotion.isReduceMotionEnabled()}});
                               // Without a compositor the window is cut to the island: to the item the view names as
                               // its shape, exactly as the view draws it, frame by frame.

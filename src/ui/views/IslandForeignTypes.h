@@ -1,6 +1,10 @@
 #pragma once
 
 #include "core/SettingsStore.h"
+#include "features/calendar/CalendarCoordinator.h"
+#include "features/calendar/CalendarLiveEvent.h"
+#include "features/calendar/CalendarPermissionStatus.h"
+#include "features/live/LiveActivityStore.h"
 #include "features/notch/NotchPanelController.h"
 #include "features/notch/NotchPanelModel.h"
 
@@ -32,3 +36,32 @@ struct IslandSettingsForeign {
     QML_NAMED_ELEMENT(SettingsStore)
     QML_UNCREATABLE("provided by the application")
 };
+
+struct LiveActivityStoreForeign {
+    Q_GADGET
+    QML_FOREIGN(LiveActivityStore)
+    QML_NAMED_ELEMENT(LiveActivityStore)
+    QML_UNCREATABLE("provided by the application")
+};
+
+struct CalendarCoordinatorForeign {
+    Q_GADGET
+    QML_FOREIGN(CalendarCoordinator)
+    QML_NAMED_ELEMENT(CalendarCoordinator)
+    QML_UNCREATABLE("provided by the application")
+};
+
+// An event of the Live store, as a value (`calendarLiveEvent` in QML).
+struct CalendarLiveEventForeign {
+    Q_GADGET
+    QML_FOREIGN(CalendarLiveEvent)
+    QML_VALUE_TYPE(calendarLiveEvent)
+    QML_UNCREATABLE("provided by the application")
+};
+
+// CalendarPermissionStatus.unknown, .notDetermined, .denied, .authorized.
+namespace CalendarPermissionStatusForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(CalendarPermissionStatusNamespace)
+QML_NAMED_ELEMENT(CalendarPermissionStatus)
+}

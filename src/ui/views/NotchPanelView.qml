@@ -16,6 +16,9 @@ Item {
     required property NotchPanelModel model
     required property SettingsStore settings
     property bool reduceMotion: false
+    // The Live tab's store and its calendar coordinator (null in previews without them).
+    property LiveActivityStore liveActivities: null
+    property CalendarCoordinator calendarCoordinator: null
     property bool nowPlayingIsPlaying: false
     property string liveSubtitle: ""
     // The now-playing artwork's primary colour (transparent: none).
