@@ -11,7 +11,12 @@
 
 // Access to events as the calendar store reports it. `unrecognized` stands for a value this system
 // does not know.
-enum class CalendarStoreAuthorization { notDetermined, restricted, denied, fullAccess, writeOnly, unrecognized };
+enum class CalendarStoreAuthorization { notDetermined,
+                                        restricted,
+                                        denied,
+                                        fullAccess,
+                                        writeOnly,
+                                        unrecognized };
 
 // The answer to a full-access request: whether it was granted and, when it failed, why.
 struct CalendarStoreAccessReply {

@@ -26,20 +26,32 @@ private slots:
         QTest::addColumn<Events>("events");
         QTest::addColumn<QString>("current"); // expected title, empty: none
         QTest::addColumn<QString>("next");
-        QTest::newRow("empty") << Events{} << "" << "";
-        QTest::newRow("all-day only") << Events{ev("a", -600, 800, true)} << "" << "";
-        QTest::newRow("starts exactly now is current") << Events{ev("a", 0, 30)} << "Event a" << "";
-        QTest::newRow("ends exactly now is neither") << Events{ev("a", -30, 0)} << "" << "";
-        QTest::newRow("ended ones ignored anywhere") << Events{ev("z", 60, 90), ev("old", -90, -30)} << "" << "Event z";
-        QTest::newRow("earlier start of two running wins") << Events{ev("b", -10, 30), ev("a", -20, 30)} << "Event a" << "";
-        QTest::newRow("equal starts keep input order") << Events{ev("b", -10, 30), ev("a", -10, 30)} << "Event b" << "";
+        QTest::newRow("empty") << Events{} << ""
+                               << "";
+        QTest::newRow("all-day only") << Events{ev("a", -600, 800, true)} << ""
+                                      << "";
+        QTest::newRow("starts exactly now is current") << Events{ev("a", 0, 30)} << "Event a"
+                                                       << "";
+        QTest::newRow("ends exactly now is neither") << Events{ev("a", -30, 0)} << ""
+                                                     << "";
+        QTest::newRow("ended ones ignored anywhere") << Events{ev("z", 60, 90), ev("old", -90, -30)} << ""
+                                                     << "Event z";
+        QTest::newRow("earlier start of two running wins") << Events{ev("b", -10, 30), ev("a", -20, 30)} << "Event a"
+                                                           << "";
+        QTest::newRow("equal starts keep input order") << Events{ev("b", -10, 30), ev("a", -10, 30)} << "Event b"
+                                                       << "";
         QTest::newRow("same id as current passed over")
-            << Events{ev("a", -10, 30), F::event("a", kNow.addSecs(3600), kNow.addSecs(7200)), ev("c", 120, 180)} << "Event a" << "Event c";
-        QTest::newRow("no current: any id is next") << Events{ev("a", 60, 90), ev("b", 120, 180)} << "" << "Event a";
+            << Events{ev("a", -10, 30), F::event("a", kNow.addSecs(3600), kNow.addSecs(7200)), ev("c", 120, 180)} << "Event a"
+            << "Event c";
+        QTest::newRow("no current: any id is next") << Events{ev("a", 60, 90), ev("b", 120, 180)} << ""
+                                                    << "Event a";
         QTest::newRow("two at the same future start: first in input")
-            << Events{ev("y", 60, 90), ev("x", 60, 120)} << "" << "Event y";
-        QTest::newRow("all-day today never shows beside timed") << Events{ev("d", -600, 800, true), ev("t", 30, 60)} << "" << "Event t";
-        QTest::newRow("unsorted input") << Events{ev("late", 300, 360), ev("soon", 30, 60), ev("now", -5, 5)} << "Event now" << "Event soon";
+            << Events{ev("y", 60, 90), ev("x", 60, 120)} << ""
+            << "Event y";
+        QTest::newRow("all-day today never shows beside timed") << Events{ev("d", -600, 800, true), ev("t", 30, 60)} << ""
+                                                                << "Event t";
+        QTest::newRow("unsorted input") << Events{ev("late", 300, 360), ev("soon", 30, 60), ev("now", -5, 5)} << "Event now"
+                                        << "Event soon";
     }
 
     void snapshot()
@@ -87,7 +99,8 @@ private slots:
         QTest::newRow("#RRGGBB") << "#ff8000" << true << QList<int>{255, 128, 0, 255};
         QTest::newRow("#RRGGBBAA is alpha last") << "#00ff0080" << true << QList<int>{0, 255, 0, 128};
         QTest::newRow("css name") << "tomato" << true << QList<int>{255, 99, 71, 255};
-        QTest::newRow("padded") << "  #000000\n" << true << QList<int>{0, 0, 0, 255};
+        QTest::newRow("padded") << "  #000000\n"
+                                << true << QList<int>{0, 0, 0, 255};
         QTest::newRow("short hex refused") << "#f00" << false << QList<int>{};
         QTest::newRow("garbage") << "not a colour" << false << QList<int>{};
         QTest::newRow("empty") << "" << false << QList<int>{};

@@ -121,15 +121,42 @@ private slots:
         QTest::addColumn<QString>("provider");
         QTest::addColumn<QString>("opened");
         QTest::addColumn<QString>("help");
-        QTest::newRow("no url, with a provider") << "" << "Zoom" << "" << "";
-        QTest::newRow("zoom") << "https://zoom.us/j/1" << "Zoom" << "https://zoom.us/j/1" << "Open Zoom";
-        QTest::newRow("generic") << "https://x.example/" << "Meeting" << "https://x.example/" << "Open Meeting";
-        QTest::newRow("no provider name") << "https://x.example/" << "" << "https://x.example/" << "Open meeting";
-        QTest::newRow("file refused") << "file:///etc/passwd" << "Meeting" << "" << "";
-        QTest::newRow("javascript refused") << "javascript:alert(1)" << "Meeting" << "" << "";
-        QTest::newRow("data refused") << "data:text/html,hi" << "Meeting" << "" << "";
-        QTest::newRow("desktop file refused") << "file:///usr/share/applications/x.desktop" << "Meeting" << "" << "";
-        QTest::newRow("meeting app scheme") << "zoommtg://zoom.us/join?confno=1" << "Zoom" << "zoommtg://zoom.us/join?confno=1" << "Open Zoom";
+        QTest::newRow("no url, with a provider") << ""
+                                                 << "Zoom"
+                                                 << ""
+                                                 << "";
+        QTest::newRow("zoom") << "https://zoom.us/j/1"
+                              << "Zoom"
+                              << "https://zoom.us/j/1"
+                              << "Open Zoom";
+        QTest::newRow("generic") << "https://x.example/"
+                                 << "Meeting"
+                                 << "https://x.example/"
+                                 << "Open Meeting";
+        QTest::newRow("no provider name") << "https://x.example/"
+                                          << ""
+                                          << "https://x.example/"
+                                          << "Open meeting";
+        QTest::newRow("file refused") << "file:///etc/passwd"
+                                      << "Meeting"
+                                      << ""
+                                      << "";
+        QTest::newRow("javascript refused") << "javascript:alert(1)"
+                                            << "Meeting"
+                                            << ""
+                                            << "";
+        QTest::newRow("data refused") << "data:text/html,hi"
+                                      << "Meeting"
+                                      << ""
+                                      << "";
+        QTest::newRow("desktop file refused") << "file:///usr/share/applications/x.desktop"
+                                              << "Meeting"
+                                              << ""
+                                              << "";
+        QTest::newRow("meeting app scheme") << "zoommtg://zoom.us/join?confno=1"
+                                            << "Zoom"
+                                            << "zoommtg://zoom.us/join?confno=1"
+                                            << "Open Zoom";
     }
 
     void actionAndHelp()

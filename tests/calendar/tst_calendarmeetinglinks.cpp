@@ -16,54 +16,80 @@ private slots:
         QTest::addColumn<OptUrl>("eventURL");
         QTest::addColumn<OptText>("location");
         QTest::addColumn<OptText>("notes");
-        QTest::addColumn<QString>("url");      // empty: no link
+        QTest::addColumn<QString>("url"); // empty: no link
         QTest::addColumn<QString>("provider");
         const OptUrl noUrl;
         const OptText none;
         auto u = [](const char* s) { return OptUrl(QUrl(QString::fromLatin1(s))); };
         auto t = [](const char* s) { return OptText(QString::fromUtf8(s)); };
-        QTest::newRow("nothing") << noUrl << none << none << "" << "";
-        QTest::newRow("empty texts") << noUrl << t("") << t("") << "" << "";
+        QTest::newRow("nothing") << noUrl << none << none << ""
+                                 << "";
+        QTest::newRow("empty texts") << noUrl << t("") << t("") << ""
+                                     << "";
         // QUrl keeps schemes in lower case; the link is otherwise as found.
-        QTest::newRow("https in capitals survives") << u("HTTPS://example.com/room") << none << none << "https://example.com/room" << "Meeting";
+        QTest::newRow("https in capitals survives") << u("HTTPS://example.com/room") << none << none << "https://example.com/room"
+                                                    << "Meeting";
         QTest::newRow("zoommtg in mixed case is Zoom") << u("ZoomMtg://zoom.us/join?confno=1") << none << none
-                                                        << "zoommtg://zoom.us/join?confno=1" << "Zoom";
-        QTest::newRow("mail link dropped") << noUrl << none << t("write to bob@example.com") << "" << "";
-        QTest::newRow("webcal dropped") << u("webcal://example.com/cal.ics") << none << none << "" << "";
-        QTest::newRow("unclaimed http is no link") << u("http://example.com/room") << none << none << "" << "";
-        QTest::newRow("claimed http counts") << u("http://zoom.us/j/1") << none << none << "http://zoom.us/j/1" << "Zoom";
-        QTest::newRow("zoomus by scheme") << u("zoomus://x/join") << none << none << "zoomus://x/join" << "Zoom";
-        QTest::newRow("facetime by scheme") << u("facetime:someone@example.com") << none << none << "facetime:someone@example.com" << "FaceTime";
-        QTest::newRow("facetime-audio by scheme") << u("facetime-audio:+15551234") << none << none << "facetime-audio:+15551234" << "FaceTime";
-        QTest::newRow("msteams by scheme") << u("msteams:/l/meetup-join/abc") << none << none << "msteams:/l/meetup-join/abc" << "Teams";
+                                                       << "zoommtg://zoom.us/join?confno=1"
+                                                       << "Zoom";
+        QTest::newRow("mail link dropped") << noUrl << none << t("write to bob@example.com") << ""
+                                           << "";
+        QTest::newRow("webcal dropped") << u("webcal://example.com/cal.ics") << none << none << ""
+                                        << "";
+        QTest::newRow("unclaimed http is no link") << u("http://example.com/room") << none << none << ""
+                                                   << "";
+        QTest::newRow("claimed http counts") << u("http://zoom.us/j/1") << none << none << "http://zoom.us/j/1"
+                                             << "Zoom";
+        QTest::newRow("zoomus by scheme") << u("zoomus://x/join") << none << none << "zoomus://x/join"
+                                          << "Zoom";
+        QTest::newRow("facetime by scheme") << u("facetime:someone@example.com") << none << none << "facetime:someone@example.com"
+                                            << "FaceTime";
+        QTest::newRow("facetime-audio by scheme") << u("facetime-audio:+15551234") << none << none << "facetime-audio:+15551234"
+                                                  << "FaceTime";
+        QTest::newRow("msteams by scheme") << u("msteams:/l/meetup-join/abc") << none << none << "msteams:/l/meetup-join/abc"
+                                           << "Teams";
         QTest::newRow("google meet host") << u("https://meet.google.com/abc-defg-hij") << none << none
-                                          << "https://meet.google.com/abc-defg-hij" << "Google Meet";
-        QTest::newRow("google meet subdomain") << u("https://x.meet.google.com/abc") << none << none << "https://x.meet.google.com/abc" << "Google Meet";
+                                          << "https://meet.google.com/abc-defg-hij"
+                                          << "Google Meet";
+        QTest::newRow("google meet subdomain") << u("https://x.meet.google.com/abc") << none << none << "https://x.meet.google.com/abc"
+                                               << "Google Meet";
         QTest::newRow("google meet inside a longer label") << u("https://notmeet.google.com/abc") << none << none
-                                                           << "https://notmeet.google.com/abc" << "Meeting";
+                                                           << "https://notmeet.google.com/abc"
+                                                           << "Meeting";
         QTest::newRow("zoom look-alike host") << u("https://zoom.us.evil.example/j/1") << none << none << "https://zoom.us.evil.example/j/1"
                                               << "Meeting";
-        QTest::newRow("zoom in a longer label") << u("https://notzoom.us/j/1") << none << none << "https://notzoom.us/j/1" << "Meeting";
-        QTest::newRow("zoom company subdomain") << u("https://acme.zoom.us/j/1") << none << none << "https://acme.zoom.us/j/1" << "Zoom";
+        QTest::newRow("zoom in a longer label") << u("https://notzoom.us/j/1") << none << none << "https://notzoom.us/j/1"
+                                                << "Meeting";
+        QTest::newRow("zoom company subdomain") << u("https://acme.zoom.us/j/1") << none << none << "https://acme.zoom.us/j/1"
+                                                << "Zoom";
         QTest::newRow("teams business host") << u("https://teams.microsoft.com/l/meetup-join/1") << none << none
-                                             << "https://teams.microsoft.com/l/meetup-join/1" << "Teams";
-        QTest::newRow("teams consumer host") << u("https://teams.live.com/meet/1") << none << none << "https://teams.live.com/meet/1" << "Teams";
+                                             << "https://teams.microsoft.com/l/meetup-join/1"
+                                             << "Teams";
+        QTest::newRow("teams consumer host") << u("https://teams.live.com/meet/1") << none << none << "https://teams.live.com/meet/1"
+                                             << "Teams";
         QTest::newRow("teams look-alike") << u("https://teams.microsoft.com.example.net/x") << none << none
-                                          << "https://teams.microsoft.com.example.net/x" << "Meeting";
-        QTest::newRow("webex subdomain") << u("https://acme.webex.com/meet/x") << none << none << "https://acme.webex.com/meet/x" << "Webex";
+                                          << "https://teams.microsoft.com.example.net/x"
+                                          << "Meeting";
+        QTest::newRow("webex subdomain") << u("https://acme.webex.com/meet/x") << none << none << "https://acme.webex.com/meet/x"
+                                         << "Webex";
         QTest::newRow("facetime web host") << u("https://facetime.apple.com/join#v=1") << none << none
-                                           << "https://facetime.apple.com/join#v=1" << "FaceTime";
+                                           << "https://facetime.apple.com/join#v=1"
+                                           << "FaceTime";
         QTest::newRow("facetime host only in the query is not FaceTime")
             << u("https://example.com/?next=facetime.apple.com/join") << none << none << "https://example.com/?next=facetime.apple.com/join"
             << "Meeting";
         QTest::newRow("provider order beats candidate order")
-            << u("https://meet.google.com/abc") << none << t("Dial in: https://zoom.us/j/99") << "https://zoom.us/j/99" << "Zoom";
+            << u("https://meet.google.com/abc") << none << t("Dial in: https://zoom.us/j/99") << "https://zoom.us/j/99"
+            << "Zoom";
         QTest::newRow("zoom in notes beats unclaimed https url")
-            << u("https://example.com/agenda") << none << t("join https://acme.zoom.us/j/5 now") << "https://acme.zoom.us/j/5" << "Zoom";
+            << u("https://example.com/agenda") << none << t("join https://acme.zoom.us/j/5 now") << "https://acme.zoom.us/j/5"
+            << "Zoom";
         QTest::newRow("two zoom links: earlier candidate") << noUrl << t("https://zoom.us/j/1") << t("https://zoom.us/j/2") << "https://zoom.us/j/1"
                                                            << "Zoom";
-        QTest::newRow("location before notes") << noUrl << t("https://a.example/x") << t("https://b.example/y") << "https://a.example/x" << "Meeting";
-        QTest::newRow("bare domain in location") << noUrl << t("zoom.us/j/123") << none << "http://zoom.us/j/123" << "Zoom";
+        QTest::newRow("location before notes") << noUrl << t("https://a.example/x") << t("https://b.example/y") << "https://a.example/x"
+                                               << "Meeting";
+        QTest::newRow("bare domain in location") << noUrl << t("zoom.us/j/123") << none << "http://zoom.us/j/123"
+                                                 << "Zoom";
     }
 
     void extract()

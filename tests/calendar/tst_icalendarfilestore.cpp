@@ -1,7 +1,7 @@
 #include "CalendarFixtures.h"
-#include "support/LogCapture.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
 #include "platform/linux/ICalendarFileStore.h"
+#include "support/LogCapture.h"
 
 #include <QtTest>
 #include <sys/stat.h>
@@ -18,7 +18,7 @@ QStringList lines(const QList<CalendarStoreEvent>& events)
     QStringList out;
     for (const CalendarStoreEvent& e : events) {
         QString line = e.title.value_or(QStringLiteral("-")) + QLatin1Char('|') + e.startDate->toUTC().toString(Qt::ISODate) + QLatin1Char('|')
-            + e.endDate->toUTC().toString(Qt::ISODate);
+                       + e.endDate->toUTC().toString(Qt::ISODate);
         if (e.isAllDay)
             line += QStringLiteral("|all-day");
         out << line;
@@ -319,7 +319,7 @@ private slots:
     void eventsWithoutUidGetAStableId()
     {
         const QByteArray body = vevent("SUMMARY:One\nDTSTART:20260311T100000Z\nDTEND:20260311T110000Z")
-            + vevent("SUMMARY:Two\nDTSTART:20260311T120000Z\nDTEND:20260311T130000Z");
+                                + vevent("SUMMARY:Two\nDTSTART:20260311T120000Z\nDTEND:20260311T130000Z");
         QVERIFY(F::write(collection("work") + "/n.ics", F::calendar(body)));
         auto store = connectedStore();
         const auto first = store->events(F::utc(2026, 3, 11, 0, 0), F::utc(2026, 3, 12, 0, 0), kBerlin);

@@ -136,7 +136,8 @@ QFuture<void> CalendarCoordinator::refresh(bool requestAccessIfNeeded)
                     self->m_store.updateCalendarError(*result.errorMessage);
                 } else if (result.status == CalendarPermissionStatus::authorized) {
                     self->updateFolderWatch();
-                    FutureWatch::whenFinished(self, self->fetch(), [promise] { promise->finish(); }, [promise] { promise->finish(); });
+                    FutureWatch::whenFinished(
+                        self, self->fetch(), [promise] { promise->finish(); }, [promise] { promise->finish(); });
                     return;
                 } else {
                     self->m_store.updateCalendarPermission(result.status);

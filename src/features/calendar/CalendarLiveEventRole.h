@@ -6,7 +6,8 @@
 // that starts next ("Next").
 namespace CalendarLiveEventRoleNamespace {
 Q_NAMESPACE
-enum class CalendarLiveEventRole { current, next };
+enum class CalendarLiveEventRole { current,
+                                   next };
 Q_ENUM_NS(CalendarLiveEventRole)
 }
 using CalendarLiveEventRole = CalendarLiveEventRoleNamespace::CalendarLiveEventRole;

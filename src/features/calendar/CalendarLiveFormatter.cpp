@@ -16,7 +16,7 @@ QString CalendarLiveFormatter::subtitle(const CalendarLiveEvent& event, const QD
 {
     const QDateTime& target = role == CalendarLiveEventRole::current ? event.endDate : event.startDate;
     return timeString(event.startDate, calendar) + QLatin1Char('-') + timeString(event.endDate, calendar) + QStringLiteral(" (")
-        + relativePhrase(now, target, role, calendar) + QLatin1Char(')');
+           + relativePhrase(now, target, role, calendar) + QLatin1Char(')');
 }
 
 QString CalendarLiveFormatter::relativePhrase(const QDateTime& from, const QDateTime& to, CalendarLiveEventRole role, const UserCalendar& calendar)

@@ -53,8 +53,8 @@ void appendLinks(QList<QUrl>& candidates, const std::optional<QString>& text)
 
 bool CalendarMeetingLinkExtractor::isAllowedScheme(const QString& scheme)
 {
-    static const QSet<QString> allowed{QStringLiteral("https"),   QStringLiteral("http"),     QStringLiteral("zoommtg"),
-                                       QStringLiteral("zoomus"),  QStringLiteral("msteams"),  QStringLiteral("facetime"),
+    static const QSet<QString> allowed{QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("zoommtg"),
+                                       QStringLiteral("zoomus"), QStringLiteral("msteams"), QStringLiteral("facetime"),
                                        QStringLiteral("facetime-audio")};
     return allowed.contains(scheme.toLower());
 }

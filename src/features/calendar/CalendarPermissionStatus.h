@@ -8,7 +8,10 @@
 // refresh and while calendar integration is off; the service never answers it.
 namespace CalendarPermissionStatusNamespace {
 Q_NAMESPACE
-enum class CalendarPermissionStatus { unknown, notDetermined, denied, authorized };
+enum class CalendarPermissionStatus { unknown,
+                                      notDetermined,
+                                      denied,
+                                      authorized };
 Q_ENUM_NS(CalendarPermissionStatus)
 }
 using CalendarPermissionStatus = CalendarPermissionStatusNamespace::CalendarPermissionStatus;

@@ -80,7 +80,10 @@ std::optional<QString> metadataLine(const QString& path)
 
 // How a property's wall times become instants.
 struct EventZone {
-    enum class Kind { utc, vtimezone, system, floating };
+    enum class Kind { utc,
+                      vtimezone,
+                      system,
+                      floating };
     Kind kind = Kind::floating;
     icaltimezone* ical = nullptr;
     QTimeZone system;
@@ -138,7 +141,7 @@ bool nestingWithinBound(const QByteArray& data, int maxDepth)
 QString stableItemIdentifier(const QString& path, int position)
 {
     return QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(16))
-        + QLatin1Char('-') + QString::number(position);
+           + QLatin1Char('-') + QString::number(position);
 }
 }
 
@@ -284,7 +287,7 @@ ICalendarFileStore::ScanResult ICalendarFileStore::scan()
     const auto isCollection = [](const QString& folder) {
         const QDir dir(folder);
         return !dir.entryList({QStringLiteral("*.ics")}, QDir::Files).isEmpty() || QFileInfo::exists(dir.filePath(QStringLiteral("displayname")))
-            || QFileInfo::exists(dir.filePath(QStringLiteral("color")));
+               || QFileInfo::exists(dir.filePath(QStringLiteral("color")));
     };
     const auto addCollection = [&](const QString& folder) {
         const QString canonical = QFileInfo(folder).canonicalFilePath();
@@ -387,7 +390,7 @@ ICalendarFileStore::ScanResult ICalendarFileStore::scan()
 
 ICalendarFileStore::CachedFile* ICalendarFileStore::loadFile(const QString& path)
 {
-    struct stat before {};
+    struct stat before { };
     if (::stat(path.toLocal8Bit().constData(), &before) != 0 || !S_ISREG(before.st_mode)) {
         auto& entry = m_cache[path];
         if (!entry || !entry->failed) {
@@ -431,7 +434,7 @@ ICalendarFileStore::CachedFile* ICalendarFileStore::loadFile(const QString& path
         return keep();
     }
     QByteArray data;
-    struct stat opened {};
+    struct stat opened { };
     if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_size <= maxFileBytes) {
         data.resize(qsizetype(opened.st_size));
         qsizetype total = 0;
