@@ -17,10 +17,10 @@ QByteArray calendarFile(const QByteArray& currentTitle)
 {
     QByteArray text = "BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//Kalvor tests//EN\n"
                       "BEGIN:VEVENT\nUID:now\nSUMMARY:"
-        + currentTitle
-        + "\nDTSTART:20260301T080000Z\nDTEND:20260301T090000Z\nURL:https://meet.google.com/abc-defg-hij\nEND:VEVENT\n"
-          "BEGIN:VEVENT\nUID:next\nSUMMARY:Review\nDTSTART:20260301T100000Z\nDTEND:20260301T110000Z\nEND:VEVENT\n"
-          "END:VCALENDAR\n";
+                      + currentTitle
+                      + "\nDTSTART:20260301T080000Z\nDTEND:20260301T090000Z\nURL:https://meet.google.com/abc-defg-hij\nEND:VEVENT\n"
+                        "BEGIN:VEVENT\nUID:next\nSUMMARY:Review\nDTSTART:20260301T100000Z\nDTEND:20260301T110000Z\nEND:VEVENT\n"
+                        "END:VCALENDAR\n";
     return text.replace("\n", "\r\n");
 }
 
