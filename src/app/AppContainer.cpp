@@ -1,6 +1,8 @@
 #include "AppContainer.h"
 
 #include "core/SettingsValuePolicy.h"
+#include "features/calendar/CalendarCoordinator.h"
+#include "features/calendar/CalendarService.h"
 #include "features/clipboard/ClipboardFileAccess.h"
 #include "features/clipboard/ClipboardHighlightService.h"
 #include "features/clipboard/capture/ClipboardService.h"
@@ -8,6 +10,7 @@
 #include "features/clipboard/persistence/ClipboardPagedHistoryPersistence.h"
 #include "features/clipboard/store/ClipboardStore.h"
 #include "features/mirror/CameraMirrorService.h"
+#include "features/live/LiveActivityStore.h"
 #include "features/notch/MouseProximityMonitor.h"
 #include "features/regression/RegressionFolders.h"
 #include "features/settings/SettingsServices.h"
@@ -19,7 +22,9 @@
 #include "platform/Clock.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Scheduler.h"
+#include "platform/linux/ICalendarFileStore.h"
 #include "platform/linux/ProcessEnvironment.h"
+#include "platform/linux/QtFolderWatch.h"
 
 AppContainer::AppContainer(Environment environment, QObject* parent)
     : QObject(parent)
@@ -32,6 +37,8 @@ AppContainer::AppContainer(Environment environment, QObject* parent)
     // 1. Settings first: every later store reads the same object.
     m_settings = std::make_unique<SettingsStore>(m_userDefaults, m_onboardingDefaults, this);
     m_settingsServices = std::make_unique<SettingsServices>(*m_settings, m_clock, m_scheduler);
+    // 2. The Live tab's store.
+    m_liveActivities = std::make_unique<LiveActivityStore>(m_clock);
 
     // 3.-4. The clipboard history and its store; loading starts now, clips captured meanwhile wait.
     const ::Environment& process = environment.process ? *environment.process : ProcessEnvironment::shared();
@@ -55,6 +62,11 @@ AppContainer::AppContainer(Environment environment, QObject* parent)
     // 10. The camera mirror: reads the camera access and lists the cameras, without a prompt.
     if (environment.camera)
         m_cameraMirrorService = std::make_unique<CameraMirrorService>(*environment.camera);
+    // 7. The calendar service over the user's calendar files (read on its own worker thread).
+    std::shared_ptr<CalendarStore> calendars = environment.calendars;
+    if (!calendars)
+        calendars = std::make_shared<ICalendarFileStore>(m_userDefaults, ICalendarFileStore::standardLocations(m_userDefaults));
+    m_calendarService = std::make_unique<CalendarService>(std::move(calendars));
 
     // 11. Selected-text capture for quick add.
     if (environment.selection && environment.applications)
@@ -69,6 +81,15 @@ AppContainer::AppContainer(Environment environment, QObject* parent)
         m_clipboardStore->setPasteboardWriter(
             [service = m_clipboardService.get()](const ClipboardItem& item) { return service->copyToPasteboard(item); });
     }
+
+    // 14. The calendar coordinator: built here, started by the delegate's runtime start.
+    FolderWatch* calendarFolderWatch = environment.calendarFolderWatch;
+    if (!calendarFolderWatch) {
+        m_ownCalendarFolderWatch = std::make_unique<QtFolderWatch>();
+        calendarFolderWatch = m_ownCalendarFolderWatch.get();
+    }
+    m_calendarCoordinator = std::make_unique<CalendarCoordinator>(*m_calendarService, *m_liveActivities, *m_settings, m_clock,
+                                                                  m_scheduler, calendarFolderWatch);
 
     // 16. The hover monitor: built here, started by the delegate's runtime start.
     if (environment.pointer && environment.screens)

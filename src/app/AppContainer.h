@@ -9,6 +9,11 @@
 #include <memory>
 
 class ApplicationTracker;
+class CalendarCoordinator;
+class CalendarService;
+class CalendarStore;
+class FolderWatch;
+class LiveActivityStore;
 class ClipboardPagedHistoryPersistence;
 class ClipboardService;
 class ClipboardSourceAppTracker;
@@ -40,6 +45,10 @@ class CameraMirrorService;
 class AppContainer : public QObject {
     Q_OBJECT
     Q_PROPERTY(SettingsStore* settings READ settings CONSTANT)
+    Q_MOC_INCLUDE("features/calendar/CalendarCoordinator.h")
+    Q_MOC_INCLUDE("features/live/LiveActivityStore.h")
+    Q_PROPERTY(LiveActivityStore* liveActivities READ liveActivities CONSTANT)
+    Q_PROPERTY(CalendarCoordinator* calendarCoordinator READ calendarCoordinator CONSTANT)
     Q_PROPERTY(QObject* notchPanel READ notchPanel WRITE setNotchPanel NOTIFY notchPanelChanged)
 
 public:
@@ -62,6 +71,10 @@ public:
         SelectionReader* selection = nullptr;
         // The cameras; none: no camera mirror.
         CameraBackend* camera = nullptr;
+        // The user's calendars and the watch on their folders; null: the calendar files of this
+        // user and an inotify watch.
+        std::shared_ptr<CalendarStore> calendars = nullptr;
+        FolderWatch* calendarFolderWatch = nullptr;
     };
 
     explicit AppContainer(Environment environment, QObject* parent = nullptr);
@@ -105,6 +118,11 @@ public:
 
     // 10. The camera mirror (none without a camera backend).
     CameraMirrorService* cameraMirrorService() const { return m_cameraMirrorService.get(); }
+    // 2. The Live tab's store (its calendar half), 7. the calendar service over the user's
+    // calendars and 14. the calendar coordinator, started by the delegate's runtime start.
+    LiveActivityStore* liveActivities() const { return m_liveActivities.get(); }
+    CalendarService* calendarService() const { return m_calendarService.get(); }
+    CalendarCoordinator* calendarCoordinator() const { return m_calendarCoordinator.get(); }
 
     // 16. The hover monitor (none without a pointer and screens to watch).
     MouseProximityMonitor* mouseProximityMonitor() const { return m_mouseProximityMonitor.get(); }
@@ -147,6 +165,7 @@ private:
     PermissionsOnboardingDefaults m_onboardingDefaults;
     std::unique_ptr<SettingsStore> m_settings;
     std::unique_ptr<SettingsServices> m_settingsServices;
+    std::unique_ptr<LiveActivityStore> m_liveActivities;
     std::unique_ptr<ClipboardPagedHistoryPersistence> m_clipboardPersistence;
     std::unique_ptr<ClipboardStore> m_clipboardStore;
     std::shared_ptr<QuickTaskFilePersistence> m_quickTaskFile;
@@ -155,6 +174,9 @@ private:
     std::unique_ptr<QuickTaskCaptureService> m_quickTaskCaptureService;
     std::unique_ptr<ClipboardSourceAppTracker> m_clipboardSourceAppTracker;
     std::unique_ptr<ClipboardService> m_clipboardService;
+    std::unique_ptr<CalendarService> m_calendarService;
+    std::unique_ptr<FolderWatch> m_ownCalendarFolderWatch;
+    std::unique_ptr<CalendarCoordinator> m_calendarCoordinator;
     std::unique_ptr<MouseProximityMonitor> m_mouseProximityMonitor;
     std::unique_ptr<QuickTaskReminderCoordinator> m_quickTaskReminderCoordinator;
     QPointer<QObject> m_notchPanel;

@@ -7,6 +7,7 @@
 #include "RegressionWiring.h"
 #include "ReminderPillPresenter.h"
 #include "SettingsWiring.h"
+#include "features/calendar/CalendarCoordinator.h"
 #include "features/clipboard/ClipboardHighlightService.h"
 #include "features/clipboard/capture/ClipboardService.h"
 #include "features/mirror/CameraMirrorService.h"
@@ -156,6 +157,9 @@ void AppDelegate::startFullRuntimeIfNeeded(bool needsPermissionsSetup)
     createPanelController();
     bindReminders();
     startClipboardCapture();
+    // The calendar refreshes from launch on; under the regression channel its scratch preferences
+    // hold no consent, so the user's calendars are never read there.
+    m_container->calendarCoordinator()->start();
     MouseProximityMonitor* hover = m_container->mouseProximityMonitor();
     if (m_panelController && hover)
         NotchPanelWiring::connectHoverMonitor(*hover, *m_panelController, !regression);
@@ -261,6 +265,7 @@ void AppDelegate::applicationWillTerminate()
 {
     if (CameraMirrorService* camera = m_container->cameraMirrorService())
         camera->stop();
+    m_container->calendarCoordinator()->stop();
     if (MouseProximityMonitor* hover = m_container->mouseProximityMonitor())
         hover->stop();
     m_container->flushPendingSaves(2000);

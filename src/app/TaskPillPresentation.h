@@ -3,10 +3,9 @@
 #include "features/notch/QuickTaskReminderPresentation.h"
 #include "features/notch/QuickTaskSuccessPresentation.h"
 #include "features/tasks/QuickTask.h"
+#include "features/tasks/QuickTaskCalendar.h"
 
 #include <QDateTime>
-
-class QuickTaskCalendar;
 
 // Turns a task into what the island's compact pills show. It lives with the wiring so that the
 // task and island libraries know nothing of each other.

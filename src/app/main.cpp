@@ -4,6 +4,8 @@
 #include "core/SettingsStore.h"
 #include "features/clipboard/store/ClipboardStore.h"
 #include "features/mirror/CameraMirrorService.h"
+#include "features/calendar/CalendarCoordinator.h"
+#include "features/live/LiveActivityStore.h"
 #include "features/notch/ExternalFullscreenContextDetector.h"
 #include "features/notch/NotchPanelController.h"
 #include "features/regression/RegressionFolders.h"
@@ -118,6 +120,8 @@ int main(int argc, char** argv)
                                                    {QStringLiteral("clipboardStore"), QVariant::fromValue(container.clipboardStore())},
                                                    {QStringLiteral("settingsServices"), QVariant::fromValue(container.settingsServices())},
                                                    {QStringLiteral("cameraMirrorService"), QVariant::fromValue(container.cameraMirrorService())},
+                                                   {QStringLiteral("liveActivities"), QVariant::fromValue(container.liveActivities())},
+                                                   {QStringLiteral("calendarCoordinator"), QVariant::fromValue(container.calendarCoordinator())},
                                                    {QStringLiteral("reduceMotion"), reduceMotion.isReduceMotionEnabled()}});
                               // Without a compositor the window is cut to the island: to the item the view names as
                               // its shape, exactly as the view draws it, frame by frame.

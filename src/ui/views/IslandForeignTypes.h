@@ -5,6 +5,10 @@
 #include "features/clipboard/store/ClipboardListModel.h"
 #include "features/clipboard/store/ClipboardStore.h"
 #include "features/mirror/CameraMirrorService.h"
+#include "features/calendar/CalendarCoordinator.h"
+#include "features/calendar/CalendarLiveEvent.h"
+#include "features/calendar/CalendarPermissionStatus.h"
+#include "features/live/LiveActivityStore.h"
 #include "features/notch/NotchPanelController.h"
 #include "features/notch/NotchPanelModel.h"
 #include "features/settings/SettingsPaneModel.h"
@@ -125,3 +129,32 @@ struct IslandClipboardPanelViewModelForeign {
     QML_FOREIGN(ClipboardPanelViewModel)
     QML_NAMED_ELEMENT(ClipboardPanelViewModel)
 };
+
+struct LiveActivityStoreForeign {
+    Q_GADGET
+    QML_FOREIGN(LiveActivityStore)
+    QML_NAMED_ELEMENT(LiveActivityStore)
+    QML_UNCREATABLE("provided by the application")
+};
+
+struct CalendarCoordinatorForeign {
+    Q_GADGET
+    QML_FOREIGN(CalendarCoordinator)
+    QML_NAMED_ELEMENT(CalendarCoordinator)
+    QML_UNCREATABLE("provided by the application")
+};
+
+// An event of the Live store, as a value (`calendarLiveEvent` in QML).
+struct CalendarLiveEventForeign {
+    Q_GADGET
+    QML_FOREIGN(CalendarLiveEvent)
+    QML_VALUE_TYPE(calendarLiveEvent)
+    QML_UNCREATABLE("provided by the application")
+};
+
+// CalendarPermissionStatus.unknown, .notDetermined, .denied, .authorized.
+namespace CalendarPermissionStatusForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(CalendarPermissionStatusNamespace)
+QML_NAMED_ELEMENT(CalendarPermissionStatus)
+}

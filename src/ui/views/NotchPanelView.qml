@@ -21,6 +21,9 @@ Item {
     property SettingsServices settingsServices: null
     property CameraMirrorService cameraMirrorService: null
     property bool reduceMotion: false
+    // The Live tab's store and its calendar coordinator (null in previews without them).
+    property LiveActivityStore liveActivities: null
+    property CalendarCoordinator calendarCoordinator: null
     property bool nowPlayingIsPlaying: false
     property string liveSubtitle: ""
     // The now-playing artwork's primary colour (transparent: none).
@@ -43,6 +46,8 @@ Item {
         clipboardStore: root.clipboardStore
         settingsServices: root.settingsServices
         cameraMirrorService: root.cameraMirrorService
+        liveActivities: root.liveActivities
+        calendarCoordinator: root.calendarCoordinator
         hasHardwareNotch: p.hasHardwareNotch
         reduceMotion: root.reduceMotion
         isPanelSettled: p.panel.isPanelSettled

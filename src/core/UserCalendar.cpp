@@ -1,28 +1,28 @@
-#include "QuickTaskCalendar.h"
+#include "UserCalendar.h"
 
-QuickTaskCalendar QuickTaskCalendar::current()
+UserCalendar UserCalendar::current()
 {
     const QLocale locale = QLocale::system();
-    return QuickTaskCalendar{QTimeZone::systemTimeZone(), locale, locale.firstDayOfWeek()};
+    return UserCalendar{QTimeZone::systemTimeZone(), locale, locale.firstDayOfWeek()};
 }
 
-QuickTaskCalendar QuickTaskCalendar::make(const QByteArray& ianaZone, const QString& localeName)
+UserCalendar UserCalendar::make(const QByteArray& ianaZone, const QString& localeName)
 {
     const QLocale locale(localeName);
-    return QuickTaskCalendar{QTimeZone(ianaZone), locale, locale.firstDayOfWeek()};
+    return UserCalendar{QTimeZone(ianaZone), locale, locale.firstDayOfWeek()};
 }
 
-QDate QuickTaskCalendar::day(const QDateTime& instant) const
+QDate UserCalendar::day(const QDateTime& instant) const
 {
     return instant.toTimeZone(timeZone).date();
 }
 
-QDateTime QuickTaskCalendar::startOfDay(const QDate& date) const
+QDateTime UserCalendar::startOfDay(const QDate& date) const
 {
     return date.startOfDay(timeZone);
 }
 
-std::optional<QDateTime> QuickTaskCalendar::addingDays(const QDateTime& instant, int days) const
+std::optional<QDateTime> UserCalendar::addingDays(const QDateTime& instant, int days) const
 {
     const QDateTime local = instant.toTimeZone(timeZone);
     const QDate targetDate = local.date().addDays(days);
@@ -43,13 +43,13 @@ std::optional<QDateTime> QuickTaskCalendar::addingDays(const QDateTime& instant,
     return result;
 }
 
-QDate QuickTaskCalendar::firstDayOfWeekContaining(const QDate& date) const
+QDate UserCalendar::firstDayOfWeekContaining(const QDate& date) const
 {
     const int offset = (date.dayOfWeek() - int(firstDayOfWeek) + 7) % 7;
     return date.addDays(-offset);
 }
 
-QDateTime QuickTaskCalendar::startOfWeek(const QDateTime& instant) const
+QDateTime UserCalendar::startOfWeek(const QDateTime& instant) const
 {
     return startOfDay(firstDayOfWeekContaining(day(instant)));
 }

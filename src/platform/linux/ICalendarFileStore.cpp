@@ -1,0 +1,846 @@
+#include "ICalendarFileStore.h"
+
+#include "platform/KeyValueStore.h"
+#include "utilities/Logger.h"
+
+#include <libical/ical.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSet>
+#include <QSettings>
+#include <QStandardPaths>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+KALVOR_DECLARE_LOGGER(log, "CalendarService")
+
+namespace {
+struct ComponentDeleter {
+    void operator()(icalcomponent* component) const { icalcomponent_free(component); }
+};
+using ComponentPointer = std::unique_ptr<icalcomponent, ComponentDeleter>;
+
+QString text(const char* value, qsizetype limit = ICalendarFileStore::maxTextCharacters)
+{
+    if (!value)
+        return {};
+    const qsizetype length = qsizetype(qstrnlen(value, size_t(limit) * 4));
+    return QString::fromUtf8(value, length).left(limit);
+}
+
+std::optional<QString> optionalText(const char* value, qsizetype limit = ICalendarFileStore::maxTextCharacters)
+{
+    if (!value)
+        return std::nullopt;
+    return text(value, limit);
+}
+
+std::optional<QColor> colorFromText(const QString& value)
+{
+    const QString trimmed = value.trimmed().left(64);
+    if (trimmed.startsWith(QLatin1Char('#')) && (trimmed.size() == 7 || trimmed.size() == 9)) {
+        bool ok = false;
+        const uint rgb = trimmed.mid(1, 6).toUInt(&ok, 16);
+        if (!ok)
+            return std::nullopt;
+        int alpha = 255;
+        if (trimmed.size() == 9) {
+            alpha = int(trimmed.mid(7, 2).toUInt(&ok, 16));
+            if (!ok)
+                return std::nullopt;
+        }
+        return QColor(int((rgb >> 16) & 0xff), int((rgb >> 8) & 0xff), int(rgb & 0xff), alpha);
+    }
+    if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')))
+        return std::nullopt;
+    const QColor named = QColor::fromString(trimmed);
+    if (!named.isValid())
+        return std::nullopt;
+    return named;
+}
+
+// The first line of a small metadata file (displayname, color), if readable.
+std::optional<QString> metadataLine(const QString& path)
+{
+    QFile file(path);
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > 4096 || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString line = QString::fromUtf8(file.read(4096)).section(QLatin1Char('\n'), 0, 0).trimmed();
+    if (line.isEmpty())
+        return std::nullopt;
+    return line.left(256);
+}
+
+// How a property's wall times become instants.
+struct EventZone {
+    enum class Kind { utc,
+                      vtimezone,
+                      system,
+                      floating };
+    Kind kind = Kind::floating;
+    icaltimezone* ical = nullptr;
+    QTimeZone system;
+};
+
+QDateTime instantOf(const icaltimetype& wall, const EventZone& zone, const QTimeZone& userZone)
+{
+    const QDate date(wall.year, wall.month, wall.day);
+    if (!date.isValid())
+        return {};
+    if (wall.is_date)
+        return date.startOfDay(userZone);
+    const QTime time(wall.hour, wall.minute, std::min(wall.second, 59));
+    switch (zone.kind) {
+    case EventZone::Kind::utc:
+        return QDateTime(date, time, QTimeZone::utc());
+    case EventZone::Kind::vtimezone: {
+        icaltimetype local = wall;
+        local.zone = nullptr;
+        const time_t seconds = icaltime_as_timet_with_zone(local, zone.ical);
+        const QDateTime result = QDateTime::fromSecsSinceEpoch(qint64(seconds), QTimeZone::utc());
+        return result.isValid() ? result : QDateTime();
+    }
+    case EventZone::Kind::system:
+        return QDateTime(date, time, zone.system);
+    case EventZone::Kind::floating:
+        return QDateTime(date, time, userZone);
+    }
+    return {};
+}
+
+// A small bound on the nesting of components (each BEGIN line opens one), checked before libical
+// sees the text, so freeing the parsed tree can never run out of stack.
+bool nestingWithinBound(const QByteArray& data, int maxDepth)
+{
+    int depth = 0;
+    qsizetype lineStart = 0;
+    while (lineStart < data.size()) {
+        qsizetype lineEnd = data.indexOf('\n', lineStart);
+        if (lineEnd < 0)
+            lineEnd = data.size();
+        const char* line = data.constData() + lineStart;
+        const qsizetype length = lineEnd - lineStart;
+        if (length >= 6 && qstrnicmp(line, "BEGIN:", 6) == 0) {
+            if (++depth > maxDepth)
+                return false;
+        } else if (length >= 4 && qstrnicmp(line, "END:", 4) == 0) {
+            depth = std::max(0, depth - 1);
+        }
+        lineStart = lineEnd + 1;
+    }
+    return true;
+}
+
+QString stableItemIdentifier(const QString& path, int position)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(16))
+           + QLatin1Char('-') + QString::number(position);
+}
+}
+
+struct ICalendarFileStore::Source {
+    QString path;
+    bool isFolder = true;
+    bool exists = true;
+    bool readable = true;
+    QString name;
+    std::optional<QColor> color;
+    bool nameFromMetadata = false;
+    bool colorFromMetadata = false;
+    QStringList files;
+};
+
+struct ICalendarFileStore::CachedFile {
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+    quint64 inode = 0;
+    quint64 device = 0;
+    bool failed = false;
+    bool issuesLogged = false;
+    QList<icalcomponent*> calendars; // VCALENDARs inside `root`
+    ComponentPointer root;
+    std::optional<QString> calendarName;
+    std::optional<QColor> calendarColor;
+};
+
+struct ICalendarFileStore::ScanResult {
+    QList<Source> sources;
+    QStringList watched;
+    bool anyExists = false;
+    bool anyReadable = false;
+};
+
+ICalendarFileStore::ICalendarFileStore(KeyValueStore& preferences, Locations locations)
+    : m_preferences(preferences)
+    , m_locations(std::move(locations))
+{
+    m_consent = preferences.boolValue(consentKey()).value_or(false);
+    static const bool quiet = [] {
+        icalerror_set_errors_are_fatal(0);
+        return true;
+    }();
+    Q_UNUSED(quiet);
+}
+
+ICalendarFileStore::~ICalendarFileStore() = default;
+
+ICalendarFileStore::Locations ICalendarFileStore::standardLocations(const KeyValueStore& preferences)
+{
+    Locations locations;
+    locations.home = QDir::homePath();
+    locations.dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    locations.configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    locations.extraFolders = foldersFromPreference(preferences.value(foldersKey()));
+    return locations;
+}
+
+QStringList ICalendarFileStore::foldersFromPreference(const QVariant& value)
+{
+    QStringList folders;
+    if (!value.isValid())
+        return folders;
+    const std::optional<QString> raw = KeyValueStore::toText(value);
+    if (!raw) {
+        log().warning(QStringLiteral("kalvor.calendarFolders is not a text; ignored"));
+        return folders;
+    }
+    for (const QString& part : raw->split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(part) && folders.size() < maxCollections)
+            folders.append(QDir::cleanPath(part));
+        else
+            log().warning(QStringLiteral("kalvor.calendarFolders: ignored an entry that is not an absolute path"));
+    }
+    return folders;
+}
+
+CalendarStoreAuthorization ICalendarFileStore::authorizationStatus() const
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_consent)
+        return CalendarStoreAuthorization::notDetermined;
+    if (m_anySourceExists && !m_anySourceReadable)
+        return CalendarStoreAuthorization::denied;
+    return CalendarStoreAuthorization::fullAccess;
+}
+
+CalendarStoreAccessReply ICalendarFileStore::requestFullAccess()
+{
+    const ScanResult result = scan();
+    recordScan(result);
+    if (!result.anyReadable)
+        return {false, QStringLiteral("No calendar files were found on this computer")};
+    QMutexLocker lock(&m_mutex);
+    m_consent = true;
+    return {true, std::nullopt};
+}
+
+void ICalendarFileStore::commitAccessGrant()
+{
+    m_preferences.setValue(consentKey(), true);
+    m_preferences.sync();
+    QMutexLocker lock(&m_mutex);
+    m_consent = true;
+}
+
+QStringList ICalendarFileStore::watchedFolders() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_watched;
+}
+
+int ICalendarFileStore::lastParsedFileCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_lastParsed;
+}
+
+void ICalendarFileStore::recordScan(const ScanResult& result)
+{
+    QMutexLocker lock(&m_mutex);
+    m_anySourceExists = result.anyExists;
+    m_anySourceReadable = result.anyReadable;
+    m_watched = result.watched;
+}
+
+ICalendarFileStore::ScanResult ICalendarFileStore::scan()
+{
+    ScanResult result;
+    QSet<QString> seenFolders;
+
+    const auto listFiles = [](const QString& folder) {
+        QStringList files;
+        QDirIterator it(folder, {QStringLiteral("*.ics")}, QDir::Files | QDir::Readable);
+        while (it.hasNext() && files.size() < maxFilesPerFolder)
+            files.append(it.next());
+        if (it.hasNext())
+            log().warning(QStringLiteral("A calendar folder holds more than %1 files; the rest are skipped").arg(maxFilesPerFolder));
+        files.sort();
+        return files;
+    };
+    const auto isCollection = [](const QString& folder) {
+        const QDir dir(folder);
+        return !dir.entryList({QStringLiteral("*.ics")}, QDir::Files).isEmpty() || QFileInfo::exists(dir.filePath(QStringLiteral("displayname")))
+               || QFileInfo::exists(dir.filePath(QStringLiteral("color")));
+    };
+    const auto addCollection = [&](const QString& folder) {
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        if (canonical.isEmpty() || seenFolders.contains(canonical) || result.sources.size() >= maxCollections)
+            return;
+        seenFolders.insert(canonical);
+        Source source;
+        source.path = folder;
+        const QFileInfo info(folder);
+        source.readable = info.isReadable() && info.isExecutable();
+        result.anyExists = true;
+        result.watched.append(folder);
+        if (const auto name = metadataLine(QDir(folder).filePath(QStringLiteral("displayname")))) {
+            source.name = *name;
+            source.nameFromMetadata = true;
+        } else {
+            source.name = info.fileName();
+        }
+        if (const auto color = metadataLine(QDir(folder).filePath(QStringLiteral("color")))) {
+            source.color = colorFromText(*color);
+            source.colorFromMetadata = source.color.has_value();
+        }
+        if (source.readable) {
+            source.files = listFiles(folder);
+            result.anyReadable = true;
+        }
+        result.sources.append(source);
+    };
+    // A root holds collections, directly or one level further down (account/calendar).
+    const auto addRoot = [&](const QString& root, bool mayBeCollection) {
+        const QFileInfo info(root);
+        if (!info.isDir())
+            return;
+        result.watched.append(root);
+        if (!info.isReadable() || !info.isExecutable()) {
+            result.anyExists = true;
+            return;
+        }
+        if (mayBeCollection && isCollection(root)) {
+            addCollection(root);
+            return;
+        }
+        const QFileInfoList children = QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QFileInfo& child : children) {
+            if (result.sources.size() >= maxCollections)
+                break;
+            if (!child.isReadable() || !child.isExecutable() || isCollection(child.filePath())) {
+                addCollection(child.filePath());
+                continue;
+            }
+            const QFileInfoList grandChildren = QDir(child.filePath()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+            for (const QFileInfo& grandChild : grandChildren) {
+                if (!grandChild.isReadable() || !grandChild.isExecutable() || isCollection(grandChild.filePath()))
+                    addCollection(grandChild.filePath());
+            }
+        }
+    };
+
+    if (!m_locations.home.isEmpty())
+        addRoot(QDir(m_locations.home).filePath(QStringLiteral(".calendars")), false);
+    if (!m_locations.dataHome.isEmpty())
+        addRoot(QDir(m_locations.dataHome).filePath(QStringLiteral("calendars")), false);
+    for (const QString& folder : std::as_const(m_locations.extraFolders))
+        addRoot(folder, true);
+
+    if (!m_locations.dataHome.isEmpty()) {
+        const QString folder = QDir(m_locations.dataHome).filePath(QStringLiteral("evolution/calendar/system"));
+        const QString path = QDir(folder).filePath(QStringLiteral("calendar.ics"));
+        const QFileInfo info(path);
+        if (info.exists()) {
+            Source source;
+            source.path = path;
+            source.isFolder = false;
+            source.readable = info.isFile() && info.isReadable();
+            source.name = QStringLiteral("Personal");
+            const QString sourceFile = QDir(m_locations.configHome).filePath(QStringLiteral("evolution/sources/system-calendar.source"));
+            if (QFileInfo(sourceFile).isReadable() && QFileInfo(sourceFile).size() < 65536) {
+                QSettings keys(sourceFile, QSettings::IniFormat);
+                const QString name = keys.value(QStringLiteral("Data Source/DisplayName")).toString().trimmed();
+                if (!name.isEmpty()) {
+                    source.name = name.left(256);
+                    source.nameFromMetadata = true;
+                }
+                if (const auto color = colorFromText(keys.value(QStringLiteral("Calendar/Color")).toString())) {
+                    source.color = color;
+                    source.colorFromMetadata = true;
+                }
+            }
+            if (source.readable)
+                source.files = {path};
+            result.anyExists = true;
+            result.anyReadable = result.anyReadable || source.readable;
+            result.watched.append(folder);
+            result.sources.append(source);
+        }
+    }
+    result.watched.removeDuplicates();
+    return result;
+}
+
+ICalendarFileStore::CachedFile* ICalendarFileStore::loadFile(const QString& path)
+{
+    struct stat before { };
+    if (::stat(path.toLocal8Bit().constData(), &before) != 0 || !S_ISREG(before.st_mode)) {
+        auto& entry = m_cache[path];
+        if (!entry || !entry->failed) {
+            log().warning(QStringLiteral("Skipped a calendar entry that is not a regular file: %1").arg(path));
+            entry = std::make_unique<CachedFile>();
+            entry->failed = true;
+        }
+        return nullptr;
+    }
+    const qint64 modifiedNs = qint64(before.st_mtim.tv_sec) * 1000000000 + before.st_mtim.tv_nsec;
+    auto found = m_cache.find(path);
+    if (found != m_cache.end() && found->second->size == before.st_size && found->second->modifiedNs == modifiedNs
+        && found->second->inode == before.st_ino && found->second->device == before.st_dev) {
+        return found->second->failed ? nullptr : found->second.get();
+    }
+
+    auto entry = std::make_unique<CachedFile>();
+    entry->size = before.st_size;
+    entry->modifiedNs = modifiedNs;
+    entry->inode = before.st_ino;
+    entry->device = before.st_dev;
+    entry->failed = true;
+    {
+        QMutexLocker lock(&m_mutex);
+        ++m_lastParsed;
+    }
+    const auto keep = [&]() -> CachedFile* {
+        CachedFile* kept = entry->failed ? nullptr : entry.get();
+        m_cache[path] = std::move(entry);
+        return kept;
+    };
+
+    if (before.st_size > maxFileBytes) {
+        log().warning(QStringLiteral("Skipped a calendar file larger than %1 MB: %2").arg(maxFileBytes / (1024 * 1024)).arg(path));
+        return keep();
+    }
+    // Non-blocking, so a FIFO that replaced the file between stat and open cannot hang the worker.
+    const int fd = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        log().warning(QStringLiteral("Could not read a calendar file (%1): %2").arg(QString::fromLocal8Bit(strerror(errno)), path));
+        return keep();
+    }
+    QByteArray data;
+    struct stat opened { };
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_size <= maxFileBytes) {
+        data.resize(qsizetype(opened.st_size));
+        qsizetype total = 0;
+        while (total < data.size()) {
+            const ssize_t count = ::read(fd, data.data() + total, size_t(data.size() - total));
+            if (count <= 0)
+                break;
+            total += count;
+        }
+        data.truncate(total);
+        entry->size = opened.st_size;
+        entry->modifiedNs = qint64(opened.st_mtim.tv_sec) * 1000000000 + opened.st_mtim.tv_nsec;
+        entry->inode = opened.st_ino;
+        entry->device = opened.st_dev;
+    } else {
+        ::close(fd);
+        log().warning(QStringLiteral("Skipped a calendar entry that is not a regular file: %1").arg(path));
+        return keep();
+    }
+    ::close(fd);
+
+    if (!nestingWithinBound(data, maxNestingDepth)) {
+        log().warning(QStringLiteral("Skipped a calendar file nested too deeply: %1").arg(path));
+        return keep();
+    }
+    icalcomponent* parsed = icalparser_parse_string(data.constData());
+    if (!parsed) {
+        log().warning(QStringLiteral("Skipped a calendar file that is not iCalendar: %1").arg(path));
+        return keep();
+    }
+    entry->root.reset(parsed);
+    if (icalcomponent_isa(parsed) == ICAL_VCALENDAR_COMPONENT) {
+        entry->calendars.append(parsed);
+    } else {
+        for (icalcomponent* c = icalcomponent_get_first_component(parsed, ICAL_VCALENDAR_COMPONENT); c;
+             c = icalcomponent_get_next_component(parsed, ICAL_VCALENDAR_COMPONENT))
+            entry->calendars.append(c);
+    }
+    if (entry->calendars.isEmpty()) {
+        log().warning(QStringLiteral("Skipped a calendar file without a calendar: %1").arg(path));
+        entry->root.reset();
+        return keep();
+    }
+    for (icalcomponent* calendar : std::as_const(entry->calendars)) {
+        for (icalproperty* p = icalcomponent_get_first_property(calendar, ICAL_ANY_PROPERTY); p;
+             p = icalcomponent_get_next_property(calendar, ICAL_ANY_PROPERTY)) {
+            const char* name = icalproperty_get_property_name(p);
+            if (!name)
+                continue;
+            if (!entry->calendarName && qstricmp(name, "X-WR-CALNAME") == 0) {
+                const QString value = text(icalproperty_get_value_as_string(p), 256).trimmed();
+                if (!value.isEmpty())
+                    entry->calendarName = value;
+            } else if (!entry->calendarColor && qstricmp(name, "COLOR") == 0) {
+                entry->calendarColor = colorFromText(text(icalproperty_get_value_as_string(p), 64));
+            }
+        }
+    }
+    entry->failed = false;
+    return keep();
+}
+
+namespace {
+struct Expansion {
+    const QString& path;
+    const QDateTime& windowStart;
+    const QDateTime& windowEnd;
+    const QTimeZone& userZone;
+    bool logIssues;
+    QHash<QString, bool>& loggedZones;
+    QHash<QString, QTimeZone> systemZones;
+
+    EventZone zoneOf(icalproperty* property, icalcomponent* calendar, const icaltimetype& value)
+    {
+        EventZone zone;
+        if (icaltime_is_utc(value)) {
+            zone.kind = EventZone::Kind::utc;
+            return zone;
+        }
+        icalparameter* parameter = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+        const char* tzid = parameter ? icalparameter_get_tzid(parameter) : nullptr;
+        if (!tzid || !*tzid)
+            return zone;
+        if (icaltimezone* own = icalcomponent_get_timezone(calendar, tzid)) {
+            zone.kind = EventZone::Kind::vtimezone;
+            zone.ical = own;
+            return zone;
+        }
+        const QString name = text(tzid, 128);
+        auto found = systemZones.find(name);
+        if (found == systemZones.end())
+            found = systemZones.insert(name, QTimeZone(name.toUtf8()));
+        if (found->isValid()) {
+            zone.kind = EventZone::Kind::system;
+            zone.system = *found;
+            return zone;
+        }
+        if (!loggedZones.contains(name)) {
+            loggedZones.insert(name, true);
+            log().warning(QStringLiteral("Unknown time zone \"%1\"; its times are read as floating").arg(name));
+        }
+        return zone;
+    }
+
+    bool overlaps(const QDateTime& start, const QDateTime& end) const
+    {
+        if (start == end)
+            return start >= windowStart && start < windowEnd;
+        return start < windowEnd && end > windowStart;
+    }
+
+    void issue(const QString& message) const
+    {
+        if (logIssues)
+            log().warning(message + QStringLiteral(": ") + path);
+    }
+};
+
+struct EventTimes {
+    icaltimetype startWall;
+    EventZone zone;
+    QDateTime start;
+    QDateTime end;
+    bool isAllDay = false;
+    qint64 durationSeconds = 0;
+    qint64 durationDays = 0;
+};
+
+std::optional<EventTimes> timesOf(icalcomponent* event, icalcomponent* calendar, Expansion& expansion)
+{
+    icalproperty* startProperty = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
+    if (!startProperty) {
+        expansion.issue(QStringLiteral("Skipped an event without a start"));
+        return std::nullopt;
+    }
+    EventTimes times;
+    times.startWall = icalproperty_get_dtstart(startProperty);
+    if (icaltime_is_null_time(times.startWall) || !icaltime_is_valid_time(times.startWall)) {
+        expansion.issue(QStringLiteral("Skipped an event without a valid start"));
+        return std::nullopt;
+    }
+    times.isAllDay = times.startWall.is_date;
+    times.zone = expansion.zoneOf(startProperty, calendar, times.startWall);
+    times.start = instantOf(times.startWall, times.zone, expansion.userZone);
+    if (!times.start.isValid()) {
+        expansion.issue(QStringLiteral("Skipped an event whose start cannot be read"));
+        return std::nullopt;
+    }
+    if (icalproperty* endProperty = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY)) {
+        const icaltimetype endWall = icalproperty_get_dtend(endProperty);
+        if (times.isAllDay && endWall.is_date) {
+            times.durationDays = QDate(times.startWall.year, times.startWall.month, times.startWall.day)
+                                     .daysTo(QDate(endWall.year, endWall.month, endWall.day));
+        } else {
+            const QDateTime end = instantOf(endWall, expansion.zoneOf(endProperty, calendar, endWall), expansion.userZone);
+            if (!end.isValid()) {
+                expansion.issue(QStringLiteral("Skipped an event whose end cannot be read"));
+                return std::nullopt;
+            }
+            times.durationSeconds = times.start.secsTo(end);
+        }
+    } else if (icalproperty* durationProperty = icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY)) {
+        const icaldurationtype duration = icalproperty_get_duration(durationProperty);
+        const qint64 seconds = qint64(icaldurationtype_as_int(duration));
+        if (times.isAllDay)
+            times.durationDays = seconds / 86400;
+        else
+            times.durationSeconds = seconds;
+    } else if (times.isAllDay) {
+        times.durationDays = 1;
+    }
+    if (times.durationSeconds < 0 || times.durationDays < 0) {
+        expansion.issue(QStringLiteral("Skipped an event that ends before it starts"));
+        return std::nullopt;
+    }
+    times.end = times.isAllDay ? times.start.toTimeZone(expansion.userZone).date().addDays(times.durationDays).startOfDay(expansion.userZone)
+                               : times.start.addSecs(times.durationSeconds);
+    if (!times.end.isValid()) {
+        expansion.issue(QStringLiteral("Skipped an event whose end cannot be formed"));
+        return std::nullopt;
+    }
+    return times;
+}
+
+QDateTime endFor(const EventTimes& times, const QDateTime& start, const QTimeZone& userZone)
+{
+    if (times.isAllDay)
+        return start.toTimeZone(userZone).date().addDays(times.durationDays).startOfDay(userZone);
+    return start.addSecs(times.durationSeconds);
+}
+
+// The identity of an occurrence, for EXDATE and RECURRENCE-ID: the day of an all-day one, else
+// its instant.
+qint64 occurrenceKey(const QDateTime& start, bool allDay, const QTimeZone& userZone)
+{
+    if (allDay)
+        return start.toTimeZone(userZone).date().toJulianDay() * -1 - 1;
+    return start.toMSecsSinceEpoch();
+}
+
+bool isCancelled(icalcomponent* event)
+{
+    return icalcomponent_get_first_property(event, ICAL_STATUS_PROPERTY) && icalcomponent_get_status(event) == ICAL_STATUS_CANCELLED;
+}
+}
+
+QList<CalendarStoreCalendar> ICalendarFileStore::calendars()
+{
+    const ScanResult result = scan();
+    recordScan(result);
+    QList<CalendarStoreCalendar> list;
+    for (const Source& source : result.sources) {
+        if (!source.readable)
+            continue;
+        CalendarStoreCalendar calendar{source.path, source.name, source.color};
+        for (const QString& file : source.files) {
+            const CachedFile* cached = loadFile(file);
+            if (!cached)
+                continue;
+            if (!source.nameFromMetadata && cached->calendarName)
+                calendar.title = *cached->calendarName;
+            if (!source.colorFromMetadata && cached->calendarColor)
+                calendar.color = cached->calendarColor;
+            break;
+        }
+        list.append(calendar);
+    }
+    return list;
+}
+
+QList<CalendarStoreEvent> ICalendarFileStore::events(const QDateTime& start, const QDateTime& end, const QTimeZone& userZone)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_lastParsed = 0;
+    }
+    const ScanResult result = scan();
+    recordScan(result);
+
+    QList<CalendarStoreEvent> events;
+    QSet<QString> seenFiles;
+    for (const Source& source : result.sources) {
+        if (!source.readable)
+            continue;
+        QString calendarTitle = source.name;
+        std::optional<QColor> calendarColor = source.color;
+        bool metadataTaken = false;
+        for (const QString& path : source.files) {
+            seenFiles.insert(path);
+            CachedFile* cached = loadFile(path);
+            if (!cached)
+                continue;
+            if (!metadataTaken) {
+                metadataTaken = true;
+                if (!source.nameFromMetadata && cached->calendarName)
+                    calendarTitle = *cached->calendarName;
+                if (!source.colorFromMetadata && cached->calendarColor)
+                    calendarColor = cached->calendarColor;
+            }
+            Expansion expansion{path, start, end, userZone, !cached->issuesLogged, m_loggedUnknownZones, {}};
+            cached->issuesLogged = true;
+            int position = 0;
+            for (icalcomponent* calendar : std::as_const(cached->calendars)) {
+                // Overrides of single occurrences, by UID.
+                QHash<QString, QList<icalcomponent*>> overrides;
+                for (icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); event;
+                     event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+                    if (icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY))
+                        overrides[text(icalcomponent_get_uid(event), 1024)].append(event);
+                }
+                for (icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); event;
+                     event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+                    const int eventPosition = position++;
+                    const bool isOverride = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY) != nullptr;
+                    const QString uid = text(icalcomponent_get_uid(event), 1024);
+                    const auto times = timesOf(event, calendar, expansion);
+                    if (!times)
+                        continue;
+
+                    CalendarStoreEvent base;
+                    if (!uid.isEmpty())
+                        base.eventIdentifier = uid;
+                    base.calendarItemIdentifier = stableItemIdentifier(path, eventPosition);
+                    base.title = optionalText(icalcomponent_get_summary(event), 4096);
+                    base.isAllDay = times->isAllDay;
+                    base.calendarTitle = calendarTitle;
+                    base.calendarColor = calendarColor;
+                    if (icalproperty* urlProperty = icalcomponent_get_first_property(event, ICAL_URL_PROPERTY)) {
+                        const QString value = text(icalproperty_get_url(urlProperty), 4096).trimmed();
+                        if (!value.isEmpty())
+                            base.url = QUrl(value, QUrl::TolerantMode);
+                    }
+                    base.location = optionalText(icalcomponent_get_location(event), 4096);
+                    base.notes = optionalText(icalcomponent_get_description(event));
+
+                    const auto appendOccurrence = [&](const QDateTime& occurrenceStart, const QDateTime& occurrenceEnd) {
+                        CalendarStoreEvent occurrence = base;
+                        occurrence.startDate = occurrenceStart;
+                        occurrence.endDate = occurrenceEnd;
+                        events.append(std::move(occurrence));
+                    };
+
+                    if (isOverride) {
+                        if (!isCancelled(event) && expansion.overlaps(times->start, times->end))
+                            appendOccurrence(times->start, times->end);
+                        continue;
+                    }
+                    if (isCancelled(event))
+                        continue;
+
+                    // The occurrences the overrides replace, and the excluded ones.
+                    QSet<qint64> replaced;
+                    for (icalcomponent* single : overrides.value(uid)) {
+                        icalproperty* rid = icalcomponent_get_first_property(single, ICAL_RECURRENCEID_PROPERTY);
+                        const icaltimetype wall = icalproperty_get_recurrenceid(rid);
+                        const QDateTime at = instantOf(wall, expansion.zoneOf(rid, calendar, wall), userZone);
+                        if (at.isValid())
+                            replaced.insert(occurrenceKey(at, times->isAllDay, userZone));
+                    }
+                    int exdates = 0;
+                    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p && exdates < 10000;
+                         p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY), ++exdates) {
+                        const icaltimetype wall = icalproperty_get_exdate(p);
+                        const QDateTime at = instantOf(wall, expansion.zoneOf(p, calendar, wall), userZone);
+                        if (at.isValid())
+                            replaced.insert(occurrenceKey(at, times->isAllDay, userZone));
+                    }
+
+                    int instances = 0;
+                    const auto consider = [&](const QDateTime& occurrenceStart) {
+                        if (!occurrenceStart.isValid() || replaced.contains(occurrenceKey(occurrenceStart, times->isAllDay, userZone)))
+                            return;
+                        const QDateTime occurrenceEnd = endFor(*times, occurrenceStart, userZone);
+                        if (occurrenceEnd.isValid() && expansion.overlaps(occurrenceStart, occurrenceEnd) && instances < maxInstancesPerEvent) {
+                            ++instances;
+                            appendOccurrence(occurrenceStart, occurrenceEnd);
+                        }
+                    };
+
+                    icalproperty* rule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
+                    const bool hasRdate = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY) != nullptr;
+                    if (!rule) {
+                        consider(times->start);
+                    } else {
+                        const icalrecurrencetype recurrence = icalproperty_get_rrule(rule);
+                        icaltimetype iteratorStart = times->startWall;
+                        iteratorStart.zone = nullptr;
+                        icalrecur_iterator* iterator = recurrence.freq == ICAL_NO_RECURRENCE ? nullptr : icalrecur_iterator_new(recurrence, iteratorStart);
+                        if (!iterator) {
+                            expansion.issue(QStringLiteral("A repeat rule could not be read; only the first occurrence shows"));
+                            consider(times->start);
+                        } else {
+                            // Start close to the window: early enough for an occurrence that began
+                            // before it and still runs (its length plus a day for zone offsets).
+                            const qint64 reach = times->isAllDay ? times->durationDays * 86400 : times->durationSeconds;
+                            const QDateTime from = start.addSecs(-reach - 2 * 86400).toUTC();
+                            if (recurrence.count == 0 && from > times->start) {
+                                icaltimetype jump = iteratorStart;
+                                jump.year = from.date().year();
+                                jump.month = from.date().month();
+                                jump.day = from.date().day();
+                                if (!jump.is_date) {
+                                    jump.hour = from.time().hour();
+                                    jump.minute = from.time().minute();
+                                    jump.second = from.time().second();
+                                }
+                                icalrecur_iterator_set_start(iterator, jump);
+                            }
+                            int steps = 0;
+                            for (icaltimetype next = icalrecur_iterator_next(iterator); !icaltime_is_null_time(next);
+                                 next = icalrecur_iterator_next(iterator)) {
+                                if (++steps > maxRecurrenceSteps || instances >= maxInstancesPerEvent) {
+                                    expansion.issue(QStringLiteral("A repeat rule reached the expansion bound; later occurrences are left out"));
+                                    break;
+                                }
+                                const QDateTime occurrenceStart = instantOf(next, times->zone, userZone);
+                                if (!occurrenceStart.isValid() || occurrenceStart >= end)
+                                    break;
+                                consider(occurrenceStart);
+                            }
+                            icalrecur_iterator_free(iterator);
+                        }
+                    }
+                    if (hasRdate) {
+                        int rdates = 0;
+                        for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p && rdates < 10000;
+                             p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY), ++rdates) {
+                            const icaldatetimeperiodtype value = icalproperty_get_rdate(p);
+                            const icaltimetype wall = icaltime_is_null_time(value.time) ? value.period.start : value.time;
+                            if (icaltime_is_null_time(wall))
+                                continue;
+                            consider(instantOf(wall, expansion.zoneOf(p, calendar, wall), userZone));
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // Drop what the cache holds for files that are gone.
+    for (auto it = m_cache.begin(); it != m_cache.end();) {
+        if (!seenFiles.contains(it->first))
+            it = m_cache.erase(it);
+        else
+            ++it;
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const CalendarStoreEvent& a, const CalendarStoreEvent& b) { return *a.startDate < *b.startDate; });
+    return events;
+}
