@@ -212,8 +212,10 @@ Item {
     }
 
     // MARK: Preview
-    Loader {
+    IslandComponentHost {
         anchors.fill: parent
+        fillsWidth: true
+        fillsHeight: true
         active: viewModel.isPreviewOpen
         sourceComponent: ClipboardPreviewOverlay {
             store: view.store

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtMultimedia
 import Kalvor
@@ -22,9 +23,11 @@ Item {
     onVisibleChanged: if (visible) showUp()
 
     // The four identities: the connect card, the access-off card, the no-camera card, the preview.
-    Loader {
+    IslandComponentHost {
         id: content
         anchors.fill: parent
+        fillsWidth: true
+        fillsHeight: true
         anchors.margins: 6
         sourceComponent: view.status === "authorized" ? preview : card
         onSourceComponentChanged: if (!view.context.reduceMotion) swapIn.restart()

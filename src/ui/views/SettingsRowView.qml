@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Fusion as Fusion
 import Kalvor
@@ -91,9 +92,10 @@ Item {
         y: row.plated ? 9 : 0
         width: row.width - x - (row.plated ? 12 : 0)
         height: loader.implicitHeight
-        Loader {
+        IslandComponentHost {
             id: loader
             width: parent.width
+            fillsWidth: true
             sourceComponent: {
                 switch (row.kind) {
                 case "caption": return captionRow
@@ -228,7 +230,7 @@ Item {
         Item {
             implicitHeight: Math.max(labels.implicitHeight, 22)
             Labels { id: labels; reservedWidth: 56 }
-            Loader {
+            IslandComponentHost {
                 anchors.right: parent.right
                 anchors.top: parent.top
                 sourceComponent: row.kind === "disclosure" ? chevron : (row.island ? islandToggle : windowToggle)
@@ -386,7 +388,7 @@ Item {
                 x: actionIcon.visible ? actionIcon.width + 10 : 0
                 reservedWidth: x + actionButton.width + 12
             }
-            Loader {
+            IslandComponentHost {
                 id: actionButton
                 anchors.right: parent.right
                 anchors.top: parent.top

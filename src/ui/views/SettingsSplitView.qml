@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Kalvor
 
@@ -20,8 +21,10 @@ Item {
     readonly property real cornerRadius: island ? 12 : 14
 
     // Background: the island's jewel surface or the desktop's window colour.
-    Loader {
+    IslandComponentHost {
         anchors.fill: parent
+        fillsWidth: true
+        fillsHeight: true
         sourceComponent: split.island ? islandBackground : windowBackground
     }
     Component {
