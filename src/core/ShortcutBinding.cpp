@@ -11,10 +11,23 @@ QList<ShortcutBindingID> ShortcutBindingIDs::all()
 QString ShortcutBindingIDs::rawValue(ShortcutBindingID id)
 {
     static const char* const names[] = {
-        "optionLayerLive", "optionLayerClipboard", "optionLayerTasks", "optionLayerSettings", "optionLayerMirror",
-        "optionLayerHelp", "hyperToggle",          "hyperLive",        "hyperClipboard",      "hyperTasks",
-        "hyperSettings",   "hyperMirror",          "hyperHelp",        "quickAdd",            "tasksComplete",
-        "tasksSnooze",     "clipboardDelete",
+        "optionLayerLive",
+        "optionLayerClipboard",
+        "optionLayerTasks",
+        "optionLayerSettings",
+        "optionLayerMirror",
+        "optionLayerHelp",
+        "hyperToggle",
+        "hyperLive",
+        "hyperClipboard",
+        "hyperTasks",
+        "hyperSettings",
+        "hyperMirror",
+        "hyperHelp",
+        "quickAdd",
+        "tasksComplete",
+        "tasksSnooze",
+        "clipboardDelete",
     };
     return QString::fromLatin1(names[int(id)]);
 }
@@ -58,7 +71,7 @@ bool ShortcutBindingIDs::isSectionNavigationShortcut(ShortcutBindingID id)
 {
     const int index = int(id);
     return index <= int(ShortcutBindingID::optionLayerHelp)
-        || (index >= int(ShortcutBindingID::hyperLive) && index <= int(ShortcutBindingID::hyperHelp));
+           || (index >= int(ShortcutBindingID::hyperLive) && index <= int(ShortcutBindingID::hyperHelp));
 }
 
 bool ShortcutBindingIDs::isAutoFixable(ShortcutBindingID id)

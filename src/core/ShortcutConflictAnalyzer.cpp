@@ -231,7 +231,7 @@ QList<ShortcutConflict> ShortcutConflictAnalyzer::assignableErrorConflicts(const
 }
 
 QSet<QString> ShortcutConflictAnalyzer::unavailableOptions(ShortcutBindingID id, const SettingsStore& settings,
-                                                          const QStringList& candidates)
+                                                           const QStringList& candidates)
 {
     const QList<ShortcutBinding> bindings = ShortcutRegistry::bindings(settings);
     const auto target = std::find_if(bindings.begin(), bindings.end(), [id](const ShortcutBinding& b) { return b.id == id; });
@@ -243,8 +243,8 @@ QSet<QString> ShortcutConflictAnalyzer::unavailableOptions(ShortcutBindingID id,
         if (other.id == target->id)
             continue;
         const bool blocks = other.scope == target->scope
-            || (fallback && other.id == ID::hyperToggle && target->isSectionNavigationShortcut())
-            || (fallback && target->id == ID::hyperToggle && other.isSectionNavigationShortcut());
+                            || (fallback && other.id == ID::hyperToggle && target->isSectionNavigationShortcut())
+                            || (fallback && target->id == ID::hyperToggle && other.isSectionNavigationShortcut());
         if (blocks)
             taken.insert(other.conflictKey);
     }

@@ -111,13 +111,20 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("normal");
-        QTest::newRow("lower") << "l" << "L";
-        QTest::newRow("return glyph") << "↩" << "RETURN";
-        QTest::newRow("return, blanks, any case") << " rEtUrn \n" << "RETURN";
-        QTest::newRow("space") << "space" << "SPACE";
-        QTest::newRow("blank") << "   " << "";
-        QTest::newRow("several") << "ab" << "AB";
-        QTest::newRow("emoji") << "🙂" << "🙂";
+        QTest::newRow("lower") << "l"
+                               << "L";
+        QTest::newRow("return glyph") << "↩"
+                                      << "RETURN";
+        QTest::newRow("return, blanks, any case") << " rEtUrn \n"
+                                                  << "RETURN";
+        QTest::newRow("space") << "space"
+                               << "SPACE";
+        QTest::newRow("blank") << "   "
+                               << "";
+        QTest::newRow("several") << "ab"
+                                 << "AB";
+        QTest::newRow("emoji") << "🙂"
+                               << "🙂";
     }
     void normalisation()
     {

@@ -98,8 +98,7 @@ struct KeyboardIsland {
         auto owned = std::make_unique<QuickPanelWindow>();
         window = owned.get();
         controller = std::make_unique<NotchPanelController>(
-            NotchPanelController::Dependencies{settings, QtClock::shared(), QtScheduler::shared(), screens, pointer, focus,
-                                               nullptr, nullptr, false, {}},
+            NotchPanelController::Dependencies{settings, QtClock::shared(), QtScheduler::shared(), screens, pointer, focus, nullptr, nullptr, false, {}},
             std::move(owned));
         window->loadRootView(QUrl(QStringLiteral("qrc:/kalvor/notch/IslandPlaceholder.qml")),
                              {{QStringLiteral("model"), QVariant::fromValue<QObject*>(controller->model())},
@@ -336,7 +335,15 @@ private slots:
             middle = QStringList{"key", "super+t"};
         QStringList arguments;
         for (int i = 0; i < 2; ++i)
-            arguments << "keydown" << "alt" << "sleep" << "0.04" << middle << "sleep" << "0.04" << "keyup" << "alt" << "sleep" << "0.08";
+            arguments << "keydown"
+                      << "alt"
+                      << "sleep"
+                      << "0.04" << middle << "sleep"
+                      << "0.04"
+                      << "keyup"
+                      << "alt"
+                      << "sleep"
+                      << "0.08";
         xdotoolLive(arguments);
         QTest::qWait(300);
         QVERIFY(island.actions.isEmpty());

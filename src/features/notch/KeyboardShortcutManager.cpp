@@ -45,10 +45,14 @@ KeyboardShortcutManager::~KeyboardShortcutManager() = default;
 std::optional<int> KeyboardShortcutManager::keyCode(const QString& key)
 {
     static const QList<std::pair<QString, int>> table{
-        {QStringLiteral("L"), Qt::Key_L},      {QStringLiteral("C"), Qt::Key_C},
-        {QStringLiteral("S"), Qt::Key_S},      {QStringLiteral("G"), Qt::Key_G},
-        {QStringLiteral("M"), Qt::Key_M},      {QStringLiteral("T"), Qt::Key_T},
-        {QStringLiteral("."), Qt::Key_Period}, {QStringLiteral("SPACE"), Qt::Key_Space},
+        {QStringLiteral("L"), Qt::Key_L},
+        {QStringLiteral("C"), Qt::Key_C},
+        {QStringLiteral("S"), Qt::Key_S},
+        {QStringLiteral("G"), Qt::Key_G},
+        {QStringLiteral("M"), Qt::Key_M},
+        {QStringLiteral("T"), Qt::Key_T},
+        {QStringLiteral("."), Qt::Key_Period},
+        {QStringLiteral("SPACE"), Qt::Key_Space},
     };
     const QString upper = key.toUpper();
     for (const auto& [text, code] : table) {

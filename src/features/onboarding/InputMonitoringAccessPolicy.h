@@ -23,6 +23,6 @@ struct InputMonitoringAccessPolicy {
                                                        bool keyDownTapSucceededNow)
     {
         return wasAwaitingSettingsConfirmation && sawSystemSettings && !keyDownTapSucceededWhenSettingsOpened
-            && keyDownTapSucceededNow;
+               && keyDownTapSucceededNow;
     }
 };

@@ -29,8 +29,8 @@ QString OnboardingPermissionKinds::title(OnboardingPermissionKind kind)
 QString OnboardingPermissionKinds::subtitle(OnboardingPermissionKind kind)
 {
     return kind == OnboardingPermissionKind::inputMonitoring
-        ? QStringLiteral("Double-tap Alt to open Kalvor from anywhere")
-        : QStringLiteral("Quick Add can capture text you select in other apps");
+               ? QStringLiteral("Double-tap Alt to open Kalvor from anywhere")
+               : QStringLiteral("Quick Add can capture text you select in other apps");
 }
 
 QString OnboardingPermissionKinds::symbolName(OnboardingPermissionKind kind)

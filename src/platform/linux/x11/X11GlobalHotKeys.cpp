@@ -303,14 +303,18 @@ void X11GlobalHotKeys::handleKeyPress(quint8 keycode, quint16 state, quint32 tim
 {
     // A repeat of a held chord: with detectable auto-repeat a press without a release, without it
     // a release and a press at the same time.
-    if (m_held.contains(keycode))
-        return;
+    if (const auto held = m_held.find(keycode); held != m_held.end()) {
+        const quint32 since = time - held.value();
+        held.value() = time;
+        if (since < heldKeyTimeoutMs)
+            return;
+    }
     if (!m_detectableAutoRepeat && m_lastRelease.value(keycode, 0) == time && time != 0)
         return;
     const quint16 chord = quint16(state & modifierBits & ~(XCB_MOD_MASK_LOCK | m_numLockMask));
     for (const Grab& grab : std::as_const(m_grabs)) {
         if (grab.modifiers == chord && grab.keycodes.contains(keycode)) {
-            m_held.insert(keycode);
+            m_held.insert(keycode, time);
             // The island's activation that follows carries this press's time.
             if (QX11Info::isPlatformX11()) {
                 QX11Info::setAppTime(time);

@@ -73,8 +73,11 @@ private:
     quint16 m_superMask = 0;
     quint16 m_numLockMask = 0;
     QList<Grab> m_grabs;
-    // Keycodes whose press was delivered and not yet released (repeats are not presses).
-    QSet<quint8> m_held;
+    // Keycodes whose press was delivered and not yet released, with the time of their latest press
+    // or repeat (repeats are not presses). A key quiet for longer than heldKeyTimeout counts as
+    // released, should its release ever have gone elsewhere.
+    QHash<quint8, quint32> m_held;
+    static constexpr quint32 heldKeyTimeoutMs = 1000;
     // Time of the last release per keycode: without XKB a repeat is a release and a press with
     // the same time.
     QHash<quint8, quint32> m_lastRelease;
