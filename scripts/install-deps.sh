@@ -17,6 +17,8 @@ DEBIAN_PACKAGES=(
   # X11 platform layer
   libxcb1-dev libx11-xcb-dev libxcb-xinput-dev libxcb-xtest0-dev libxcb-randr0-dev
   libxcb-ewmh-dev libxcb-icccm4-dev libx11-dev libxi-dev libxtst-dev libxcb-shape0-dev libxcb-xfixes0-dev
+  # global shortcuts: key symbols to keycodes, XKB (detectable auto-repeat, keyboard map changes)
+  libxcb-keysyms1-dev libxcb-xkb-dev
   # live data and code highlighting
   libical-dev libpulse-dev libjavascriptcoregtk-4.1-dev qcoro-qt6-dev
   # task texts: grapheme clusters, locale case folding, date patterns
@@ -26,6 +28,8 @@ DEBIAN_PACKAGES=(
   # test session and benchmarks
   xvfb openbox dbus dbus-x11 pulseaudio pulseaudio-utils xdotool xclip x11-apps imagemagick
   libglib2.0-bin x11-utils mpv mpv-mpris libbenchmark-dev
+  # keyboard remapping in the shortcut session tests (xmodmap)
+  x11-xserver-utils
   # the clipboard benchmarks' peer
   copyq
   # fast reading of the clipboard history's catalog (header-only)

@@ -11,7 +11,10 @@
 #include "features/clipboard/store/ClipboardStore.h"
 #include "features/mirror/CameraMirrorService.h"
 #include "features/live/LiveActivityStore.h"
+#include "features/notch/KeyboardShortcutManager.h"
 #include "features/notch/MouseProximityMonitor.h"
+#include "features/onboarding/PermissionAccess.h"
+#include "features/onboarding/PermissionsOnboardingDiagnostics.h"
 #include "features/regression/RegressionFolders.h"
 #include "features/settings/SettingsServices.h"
 #include "features/tasks/QuickTaskCaptureService.h"
@@ -95,6 +98,18 @@ AppContainer::AppContainer(Environment environment, QObject* parent)
     if (environment.pointer && environment.screens)
         m_mouseProximityMonitor = std::make_unique<MouseProximityMonitor>(*m_settings, *environment.pointer,
                                                                           *environment.screens, m_clock, m_scheduler);
+
+    // 17. The keyboard shortcuts; nothing is registered until the delegate starts them. Listening to
+    // every key follows what the session allows.
+    KeyboardShortcutManager::Dependencies keyboard{*m_settings, m_clock, m_scheduler, environment.hotKeys, environment.keyTap, environment.fallbackKeyTap, {}, {}};
+    if (environment.permissions) {
+        m_onboardingDiagnostics = std::make_unique<PermissionsOnboardingDiagnostics>(AppFolder::path(m_dataBase), m_clock);
+        m_permissionAccess = std::make_unique<PermissionAccess>(PermissionAccess::Dependencies{
+            *environment.permissions, m_userDefaults, m_onboardingDefaults, *m_onboardingDiagnostics, m_clock, m_scheduler});
+        keyboard.inputMonitoringGranted = [access = m_permissionAccess.get()] { return access->isInputMonitoringGranted(); };
+        keyboard.requestInputMonitoring = [access = m_permissionAccess.get()] { access->requestInputMonitoring(); };
+    }
+    m_keyboardShortcutManager = std::make_unique<KeyboardShortcutManager>(keyboard);
 
     // 18. Reminders over the task store; started by the delegate once setup allows it.
     m_quickTaskReminderCoordinator = std::make_unique<QuickTaskReminderCoordinator>(

@@ -26,8 +26,14 @@ class QuickTaskStore;
 class SelectionReader;
 class Clock;
 class Environment;
+class GlobalHotKeys;
+class KeyboardShortcutManager;
+class KeyTapSource;
 class KeyValueStore;
 class MouseProximityMonitor;
+class PermissionAccess;
+class PermissionProbe;
+class PermissionsOnboardingDiagnostics;
 class PointerSource;
 class Scheduler;
 class ScreenSource;
@@ -75,6 +81,13 @@ public:
         // user and an inotify watch.
         std::shared_ptr<CalendarStore> calendars = nullptr;
         FolderWatch* calendarFolderWatch = nullptr;
+        // Global chords and the keys of the whole desktop (and the fallback that hears only our own
+        // windows); without them the keyboard shortcuts warn and stay off.
+        GlobalHotKeys* hotKeys = nullptr;
+        KeyTapSource* keyTap = nullptr;
+        KeyTapSource* fallbackKeyTap = nullptr;
+        // What the session allows; none: everything counts as granted.
+        PermissionProbe* permissions = nullptr;
     };
 
     explicit AppContainer(Environment environment, QObject* parent = nullptr);
@@ -127,6 +140,13 @@ public:
     // 16. The hover monitor (none without a pointer and screens to watch).
     MouseProximityMonitor* mouseProximityMonitor() const { return m_mouseProximityMonitor.get(); }
 
+    // The permissions (asked of the probe) and the onboarding's diagnostics log; none without a
+    // probe.
+    PermissionAccess* permissionAccess() const { return m_permissionAccess.get(); }
+
+    // 17. The global keyboard shortcuts: built here, started by the delegate's runtime start.
+    KeyboardShortcutManager* keyboardShortcutManager() const { return m_keyboardShortcutManager.get(); }
+
     // Reminders only once the permissions setup is done and not pending again.
     bool allowsTaskReminders() const;
 
@@ -178,6 +198,9 @@ private:
     std::unique_ptr<FolderWatch> m_ownCalendarFolderWatch;
     std::unique_ptr<CalendarCoordinator> m_calendarCoordinator;
     std::unique_ptr<MouseProximityMonitor> m_mouseProximityMonitor;
+    std::unique_ptr<PermissionsOnboardingDiagnostics> m_onboardingDiagnostics;
+    std::unique_ptr<PermissionAccess> m_permissionAccess;
+    std::unique_ptr<KeyboardShortcutManager> m_keyboardShortcutManager;
     std::unique_ptr<QuickTaskReminderCoordinator> m_quickTaskReminderCoordinator;
     QPointer<QObject> m_notchPanel;
 };

@@ -11,6 +11,7 @@
 #include "features/clipboard/ClipboardHighlightService.h"
 #include "features/clipboard/capture/ClipboardService.h"
 #include "features/mirror/CameraMirrorService.h"
+#include "features/notch/KeyboardShortcutManager.h"
 #include "features/notch/MouseProximityMonitor.h"
 #include "features/notch/NotchPanelController.h"
 #include "features/notch/NotchPanelWiring.h"
@@ -25,12 +26,13 @@
 #include "platform/PermissionProbe.h"
 #include "platform/Scheduler.h"
 
+#include <QGuiApplication>
 #include <QPointer>
 
 AppDelegate::AppDelegate(AppContainer::Environment containerEnvironment, Platform platform, QObject* parent)
     : QObject(parent)
     , m_platform(platform)
-    , m_container(std::make_unique<AppContainer>(containerEnvironment))
+    , m_container(std::make_unique<AppContainer>(withPermissions(containerEnvironment, platform.permissions)))
     , m_activationPolicy(std::make_unique<AppActivationPolicyCoordinator>(platform.activation))
 {
     // The settings window: one controller, reached everywhere through the presenter.
@@ -52,6 +54,13 @@ AppDelegate::~AppDelegate()
 {
     // The window goes before the container whose services it shows.
     m_settingsWindow.reset();
+}
+
+AppContainer::Environment AppDelegate::withPermissions(AppContainer::Environment environment, PermissionProbe& probe)
+{
+    if (!environment.permissions)
+        environment.permissions = &probe;
+    return environment;
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -163,8 +172,11 @@ void AppDelegate::startFullRuntimeIfNeeded(bool needsPermissionsSetup)
     MouseProximityMonitor* hover = m_container->mouseProximityMonitor();
     if (m_panelController && hover)
         NotchPanelWiring::connectHoverMonitor(*hover, *m_panelController, !regression);
+    wireKeyboardShortcuts();
     if (hover && !needsPermissionsSetup && !regression)
         hover->start();
+    if (!needsPermissionsSetup)
+        startKeyboardShortcuts();
     // Reminders stay stopped while the permissions setup is pending and under the regression
     // channel (its fixtures present reminders themselves).
     if (!needsPermissionsSetup && !regression)
@@ -245,6 +257,64 @@ void AppDelegate::startClipboardCapture()
     });
 }
 
+// The keyboard shortcut manager acts on the panel controller through hooks; it re-registers when
+// the application becomes active and when a shortcut setting changes, follows the permission
+// flow's suspend and resume hooks, and is unregistered at termination.
+void AppDelegate::wireKeyboardShortcuts()
+{
+    KeyboardShortcutManager* keyboard = m_container->keyboardShortcutManager();
+    if (!keyboard)
+        return;
+    QPointer<NotchPanelController> controller(m_panelController.get());
+    keyboard->onAction = [controller](const ShortcutAction& action) {
+        if (controller)
+            controller->performShortcutAction(action);
+    };
+    keyboard->isPanelOpen = [controller] { return controller ? controller->isPanelOpen() : false; };
+    keyboard->shouldSuppressOptionLayerDismiss = [controller] {
+        return controller ? controller->shouldSuppressOptionLayerDismiss() : false;
+    };
+    QPointer<KeyboardShortcutManager> manager(keyboard);
+    connect(m_container->settings(), &SettingsStore::shortcutSettingsTokenChanged, keyboard, [this, manager] {
+        if (manager && m_keyboardShortcutsStarted)
+            manager->registerDefaultShortcut();
+    });
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(application, &QGuiApplication::applicationStateChanged, keyboard, [this, manager](Qt::ApplicationState state) {
+            if (state != Qt::ApplicationActive || LaunchPolicy::isRunningTests(m_platform.environment))
+                return;
+            m_container->scheduler().post(this, [this, manager] {
+                if (manager && m_keyboardShortcutsStarted && m_container->onboardingDefaults().hasCompleted())
+                    manager->registerDefaultShortcut();
+            });
+        });
+    }
+    const auto suspend = m_container->suspendInteractiveMonitors;
+    m_container->suspendInteractiveMonitors = [suspend, manager] {
+        if (suspend)
+            suspend();
+        if (manager)
+            manager->suspendForPermissionsFlow();
+    };
+    const auto resume = m_container->resumeInteractiveMonitors;
+    m_container->resumeInteractiveMonitors = [this, resume, manager] {
+        if (resume)
+            resume();
+        if (manager) {
+            m_keyboardShortcutsStarted = true;
+            manager->resumeAfterPermissionsFlow();
+        }
+    };
+}
+
+void AppDelegate::startKeyboardShortcuts()
+{
+    if (KeyboardShortcutManager* keyboard = m_container->keyboardShortcutManager()) {
+        m_keyboardShortcutsStarted = true;
+        keyboard->registerDefaultShortcut();
+    }
+}
+
 void AppDelegate::installRegressionChannel()
 {
     if (m_regression)
@@ -268,6 +338,8 @@ void AppDelegate::applicationWillTerminate()
     m_container->calendarCoordinator()->stop();
     if (MouseProximityMonitor* hover = m_container->mouseProximityMonitor())
         hover->stop();
+    if (KeyboardShortcutManager* keyboard = m_container->keyboardShortcutManager())
+        keyboard->unregister();
     m_container->flushPendingSaves(2000);
     // Last: no snapshot outlives the process, also one left by an earlier run that crashed.
     if (m_regression)

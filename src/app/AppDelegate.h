@@ -63,6 +63,7 @@ signals:
     void fullRuntimeDidStart(bool needsPermissionsSetup);
 
 private:
+    static AppContainer::Environment withPermissions(AppContainer::Environment environment, PermissionProbe& probe);
     void handleDidFinishLaunching(bool skipHeavyRuntime);
     void bootstrapPendingOnboardingResume();
     void startFullRuntimeIfNeeded(bool needsPermissionsSetup);
@@ -72,6 +73,8 @@ private:
     void createPanelController();
     void bindReminders();
     void startClipboardCapture();
+    void wireKeyboardShortcuts();
+    void startKeyboardShortcuts();
 
     Platform m_platform;
     std::unique_ptr<AppContainer> m_container;
@@ -80,6 +83,8 @@ private:
     bool m_fullRuntimeStarted = false;
     bool m_needsPermissionsSetup = false;
     bool m_statusItemConfigured = false;
+    // The global shortcuts were started once (a pending permissions setup holds them back).
+    bool m_keyboardShortcutsStarted = false;
     ScheduledTask m_deferredStart;
     ScheduledTask m_archivePreview;
     std::unique_ptr<RegressionBridge> m_regression;

@@ -21,11 +21,14 @@
 #include "platform/linux/QtClock.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/QtScreenSource.h"
+#include "platform/linux/QtWindowKeyTapSource.h"
 #include "platform/linux/SettingsFileStore.h"
 #include "platform/linux/UnixSignalWatcher.h"
 #include "platform/linux/x11/QuickPanelWindow.h"
 #include "platform/linux/x11/X11ActiveWindowTracker.h"
 #include "platform/linux/x11/X11ApplicationTracker.h"
+#include "platform/linux/x11/X11GlobalHotKeys.h"
+#include "platform/linux/x11/X11KeyTapSource.h"
 #include "platform/linux/x11/X11Pasteboard.h"
 #include "platform/linux/x11/X11PermissionProbe.h"
 #include "platform/linux/x11/X11PointerSource.h"
@@ -150,6 +153,14 @@ int main(int argc, char** argv)
     containerEnvironment.selection = &selection;
     QtCameraBackend camera;
     containerEnvironment.camera = &camera;
+    // Global chords (passive key grabs) and the Alt double-tap (raw key events, listen-only);
+    // where raw events are missing, the Alt layer hears only Kalvor's own windows.
+    X11GlobalHotKeys hotKeys;
+    X11KeyTapSource keyTap;
+    QtWindowKeyTapSource windowKeyTap;
+    containerEnvironment.hotKeys = &hotKeys;
+    containerEnvironment.keyTap = &keyTap;
+    containerEnvironment.fallbackKeyTap = &windowKeyTap;
     AppDelegate delegate(containerEnvironment, {ProcessEnvironment::shared(), activation, permissions, &island});
 
     // The settings window: a fixed-size, decorated window without maximise, centred on the screen

@@ -1,6 +1,8 @@
 #include "SettingsStore.h"
 
 #include "PermissionsOnboardingDefaults.h"
+#include "ShortcutConflictAnalyzer.h"
+#include "ShortcutConflictAutoFix.h"
 
 namespace {
 const QString kTwentyMinutes = QStringLiteral("20m");
@@ -28,6 +30,7 @@ SettingsStore::SettingsStore(KeyValueStore& userDefaults, PermissionsOnboardingD
     if (mirrorShortcutKey().compare(liveShortcutKey(), Qt::CaseInsensitive) == 0)
         setMirrorShortcutKey(QStringLiteral("M"));
     connectDerivedSignals();
+    m_shortcutConflictErrorCount = shortcutConflictErrorCount();
 }
 
 void SettingsStore::connectDerivedSignals()
@@ -46,6 +49,36 @@ void SettingsStore::connectDerivedSignals()
     connect(this, &SettingsStore::showUpcomingTasksInLiveChanged, this, &SettingsStore::showsTasksInLiveChanged);
     connect(this, &SettingsStore::alwaysDisplayCommandStripChanged, this, &SettingsStore::shouldShowCommandStripHintChanged);
     connect(this, &SettingsStore::hasShownCommandStripHintChanged, this, &SettingsStore::shouldShowCommandStripHintChanged);
+    // The conflicts read the shortcut settings and what the keyboard layer reported.
+    connect(this, &SettingsStore::shortcutSettingsTokenChanged, this, &SettingsStore::refreshShortcutConflictErrorCount);
+    for (auto signal : {&SettingsStore::shortcutRegistrationWarningsChanged, &SettingsStore::fallbackShortcutConflictWarningChanged,
+                        &SettingsStore::shortcutPermissionGrantedChanged}) {
+        connect(this, signal, this, &SettingsStore::refreshShortcutConflictErrorCount);
+    }
+}
+
+QList<ShortcutConflict> SettingsStore::shortcutConflicts() const
+{
+    return ShortcutConflictAnalyzer::analyze(*this);
+}
+
+int SettingsStore::shortcutConflictErrorCount() const
+{
+    return int(ShortcutConflictAnalyzer::errorConflicts(*this).size());
+}
+
+bool SettingsStore::resolveShortcutConflicts()
+{
+    return ShortcutConflictAutoFix::resolve(*this);
+}
+
+void SettingsStore::refreshShortcutConflictErrorCount()
+{
+    const int count = shortcutConflictErrorCount();
+    if (count == m_shortcutConflictErrorCount)
+        return;
+    m_shortcutConflictErrorCount = count;
+    emit shortcutConflictErrorCountChanged();
 }
 
 bool SettingsStore::setCalendarIntegrationEnabled(bool enabled)

@@ -2,6 +2,9 @@
 
 #include "LiveVisibleSections.h"
 #include "SettingsStoreBase.h"
+#include "ShortcutConflict.h"
+
+#include <QList>
 
 class PermissionsOnboardingDefaults;
 
@@ -20,6 +23,7 @@ class SettingsStore final : public SettingsStoreBase {
     Q_PROPERTY(QString shortcutSettingsToken READ shortcutSettingsToken NOTIFY shortcutSettingsTokenChanged)
     Q_PROPERTY(bool showsTasksInLive READ showsTasksInLive NOTIFY showsTasksInLiveChanged)
     Q_PROPERTY(bool shouldShowCommandStripHint READ shouldShowCommandStripHint NOTIFY shouldShowCommandStripHintChanged)
+    Q_PROPERTY(int shortcutConflictErrorCount READ shortcutConflictErrorCount NOTIFY shortcutConflictErrorCountChanged)
 
 public:
     // `userDefaults`: where settings are read and written. `onboarding`: the onboarding flags over
@@ -56,13 +60,24 @@ public:
 
     static QStringList snoozePresetRawValues();
 
+    // Every shortcut clash and keyboard problem, worked out afresh on each read, and the number of
+    // them that are errors (notified when that number changes).
+    QList<ShortcutConflict> shortcutConflicts() const;
+    int shortcutConflictErrorCount() const;
+    // Puts default keys back where that removes error clashes; true when none that could be
+    // repaired is left.
+    Q_INVOKABLE bool resolveShortcutConflicts();
+
 signals:
     void shortcutSettingsTokenChanged();
     void showsTasksInLiveChanged();
     void shouldShowCommandStripHintChanged();
+    void shortcutConflictErrorCountChanged();
 
 private:
     void connectDerivedSignals();
+    void refreshShortcutConflictErrorCount();
 
     PermissionsOnboardingDefaults& m_onboarding;
+    int m_shortcutConflictErrorCount = 0;
 };

@@ -131,6 +131,18 @@ private slots:
         QVERIFY(right.isEmpty());
         QCOMPARE(ShortcutHelpContent::dismissHint(QStringLiteral(".")), QStringLiteral("Esc or . closes"));
     }
+
+    void handEditedLongKeysAreCut()
+    {
+        m_settings->setFallbackShortcutKey(QString(1 << 20, QLatin1Char('k')));
+        m_settings->setQuickAddTaskShortcutKey(QString(1 << 20, QLatin1Char('q')));
+        const auto sections = ShortcutHelpContent::sections(*m_settings);
+        const QString toggleCap = find(sections, "open")->rows[1].keys[1];
+        QVERIFY(toggleCap.size() < 30);
+        QVERIFY(toggleCap.endsWith(QStringLiteral("…")));
+        QVERIFY(find(sections, "anywhere")->rows[0].keys[2].size() < 30);
+        QVERIFY(ShortcutHelpContent::dismissHint(QString(1 << 20, QLatin1Char('.'))).size() < 60);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestShortcutHelpContent)

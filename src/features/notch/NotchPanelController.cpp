@@ -1,5 +1,6 @@
 #include "NotchPanelController.h"
 
+#include "KeyboardShortcutManager.h"
 #include "NotchGrowthCurve.h"
 #include "PanelMotionGuard.h"
 #include "core/SettingsStore.h"
@@ -129,6 +130,7 @@ void NotchPanelController::present(PanelPresentationReason reason, bool preservi
         && PanelMotionGuard::shouldIgnoreRedundantHoverPresentation(panelVisible(), m_model->state(), onActiveSpace()))
         return;
     const qint64 generation = nextMotionGeneration();
+    m_awaitingCommandKey = false;
     cancelTasksForPresentation(preservingQuickAddCapture);
     m_model->setQuickTaskSuccess(std::nullopt);
     m_model->setTaskReminder(std::nullopt);
@@ -756,6 +758,7 @@ void NotchPanelController::presentCommandSession(bool showVisualHint)
     selectContentMode(PanelContentMode::forTab(m_deps.settings.lastActivePanelTab()), false, true, true);
     present(PanelPresentationReason::Explicit);
     m_commandSession.showCommandStrip(showVisualHint);
+    m_awaitingCommandKey = true;
 }
 
 void NotchPanelController::graduateCommandStrip(bool offerGuideTip)
@@ -802,6 +805,8 @@ void NotchPanelController::clipboardPreviewPresentationChanged(bool previewShown
 
 bool NotchPanelController::handleKey(int key, Qt::KeyboardModifiers modifiers)
 {
+    if (handleCommandSessionKey(key, modifiers))
+        return true;
     if (key != Qt::Key_Escape || (modifiers & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
     if (!isVisibleForInteraction())
@@ -811,6 +816,28 @@ bool NotchPanelController::handleKey(int key, Qt::KeyboardModifiers modifiers)
         return true;
     }
     dismissExplicitly(PanelDismissalContext::RestorePreviousApplication);
+    return true;
+}
+
+// The first key typed in a command session: a section key picks its content, any other key ends
+// the wait and goes on to the view.
+bool NotchPanelController::handleCommandSessionKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (!m_awaitingCommandKey || !isVisibleForInteraction())
+        return false;
+    if (key == Qt::Key_Alt || key == Qt::Key_Super_L || key == Qt::Key_Super_R || key == Qt::Key_Shift
+        || key == Qt::Key_Control || key == Qt::Key_Meta)
+        return false;
+    m_awaitingCommandKey = false;
+    if ((modifiers & ~(Qt::KeypadModifier | Qt::ShiftModifier)) != Qt::NoModifier)
+        return false;
+    const std::optional<QString> name = KeyboardShortcutManager::keyName(key);
+    if (!name)
+        return false;
+    const std::optional<ShortcutAction> action = KeyboardShortcutManager::focusedCommandAction(name->toUpper(), m_deps.settings);
+    if (!action)
+        return false;
+    performShortcutAction(*action);
     return true;
 }
 

@@ -271,6 +271,7 @@ private:
     void openCompactTaskPillTask(const std::optional<QUuid>& taskID);
     void actOnTaskReminder(const std::function<bool(const QUuid&)>& action);
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
+    bool handleCommandSessionKey(int key, Qt::KeyboardModifiers modifiers);
 
     bool panelVisible() const;
     bool onActiveSpace() const;
@@ -296,4 +297,6 @@ private:
     PanelTeaser m_teaser;
     CompactTaskPills m_pills;
     PanelOutsideInteraction m_outsideInteraction;
+    // A command session (the Alt double-tap) waits for one section key.
+    bool m_awaitingCommandKey = false;
 };

@@ -2,6 +2,7 @@
 
 #include "components/KeyNameFormatter.h"
 #include "core/SettingsStore.h"
+#include "core/ShortcutChordNames.h"
 
 namespace {
 using Row = ShortcutHelpContent::Row;
@@ -32,29 +33,32 @@ QList<Section> ShortcutHelpContent::sections(const SettingsStore& s)
     QList<Section> result;
 
     Section open{QStringLiteral("open"), QStringLiteral("Open"), {}};
-    open.rows << row(QStringLiteral("open-option"), {QStringLiteral("Option"), QStringLiteral("Option")}, Join::Comma,
+    // The global chords are named as they are grabbed (ShortcutChordNames); hand-edited long keys are
+    // cut.
+    open.rows << row(QStringLiteral("open-option"), ShortcutChordNames::doubleTapCaps(), Join::Comma,
                      QStringLiteral("Open Kalvor from anywhere"));
     if (s.fallbackShortcutEnabled())
-        open.rows << row(QStringLiteral("hyper-toggle"), {QStringLiteral("Hyper"), s.fallbackShortcutKey()}, Join::Plus,
+        open.rows << row(QStringLiteral("hyper-toggle"),
+                         {QStringLiteral("Hyper"), ShortcutChordNames::shownKey(s.fallbackShortcutKey())}, Join::Plus,
                          QStringLiteral("Toggle Kalvor"));
     result << open;
 
     if (s.quickTasksEnabled()) {
         Section anywhere{QStringLiteral("anywhere"), QStringLiteral("From anywhere"), {}};
         anywhere.rows << row(QStringLiteral("quick-add"),
-                             {QStringLiteral("Alt"), QStringLiteral("Super"), s.quickAddTaskShortcutKey().toUpper()},
+                             ShortcutChordNames::quickAddModifierCaps()
+                                 << ShortcutChordNames::shownKey(s.quickAddTaskShortcutKey().toUpper()),
                              Join::Plus, QStringLiteral("New task — selected text becomes the title"));
         result << anywhere;
     }
 
     Section go{QStringLiteral("go"), QStringLiteral("Go"), {}};
-    go.rows << row(QStringLiteral("go-live"), {s.liveShortcutKey().toUpper()}, Join::Plus, QStringLiteral("Live"))
-            << row(QStringLiteral("go-clipboard"), {s.clipboardShortcutKey().toUpper()}, Join::Plus,
-                   QStringLiteral("Clipboard"))
-            << row(QStringLiteral("go-tasks"), {s.tasksShortcutKey().toUpper()}, Join::Plus, QStringLiteral("Tasks"))
-            << row(QStringLiteral("go-mirror"), {s.mirrorShortcutKey().toUpper()}, Join::Plus, QStringLiteral("Mirror"))
-            << row(QStringLiteral("go-settings"), {s.settingsShortcutKey().toUpper()}, Join::Plus,
-                   QStringLiteral("Settings"));
+    const auto cap = [](const QString& key) { return QStringList{ShortcutChordNames::shownKey(key.toUpper())}; };
+    go.rows << row(QStringLiteral("go-live"), cap(s.liveShortcutKey()), Join::Plus, QStringLiteral("Live"))
+            << row(QStringLiteral("go-clipboard"), cap(s.clipboardShortcutKey()), Join::Plus, QStringLiteral("Clipboard"))
+            << row(QStringLiteral("go-tasks"), cap(s.tasksShortcutKey()), Join::Plus, QStringLiteral("Tasks"))
+            << row(QStringLiteral("go-mirror"), cap(s.mirrorShortcutKey()), Join::Plus, QStringLiteral("Mirror"))
+            << row(QStringLiteral("go-settings"), cap(s.settingsShortcutKey()), Join::Plus, QStringLiteral("Settings"));
     result << go;
 
     if (s.clipboardEnabled()) {
@@ -106,5 +110,5 @@ std::pair<QList<Section>, QList<Section>> ShortcutHelpContent::columnSections(co
 
 QString ShortcutHelpContent::dismissHint(const QString& helpKey)
 {
-    return QStringLiteral("Esc or ") + helpKey + QStringLiteral(" closes");
+    return QStringLiteral("Esc or ") + ShortcutChordNames::shownKey(helpKey) + QStringLiteral(" closes");
 }

@@ -1,16 +1,78 @@
 #include "X11PermissionProbe.h"
 
+#include "X11Connection.h"
+#include "utilities/Logger.h"
+
 #include <QGuiApplication>
+
+#include <xcb/xcb.h>
+#include <xcb/xinput.h>
+
+#include <cstdlib>
+
+KALVOR_DECLARE_LOGGER(log, "X11PermissionProbe")
+
+X11PermissionProbe::X11PermissionProbe(QByteArray displayName)
+    : m_displayName(std::move(displayName))
+{
+    if (isXWayland())
+        log().info(QStringLiteral("Running under XWayland: global shortcuts and Alt taps work only while an X11 window has focus"));
+}
 
 bool X11PermissionProbe::isX11()
 {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
+bool X11PermissionProbe::isXWayland()
+{
+    return isX11() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+bool X11PermissionProbe::inputMonitoringGranted() const
+{
+    const std::unique_ptr<X11Connection> x = X11Connection::open(m_displayName);
+    if (!x)
+        return false;
+    xcb_connection_t* c = x->get();
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_input_id);
+    if (!extension || !extension->present)
+        return false;
+    auto* version = xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 1), nullptr);
+    const bool recent = version && (version->major_version > 2 || (version->major_version == 2 && version->minor_version >= 1));
+    free(version);
+    if (!recent)
+        return false;
+    struct {
+        xcb_input_event_mask_t head;
+        uint32_t mask;
+    } selection{};
+    selection.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
+    selection.head.mask_len = 1;
+    selection.mask = XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS;
+    xcb_generic_error_t* error = xcb_request_check(c, xcb_input_xi_select_events_checked(c, x->root(), 1, &selection.head));
+    free(error);
+    return error == nullptr;
+}
+
+bool X11PermissionProbe::accessibilityGranted() const
+{
+    const std::unique_ptr<X11Connection> x = X11Connection::open(m_displayName);
+    if (!x)
+        return false;
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(x->get(), xcb_get_selection_owner(x->get(), XCB_ATOM_PRIMARY), nullptr);
+    const bool readable = owner != nullptr;
+    free(owner);
+    return readable;
+}
+
 const char* X11PermissionProbe::limitation() const
 {
-    if (isX11())
+    if (isX11() && inputMonitoringGranted() && accessibilityGranted())
         return "";
-    return "Kalvor needs an X11 session (or XWayland): this desktop does not let applications watch the "
-           "pointer and global keys. Start Kalvor with QT_QPA_PLATFORM=xcb.";
+    if (!isX11())
+        return "Kalvor needs an X11 session (or XWayland): this desktop does not let applications watch the "
+               "pointer and global keys. Start Kalvor with QT_QPA_PLATFORM=xcb.";
+    return "The X server does not offer XInput 2.1: the Alt double-tap cannot be heard outside Kalvor's own windows.";
 }

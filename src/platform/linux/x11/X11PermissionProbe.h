@@ -2,12 +2,26 @@
 
 #include "platform/PermissionProbe.h"
 
-// Granted exactly when the application talks to an X server (X11 or XWayland).
+#include <QByteArray>
+
+// Asks the X server what it allows, on a short-lived private connection per question:
+// listening to every key needs XInput 2.1 or later and a successful selection of raw key events
+// on the root window; reading other applications' text needs a working connection on which the
+// PRIMARY selection can be asked for. Authoritative: X11 has no separate consent to wait for.
+// Without any X server both are missing and limitation() says why; under XWayland the answers
+// are the server's, though grabs and raw events then reach us only while an X11 window has focus.
 class X11PermissionProbe final : public PermissionProbe {
 public:
-    bool inputMonitoringGranted() const override { return isX11(); }
-    bool accessibilityGranted() const override { return isX11(); }
+    explicit X11PermissionProbe(QByteArray displayName = QByteArray());
+
+    bool inputMonitoringGranted() const override;
+    bool accessibilityGranted() const override;
     const char* limitation() const override;
+    bool probeKeyDownListen() override { return inputMonitoringGranted(); }
 
     static bool isX11();
+    static bool isXWayland();
+
+private:
+    QByteArray m_displayName;
 };

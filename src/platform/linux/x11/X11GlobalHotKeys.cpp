@@ -1,0 +1,348 @@
+#include "X11GlobalHotKeys.h"
+
+#include "X11Connection.h"
+#include "utilities/Logger.h"
+
+#include <QGuiApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QtGui/private/qtx11extras_p.h>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+// The XKB header names a member `explicit`, a C++ keyword.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+
+#include <cstdlib>
+
+KALVOR_DECLARE_LOGGER(log, "X11GlobalHotKeys")
+
+namespace {
+constexpr quint32 keysymAltL = 0xffe9;
+constexpr quint32 keysymAltR = 0xffea;
+constexpr quint32 keysymMetaL = 0xffe7;
+constexpr quint32 keysymSuperL = 0xffeb;
+constexpr quint32 keysymSuperR = 0xffec;
+constexpr quint32 keysymNumLock = 0xff7f;
+constexpr quint8 badAccess = 10;
+// Only the eight modifier bits of a key event's state: pointer buttons and the XKB group are not
+// part of a chord.
+constexpr quint16 modifierBits = 0xff;
+} // namespace
+
+X11GlobalHotKeys::X11GlobalHotKeys(QByteArray displayName, QObject* parent)
+    : GlobalHotKeys(parent)
+{
+    connectToDisplay(displayName);
+}
+
+X11GlobalHotKeys::~X11GlobalHotKeys()
+{
+    unregisterAll();
+    disconnectFromDisplay();
+}
+
+void X11GlobalHotKeys::connectToDisplay(const QByteArray& displayName)
+{
+    m_x = X11Connection::open(displayName);
+    if (!m_x) {
+        log().warning(QStringLiteral("Cannot connect to the X display; global shortcuts are off"));
+        return;
+    }
+    m_connection = m_x->get();
+    m_root = m_x->root();
+    m_symbols = xcb_key_symbols_alloc(m_connection);
+    enableXkb();
+    readModifierMapping();
+    m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &X11GlobalHotKeys::drainEvents);
+}
+
+void X11GlobalHotKeys::disconnectFromDisplay()
+{
+    delete m_notifier;
+    m_notifier = nullptr;
+    if (m_symbols)
+        xcb_key_symbols_free(m_symbols);
+    m_symbols = nullptr;
+    m_x.reset();
+    m_connection = nullptr;
+    m_grabs.clear();
+    m_held.clear();
+}
+
+void X11GlobalHotKeys::enableXkb()
+{
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(m_connection, &xcb_xkb_id);
+    if (!extension || !extension->present)
+        return;
+    xcb_xkb_use_extension_reply_t* use =
+        xcb_xkb_use_extension_reply(m_connection, xcb_xkb_use_extension(m_connection, 1, 0), nullptr);
+    const bool supported = use && use->supported;
+    free(use);
+    if (!supported)
+        return;
+    m_xkbEventBase = extension->first_event;
+    xcb_xkb_per_client_flags_reply_t* flags = xcb_xkb_per_client_flags_reply(
+        m_connection,
+        xcb_xkb_per_client_flags(m_connection, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
+                                 XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0),
+        nullptr);
+    m_detectableAutoRepeat = flags && (flags->value & XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT);
+    free(flags);
+    const uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+    const uint16_t mapParts = XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP;
+    xcb_xkb_select_events(m_connection, XCB_XKB_ID_USE_CORE_KBD, events, 0, events, mapParts, mapParts, nullptr);
+}
+
+void X11GlobalHotKeys::readModifierMapping()
+{
+    m_altMask = m_superMask = m_numLockMask = 0;
+    if (!m_connection || !m_symbols)
+        return;
+    xcb_get_modifier_mapping_reply_t* mapping =
+        xcb_get_modifier_mapping_reply(m_connection, xcb_get_modifier_mapping(m_connection), nullptr);
+    if (!mapping)
+        return;
+    const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(mapping);
+    const int perModifier = mapping->keycodes_per_modifier;
+    // Modifiers 0-2 are Shift, Lock and Control; 3-7 are Mod1-Mod5, whatever the keyboard puts there.
+    for (int modifier = 3; modifier < 8; ++modifier) {
+        for (int i = 0; i < perModifier; ++i) {
+            const xcb_keycode_t code = codes[modifier * perModifier + i];
+            if (!code)
+                continue;
+            for (int column = 0; column < 4; ++column) {
+                const xcb_keysym_t sym = xcb_key_symbols_get_keysym(m_symbols, code, column);
+                const quint16 bit = quint16(1u << modifier);
+                if (sym == keysymAltL || sym == keysymAltR || (sym == keysymMetaL && !m_altMask))
+                    m_altMask |= bit;
+                else if (sym == keysymSuperL || sym == keysymSuperR)
+                    m_superMask |= bit;
+                else if (sym == keysymNumLock)
+                    m_numLockMask |= bit;
+            }
+        }
+    }
+    free(mapping);
+    // An Alt bit that also carries Super (some layouts put both on Mod4) cannot tell them apart.
+    if (m_altMask & m_superMask)
+        log().warning(QStringLiteral("Alt and Super share a modifier bit (0x%1)").arg(m_altMask & m_superMask, 0, 16));
+}
+
+quint32 X11GlobalHotKeys::keysymForQtKey(int qtKey)
+{
+    if (qtKey == Qt::Key_Space)
+        return 0x20;
+    if (qtKey == Qt::Key_Return)
+        return 0xff0d;
+    if (qtKey == Qt::Key_Enter)
+        return 0xff8d;
+    if (qtKey > 0x20 && qtKey < 0x7f) {
+        // Latin-1 keys: the key symbol of the unshifted letter.
+        if (qtKey >= 'A' && qtKey <= 'Z')
+            return quint32(qtKey - 'A' + 'a');
+        return quint32(qtKey);
+    }
+    return 0;
+}
+
+QList<quint16> X11GlobalHotKeys::lockVariants() const
+{
+    const quint16 capsLock = XCB_MOD_MASK_LOCK;
+    QList<quint16> variants{0, capsLock};
+    if (m_numLockMask)
+        variants << m_numLockMask << quint16(capsLock | m_numLockMask);
+    return variants;
+}
+
+bool X11GlobalHotKeys::installHandler(QString* error)
+{
+    if (m_connection && xcb_connection_has_error(m_connection)) {
+        log().error(QStringLiteral("The X connection is broken"));
+        disconnectFromDisplay();
+        emit connectionLost();
+    }
+    if (!m_connection) {
+        if (error)
+            *error = QStringLiteral("no X display");
+        return false;
+    }
+    return true;
+}
+
+bool X11GlobalHotKeys::registerHotKey(int qtKey, HotKeyModifiers modifiers, quint32 id, QString* error)
+{
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!m_connection)
+        return fail(QStringLiteral("no X display"));
+    const quint32 keysym = keysymForQtKey(qtKey);
+    if (!keysym)
+        return fail(QStringLiteral("no X key symbol"));
+    if ((modifiers.alt && !m_altMask) || (modifiers.super && !m_superMask))
+        return fail(QStringLiteral("the keyboard has no Alt or Super modifier"));
+    quint16 mask = 0;
+    if (modifiers.control)
+        mask |= XCB_MOD_MASK_CONTROL;
+    if (modifiers.shift)
+        mask |= XCB_MOD_MASK_SHIFT;
+    if (modifiers.alt)
+        mask |= m_altMask;
+    if (modifiers.super)
+        mask |= m_superMask;
+
+    Grab grab{id, {}, mask};
+    if (xcb_keycode_t* codes = xcb_key_symbols_get_keycode(m_symbols, keysym)) {
+        for (xcb_keycode_t* code = codes; *code != XCB_NO_SYMBOL; ++code) {
+            if (!grab.keycodes.contains(*code))
+                grab.keycodes << *code;
+        }
+        free(codes);
+    }
+    if (grab.keycodes.isEmpty())
+        return fail(QStringLiteral("no key of this keyboard makes it"));
+
+    for (const Grab& held : std::as_const(m_grabs)) {
+        if (held.modifiers != mask)
+            continue;
+        for (quint8 code : grab.keycodes) {
+            if (held.keycodes.contains(code))
+                return fail(QStringLiteral("already registered"));
+        }
+    }
+
+    // Every variant is sent first, then each reply checked: one round trip for the lot.
+    QList<xcb_void_cookie_t> cookies;
+    for (quint8 code : std::as_const(grab.keycodes)) {
+        for (quint16 variant : lockVariants())
+            cookies << xcb_grab_key_checked(m_connection, 1, m_root, quint16(mask | variant), code,
+                                            XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    }
+    int refusedCode = 0;
+    for (const xcb_void_cookie_t& cookie : std::as_const(cookies)) {
+        if (xcb_generic_error_t* failure = xcb_request_check(m_connection, cookie)) {
+            if (!refusedCode)
+                refusedCode = failure->error_code;
+            free(failure);
+        }
+    }
+    if (xcb_connection_has_error(m_connection))
+        return fail(QStringLiteral("the X connection is broken"));
+    if (refusedCode) {
+        // Release whatever part of the chord was had: the row is failed as a whole.
+        ungrab(grab);
+        m_x->flush();
+        return fail(refusedCode == badAccess ? QStringLiteral("BadAccess: another client holds the chord")
+                                             : QStringLiteral("X error %1").arg(refusedCode));
+    }
+    m_grabs << grab;
+    return true;
+}
+
+void X11GlobalHotKeys::ungrab(const Grab& grab)
+{
+    for (quint8 code : grab.keycodes) {
+        for (quint16 variant : lockVariants())
+            xcb_ungrab_key(m_connection, code, m_root, quint16(grab.modifiers | variant));
+    }
+}
+
+void X11GlobalHotKeys::unregisterAll()
+{
+    if (m_connection) {
+        for (const Grab& grab : std::as_const(m_grabs))
+            ungrab(grab);
+        m_x->flush();
+    }
+    // Held keys stay known: a chord still held through a re-registration keeps its active grab,
+    // and its repeats must not count as new presses.
+    m_grabs.clear();
+}
+
+int X11GlobalHotKeys::grabCount() const
+{
+    return int(m_grabs.size());
+}
+
+void X11GlobalHotKeys::drainEvents()
+{
+    if (!m_connection)
+        return;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+        const quint8 type = event->response_type & 0x7f;
+        if (type == XCB_KEY_PRESS) {
+            auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
+            handleKeyPress(press->detail, press->state, press->time);
+        } else if (type == XCB_KEY_RELEASE) {
+            auto* release = reinterpret_cast<xcb_key_release_event_t*>(event);
+            m_held.remove(release->detail);
+            m_lastRelease.insert(release->detail, release->time);
+        } else if (type == XCB_MAPPING_NOTIFY) {
+            auto* mapping = reinterpret_cast<xcb_mapping_notify_event_t*>(event);
+            if (mapping->request != XCB_MAPPING_POINTER)
+                noteMappingChanged();
+        } else if (m_xkbEventBase && type == m_xkbEventBase) {
+            noteMappingChanged();
+        }
+        free(event);
+    }
+    if (xcb_connection_has_error(m_connection)) {
+        log().error(QStringLiteral("Lost the X connection; global shortcuts are off"));
+        disconnectFromDisplay();
+        emit connectionLost();
+    }
+}
+
+void X11GlobalHotKeys::handleKeyPress(quint8 keycode, quint16 state, quint32 time)
+{
+    // A repeat of a held chord: with detectable auto-repeat a press without a release, without it
+    // a release and a press at the same time.
+    if (const auto held = m_held.find(keycode); held != m_held.end()) {
+        const quint32 since = time - held.value();
+        held.value() = time;
+        if (since < heldKeyTimeoutMs)
+            return;
+    }
+    if (!m_detectableAutoRepeat && m_lastRelease.value(keycode, 0) == time && time != 0)
+        return;
+    const quint16 chord = quint16(state & modifierBits & ~(XCB_MOD_MASK_LOCK | m_numLockMask));
+    for (const Grab& grab : std::as_const(m_grabs)) {
+        if (grab.modifiers == chord && grab.keycodes.contains(keycode)) {
+            m_held.insert(keycode, time);
+            // The island's activation that follows carries this press's time.
+            if (QX11Info::isPlatformX11()) {
+                QX11Info::setAppTime(time);
+                QX11Info::setAppUserTime(time);
+            }
+            emit pressed(grab.id);
+            return;
+        }
+    }
+}
+
+void X11GlobalHotKeys::noteMappingChanged()
+{
+    // The grabs name keycodes and lock bits of the old mapping: they go before it is forgotten,
+    // and the owner registers again from the new one.
+    for (const Grab& grab : std::as_const(m_grabs))
+        ungrab(grab);
+    m_grabs.clear();
+    if (m_symbols)
+        xcb_key_symbols_free(m_symbols);
+    m_symbols = xcb_key_symbols_alloc(m_connection);
+    readModifierMapping();
+    // A burst of changes (a layout switched in a loop) is reported once per event-loop turn.
+    if (m_mappingChangePending)
+        return;
+    m_mappingChangePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_mappingChangePending = false;
+        emit keyboardMappingChanged();
+    });
+}

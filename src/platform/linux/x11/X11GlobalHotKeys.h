@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/GlobalHotKeys.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <memory>
+
+class QSocketNotifier;
+class X11Connection;
+struct _XCBKeySymbols;
+
+// Global chords as passive key grabs on the root window, over a private connection to the X
+// server. Each chord is grabbed once per keycode that produces its key symbol and once more with
+// CapsLock, NumLock and both, so a lock key never breaks it; all of these count as one
+// registration, and if any of them is refused (another client owns the chord) the others are
+// released again. Which bits are Alt, Super and NumLock is read from the server's modifier
+// mapping, never assumed.
+//
+// With XKB, auto-repeat is made detectable, so a held chord gives one press. A change of the
+// keyboard mapping (core MappingNotify or XKB map notifications) refreshes the key symbols and is
+// reported once per event-loop turn; the owner then registers again.
+//
+// Each press also becomes the toolkit's user time, so the island activated in answer to it carries
+// the time of the key event and a window manager's focus-stealing prevention lets it through.
+class X11GlobalHotKeys final : public GlobalHotKeys {
+    Q_OBJECT
+public:
+    // `displayName` empty: the DISPLAY of the environment.
+    explicit X11GlobalHotKeys(QByteArray displayName = QByteArray(), QObject* parent = nullptr);
+    ~X11GlobalHotKeys() override;
+
+    bool installHandler(QString* error) override;
+    bool registerHotKey(int qtKey, HotKeyModifiers modifiers, quint32 id, QString* error) override;
+    void unregisterAll() override;
+
+    bool isConnected() const { return m_connection != nullptr; }
+    bool hasDetectableAutoRepeat() const { return m_detectableAutoRepeat; }
+    int grabCount() const;
+
+    // The X key symbol of a Qt key (Latin-1 keys as their lower-case symbol, Space, Return...); 0
+    // when there is none.
+    static quint32 keysymForQtKey(int qtKey);
+
+private:
+    struct Grab {
+        quint32 id;
+        QList<quint8> keycodes;
+        quint16 modifiers; // without the lock bits
+    };
+
+    void connectToDisplay(const QByteArray& displayName);
+    void disconnectFromDisplay();
+    void enableXkb();
+    void readModifierMapping();
+    void drainEvents();
+    void handleKeyPress(quint8 keycode, quint16 state, quint32 time);
+    void noteMappingChanged();
+    void ungrab(const Grab& grab);
+    QList<quint16> lockVariants() const;
+
+    std::unique_ptr<X11Connection> m_x;
+    struct xcb_connection_t* m_connection = nullptr;
+    quint32 m_root = 0;
+    _XCBKeySymbols* m_symbols = nullptr;
+    QSocketNotifier* m_notifier = nullptr;
+    quint8 m_xkbEventBase = 0;
+    bool m_detectableAutoRepeat = false;
+    bool m_mappingChangePending = false;
+    quint16 m_altMask = 0;
+    quint16 m_superMask = 0;
+    quint16 m_numLockMask = 0;
+    QList<Grab> m_grabs;
+    // Keycodes whose press was delivered and not yet released, with the time of their latest press
+    // or repeat (repeats are not presses). A key quiet for longer than heldKeyTimeout counts as
+    // released, should its release ever have gone elsewhere.
+    QHash<quint8, quint32> m_held;
+    static constexpr quint32 heldKeyTimeoutMs = 1000;
+    // Time of the last release per keycode: without XKB a repeat is a release and a press with
+    // the same time.
+    QHash<quint8, quint32> m_lastRelease;
+};
