@@ -17,6 +17,7 @@ void PanelNeighbourWiring::connect(NotchPanelController& controller, AppContaine
 
     if (QuickTaskStore* store = container.quickTaskStore()) {
         QPointer<QuickTaskStore> tasks(store);
+        n.taskStore = store;
         n.setTasksPanelDismissing = [tasks](bool dismissing) {
             if (tasks)
                 tasks->browser().setPanelDismissing(dismissing);
@@ -84,6 +85,11 @@ void PanelNeighbourWiring::connect(NotchPanelController& controller, AppContaine
 
     if (ClipboardStore* store = container.clipboardStore()) {
         QPointer<ClipboardStore> clipboard(store);
+        n.clipboardStore = store;
+        // A closed preview gives the island its keyboard focus back.
+        QObject::connect(store, &ClipboardStore::previewPresentationDidChange, &controller, [&controller, clipboard] {
+            controller.clipboardPreviewPresentationChanged(clipboard && clipboard->previewedItemID().has_value());
+        });
         n.resetClipboardSelectionToHome = [clipboard] {
             if (clipboard)
                 clipboard->resetSelectionToHome();

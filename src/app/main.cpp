@@ -88,6 +88,7 @@ int main(int argc, char** argv)
                           [&reduceMotion](NotchPanelController& controller, AppContainer& container) {
                               // The island's root view; it follows the desktop's reduce-animations preference.
                               auto& window = static_cast<QuickPanelWindow&>(controller.window());
+                              IslandUi::install(window.engine(), container.scheduler());
                               window.loadRootView(IslandUi::rootViewUrl(),
                                                   {{QStringLiteral("model"), QVariant::fromValue(controller.model())},
                                                    {QStringLiteral("controller"), QVariant::fromValue(&controller)},

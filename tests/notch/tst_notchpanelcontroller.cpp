@@ -472,12 +472,12 @@ private slots:
     {
         Island island;
         island.open(PanelPresentationReason::Explicit);
-        QVERIFY(island.window->keyHandler(Qt::Key_Escape, Qt::NoModifier));
+        QVERIFY(island.controller->keyChain().handleKeyDown(PanelKeyEvent::from(Qt::Key_Escape, Qt::NoModifier)));
         QCOMPARE(island.state(), PanelState::Dismissing);
         QVERIFY(!island.model().isPinnedOpen());
         island.time.advance(0.6);
         QCOMPARE(island.focus.activations, QList<ActiveWindow>{editor});
-        QVERIFY(!island.window->keyHandler(Qt::Key_A, Qt::NoModifier));
+        QVERIFY(!island.controller->keyChain().handleKeyDown(PanelKeyEvent::from(Qt::Key_A, Qt::NoModifier)));
     }
 
     // --- Compact pills ---------------------------------------------------------------------------
