@@ -64,8 +64,10 @@ void PanelNeighbourWiring::connect(NotchPanelController& controller, AppContaine
             const std::optional<QuickTask> task = tasks ? tasks->list().task(id) : std::nullopt;
             if (!task)
                 return false;
-            tasks->browser().select(task);
-            tasks->browser().setDetailVisible(true);
+            // Selected so the coming tab switch keeps it, and left as the detail to open: the
+            // Tasks tab opens it when it appears, whatever its filter.
+            tasks->browser().prepareSelectionForTasksHandoff(task);
+            tasks->browser().requestOpenDetail(*task);
             return true;
         };
         if (QuickTaskReminderCoordinator* coordinator = container.quickTaskReminderCoordinator()) {

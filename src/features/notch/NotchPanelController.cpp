@@ -137,7 +137,10 @@ void NotchPanelController::present(PanelPresentationReason reason, bool preservi
     if (reason == PanelPresentationReason::Explicit)
         m_model->setIsPinnedOpen(true);
     m_focusHandBack.capturePreviousApplication();
-    configureFocusMode(true);
+    // Command mode follows the reason: a deliberate opening takes the keyboard, a hover leaves it
+    // with the application the user is in (a click inside takes it later).
+    const bool focused = reason == PanelPresentationReason::Explicit;
+    configureFocusMode(focused);
     m_window->setIgnoresMouseEvents(false);
     m_window->setAlpha(1);
 
@@ -164,7 +167,8 @@ void NotchPanelController::present(PanelPresentationReason reason, bool preservi
 
     m_window->joinActiveSpace();
     m_window->orderFront();
-    m_window->activate();
+    if (focused)
+        promotePanelToKeyWindow(true);
     m_window->flushFrame();
     syncMediaForExpandedPanel();
     publishRegressionSnapshot();
