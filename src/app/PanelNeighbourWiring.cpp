@@ -36,6 +36,7 @@ void PanelNeighbourWiring::connect(NotchPanelController& controller, AppContaine
 
     if (QuickTaskStore* store = container.quickTaskStore()) {
         QPointer<QuickTaskStore> tasks(store);
+        n.taskStore = store;
         n.setTasksPanelDismissing = [tasks](bool dismissing) {
             if (tasks)
                 tasks->browser().setPanelDismissing(dismissing);
@@ -82,8 +83,10 @@ void PanelNeighbourWiring::connect(NotchPanelController& controller, AppContaine
             const std::optional<QuickTask> task = tasks ? tasks->list().task(id) : std::nullopt;
             if (!task)
                 return false;
-            tasks->browser().select(task);
-            tasks->browser().setDetailVisible(true);
+            // Selected so the coming tab switch keeps it, and left as the detail to open: the
+            // Tasks tab opens it when it appears, whatever its filter.
+            tasks->browser().prepareSelectionForTasksHandoff(task);
+            tasks->browser().requestOpenDetail(*task);
             return true;
         };
         if (QuickTaskReminderCoordinator* coordinator = container.quickTaskReminderCoordinator()) {
@@ -103,6 +106,11 @@ void PanelNeighbourWiring::connect(NotchPanelController& controller, AppContaine
 
     if (ClipboardStore* store = container.clipboardStore()) {
         QPointer<ClipboardStore> clipboard(store);
+        n.clipboardStore = store;
+        // A closed preview gives the island its keyboard focus back.
+        QObject::connect(store, &ClipboardStore::previewPresentationDidChange, &controller, [&controller, clipboard] {
+            controller.clipboardPreviewPresentationChanged(clipboard && clipboard->previewedItemID().has_value());
+        });
         n.resetClipboardSelectionToHome = [clipboard] {
             if (clipboard)
                 clipboard->resetSelectionToHome();

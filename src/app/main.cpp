@@ -2,10 +2,10 @@
 #include "IslandPlatform.h"
 #include "SceneGraphBackendPolicy.h"
 #include "core/SettingsStore.h"
-#include "features/clipboard/store/ClipboardStore.h"
-#include "features/mirror/CameraMirrorService.h"
 #include "features/calendar/CalendarCoordinator.h"
+#include "features/clipboard/store/ClipboardStore.h"
 #include "features/live/LiveActivityStore.h"
+#include "features/mirror/CameraMirrorService.h"
 #include "features/notch/ExternalFullscreenContextDetector.h"
 #include "features/notch/NotchPanelController.h"
 #include "features/regression/RegressionFolders.h"
@@ -115,6 +115,7 @@ int main(int argc, char** argv)
                           [&reduceMotion](NotchPanelController& controller, AppContainer& container) {
                               // The island's root view; it follows the desktop's reduce-animations preference.
                               auto& window = static_cast<QuickPanelWindow&>(controller.window());
+                              IslandUi::install(window.engine(), container.scheduler());
                               window.loadRootView(IslandUi::rootViewUrl(),
                                                   {{QStringLiteral("model"), QVariant::fromValue(controller.model())},
                                                    {QStringLiteral("controller"), QVariant::fromValue(&controller)},

@@ -80,6 +80,33 @@ PanelKeyEvent PanelKeyEvent::from(const QKeyEvent& event)
     return from(event.key(), event.modifiers(), event.nativeScanCode(), event.isAutoRepeat());
 }
 
+std::optional<QString> PanelKeyEvent::keyName(quint16 keyCode)
+{
+    switch (keyCode) {
+    case PanelKeyCode::S:
+        return QStringLiteral("S");
+    case PanelKeyCode::G:
+        return QStringLiteral("G");
+    case PanelKeyCode::C:
+        return QStringLiteral("C");
+    case PanelKeyCode::T:
+        return QStringLiteral("T");
+    case PanelKeyCode::Return:
+    case PanelKeyCode::KeypadEnter:
+        return QStringLiteral("\u21A9");
+    case PanelKeyCode::L:
+        return QStringLiteral("L");
+    case PanelKeyCode::M:
+        return QStringLiteral("M");
+    case PanelKeyCode::Period:
+        return QStringLiteral(".");
+    case PanelKeyCode::Space:
+        return QStringLiteral("Space");
+    default:
+        return std::nullopt;
+    }
+}
+
 std::optional<int> PanelKeyEvent::digit(quint16 keyCode)
 {
     for (std::size_t i = 0; i < digitCodes.size(); ++i) {

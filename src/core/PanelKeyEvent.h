@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <Qt>
 #include <QtGlobal>
 #include <optional>
@@ -99,6 +100,12 @@ struct PanelKeyEvent {
 
     // The digit 1...9 of a digit key's code.
     static std::optional<int> digit(quint16 keyCode);
+
+    // The name a key is given in the section-key and task-key settings: "S", "G", "C", "T", "L",
+    // "M", ".", "Space", and "↩" for Return and keypad Enter. No other key has one, so no setting
+    // can ever name it.
+    static std::optional<QString> keyName(quint16 keyCode);
+    std::optional<QString> keyName() const { return keyName(code()); }
 
     bool operator==(const PanelKeyEvent&) const = default;
 };

@@ -50,6 +50,15 @@ public:
     virtual void setAcceptsFocus(bool accepts) = 0;
     // Makes this the focused window (the window manager activates our application with it).
     virtual void activate() = 0;
+    // The window has the keyboard focus of the application (the window manager granted it).
+    virtual bool isKey() const = 0;
+    // The item with keyboard focus inside the window edits text (TextEditingFocus).
+    virtual bool hasTextEditingFocus() const = 0;
+    // The item with keyboard focus takes every key itself (TextEditingFocus::takesAllKeys).
+    virtual bool focusTakesAllKeys() const = 0;
+    // Takes keyboard focus away from whichever item inside the window holds it (focus goes to the
+    // window's content).
+    virtual void clearFocusItem() = 0;
 
     // Asks again to be on every virtual desktop (before the window is shown).
     virtual void joinActiveSpace() = 0;
@@ -65,9 +74,6 @@ public:
     // so it is cut to this shape; with one, the view's own transparency does the job. None: the
     // whole window.
     virtual void setShellShape(const std::optional<PanelShellShape>& shape) = 0;
-
-    // Offered every key press before the view; returning true consumes it.
-    std::function<bool(int key, Qt::KeyboardModifiers modifiers)> keyHandler;
 
 signals:
     // A mouse button went down inside the window (the event still reaches the view).

@@ -1,5 +1,6 @@
 #include "IslandUi.h"
 
+#include "components/IslandEngineServices.h"
 #include "components/IslandFonts.h"
 
 #include <QQmlEngine>
@@ -7,12 +8,12 @@
 
 Q_IMPORT_QML_PLUGIN(KalvorPlugin)
 
-void IslandUi::install(QQmlEngine& engine)
+void IslandUi::install(QQmlEngine& engine, Scheduler& scheduler)
 {
     // The module sits under Qt's default import path; loading the fonts early keeps text measured
     // in C++ (pill sizing) in step with the island's own font.
     IslandFonts::ensureLoaded();
-    Q_UNUSED(engine);
+    IslandEngineServices::install(engine, scheduler);
 }
 
 QUrl IslandUi::rootViewUrl()

@@ -92,8 +92,8 @@ private slots:
         app.time.advance(1.5);
         QVERIFY(!app.window->isVisible());
         QCOMPARE(app.controller()->model()->state(), PanelState::Collapsed);
-        // The hover had given the island focus; it went back to the editor.
-        QCOMPARE(app.focus.activations.size(), 1);
+        // A hover leaves keyboard focus where it was: nothing to hand back.
+        QCOMPARE(app.focus.activations.size(), 0);
     }
 
     void turningToAnotherWindowClosesTheIsland()
@@ -147,6 +147,7 @@ private slots:
         const std::optional<QuickTask> added = tasks->list().add(QStringLiteral("Water plants"), std::nullopt, now, now);
         QVERIFY(added);
         tasks->browser().select(std::nullopt);
+        const QUuid openRequestBefore = tasks->browser().openDetailRequestID();
         NotchPanelController& controller = *app.controller();
         if (action == QStringLiteral("openQuickTaskSuccessTask"))
             controller.showQuickTaskSuccess({added->id, added->title});
@@ -163,8 +164,10 @@ private slots:
 
         const QuickTask task = *tasks->list().task(added->id);
         if (action.startsWith(QStringLiteral("open"))) {
+            // Selected, kept through the tab switch, and waiting as the detail the tab opens.
             QCOMPARE(tasks->browser().selectedTaskID(), std::optional<QUuid>(added->id));
-            QVERIFY(tasks->browser().isDetailVisible());
+            QCOMPARE(tasks->browser().pendingOpenDetailTaskID(), std::optional<QUuid>(added->id));
+            QVERIFY(tasks->browser().openDetailRequestID() != openRequestBefore);
             QCOMPARE(controller.model()->contentMode(), PanelContentMode::forTab(PanelTab::Tasks));
             QCOMPARE(controller.model()->state(), PanelState::Expanded);
         } else if (action == QStringLiteral("completeTaskReminder")) {

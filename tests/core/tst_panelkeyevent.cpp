@@ -98,6 +98,35 @@ private slots:
         QCOMPARE(PanelKeyEvent::digit(PanelKeyCode::Digit0), std::nullopt);
         QCOMPARE(PanelKeyEvent::digit(PanelKeyCode::Return), std::nullopt);
     }
+
+    void keyNames_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("S") << int(PanelKeyCode::S) << QStringLiteral("S");
+        QTest::newRow("G") << int(PanelKeyCode::G) << QStringLiteral("G");
+        QTest::newRow("C") << int(PanelKeyCode::C) << QStringLiteral("C");
+        QTest::newRow("T") << int(PanelKeyCode::T) << QStringLiteral("T");
+        QTest::newRow("L") << int(PanelKeyCode::L) << QStringLiteral("L");
+        QTest::newRow("M") << int(PanelKeyCode::M) << QStringLiteral("M");
+        QTest::newRow("period") << int(PanelKeyCode::Period) << QStringLiteral(".");
+        QTest::newRow("Space") << int(PanelKeyCode::Space) << QStringLiteral("Space");
+        QTest::newRow("Return") << int(PanelKeyCode::Return) << QStringLiteral("↩");
+        QTest::newRow("keypad Enter") << int(PanelKeyCode::KeypadEnter) << QStringLiteral("↩");
+        QTest::newRow("A has none") << int(PanelKeyCode::A) << QString();
+        QTest::newRow("slash has none") << int(PanelKeyCode::Slash) << QString();
+        QTest::newRow("Escape has none") << int(PanelKeyCode::Escape) << QString();
+        QTest::newRow("an unknown key has none") << int(PanelKeyEvent::unknownKeyCode) << QString();
+    }
+
+    void keyNames()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, name);
+        const auto given = PanelKeyEvent::keyName(quint16(code));
+        QCOMPARE(given.value_or(QString()), name);
+        QCOMPARE(given.has_value(), !name.isEmpty());
+    }
 };
 
 QTEST_MAIN(PanelKeyEventTest)

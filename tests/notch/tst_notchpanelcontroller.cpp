@@ -114,12 +114,13 @@ private slots:
         QCOMPARE(island.model().launchMorphProgress(), 0.0);
         QVERIFY(island.window->isVisible());
         QCOMPARE(island.window->frame(), openFrame);
-        // Shown, focused and drawn at progress 0 before anything moves.
+        // Shown and drawn at progress 0 before anything moves; a hover leaves keyboard focus
+        // where it was.
         const QStringList& calls = island.window->calls;
         QVERIFY(calls.indexOf("orderFront") < calls.indexOf("flushFrame"));
-        QVERIFY(calls.indexOf("activate") < calls.indexOf("flushFrame"));
-        QVERIFY(island.model().isCommandModeActive());
-        QVERIFY(island.window->acceptsFocus());
+        QVERIFY(!calls.contains("activate"));
+        QVERIFY(!island.model().isCommandModeActive());
+        QVERIFY(!island.window->acceptsFocus());
         QVERIFY(!island.model().isPinnedOpen()); // a hover does not pin
         QCOMPARE(island.controller->previousApplication(), std::optional<ActiveWindow>(editor));
 
@@ -213,6 +214,18 @@ private slots:
         QVERIFY(island.state() == PanelState::Expanding || island.state() == PanelState::Expanded);
         island.time.advance(1);
         QCOMPARE(island.state(), PanelState::Expanded);
+    }
+
+    void anExplicitPresentationTakesTheKeyboard()
+    {
+        Island island;
+        island.controller->present(PanelPresentationReason::Explicit);
+        const QStringList& calls = island.window->calls;
+        QVERIFY(calls.indexOf("activate") >= 0);
+        QVERIFY(calls.indexOf("activate") < calls.indexOf("flushFrame"));
+        QVERIFY(island.model().isCommandModeActive());
+        QVERIFY(island.window->acceptsFocus());
+        QVERIFY(island.window->isKey());
     }
 
     void explicitPresentationWhileOpenRestartsTheGrowth()
@@ -374,9 +387,8 @@ private slots:
         QCOMPARE(island.model().launchMorphProgress(), 0.0);
         QVERIFY(!island.window->acceptsFocus());
         QCOMPARE(island.reminderEvaluations, 1);
-        // The hover had taken focus, so it goes back to the editor.
-        QCOMPARE(island.focus.activations, QList<ActiveWindow>{editor});
-        QCOMPARE(island.focus.activeWindow(), std::optional<ActiveWindow>(editor));
+        // A hover never took the keyboard, so nothing is handed back.
+        QVERIFY(island.focus.activations.isEmpty());
     }
 
     void hoverExitDoesNothingToAPinnedIslandOrInsideTheZone()
@@ -472,12 +484,12 @@ private slots:
     {
         Island island;
         island.open(PanelPresentationReason::Explicit);
-        QVERIFY(island.window->keyHandler(Qt::Key_Escape, Qt::NoModifier));
+        QVERIFY(island.controller->keyChain().handleKeyDown(PanelKeyEvent::from(Qt::Key_Escape, Qt::NoModifier)));
         QCOMPARE(island.state(), PanelState::Dismissing);
         QVERIFY(!island.model().isPinnedOpen());
         island.time.advance(0.6);
         QCOMPARE(island.focus.activations, QList<ActiveWindow>{editor});
-        QVERIFY(!island.window->keyHandler(Qt::Key_A, Qt::NoModifier));
+        QVERIFY(!island.controller->keyChain().handleKeyDown(PanelKeyEvent::from(Qt::Key_A, Qt::NoModifier)));
     }
 
     // --- Compact pills ---------------------------------------------------------------------------

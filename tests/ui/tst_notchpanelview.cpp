@@ -148,7 +148,7 @@ private slots:
         n.publishRegressionSnapshot = [this](std::optional<double>) { ++m_snapshots; };
 
         m_view = std::make_unique<QQuickView>();
-        IslandUi::install(*m_view->engine());
+        IslandUi::install(*m_view->engine(), *m_time);
         m_view->setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(m_model)},
                                       {QStringLiteral("settings"), QVariant::fromValue(m_settings.get())},
                                       {QStringLiteral("controller"), QVariant::fromValue(m_controller.get())}});

@@ -1,5 +1,7 @@
 #include "KeyboardShortcutManager.h"
 
+#include "FocusedCommandKeyPolicy.h"
+
 #include "core/SettingsStore.h"
 #include "core/ShortcutChordNames.h"
 #include "platform/Clock.h"
@@ -116,20 +118,8 @@ std::optional<ShortcutAction> KeyboardShortcutManager::hotKeyAction(quint32 id)
 std::optional<ShortcutAction> KeyboardShortcutManager::focusedCommandAction(const QString& key,
                                                                             const SettingsStore& settings)
 {
-    const QString upper = key.toUpper();
-    const QList<std::pair<QString, ShortcutAction>> keys{
-        {settings.liveShortcutKey(), ShortcutAction::openTab(PanelTab::Live)},
-        {settings.clipboardShortcutKey(), ShortcutAction::openTab(PanelTab::Clipboard)},
-        {settings.tasksShortcutKey(), ShortcutAction::openTab(PanelTab::Tasks)},
-        {settings.settingsShortcutKey(), ShortcutAction::openSettings()},
-        {settings.mirrorShortcutKey(), ShortcutAction::openMirror()},
-        {settings.shortcutHelpKey(), ShortcutAction::showShortcutHelp()},
-    };
-    for (const auto& [setting, action] : keys) {
-        if (setting.toUpper() == upper)
-            return action;
-    }
-    return std::nullopt;
+    // The focused island's section keys decide for the Alt layer too.
+    return FocusedCommandKeyPolicy::focusedCommandAction(key, settings);
 }
 
 QList<KeyboardShortcutManager::HotKeyRow> KeyboardShortcutManager::hotKeyRows() const

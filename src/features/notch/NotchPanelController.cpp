@@ -1,9 +1,9 @@
 #include "NotchPanelController.h"
 
-#include "KeyboardShortcutManager.h"
 #include "NotchGrowthCurve.h"
 #include "PanelMotionGuard.h"
 #include "core/SettingsStore.h"
+#include "features/clipboard/store/ClipboardCardClickAction.h"
 #include "platform/ActiveWindowTracker.h"
 #include "platform/Clock.h"
 #include "platform/PanelWindow.h"
@@ -47,9 +47,10 @@ NotchPanelController::NotchPanelController(Dependencies dependencies, std::uniqu
     , m_pills({m_deps.settings, m_deps.scheduler}, *this, m_placement, m_commandSession, neighbours, this)
     , m_outsideInteraction({m_deps.settings, m_deps.pointer, m_deps.focus}, *this, m_focusHandBack, m_teaser,
                            m_commandSession, this)
+    , m_keyChain({m_deps.settings, m_deps.clock, m_deps.scheduler}, *this, *m_window, neighbours, this)
 {
     Q_ASSERT(m_window);
-    m_window->keyHandler = [this](int key, Qt::KeyboardModifiers modifiers) { return handleKey(key, modifiers); };
+    m_keyChain.install();
     connect(m_window.get(), &PanelWindow::mouseDownInside, this, &NotchPanelController::enterCommandModeFromClick);
     connect(m_window.get(), &PanelWindow::activeSpaceChanged, this,
             &NotchPanelController::collapseOrphanedPanelIfNeededForActiveSpaceChange);
@@ -71,7 +72,7 @@ NotchPanelController::~NotchPanelController()
 {
     // The window goes first: its signals must not reach a half-destroyed controller.
     m_window->disconnect(this);
-    m_window->keyHandler = {};
+    m_keyChain.remove();
 }
 
 // --- Generations and guards ------------------------------------------------------------------------
@@ -130,14 +131,16 @@ void NotchPanelController::present(PanelPresentationReason reason, bool preservi
         && PanelMotionGuard::shouldIgnoreRedundantHoverPresentation(panelVisible(), m_model->state(), onActiveSpace()))
         return;
     const qint64 generation = nextMotionGeneration();
-    m_awaitingCommandKey = false;
     cancelTasksForPresentation(preservingQuickAddCapture);
     m_model->setQuickTaskSuccess(std::nullopt);
     m_model->setTaskReminder(std::nullopt);
     if (reason == PanelPresentationReason::Explicit)
         m_model->setIsPinnedOpen(true);
     m_focusHandBack.capturePreviousApplication();
-    configureFocusMode(true);
+    // Command mode follows the reason: a deliberate opening takes the keyboard, a hover leaves it
+    // with the application the user is in (a click inside takes it later).
+    const bool focused = reason == PanelPresentationReason::Explicit;
+    configureFocusMode(focused);
     m_window->setIgnoresMouseEvents(false);
     m_window->setAlpha(1);
 
@@ -164,7 +167,8 @@ void NotchPanelController::present(PanelPresentationReason reason, bool preservi
 
     m_window->joinActiveSpace();
     m_window->orderFront();
-    m_window->activate();
+    if (focused)
+        promotePanelToKeyWindow(true);
     m_window->flushFrame();
     syncMediaForExpandedPanel();
     publishRegressionSnapshot();
@@ -197,7 +201,7 @@ void NotchPanelController::cancelTasksForPresentation(bool preservingQuickAddCap
         m_commandSession.cancelQuickAddCapture();
     m_dismissalTask.cancel();
     callHook(neighbours.setTasksPanelDismissing, false);
-    m_copyDismissalTask.cancel();
+    m_copyDismissal.cancel();
     m_pills.cancelSuccessDismissal();
     m_teaser.cancelPendingHide(false);
 }
@@ -263,21 +267,57 @@ void NotchPanelController::activateClipboardListNavigation()
 
 void NotchPanelController::claimClipboardPanelFocus()
 {
-    if (PanelMotionGuard::activePanelFrameAvailable(panelVisible(), m_model->state()))
-        configureFocusMode(true);
+    if (!panelVisible() || !PanelMotionGuard::activePanelFrameAvailable(panelVisible(), m_model->state()))
+        return;
+    configureFocusMode(true);
+    promotePanelToKeyWindow(true);
 }
 
 void NotchPanelController::scheduleTasksListFocusClaim()
 {
-    m_tasksFocusClaimTask.cancel();
+    if (!panelVisible() || !PanelMotionGuard::activePanelFrameAvailable(panelVisible(), m_model->state()))
+        return;
     auto claim = [this] {
+        if (!(m_model->contentMode() == PanelContentMode::forTab(PanelTab::Tasks)))
+            return;
         configureFocusMode(true);
+        promotePanelToKeyWindow(true);
         callHook(neighbours.focusTasksList);
     };
-    if (PanelMotionGuard::activePanelFrameAvailable(panelVisible(), m_model->state()))
-        claim();
+    // An open island waits for the content switch to settle; one still growing (or a pill) is
+    // claimed at once. The wait is never cancelled; the claim re-checks the tab.
+    if (m_model->state() == PanelState::Expanded)
+        PanelWait::detached(m_deps.scheduler, tasksFocusClaimDelay, this, claim);
     else
-        m_tasksFocusClaimTask = m_deps.scheduler.after(tasksFocusClaimDelay, this, claim);
+        claim();
+}
+
+void NotchPanelController::promotePanelToKeyWindow(bool clearIncidentalFocus)
+{
+    m_window->activate();
+    if (clearIncidentalFocus)
+        m_keyChain.clearIncidentalKeyboardFocus();
+    m_focusCheckTask = m_deps.scheduler.after(focusRefusalCheckDelay, this, [this] { checkFocusGranted(); });
+}
+
+void NotchPanelController::checkFocusGranted()
+{
+    if (!panelVisible() || !m_model->isCommandModeActive() || m_window->isKey())
+        return;
+    // Once a minute at most: the island still works with the mouse.
+    const double now = m_deps.clock.uptime();
+    if (m_lastFocusRefusalLog >= 0 && now - m_lastFocusRefusalLog < 60)
+        return;
+    m_lastFocusRefusalLog = now;
+    log().warning(QStringLiteral("The window manager did not give the island keyboard focus; it stays usable with the mouse"));
+}
+
+void NotchPanelController::dismissAfterClipboardCopy()
+{
+    m_copyDismissal.cancel();
+    const double delay = double(ClipboardCardClickAction::copyDismissDelayMilliseconds()) / 1000.0;
+    m_copyDismissal = PanelWait::sleep(m_deps.scheduler, delay, this, PanelWait::Kind::StopOnCancel,
+                                       [this] { dismissExplicitly(PanelDismissalContext::RestorePreviousApplication); });
 }
 
 void NotchPanelController::toggle(PanelPresentationReason reason)
@@ -357,7 +397,7 @@ void NotchPanelController::cancelTasksForDismissal()
 {
     cancelMotionTask();
     m_commandSession.cancelQuickAddCapture();
-    m_copyDismissalTask.cancel();
+    m_copyDismissal.cancel();
     m_pills.cancelSuccessDismissal();
     m_teaser.cancelPendingHide(true);
 }
@@ -457,7 +497,7 @@ void NotchPanelController::collapseOrphanedPanelIfNeededForActiveSpaceChange()
 
 void NotchPanelController::cancelDismissAfterClipboardCopy()
 {
-    m_copyDismissalTask.cancel();
+    m_copyDismissal.cancel();
 }
 
 // --- Compact task pills ---------------------------------------------------------------------------
@@ -633,20 +673,35 @@ void NotchPanelController::selectContentMode(const PanelContentMode& mode, bool 
     if (mode == current)
         return;
     m_model->setPreviousContentMode(current);
-    bool claimTasksFocus = false;
+    // Each mode's preparation, then (after the switch) its focus step.
+    enum class FocusStep { ClearIncidental,
+                           ClaimClipboard,
+                           ClaimTasksList };
+    FocusStep focusStep = FocusStep::ClearIncidental;
     if (mode == PanelContentMode::forTab(PanelTab::Clipboard)) {
         callHook(neighbours.activateClipboardListNavigation);
+        focusStep = FocusStep::ClaimClipboard;
     } else if (mode == PanelContentMode::forTab(PanelTab::Tasks) && activateListNavigation
                && !(neighbours.isTaskCreateOpen && neighbours.isTaskCreateOpen())) {
         callHook(neighbours.activateTasksListNavigation);
-        claimTasksFocus = true;
+        focusStep = FocusStep::ClaimTasksList;
     }
-    // The views animate a content switch themselves; the model only records the new mode.
+    // The views animate a content switch themselves (reading Reduce Motion at each change); the
+    // model only records the new mode.
     m_model->setContentMode(mode);
-    if (claimTasksFocus)
-        scheduleTasksListFocusClaim();
-    else if (mode == PanelContentMode::forTab(PanelTab::Clipboard))
+    switch (focusStep) {
+    case FocusStep::ClaimClipboard:
         claimClipboardPanelFocus();
+        break;
+    case FocusStep::ClaimTasksList:
+        scheduleTasksListFocusClaim();
+        break;
+    case FocusStep::ClearIncidental:
+        m_keyChain.clearIncidentalKeyboardFocus();
+        break;
+    }
+    // The content switch is a visible transition (what the view's content callback reports).
+    publishRegressionSnapshot();
 }
 
 void NotchPanelController::performShortcutAction(const ShortcutAction& action)
@@ -758,7 +813,6 @@ void NotchPanelController::presentCommandSession(bool showVisualHint)
     selectContentMode(PanelContentMode::forTab(m_deps.settings.lastActivePanelTab()), false, true, true);
     present(PanelPresentationReason::Explicit);
     m_commandSession.showCommandStrip(showVisualHint);
-    m_awaitingCommandKey = true;
 }
 
 void NotchPanelController::graduateCommandStrip(bool offerGuideTip)
@@ -769,6 +823,7 @@ void NotchPanelController::graduateCommandStrip(bool offerGuideTip)
 void NotchPanelController::presentShortcutHelp()
 {
     m_commandSession.presentShortcutHelp();
+    promotePanelToKeyWindow(true);
 }
 
 void NotchPanelController::performQuickAddTask()
@@ -792,7 +847,7 @@ void NotchPanelController::enterCommandModeFromClick()
         return;
     m_model->setIsPinnedOpen(true);
     configureFocusMode(true);
-    m_window->activate();
+    promotePanelToKeyWindow(true);
 }
 
 void NotchPanelController::clipboardPreviewPresentationChanged(bool previewShown)
@@ -800,45 +855,7 @@ void NotchPanelController::clipboardPreviewPresentationChanged(bool previewShown
     if (previewShown || !panelVisible() || !(m_model->contentMode() == PanelContentMode::forTab(PanelTab::Clipboard)))
         return;
     configureFocusMode(true);
-    m_window->activate();
-}
-
-bool NotchPanelController::handleKey(int key, Qt::KeyboardModifiers modifiers)
-{
-    if (handleCommandSessionKey(key, modifiers))
-        return true;
-    if (key != Qt::Key_Escape || (modifiers & ~Qt::KeypadModifier) != Qt::NoModifier)
-        return false;
-    if (!isVisibleForInteraction())
-        return false;
-    if (m_model->showsShortcutHelp()) {
-        hideShortcutHelp(true);
-        return true;
-    }
-    dismissExplicitly(PanelDismissalContext::RestorePreviousApplication);
-    return true;
-}
-
-// The first key typed in a command session: a section key picks its content, any other key ends
-// the wait and goes on to the view.
-bool NotchPanelController::handleCommandSessionKey(int key, Qt::KeyboardModifiers modifiers)
-{
-    if (!m_awaitingCommandKey || !isVisibleForInteraction())
-        return false;
-    if (key == Qt::Key_Alt || key == Qt::Key_Super_L || key == Qt::Key_Super_R || key == Qt::Key_Shift
-        || key == Qt::Key_Control || key == Qt::Key_Meta)
-        return false;
-    m_awaitingCommandKey = false;
-    if ((modifiers & ~(Qt::KeypadModifier | Qt::ShiftModifier)) != Qt::NoModifier)
-        return false;
-    const std::optional<QString> name = KeyboardShortcutManager::keyName(key);
-    if (!name)
-        return false;
-    const std::optional<ShortcutAction> action = KeyboardShortcutManager::focusedCommandAction(name->toUpper(), m_deps.settings);
-    if (!action)
-        return false;
-    performShortcutAction(*action);
-    return true;
+    promotePanelToKeyWindow(true);
 }
 
 void NotchPanelController::refreshRegressionSnapshot()

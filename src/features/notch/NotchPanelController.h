@@ -13,6 +13,7 @@
 #include "PanelDismissalContext.h"
 #include "PanelFocusHandBack.h"
 #include "PanelHost.h"
+#include "PanelKeyChain.h"
 #include "PanelOutsideInteraction.h"
 #include "PanelPlacement.h"
 #include "PanelPresentationReason.h"
@@ -101,6 +102,7 @@ public:
     PanelFocusHandBack* focusHandBack() { return &m_focusHandBack; }
     PanelOutsideInteraction* outsideInteraction() { return &m_outsideInteraction; }
     PanelCommandSession* commandSession() { return &m_commandSession; }
+    PanelKeyChain& keyChain() { return m_keyChain; }
     NotchPanelNeighbours neighbours;
     // Called when a pill went away, at the end of every animated dismissal and at a hard collapse:
     // the reminder coordinator re-evaluates what is due.
@@ -217,6 +219,23 @@ public:
     void enterCommandModeFromClick();
     // The clipboard preview opened or closed; a closed preview gives the island its focus back.
     void clipboardPreviewPresentationChanged(bool previewShown);
+
+    // --- Keys and focus ---------------------------------------------------------------------------
+    // The island's key chain (PanelKeyChain), by its handlers.
+    bool handleCreateComposerKeyDown(const PanelKeyEvent& event) { return m_keyChain.handleCreateComposerKeyDown(event); }
+    bool handleTasksKeyDown(const PanelKeyEvent& event) { return m_keyChain.handleTasksKeyDown(event); }
+    bool handleFocusedKeyDown(const PanelKeyEvent& event) { return m_keyChain.handleFocusedKeyDown(event); }
+    bool handleClipboardKeyDown(const PanelKeyEvent& event) { return m_keyChain.handleClipboardKeyDown(event); }
+    // Makes the island window the focused one (in front), then clears incidental focus inside it
+    // when asked. A window manager that refuses leaves the island usable with the mouse; one log
+    // line says so.
+    void promotePanelToKeyWindow(bool clearIncidentalFocus);
+    // Closes the island a moment after a clip was copied (longer than a double click, so a second
+    // click can still open the preview); a new copy restarts the wait, a presentation cancels it.
+    void dismissAfterClipboardCopy();
+    void copyClipboardItem(const std::optional<ClipboardItem>& item) { m_keyChain.copyClipboardItem(item); }
+    void deleteClipboardItem(const std::optional<ClipboardItem>& item) { m_keyChain.deleteClipboardItem(item); }
+    static constexpr double focusRefusalCheckDelay = 0.5;
     Q_INVOKABLE void refreshRegressionSnapshot() override;
 
     static constexpr double outsideClickPadding = PanelOutsideInteraction::outsideClickPadding;
@@ -270,8 +289,7 @@ private:
     void collapseOrphanedPanelIfNeededForActiveSpaceChange();
     void openCompactTaskPillTask(const std::optional<QUuid>& taskID);
     void actOnTaskReminder(const std::function<bool(const QUuid&)>& action);
-    bool handleKey(int key, Qt::KeyboardModifiers modifiers);
-    bool handleCommandSessionKey(int key, Qt::KeyboardModifiers modifiers);
+    void checkFocusGranted();
 
     bool panelVisible() const;
     bool onActiveSpace() const;
@@ -287,8 +305,9 @@ private:
     ScheduledTask m_motionTask;
     ScheduledTask m_motionFallback;
     ScheduledTask m_dismissalTask;
-    ScheduledTask m_copyDismissalTask;
-    ScheduledTask m_tasksFocusClaimTask;
+    PanelWait m_copyDismissal;
+    ScheduledTask m_focusCheckTask;
+    double m_lastFocusRefusalLog = -1;
 
     // The parts (constructed in this order: later ones read the earlier ones).
     PanelPlacement m_placement;
@@ -297,6 +316,5 @@ private:
     PanelTeaser m_teaser;
     CompactTaskPills m_pills;
     PanelOutsideInteraction m_outsideInteraction;
-    // A command session (the Alt double-tap) waits for one section key.
-    bool m_awaitingCommandKey = false;
+    PanelKeyChain m_keyChain;
 };

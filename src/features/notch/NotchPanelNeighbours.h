@@ -1,14 +1,22 @@
 #pragma once
 
+#include <QPointer>
 #include <QUuid>
 #include <functional>
 #include <optional>
+
+class ClipboardStore;
+class QuickTaskStore;
 
 // What the panel controller asks of the stores and services around the island: the task store,
 // the clipboard store, the Live data, the camera mirror, the quick-add flow and the regression
 // channel. The application delegate fills these in as it wires the runtime; a hook left empty
 // does nothing (or answers false), so the island works before, and without, each of them.
 struct NotchPanelNeighbours {
+    // The two stores the island's keys act on (none: those keys are not handled).
+    QPointer<QuickTaskStore> taskStore;
+    QPointer<ClipboardStore> clipboardStore;
+
     // Task store
     std::function<void(bool)> setTasksPanelDismissing;
     std::function<bool()> isTaskCreateOpen;

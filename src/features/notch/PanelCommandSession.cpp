@@ -1,9 +1,11 @@
 #include "PanelCommandSession.h"
 
+#include "CommandStripTeachingPolicy.h"
 #include "NotchPanelModel.h"
 #include "NotchPanelNeighbours.h"
 #include "PanelHost.h"
 #include "core/SettingsStore.h"
+#include "features/tasks/QuickAddChordDismissPolicy.h"
 #include "platform/Clock.h"
 #include "platform/PanelWindow.h"
 #include "utilities/Logger.h"
@@ -50,7 +52,7 @@ void PanelCommandSession::showCommandStrip(bool showVisualHint)
     NotchPanelModel& model = m_host.panelModel();
     model.setShowsCommandStrip(true);
     model.setShowsCommandStripGuideTip(false);
-    if (m_deps.settings.hasShownCommandStripHint())
+    if (CommandStripTeachingPolicy::shouldScheduleAutoHideOnPresent(m_deps.settings.hasShownCommandStripHint()))
         scheduleCommandStripHide(commandStripHintDuration);
     else
         m_commandStripTask.cancel();
@@ -59,9 +61,11 @@ void PanelCommandSession::showCommandStrip(bool showVisualHint)
 void PanelCommandSession::graduateCommandStrip(bool offerGuideTip)
 {
     NotchPanelModel& model = m_host.panelModel();
+    const bool stripShowingCommands = model.showsCommandStrip() && !model.showsCommandStripGuideTip();
     if (!m_deps.settings.hasShownCommandStripHint())
         m_deps.settings.setHasShownCommandStripHint(true);
-    if (offerGuideTip && !model.showsCommandStripGuideTip() && !m_deps.settings.hasShownCommandStripGuideTip()) {
+    if (CommandStripTeachingPolicy::shouldOfferGuideTip(stripShowingCommands, m_deps.settings.hasShownCommandStripGuideTip(),
+                                                        offerGuideTip)) {
         m_deps.settings.setHasShownCommandStripGuideTip(true);
         m_commandStripTask.cancel();
         model.setShowsCommandStrip(true);
@@ -81,8 +85,7 @@ void PanelCommandSession::presentShortcutHelp()
     model.setShowsShortcutHelp(true);
     model.setIsPinnedOpen(true);
     m_host.configureFocusMode(true);
-    m_host.panelWindow().orderFront();
-    m_host.panelWindow().activate();
+    // The controller then makes the island the key window (promotePanelToKeyWindow).
 }
 
 void PanelCommandSession::hideShortcutHelp(bool animated)
@@ -162,7 +165,6 @@ void PanelCommandSession::cancelCreateComposerTitleFocus()
 
 bool PanelCommandSession::isQuickAddShortcutGuardActive() const
 {
-    if (m_quickAddSessionID)
-        return true;
-    return m_deps.clock.uptime() < m_quickAddShortcutGraceUntil;
+    return QuickAddChordDismissPolicy::shouldSuppressOptionDismiss(m_deps.clock.uptime(), m_quickAddShortcutGraceUntil,
+                                                                   m_quickAddSessionID.has_value());
 }

@@ -33,6 +33,7 @@ public:
     {
         const bool wasDisplaying = isDisplaying();
         m_visible = false;
+        m_key = false;
         calls.append(QStringLiteral("orderOut"));
         if (wasDisplaying != isDisplaying())
             emit displayingChanged();
@@ -47,6 +48,17 @@ public:
     {
         m_visible = true;
         calls.append(QStringLiteral("activate"));
+        // A window manager that grants activation only to a window that accepts focus.
+        m_key = grantsActivation && m_acceptsFocus;
+    }
+    bool isKey() const override { return m_visible && m_key; }
+    bool hasTextEditingFocus() const override { return textEditingFocus; }
+    bool focusTakesAllKeys() const override { return focusTakesEveryKey; }
+    void clearFocusItem() override
+    {
+        calls.append(QStringLiteral("clearFocusItem"));
+        if (!keepsTextFocus)
+            textEditingFocus = false;
     }
     void joinActiveSpace() override { calls.append(QStringLiteral("joinActiveSpace")); }
     void flushFrame() override { calls.append(QStringLiteral("flushFrame")); }
@@ -65,6 +77,13 @@ public:
     int count(const QString& call) const { return int(calls.count(call)); }
 
     QStringList calls;
+    // The item with focus edits text; whether clearing focus leaves it (a field that holds on).
+    bool textEditingFocus = false;
+    bool keepsTextFocus = false;
+    // An in-island dialog has focus and takes every key.
+    bool focusTakesEveryKey = false;
+    // Whether the window manager grants activation at all.
+    bool grantsActivation = true;
 
 private:
     bool m_visible = false;
@@ -74,5 +93,6 @@ private:
     double m_alpha = 1;
     bool m_ignoresMouse = false;
     bool m_acceptsFocus = false;
+    bool m_key = false;
     std::optional<PanelShellShape> m_shape;
 };

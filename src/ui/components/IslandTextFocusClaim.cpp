@@ -1,13 +1,46 @@
 #include "IslandTextFocusClaim.h"
 
+#include "IslandEngineServices.h"
 #include "platform/linux/QtScheduler.h"
+#include "utilities/Logger.h"
 
 #include <QQuickWindow>
 
 IslandTextFocusClaim::IslandTextFocusClaim(QObject* parent)
     : QObject(parent)
 {
+}
+
+void IslandTextFocusClaim::classBegin()
+{
+    if (m_scheduler)
+        return;
+    if (IslandEngineServices* services = IslandEngineServices::of(this))
+        setScheduler(services->scheduler());
+}
+
+void IslandTextFocusClaim::setScheduler(Scheduler& scheduler)
+{
+    if (m_scheduler == &scheduler)
+        return;
+    m_scheduler = &scheduler;
     rebuildCoordinator();
+    m_coordinator->sync(m_focused);
+}
+
+IslandTextFocusCoordinator& IslandTextFocusClaim::coordinatorForUse()
+{
+    if (!m_coordinator) {
+        if (!m_scheduler) {
+            // An engine without the island's services (IslandUi::install was not called): the
+            // event loop's own timers still work, they just cannot be driven by a test.
+            static const Logger logger("IslandTextFocusClaim");
+            logger.debug(QStringLiteral("No scheduler was installed on the engine; using the event loop's"));
+            m_scheduler = &QtScheduler::shared();
+        }
+        rebuildCoordinator();
+    }
+    return *m_coordinator;
 }
 
 IslandTextFocusClaim::~IslandTextFocusClaim()
@@ -19,7 +52,9 @@ IslandTextFocusClaim::~IslandTextFocusClaim()
 
 void IslandTextFocusClaim::rebuildCoordinator()
 {
-    m_coordinator = std::make_unique<IslandTextFocusCoordinator>(QtScheduler::shared(), m_singleLine);
+    if (!m_scheduler)
+        return; // built on first use
+    m_coordinator = std::make_unique<IslandTextFocusCoordinator>(*m_scheduler, m_singleLine);
     m_coordinator->setTarget(m_item ? this : nullptr);
 }
 
@@ -29,16 +64,16 @@ void IslandTextFocusClaim::setTarget(QQuickItem* item)
         return;
     disconnect(m_windowConnection);
     m_item = item;
-    m_coordinator->setTarget(m_item ? this : nullptr);
+    coordinatorForUse().setTarget(m_item ? this : nullptr);
     if (m_item) {
         m_windowConnection = connect(m_item, &QQuickItem::windowChanged, this, [this] {
             watchWindow();
-            m_coordinator->retryIfNeeded();
+            coordinatorForUse().retryIfNeeded();
         });
     }
     watchWindow();
     emit targetChanged();
-    m_coordinator->sync(m_focused);
+    coordinatorForUse().sync(m_focused);
 }
 
 void IslandTextFocusClaim::setFocused(bool focused)
@@ -46,7 +81,7 @@ void IslandTextFocusClaim::setFocused(bool focused)
     const bool changed = m_focused != focused;
     m_focused = focused;
     // Every update re-tests ownership, so a field that lost focus takes it back.
-    m_coordinator->sync(m_focused);
+    coordinatorForUse().sync(m_focused);
     if (changed)
         emit focusedChanged();
 }
@@ -57,7 +92,7 @@ void IslandTextFocusClaim::setSingleLine(bool singleLine)
         return;
     m_singleLine = singleLine;
     rebuildCoordinator();
-    m_coordinator->sync(m_focused);
+    coordinatorForUse().sync(m_focused);
     watchWindow();
     emit singleLineChanged();
 }
@@ -69,7 +104,7 @@ void IslandTextFocusClaim::watchWindow()
         return;
     m_activeConnection = connect(m_item->window(), &QWindow::activeChanged, this, [this] {
         if (m_item && m_item->window() && m_item->window()->isActive())
-            m_coordinator->retryIfNeeded();
+            coordinatorForUse().retryIfNeeded();
     });
 }
 

@@ -3,6 +3,7 @@
 #include "IslandPreviewScene.h"
 
 #include "IslandUi.h"
+#include "platform/linux/QtScheduler.h"
 #include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -23,7 +24,7 @@ int main(int argc, char** argv)
     if (args.size() == 3 && args.first() == QStringLiteral("--qml")) {
         // Renders any QML file (with the island's module available) to one PNG.
         QQuickView view;
-        IslandUi::install(*view.engine());
+        IslandUi::install(*view.engine(), QtScheduler::shared());
         view.setSource(QUrl::fromLocalFile(args.at(1)));
         view.show();
         QEventLoop loop;

@@ -8,6 +8,7 @@
 #include "features/notch/NotchPanelModel.h"
 #include "features/notch/NotchPresentationMetrics.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
+#include "platform/linux/QtScheduler.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -61,7 +62,7 @@ IslandPreviewScene::IslandPreviewScene(QObject* parent)
     m_settings = std::make_unique<SettingsStore>(*m_defaults, *m_onboarding);
     m_model = std::make_unique<NotchPanelModel>();
     m_view = std::make_unique<QQuickView>();
-    IslandUi::install(*m_view->engine());
+    IslandUi::install(*m_view->engine(), QtScheduler::shared());
     m_view->rootContext()->setContextProperty(QStringLiteral("previewModel"), m_model.get());
     m_view->rootContext()->setContextProperty(QStringLiteral("previewSettings"), m_settings.get());
     m_view->rootContext()->setContextProperty(QStringLiteral("previewScene"), this);

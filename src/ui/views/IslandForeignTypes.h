@@ -1,14 +1,14 @@
 #pragma once
 
 #include "core/SettingsStore.h"
-#include "features/clipboard/panel/ClipboardPanelViewModel.h"
-#include "features/clipboard/store/ClipboardListModel.h"
-#include "features/clipboard/store/ClipboardStore.h"
-#include "features/mirror/CameraMirrorService.h"
 #include "features/calendar/CalendarCoordinator.h"
 #include "features/calendar/CalendarLiveEvent.h"
 #include "features/calendar/CalendarPermissionStatus.h"
+#include "features/clipboard/panel/ClipboardPanelViewModel.h"
+#include "features/clipboard/store/ClipboardListModel.h"
+#include "features/clipboard/store/ClipboardStore.h"
 #include "features/live/LiveActivityStore.h"
+#include "features/mirror/CameraMirrorService.h"
 #include "features/notch/NotchPanelController.h"
 #include "features/notch/NotchPanelModel.h"
 #include "features/settings/SettingsPaneModel.h"

@@ -2,6 +2,7 @@
 
 #include "X11Connection.h"
 #include "platform/ScreenCoordinates.h"
+#include "platform/TextEditingFocus.h"
 #include "utilities/Logger.h"
 
 #include <QAbstractNativeEventFilter>
@@ -90,8 +91,8 @@ QPainterPath shellPath(const PanelShellShape& shape)
 }
 } // namespace
 
-// The Qt Quick window itself: hands key presses to the island first, reports clicks inside and
-// changes of exposure.
+// The Qt Quick window itself: reports clicks inside and changes of exposure. (Keys reach the
+// island's key chain through an application-wide event filter before any window sees them.)
 class QuickPanelWindow::HostWindow final : public QQuickWindow {
 public:
     explicit HostWindow(QuickPanelWindow& owner)
@@ -99,14 +100,6 @@ public:
     { }
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (m_owner.keyHandler && m_owner.keyHandler(event->key(), event->modifiers())) {
-            event->accept();
-            return;
-        }
-        QQuickWindow::keyPressEvent(event);
-    }
     void mousePressEvent(QMouseEvent* event) override
     {
         emit m_owner.mouseDownInside();
@@ -388,6 +381,27 @@ void QuickPanelWindow::activate()
         orderFront();
     m_window->raise();
     m_window->requestActivate();
+}
+
+bool QuickPanelWindow::isKey() const
+{
+    return m_window->isVisible() && QGuiApplication::focusWindow() == m_window.get();
+}
+
+bool QuickPanelWindow::hasTextEditingFocus() const
+{
+    return TextEditingFocus::isTextEditing(m_window->activeFocusItem());
+}
+
+bool QuickPanelWindow::focusTakesAllKeys() const
+{
+    return TextEditingFocus::takesAllKeys(m_window->activeFocusItem());
+}
+
+void QuickPanelWindow::clearFocusItem()
+{
+    if (QQuickItem* content = m_window->contentItem())
+        content->forceActiveFocus(Qt::OtherFocusReason);
 }
 
 void QuickPanelWindow::joinActiveSpace()

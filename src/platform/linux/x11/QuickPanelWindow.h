@@ -32,6 +32,8 @@ public:
     // (and logs why) when the view cannot be created.
     bool loadRootView(const QUrl& source, const QVariantMap& rootProperties);
     QQuickItem* rootItem() const { return m_root; }
+    // The engine the view is loaded with.
+    QQmlEngine& engine() const { return *m_engine; }
     QQuickWindow* quickWindow() const;
     QWindow* captureWindow() const override;
     // The X11 window id (0 before the window exists).
@@ -61,6 +63,10 @@ public:
     bool acceptsFocus() const override;
     void setAcceptsFocus(bool accepts) override;
     void activate() override;
+    bool isKey() const override;
+    bool hasTextEditingFocus() const override;
+    bool focusTakesAllKeys() const override;
+    void clearFocusItem() override;
     void joinActiveSpace() override;
     void flushFrame() override;
     bool isDisplaying() const override;

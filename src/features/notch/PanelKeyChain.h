@@ -1,0 +1,102 @@
+#pragma once
+
+#include "PanelWait.h"
+#include "core/PanelKeyEvent.h"
+#include "features/clipboard/ClipboardItem.h"
+
+#include <QObject>
+#include <optional>
+
+class Clock;
+class NotchPanelController;
+class PanelWindow;
+class QKeyEvent;
+class Scheduler;
+class SettingsStore;
+struct NotchPanelNeighbours;
+
+// The island's keys. While the island window is visible, every key press the application
+// receives (whichever of its windows it is meant for) runs through three handlers in this order:
+// the task composer's keys, the Tasks tab's keys, then, in command mode, the command-mode keys
+// with the Clipboard tab's keys inside them. The first that takes the press ends the chain and
+// the press is consumed before any window or QML item sees it; an untaken press goes on
+// unchanged.
+//
+// One application-wide event filter is the chain's only entry. It answers ShortcutOverride too:
+// a key the chain takes is claimed there, so no QML Shortcut or text field shortcut (Ctrl+C,
+// Ctrl+Z) can take it; the chain acts once per press, at the first of the two events that reaches
+// it, and the other is consumed without acting again.
+//
+// The handlers decide with the pure key policies and act on the task and clipboard stores, whose
+// request tokens the views answer; they hold no state of their own beyond the pending waits.
+class PanelKeyChain final : public QObject {
+    Q_OBJECT
+
+public:
+    struct Dependencies {
+        SettingsStore& settings;
+        Clock& clock;
+        Scheduler& scheduler;
+    };
+
+    PanelKeyChain(Dependencies dependencies, NotchPanelController& controller, PanelWindow& window,
+                  const NotchPanelNeighbours& neighbours, QObject* parent = nullptr);
+    ~PanelKeyChain() override;
+
+    // The application-wide filter: installed once the window is set up, removed with the chain.
+    void install();
+    void remove();
+    bool isInstalled() const { return m_installed; }
+
+    // The chain for one press (the window's visibility is the filter's test). `aimedAtIsland`:
+    // the press is meant for the island window, not another window of the application.
+    bool handleKeyDown(const PanelKeyEvent& event, bool aimedAtIsland = true);
+    bool handleCreateComposerKeyDown(const PanelKeyEvent& event);
+    bool handleTasksKeyDown(const PanelKeyEvent& event);
+    bool handleFocusedKeyDown(const PanelKeyEvent& event, bool aimedAtIsland = true);
+    bool handleClipboardKeyDown(const PanelKeyEvent& event);
+
+    // --- Focus ----------------------------------------------------------------------------------
+    // A text field of the Tasks tab (or of the application's focused window) takes typed keys.
+    bool isTasksTextFieldEditing() const;
+    // Text entry legitimately has the keyboard: focus must not be cleared.
+    bool shouldPreserveKeyboardFocus() const;
+    static bool shouldPreserveKeyboardFocus(bool responderEditsText, bool isTaskCreateOpen, bool isTasksSearchFocused,
+                                            bool isClipboardSearchFocused);
+    // Takes focus away from an incidental holder (focus to the window's content), now and once
+    // more on the next turn of the event loop, unless text entry should keep it.
+    void clearIncidentalKeyboardFocus();
+    void clearTransientTextFocusForListNavigation();
+    void clearTransientTextFocusForClipboardNavigation();
+
+    // --- Clipboard ------------------------------------------------------------------------------
+    // Writes the clip back to the clipboard (whole), marks it copied and closes the island after
+    // the copy delay; a clip that cannot be written leaves the island open.
+    void copyClipboardItem(const std::optional<ClipboardItem>& item);
+    // Plays the card's delete effect, then deletes. The delayed delete belongs to the store, so
+    // its mark is always cleared, whatever becomes of the island.
+    void deleteClipboardItem(const std::optional<ClipboardItem>& item);
+    static constexpr double clipboardDeleteEffectDuration = 0.36;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct PressStamp {
+        quint64 timestamp = 0;
+        int key = 0;
+        quint32 scanCode = 0;
+        Qt::KeyboardModifiers modifiers;
+        bool operator==(const PressStamp&) const = default;
+    };
+    static PressStamp stampOf(const QKeyEvent& event);
+    bool isAimedAtIsland(QObject* watched) const;
+
+    Dependencies m_deps;
+    NotchPanelController& m_controller;
+    PanelWindow& m_window;
+    const NotchPanelNeighbours& m_neighbours;
+    bool m_installed = false;
+    // The press whose ShortcutOverride the chain took: its KeyPress is consumed without acting.
+    std::optional<PressStamp> m_takenAtOverride;
+};
