@@ -103,7 +103,7 @@ int main(int argc, char** argv)
     // The settings window's QML engine, kept across reopenings so its types load once. (The island
     // keeps its own: its bound components are made in the window's own engine context.)
     QQmlEngine engine;
-    IslandUi::install(engine);
+    IslandUi::install(engine, QtScheduler::shared());
     // The island: its window on the X server, the pointer, the screens and window focus.
     QtScreenSource screens;
     X11PointerSource pointer;

@@ -80,7 +80,7 @@ private slots:
     {
         QFETCH(QString, section);
         QQuickView view;
-        IslandUi::install(*view.engine());
+        IslandUi::install(*view.engine(), m_time);
         view.setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(m_services.get())}});
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.setSource(IslandUi::settingsViewUrl());

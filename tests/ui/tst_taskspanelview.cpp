@@ -90,7 +90,7 @@ class TasksPanelViewTest : public QObject {
         file.write(hostSource);
         file.close();
         m_view = std::make_unique<QQuickView>();
-        IslandUi::install(*m_view->engine());
+        IslandUi::install(*m_view->engine(), m_fixture->time);
         m_view->setInitialProperties({{QStringLiteral("store"), QVariant::fromValue(m_fixture->store.get())},
                                       {QStringLiteral("settings"), QVariant::fromValue(m_settings.get())}});
         m_view->setResizeMode(QQuickView::SizeRootObjectToView);
