@@ -7,6 +7,7 @@
 #include "platform/fake/VirtualTime.h"
 #include "ui/IslandUi.h"
 
+#include "platform/linux/QtScheduler.h"
 #include <QAccessible>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -14,6 +15,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
+
 #include <QtTest>
 
 namespace {
@@ -80,7 +82,7 @@ private slots:
     {
         QFETCH(QString, section);
         QQuickView view;
-        IslandUi::install(*view.engine(), m_time);
+        IslandUi::install(*view.engine(), QtScheduler::shared());
         view.setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(m_services.get())}});
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.setSource(IslandUi::settingsViewUrl());

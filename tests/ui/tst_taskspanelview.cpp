@@ -8,12 +8,14 @@
 #include "platform/fake/InMemoryKeyValueStore.h"
 #include "views/TasksPanelViewModel.h"
 
+#include "platform/linux/QtScheduler.h"
 #include <QDir>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTcpServer>
 #include <QTemporaryDir>
+
 #include <QtTest>
 
 using F = TaskFixtures;
@@ -90,7 +92,7 @@ class TasksPanelViewTest : public QObject {
         file.write(hostSource);
         file.close();
         m_view = std::make_unique<QQuickView>();
-        IslandUi::install(*m_view->engine(), m_fixture->time);
+        IslandUi::install(*m_view->engine(), QtScheduler::shared());
         m_view->setInitialProperties({{QStringLiteral("store"), QVariant::fromValue(m_fixture->store.get())},
                                       {QStringLiteral("settings"), QVariant::fromValue(m_settings.get())}});
         m_view->setResizeMode(QQuickView::SizeRootObjectToView);
