@@ -25,7 +25,7 @@ DEBIAN_PACKAGES=(
   fonts-inter fonts-jetbrains-mono fonts-dejavu-core
   # test session and benchmarks
   xvfb openbox dbus dbus-x11 pulseaudio pulseaudio-utils xdotool xclip x11-apps imagemagick
-  libglib2.0-bin x11-utils mpv mpv-mpris libbenchmark-dev
+  libglib2.0-bin x11-utils mpv mpv-mpris playerctl libbenchmark-dev
   # the clipboard benchmarks' peer
   copyq
   # fast reading of the clipboard history's catalog (header-only)

@@ -7,6 +7,12 @@
 #include "features/clipboard/capture/ClipboardSourceAppTracker.h"
 #include "features/clipboard/persistence/ClipboardPagedHistoryPersistence.h"
 #include "features/clipboard/store/ClipboardStore.h"
+#include "features/media/AudioOutputService.h"
+#include "features/media/LiveActivityStore.h"
+#include "features/media/MediaCoordinator.h"
+#include "features/media/NowPlayingPresentationPolicy.h"
+#include "features/media/NowPlayingService.h"
+#include "features/media/NowPlayingSystemObserver.h"
 #include "features/notch/MouseProximityMonitor.h"
 #include "features/regression/RegressionFolders.h"
 #include "features/tasks/QuickTaskCaptureService.h"
@@ -30,6 +36,9 @@ AppContainer::AppContainer(Environment environment, QObject* parent)
     // 1. Settings first: every later store reads the same object.
     m_settings = std::make_unique<SettingsStore>(m_userDefaults, m_onboardingDefaults, this);
 
+    // 2. The Live tab's media data.
+    m_liveActivities = std::make_unique<LiveActivityStore>(m_clock);
+
     // 3.-4. The clipboard history and its store; loading starts now, clips captured meanwhile wait.
     const ::Environment& process = environment.process ? *environment.process : ProcessEnvironment::shared();
     m_clipboardPersistence = std::make_unique<ClipboardPagedHistoryPersistence>(clipboardHistoryBase(m_dataBase, process), /*backupBeforeSave*/ true);
@@ -49,6 +58,17 @@ AppContainer::AppContainer(Environment environment, QObject* parent)
                                                         QuickTaskStore::autoArchiveDaysFromSetting(m_settings->autoArchiveCompletedTasksAfterDays()),
                                                         /*automaticallyLoad*/ true, m_clock);
 
+    // 8.-9. The now-playing and audio output services (actors on their own threads).
+    if (environment.mediaPlayers && environment.http && environment.desktopApplications && environment.audioOutput) {
+        m_nowPlayingService = std::make_unique<NowPlayingService>(NowPlayingService::Dependencies{
+            *environment.mediaPlayers, *environment.http, *environment.desktopApplications, m_clock, environment.devicePixelRatio});
+        NowPlayingPresentationPolicy::isProviderRunning() = [service = m_nowPlayingService.get()](NowPlayingProvider provider) {
+            return service->isApplicationRunning(provider);
+        };
+        m_audioOutputService = std::make_unique<AudioOutputService>(*environment.audioOutput);
+        m_nowPlayingSystemObserver = std::make_unique<NowPlayingSystemObserver>(*environment.mediaPlayers);
+    }
+
     // 11. Selected-text capture for quick add.
     if (environment.selection && environment.applications)
         m_quickTaskCaptureService = std::make_unique<QuickTaskCaptureService>(*environment.selection, *environment.applications);
@@ -61,6 +81,14 @@ AppContainer::AppContainer(Environment environment, QObject* parent)
         // Copying a clip back always goes through the store, which loads the whole clip first.
         m_clipboardStore->setPasteboardWriter(
             [service = m_clipboardService.get()](const ClipboardItem& item) { return service->copyToPasteboard(item); });
+    }
+
+    // 15. The media coordinator: started and stopped by the island (its media hooks).
+    if (m_nowPlayingService) {
+        m_mediaCoordinator = std::make_unique<MediaCoordinator>(
+            MediaCoordinator::Services::live(*m_nowPlayingService, *m_audioOutputService), *m_liveActivities, *m_settings,
+            NowPlayingAppLauncher::live(*m_nowPlayingService, *environment.desktopApplications), *m_nowPlayingSystemObserver,
+            m_scheduler);
     }
 
     // 16. The hover monitor: built here, started by the delegate's runtime start.
@@ -79,7 +107,13 @@ AppContainer::AppContainer(Environment environment, QObject* parent)
     });
 }
 
-AppContainer::~AppContainer() = default;
+AppContainer::~AppContainer()
+{
+    if (m_mediaCoordinator)
+        m_mediaCoordinator->stop();
+    if (m_nowPlayingService)
+        NowPlayingPresentationPolicy::isProviderRunning() = [](NowPlayingProvider) { return false; };
+}
 
 QString AppContainer::clipboardHistoryBase(const QString& dataBase, const ::Environment& process)
 {
@@ -107,6 +141,8 @@ void AppContainer::setNotchPanel(QObject* panel)
 
 void AppContainer::flushPendingSaves(int msecs)
 {
+    if (m_mediaCoordinator)
+        m_mediaCoordinator->stop();
     if (m_clipboardService)
         m_clipboardService->stop();
     m_quickTaskReminderCoordinator->stop();

@@ -2,6 +2,8 @@
 
 #include "core/PermissionsOnboardingDefaults.h"
 #include "core/SettingsStore.h"
+#include "features/media/LiveActivityStore.h"
+#include "features/media/MediaCoordinator.h"
 
 #include <QObject>
 #include <QPointer>
@@ -9,6 +11,13 @@
 #include <memory>
 
 class ApplicationTracker;
+class AudioOutputDevice;
+class AudioOutputService;
+class DesktopApplications;
+class HttpFetcher;
+class MediaPlayerBus;
+class NowPlayingService;
+class NowPlayingSystemObserver;
 class ClipboardPagedHistoryPersistence;
 class ClipboardService;
 class ClipboardSourceAppTracker;
@@ -37,6 +46,8 @@ class ScreenSource;
 class AppContainer : public QObject {
     Q_OBJECT
     Q_PROPERTY(SettingsStore* settings READ settings CONSTANT)
+    Q_PROPERTY(LiveActivityStore* liveActivities READ liveActivities CONSTANT)
+    Q_PROPERTY(MediaCoordinator* mediaCoordinator READ mediaCoordinator CONSTANT)
     Q_PROPERTY(QObject* notchPanel READ notchPanel WRITE setNotchPanel NOTIFY notchPanelChanged)
 
 public:
@@ -57,6 +68,14 @@ public:
         Pasteboard* pasteboard = nullptr;
         ApplicationTracker* applications = nullptr;
         SelectionReader* selection = nullptr;
+        // The media players, artwork downloads, desktop files and the sound server; without the
+        // players and the sound server there is no media coordinator.
+        MediaPlayerBus* mediaPlayers = nullptr;
+        HttpFetcher* http = nullptr;
+        DesktopApplications* desktopApplications = nullptr;
+        AudioOutputDevice* audioOutput = nullptr;
+        // Pixels per point of the primary screen, for the artwork and icons the media service makes.
+        double devicePixelRatio = 1;
     };
 
     explicit AppContainer(Environment environment, QObject* parent = nullptr);
@@ -72,6 +91,14 @@ public:
     // coordinators, 16. hover monitor, 17. keyboard shortcuts, 18. reminder coordinator,
     // 19. update availability, 20. open at login: each arrives with its feature, built in this
     // order in the constructor.
+
+    // 2. What the Live tab shows of media, written by the media coordinator.
+    LiveActivityStore* liveActivities() const { return m_liveActivities.get(); }
+    // 8. The now-playing service, 9. the audio output service and 15. the media coordinator,
+    // which runs only while the island is open (none without players and a sound server).
+    NowPlayingService* nowPlayingService() const { return m_nowPlayingService.get(); }
+    AudioOutputService* audioOutputService() const { return m_audioOutputService.get(); }
+    MediaCoordinator* mediaCoordinator() const { return m_mediaCoordinator.get(); }
 
     // The whole number of days completed tasks wait before they are archived. Values that cannot
     // be a number of days (NaN, infinite, beyond 100 years) fall back to the default of 30.
@@ -136,6 +163,7 @@ private:
     QString m_dataBase;
     PermissionsOnboardingDefaults m_onboardingDefaults;
     std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<LiveActivityStore> m_liveActivities;
     std::unique_ptr<ClipboardPagedHistoryPersistence> m_clipboardPersistence;
     std::unique_ptr<ClipboardStore> m_clipboardStore;
     std::shared_ptr<QuickTaskFilePersistence> m_quickTaskFile;
@@ -145,5 +173,9 @@ private:
     std::unique_ptr<ClipboardService> m_clipboardService;
     std::unique_ptr<MouseProximityMonitor> m_mouseProximityMonitor;
     std::unique_ptr<QuickTaskReminderCoordinator> m_quickTaskReminderCoordinator;
+    std::unique_ptr<NowPlayingService> m_nowPlayingService;
+    std::unique_ptr<AudioOutputService> m_audioOutputService;
+    std::unique_ptr<NowPlayingSystemObserver> m_nowPlayingSystemObserver;
+    std::unique_ptr<MediaCoordinator> m_mediaCoordinator;
     QPointer<QObject> m_notchPanel;
 };

@@ -2,6 +2,7 @@
 #include "IslandPlatform.h"
 #include "SceneGraphBackendPolicy.h"
 #include "core/SettingsStore.h"
+#include "features/media/LiveActivityStore.h"
 #include "features/notch/ExternalFullscreenContextDetector.h"
 #include "features/notch/NotchPanelController.h"
 #include "features/regression/RegressionFolders.h"
@@ -9,12 +10,16 @@
 #include "platform/AppFolder.h"
 #include "platform/linux/DesktopApplicationActivation.h"
 #include "platform/linux/DesktopReduceMotionSetting.h"
+#include "platform/linux/MprisSessionBus.h"
 #include "platform/linux/ProcessEnvironment.h"
+#include "platform/linux/PulseAudioOutputDevice.h"
 #include "platform/linux/QtClock.h"
+#include "platform/linux/QtHttpFetcher.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/QtScreenSource.h"
 #include "platform/linux/SettingsFileStore.h"
 #include "platform/linux/UnixSignalWatcher.h"
+#include "platform/linux/XdgDesktopApplications.h"
 #include "platform/linux/x11/QuickPanelWindow.h"
 #include "platform/linux/x11/X11ActiveWindowTracker.h"
 #include "platform/linux/x11/X11ApplicationTracker.h"
@@ -31,6 +36,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTextStream>
 #include <memory>
 
@@ -104,6 +110,17 @@ int main(int argc, char** argv)
                                   if (QQuickItem* root = window.rootItem())
                                       root->setProperty("reduceMotion", reduceMotion.isReduceMotionEnabled());
                               });
+                              // The header's Live status follows the track; its subtitle, the first activity.
+                              LiveActivityStore* live = container.liveActivities();
+                              auto syncLive = [&window, live] {
+                                  if (QQuickItem* root = window.rootItem()) {
+                                      root->setProperty("nowPlayingIsPlaying", live->nowPlayingIsPlaying());
+                                      root->setProperty("liveSubtitle", live->firstActivitySubtitle());
+                                  }
+                              };
+                              syncLive();
+                              QObject::connect(live, &LiveActivityStore::nowPlayingStateChanged, &window, syncLive);
+                              QObject::connect(live, &LiveActivityStore::activitiesChanged, &window, syncLive);
                           },
                           [&](const NotchGeometry& geometry, const SettingsStore& settings) {
                               return ExternalFullscreenContextDetector::topInset(
@@ -118,6 +135,17 @@ int main(int argc, char** argv)
     containerEnvironment.pasteboard = &pasteboard;
     containerEnvironment.applications = &applications;
     containerEnvironment.selection = &selection;
+    // Media players on the session bus, artwork downloads, desktop files and the sound server.
+    MprisSessionBus mediaPlayers;
+    QtHttpFetcher http;
+    XdgDesktopApplications desktopApplications;
+    PulseAudioOutputDevice audioOutput;
+    containerEnvironment.mediaPlayers = &mediaPlayers;
+    containerEnvironment.http = &http;
+    containerEnvironment.desktopApplications = &desktopApplications;
+    containerEnvironment.audioOutput = &audioOutput;
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        containerEnvironment.devicePixelRatio = primary->devicePixelRatio();
     AppDelegate delegate(containerEnvironment, {ProcessEnvironment::shared(), activation, permissions, &island});
 
     if (parser.isSet(exitAfterLaunch)) {

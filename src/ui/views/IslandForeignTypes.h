@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/SettingsStore.h"
+#include "features/media/LiveActivityStore.h"
+#include "features/media/MediaCoordinator.h"
 #include "features/notch/NotchPanelController.h"
 #include "features/notch/NotchPanelModel.h"
 
@@ -30,5 +32,19 @@ struct IslandSettingsForeign {
     Q_GADGET
     QML_FOREIGN(SettingsStore)
     QML_NAMED_ELEMENT(SettingsStore)
+    QML_UNCREATABLE("provided by the application")
+};
+
+struct IslandLiveActivityStoreForeign {
+    Q_GADGET
+    QML_FOREIGN(LiveActivityStore)
+    QML_NAMED_ELEMENT(LiveActivityStore)
+    QML_UNCREATABLE("provided by the application")
+};
+
+struct IslandMediaCoordinatorForeign {
+    Q_GADGET
+    QML_FOREIGN(MediaCoordinator)
+    QML_NAMED_ELEMENT(MediaCoordinator)
     QML_UNCREATABLE("provided by the application")
 };
