@@ -7,7 +7,9 @@
 
 // One answer of a media player on the session bus.
 struct MediaPlayerReply {
-    enum class Outcome { Answered, AccessDenied, Failed };
+    enum class Outcome { Answered,
+                         AccessDenied,
+                         Failed };
     Outcome outcome = Outcome::Failed;
     // The answered properties as plain Qt values (texts, numbers, QVariantMap, QVariantList);
     // empty for a method without result.
@@ -20,7 +22,9 @@ struct MediaPlayerReply {
 // their methods and their change signals.
 class MediaPlayerBus {
 public:
-    enum class Signal { PlayerPropertiesChanged, Seeked, PlayerNameOwnerChanged };
+    enum class Signal { PlayerPropertiesChanged,
+                        Seeked,
+                        PlayerNameOwnerChanged };
 
     virtual ~MediaPlayerBus() = default;
 

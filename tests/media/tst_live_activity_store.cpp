@@ -33,7 +33,10 @@ class LiveActivityStoreTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { NowPlayingPresentationPolicy::isProviderRunning() = [](NowPlayingProvider) { return m_running; }; }
+    void init()
+    {
+        NowPlayingPresentationPolicy::isProviderRunning() = [](NowPlayingProvider) { return m_running; };
+    }
 
     void startsUnavailable()
     {

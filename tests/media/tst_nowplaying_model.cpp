@@ -160,19 +160,25 @@ private slots:
             return s;
         };
         using K = HeadphonesState::Kind;
-        QTest::newRow("earbuds by name") << out(3, "AirPods Pro") << int(K::Headphones) << "AirPods Pro" << "Connected";
-        QTest::newRow("speakers") << out(3, "Laptop Speakers") << int(K::Speakers) << "Laptop Speakers" << "Current output";
-        QTest::newRow("wh-1000 keyword") << out(3, "Sony WH-1000XM5") << int(K::Headphones) << "Sony WH-1000XM5" << "Connected";
-        QTest::newRow("galaxy buds") << out(3, "Galaxy Buds2 Pro") << int(K::Headphones) << "Galaxy Buds2 Pro" << "Connected";
+        QTest::newRow("earbuds by name") << out(3, "AirPods Pro") << int(K::Headphones) << "AirPods Pro"
+                                         << "Connected";
+        QTest::newRow("speakers") << out(3, "Laptop Speakers") << int(K::Speakers) << "Laptop Speakers"
+                                  << "Current output";
+        QTest::newRow("wh-1000 keyword") << out(3, "Sony WH-1000XM5") << int(K::Headphones) << "Sony WH-1000XM5"
+                                         << "Connected";
+        QTest::newRow("galaxy buds") << out(3, "Galaxy Buds2 Pro") << int(K::Headphones) << "Galaxy Buds2 Pro"
+                                     << "Connected";
         QTest::newRow("substring, any case") << out(3, "BOSE SoundLink speaker") << int(K::Headphones) << "BOSE SoundLink speaker"
                                              << "Connected";
-        QTest::newRow("only spaces") << out(3, "   ") << int(K::Speakers) << "Unknown output" << "Current output";
+        QTest::newRow("only spaces") << out(3, "   ") << int(K::Speakers) << "Unknown output"
+                                     << "Current output";
         QTest::newRow("trimmed, inner spaces kept") << out(3, "\n Built-in  Audio \t") << int(K::Speakers) << "Built-in  Audio"
                                                     << "Current output";
         QTest::newRow("no device even with a name") << out(0, "AirPods") << int(K::Unavailable) << "No audio output"
                                                     << "Connect headphones to see them here";
         QTest::newRow("the sound server reports headphones") << out(3, "Built-in Audio Analog Stereo", true) << int(K::Headphones)
-                                                             << "Built-in Audio Analog Stereo" << "Connected";
+                                                             << "Built-in Audio Analog Stereo"
+                                                             << "Connected";
         QTest::newRow("reported headphones without a name") << out(3, "", true) << int(K::Headphones) << "Unknown output"
                                                             << "Connected";
     }

@@ -73,10 +73,18 @@ private slots:
         QTest::addColumn<QString>("spotifyStatus");
         QTest::addColumn<QString>("expectedID");
         QTest::addColumn<QStringList>("expectedReads");
-        QTest::newRow("both playing: Music, Spotify unread") << "Playing" << "Playing" << "Music-M-Artist" << QStringList{music};
-        QTest::newRow("Music paused, Spotify playing") << "Paused" << "Playing" << "Spotify-S-Artist" << QStringList{music, spotify};
-        QTest::newRow("both paused: Music") << "Paused" << "Paused" << "Music-M-Artist" << QStringList{music, spotify};
-        QTest::newRow("only Spotify") << "" << "Paused" << "Spotify-S-Artist" << QStringList{spotify};
+        QTest::newRow("both playing: Music, Spotify unread") << "Playing"
+                                                             << "Playing"
+                                                             << "Music-M-Artist" << QStringList{music};
+        QTest::newRow("Music paused, Spotify playing") << "Paused"
+                                                       << "Playing"
+                                                       << "Spotify-S-Artist" << QStringList{music, spotify};
+        QTest::newRow("both paused: Music") << "Paused"
+                                            << "Paused"
+                                            << "Music-M-Artist" << QStringList{music, spotify};
+        QTest::newRow("only Spotify") << ""
+                                      << "Paused"
+                                      << "Spotify-S-Artist" << QStringList{spotify};
     }
     void providerOrder()
     {
@@ -146,8 +154,7 @@ private slots:
         QCOMPARE(f.light().status, Status::AutomationPermissionNeeded); // 1: no backoff
         QCOMPARE(f.light().status, Status::AutomationPermissionNeeded); // 2: 10 s
         f.reads();
-        const QList<std::pair<double, int>> steps{{9.9, 0}, {0.2, 1}, {14.9, 0}, {0.2, 1}, {19.9, 0}, {0.2, 1}, {24.9, 0}, {0.2, 1},
-                                                  {29.9, 0}, {0.2, 1}, {29.9, 0}, {0.2, 1}};
+        const QList<std::pair<double, int>> steps{{9.9, 0}, {0.2, 1}, {14.9, 0}, {0.2, 1}, {19.9, 0}, {0.2, 1}, {24.9, 0}, {0.2, 1}, {29.9, 0}, {0.2, 1}, {29.9, 0}, {0.2, 1}};
         for (const auto& [seconds, reads] : steps) {
             f.time.advance(seconds);
             const NowPlayingRefreshResult result = f.light();

@@ -5,10 +5,10 @@
 #include "core/FutureWatch.h"
 #include "features/media/NowPlayingService.h"
 #include "features/media/NowPlayingSystemObserver.h"
+#include "platform/fake/FakeDesktopApplications.h"
 #include "platform/linux/MprisSessionBus.h"
 #include "platform/linux/QtClock.h"
 #include "platform/linux/QtHttpFetcher.h"
-#include "platform/fake/FakeDesktopApplications.h"
 
 #include <QBuffer>
 #include <QDBusConnection>
@@ -39,8 +39,7 @@ QByteArray pngBytes(QColor color, QSize size = QSize(16, 16))
 
 QJsonObject track(const QString& status, const QString& title, const QString& art = QString())
 {
-    QJsonObject metadata{{"xesam:title", title}, {"xesam:artist", QJsonArray{"Fake Artist"}}, {"xesam:album", "Fake Album"},
-                         {"mpris:length", 90000000}};
+    QJsonObject metadata{{"xesam:title", title}, {"xesam:artist", QJsonArray{"Fake Artist"}}, {"xesam:album", "Fake Album"}, {"mpris:length", 90000000}};
     if (!art.isEmpty())
         metadata.insert("mpris:artUrl", art);
     return QJsonObject{{"PlaybackStatus", status}, {"Position", 3000000}, {"Metadata", metadata}, {"DesktopEntry", "kalvor-fake"}};
@@ -277,7 +276,8 @@ private slots:
         QVERIFY(waitUntil([&] {
             state = h.full().state;
             return state && state->title == QLatin1String("First Tone") && state->isPlaying();
-        }, 15000));
+        },
+                          15000));
         QCOMPARE(state->artist, QStringLiteral("Kalvor Tests"));
         QCOMPARE(state->album, std::optional<QString>(QStringLiteral("Session Album")));
         QVERIFY(state->duration > 29 && state->duration < 31);

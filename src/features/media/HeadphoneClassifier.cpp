@@ -4,10 +4,10 @@
 
 namespace {
 const std::array<QLatin1String, 17> keywords = {
-    QLatin1String("airpods"), QLatin1String("airpod"),       QLatin1String("beats"),        QLatin1String("headphone"),
-    QLatin1String("headset"), QLatin1String("earbuds"),      QLatin1String("earpods"),      QLatin1String("buds"),
-    QLatin1String("wh-1000"), QLatin1String("wf-1000"),      QLatin1String("bose"),         QLatin1String("quietcomfort"),
-    QLatin1String("momentum"), QLatin1String("jabra"),       QLatin1String("galaxy buds"),  QLatin1String("xm4"),
+    QLatin1String("airpods"), QLatin1String("airpod"), QLatin1String("beats"), QLatin1String("headphone"),
+    QLatin1String("headset"), QLatin1String("earbuds"), QLatin1String("earpods"), QLatin1String("buds"),
+    QLatin1String("wh-1000"), QLatin1String("wf-1000"), QLatin1String("bose"), QLatin1String("quietcomfort"),
+    QLatin1String("momentum"), QLatin1String("jabra"), QLatin1String("galaxy buds"), QLatin1String("xm4"),
     QLatin1String("xm5")};
 }
 

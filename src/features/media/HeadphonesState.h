@@ -5,7 +5,9 @@
 
 // The output device as the media card shows it.
 struct HeadphonesState {
-    enum class Kind { Headphones, Speakers, Unavailable };
+    enum class Kind { Headphones,
+                      Speakers,
+                      Unavailable };
 
     Kind kind = Kind::Unavailable;
     QString deviceName;

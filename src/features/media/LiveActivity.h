@@ -7,7 +7,10 @@
 
 // A generic activity record the island header can show (title and subtitle of the first one).
 struct LiveActivity {
-    enum class ActivityKind { System, Calendar, Timer, Custom };
+    enum class ActivityKind { System,
+                              Calendar,
+                              Timer,
+                              Custom };
 
     QUuid id;
     ActivityKind kind = ActivityKind::Custom;

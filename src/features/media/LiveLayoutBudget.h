@@ -7,9 +7,11 @@
 #include <optional>
 #include <utility>
 
-enum class LiveTasksLayoutMode { Standard, Expanded };
+enum class LiveTasksLayoutMode { Standard,
+                                 Expanded };
 // The calendar card's density.
-enum class LiveSectionDensity { Spacious, Compact };
+enum class LiveSectionDensity { Spacious,
+                                Compact };
 
 // How the Live tab's height is divided among its sections (calendar, media, tasks, top to
 // bottom), which densities the cards use and how many task rows are listed. A plain value, pure

@@ -6,7 +6,9 @@
 // footer, its height and whether it stands alone. Pure arithmetic; no allocation. Heights are in
 // points.
 struct LiveMediaLayoutMetrics {
-    enum class Density { Spacious, Duo, Compact };
+    enum class Density { Spacious,
+                         Duo,
+                         Compact };
 
     Density density = Density::Spacious;
     bool hasProgress = false;

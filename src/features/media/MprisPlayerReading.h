@@ -9,7 +9,10 @@
 
 // What one read of a player's properties (MPRIS 2, org.mpris.MediaPlayer2.Player) means.
 struct MprisPlayerReading {
-    enum class Outcome { Success, Stopped, AutomationDenied, Failed };
+    enum class Outcome { Success,
+                         Stopped,
+                         AutomationDenied,
+                         Failed };
 
     Outcome outcome = Outcome::Failed;
     // For Success: the snapshot, with an http(s) art URL as its artwork URL.

@@ -8,7 +8,9 @@
 class NowPlayingService;
 class DesktopApplications;
 
-enum class NowPlayingAppLaunchAction { Activated, Launched, Failed };
+enum class NowPlayingAppLaunchAction { Activated,
+                                       Launched,
+                                       Failed };
 
 // Brings the player of a provider forward, or starts its application.
 struct NowPlayingAppLauncher {

@@ -8,7 +8,8 @@
 // The player a track comes from. On Linux a provider is a player on the session bus (MPRIS 2):
 // Spotify owns its own well-known bus name; Music is the desktop's other MPRIS player, chosen at
 // each read.
-enum class NowPlayingProvider { Music, Spotify };
+enum class NowPlayingProvider { Music,
+                                Spotify };
 
 namespace NowPlayingProviders {
 // Providers in the order they are read.

@@ -24,7 +24,9 @@ struct MprisPlayerReading;
 // a provider whose reads keep failing is left alone for a growing time.
 class NowPlayingService final {
 public:
-    enum class PlaybackCommand { Previous, PlayPause, Next };
+    enum class PlaybackCommand { Previous,
+                                 PlayPause,
+                                 Next };
 
     struct Dependencies {
         MediaPlayerBus& bus;

@@ -19,7 +19,9 @@ struct NowPlayingCapabilities {
 // One snapshot of the current track. Plain value: copied between the service's thread and the
 // GUI thread, compared exactly (bytes by content, dates and doubles without tolerance).
 struct NowPlayingState {
-    enum class PlaybackState { Playing, Paused, Stopped };
+    enum class PlaybackState { Playing,
+                               Paused,
+                               Stopped };
 
     QString id;
     NowPlayingProvider provider = NowPlayingProvider::Music;

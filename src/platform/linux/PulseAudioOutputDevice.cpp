@@ -108,13 +108,12 @@ struct PulseAudioOutputDevice::Private {
         context = pa_context_new_with_proplist(pa_mainloop_get_api(loop), "Kalvor", properties);
         pa_proplist_free(properties);
         const bool started = context && pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
-        const bool ready = started && pump(
-                                          [this] {
-                                              const pa_context_state_t state = pa_context_get_state(context);
-                                              return state == PA_CONTEXT_READY || state == PA_CONTEXT_FAILED
-                                                     || state == PA_CONTEXT_TERMINATED;
-                                          },
-                                          callTimeoutMs)
+        const bool ready = started && pump([this] {
+                               const pa_context_state_t state = pa_context_get_state(context);
+                               return state == PA_CONTEXT_READY || state == PA_CONTEXT_FAILED
+                                      || state == PA_CONTEXT_TERMINATED;
+                           },
+                                           callTimeoutMs)
                            && pa_context_get_state(context) == PA_CONTEXT_READY;
         if (!ready) {
             disconnect();
