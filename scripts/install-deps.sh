@@ -27,7 +27,7 @@ DEBIAN_PACKAGES=(
   fonts-inter fonts-jetbrains-mono fonts-dejavu-core
   # test session and benchmarks
   xvfb openbox dbus dbus-x11 pulseaudio pulseaudio-utils xdotool xclip x11-apps imagemagick
-  libglib2.0-bin x11-utils mpv mpv-mpris libbenchmark-dev
+  libglib2.0-bin x11-utils mpv mpv-mpris playerctl libbenchmark-dev
   # keyboard remapping in the shortcut session tests (xmodmap)
   x11-xserver-utils
   # the clipboard benchmarks' peer

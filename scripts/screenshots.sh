@@ -65,6 +65,18 @@ done
 sleep 1
 capture 4-open
 
+# A player starts while the island is open: the header's Live status follows the track at the
+# next refresh (mpv with its MPRIS plugin, playing a generated tone into the session's null sink).
+if command -v mpv > /dev/null && [ -f /usr/lib/mpv-mpris/mpris.so ]; then
+  mpv --no-config --script=/usr/lib/mpv-mpris/mpris.so --no-video --ao=pulse --really-quiet \
+    --force-media-title="Kalvor Tone" --loop=inf "av://lavfi:sine=frequency=440" > /dev/null 2>&1 &
+  player=$!
+  sleep 2.5
+  capture 4-open-playing
+  kill "$player" 2>/dev/null || true
+  wait "$player" 2>/dev/null || true
+fi
+
 # Leave: after the grace time the island shrinks back and the window is unmapped.
 xdotool mousemove_relative -- 0 $((height / 2))
 sleep 1.5

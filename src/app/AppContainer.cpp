@@ -9,7 +9,12 @@
 #include "features/clipboard/capture/ClipboardSourceAppTracker.h"
 #include "features/clipboard/persistence/ClipboardPagedHistoryPersistence.h"
 #include "features/clipboard/store/ClipboardStore.h"
-#include "features/live/LiveActivityStore.h"
+#include "features/media/AudioOutputService.h"
+#include "features/media/LiveActivityStore.h"
+#include "features/media/MediaCoordinator.h"
+#include "features/media/NowPlayingPresentationPolicy.h"
+#include "features/media/NowPlayingService.h"
+#include "features/media/NowPlayingSystemObserver.h"
 #include "features/mirror/CameraMirrorService.h"
 #include "features/notch/KeyboardShortcutManager.h"
 #include "features/notch/MouseProximityMonitor.h"
@@ -40,7 +45,7 @@ AppContainer::AppContainer(Environment environment, QObject* parent)
     // 1. Settings first: every later store reads the same object.
     m_settings = std::make_unique<SettingsStore>(m_userDefaults, m_onboardingDefaults, this);
     m_settingsServices = std::make_unique<SettingsServices>(*m_settings, m_clock, m_scheduler);
-    // 2. The Live tab's store.
+    // 2. The Live tab's store: its calendar and media data.
     m_liveActivities = std::make_unique<LiveActivityStore>(m_clock);
 
     // 3.-4. The clipboard history and its store; loading starts now, clips captured meanwhile wait.
@@ -70,6 +75,16 @@ AppContainer::AppContainer(Environment environment, QObject* parent)
     if (!calendars)
         calendars = std::make_shared<ICalendarFileStore>(m_userDefaults, ICalendarFileStore::standardLocations(m_userDefaults));
     m_calendarService = std::make_unique<CalendarService>(std::move(calendars));
+    // 8.-9. The now-playing and audio output services (actors on their own threads).
+    if (environment.mediaPlayers && environment.http && environment.desktopApplications && environment.audioOutput) {
+        m_nowPlayingService = std::make_unique<NowPlayingService>(NowPlayingService::Dependencies{
+            *environment.mediaPlayers, *environment.http, *environment.desktopApplications, m_clock, environment.devicePixelRatio});
+        NowPlayingPresentationPolicy::isProviderRunning() = [service = m_nowPlayingService.get()](NowPlayingProvider provider) {
+            return service->isApplicationRunning(provider);
+        };
+        m_audioOutputService = std::make_unique<AudioOutputService>(*environment.audioOutput);
+        m_nowPlayingSystemObserver = std::make_unique<NowPlayingSystemObserver>(*environment.mediaPlayers);
+    }
 
     // 11. Selected-text capture for quick add.
     if (environment.selection && environment.applications)
@@ -93,6 +108,13 @@ AppContainer::AppContainer(Environment environment, QObject* parent)
     }
     m_calendarCoordinator = std::make_unique<CalendarCoordinator>(*m_calendarService, *m_liveActivities, *m_settings, m_clock,
                                                                   m_scheduler, calendarFolderWatch);
+    // 15. The media coordinator: started and stopped by the island (its media hooks).
+    if (m_nowPlayingService) {
+        m_mediaCoordinator = std::make_unique<MediaCoordinator>(
+            MediaCoordinator::Services::live(*m_nowPlayingService, *m_audioOutputService), *m_liveActivities, *m_settings,
+            NowPlayingAppLauncher::live(*m_nowPlayingService, *environment.desktopApplications), *m_nowPlayingSystemObserver,
+            m_scheduler);
+    }
 
     // 16. The hover monitor: built here, started by the delegate's runtime start.
     if (environment.pointer && environment.screens)
@@ -122,7 +144,13 @@ AppContainer::AppContainer(Environment environment, QObject* parent)
     });
 }
 
-AppContainer::~AppContainer() = default;
+AppContainer::~AppContainer()
+{
+    if (m_mediaCoordinator)
+        m_mediaCoordinator->stop();
+    if (m_nowPlayingService)
+        NowPlayingPresentationPolicy::isProviderRunning() = [](NowPlayingProvider) { return false; };
+}
 
 QString AppContainer::clipboardHistoryBase(const QString& dataBase, const ::Environment& process)
 {
@@ -150,6 +178,8 @@ void AppContainer::setNotchPanel(QObject* panel)
 
 void AppContainer::flushPendingSaves(int msecs)
 {
+    if (m_mediaCoordinator)
+        m_mediaCoordinator->stop();
     if (m_clipboardService)
         m_clipboardService->stop();
     m_quickTaskReminderCoordinator->stop();

@@ -2,6 +2,8 @@
 
 #include "core/PermissionsOnboardingDefaults.h"
 #include "core/SettingsStore.h"
+#include "features/media/LiveActivityStore.h"
+#include "features/media/MediaCoordinator.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,7 +15,15 @@ class CalendarCoordinator;
 class CalendarService;
 class CalendarStore;
 class FolderWatch;
+class AudioOutputDevice;
+class AudioOutputService;
+class DesktopApplications;
+class HttpFetcher;
+class MediaPlayerBus;
+class NowPlayingService;
+class NowPlayingSystemObserver;
 class LiveActivityStore;
+class MediaCoordinator;
 class ClipboardPagedHistoryPersistence;
 class ClipboardService;
 class ClipboardSourceAppTracker;
@@ -52,9 +62,11 @@ class AppContainer : public QObject {
     Q_OBJECT
     Q_PROPERTY(SettingsStore* settings READ settings CONSTANT)
     Q_MOC_INCLUDE("features/calendar/CalendarCoordinator.h")
-    Q_MOC_INCLUDE("features/live/LiveActivityStore.h")
+    Q_MOC_INCLUDE("features/media/LiveActivityStore.h")
+    Q_MOC_INCLUDE("features/media/MediaCoordinator.h")
     Q_PROPERTY(LiveActivityStore* liveActivities READ liveActivities CONSTANT)
     Q_PROPERTY(CalendarCoordinator* calendarCoordinator READ calendarCoordinator CONSTANT)
+    Q_PROPERTY(MediaCoordinator* mediaCoordinator READ mediaCoordinator CONSTANT)
     Q_PROPERTY(QObject* notchPanel READ notchPanel WRITE setNotchPanel NOTIFY notchPanelChanged)
 
 public:
@@ -88,6 +100,14 @@ public:
         KeyTapSource* fallbackKeyTap = nullptr;
         // What the session allows; none: everything counts as granted.
         PermissionProbe* permissions = nullptr;
+        // The media players, artwork downloads, desktop files and the sound server; without the
+        // players and the sound server there is no media coordinator.
+        MediaPlayerBus* mediaPlayers = nullptr;
+        HttpFetcher* http = nullptr;
+        DesktopApplications* desktopApplications = nullptr;
+        AudioOutputDevice* audioOutput = nullptr;
+        // Pixels per point of the primary screen, for the artwork and icons the media service makes.
+        double devicePixelRatio = 1;
     };
 
     explicit AppContainer(Environment environment, QObject* parent = nullptr);
@@ -105,6 +125,14 @@ public:
     // coordinators, 16. hover monitor, 17. keyboard shortcuts, 18. reminder coordinator,
     // 19. update availability, 20. open at login: each arrives with its feature, built in this
     // order in the constructor.
+
+    // 2. What the Live tab shows of the calendar and media, written by their coordinators.
+    LiveActivityStore* liveActivities() const { return m_liveActivities.get(); }
+    // 8. The now-playing service, 9. the audio output service and 15. the media coordinator,
+    // which runs only while the island is open (none without players and a sound server).
+    NowPlayingService* nowPlayingService() const { return m_nowPlayingService.get(); }
+    AudioOutputService* audioOutputService() const { return m_audioOutputService.get(); }
+    MediaCoordinator* mediaCoordinator() const { return m_mediaCoordinator.get(); }
 
     // The whole number of days completed tasks wait before they are archived. Values that cannot
     // be a number of days (NaN, infinite, beyond 100 years) fall back to the default of 30.
@@ -131,9 +159,8 @@ public:
 
     // 10. The camera mirror (none without a camera backend).
     CameraMirrorService* cameraMirrorService() const { return m_cameraMirrorService.get(); }
-    // 2. The Live tab's store (its calendar half), 7. the calendar service over the user's
-    // calendars and 14. the calendar coordinator, started by the delegate's runtime start.
-    LiveActivityStore* liveActivities() const { return m_liveActivities.get(); }
+    // 7. The calendar service over the user's calendars and 14. the calendar coordinator,
+    // started by the delegate's runtime start.
     CalendarService* calendarService() const { return m_calendarService.get(); }
     CalendarCoordinator* calendarCoordinator() const { return m_calendarCoordinator.get(); }
 
@@ -202,5 +229,9 @@ private:
     std::unique_ptr<PermissionAccess> m_permissionAccess;
     std::unique_ptr<KeyboardShortcutManager> m_keyboardShortcutManager;
     std::unique_ptr<QuickTaskReminderCoordinator> m_quickTaskReminderCoordinator;
+    std::unique_ptr<NowPlayingService> m_nowPlayingService;
+    std::unique_ptr<AudioOutputService> m_audioOutputService;
+    std::unique_ptr<NowPlayingSystemObserver> m_nowPlayingSystemObserver;
+    std::unique_ptr<MediaCoordinator> m_mediaCoordinator;
     QPointer<QObject> m_notchPanel;
 };

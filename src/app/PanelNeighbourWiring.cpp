@@ -2,6 +2,7 @@
 
 #include "app/AppContainer.h"
 #include "features/clipboard/store/ClipboardStore.h"
+#include "features/media/MediaCoordinator.h"
 #include "features/mirror/CameraMirrorService.h"
 #include "features/notch/NotchPanelController.h"
 #include "features/settings/SettingsServices.h"
@@ -102,6 +103,20 @@ void PanelNeighbourWiring::connect(NotchPanelController& controller, AppContaine
                     reminders->deferReminder(id, clock->now());
             };
         }
+    }
+
+    // The media coordinator runs while the island is open: the controller starts it at launch and
+    // stops it at the end of dismissal.
+    if (MediaCoordinator* coordinator = container.mediaCoordinator()) {
+        QPointer<MediaCoordinator> media(coordinator);
+        n.startMedia = [media] {
+            if (media)
+                media->startIfNeeded();
+        };
+        n.stopMedia = [media] {
+            if (media)
+                media->stop();
+        };
     }
 
     if (ClipboardStore* store = container.clipboardStore()) {

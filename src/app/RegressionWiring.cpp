@@ -5,10 +5,13 @@
 #include "features/notch/NotchPanelController.h"
 #include "features/regression/RegressionBridge.h"
 #include "features/regression/RegressionClipboardSnapshotProvider.h"
+#include "features/regression/RegressionLiveSnapshotProvider.h"
 #include "features/regression/RegressionPanelCommands.h"
 #include "features/regression/RegressionTaskSnapshotProvider.h"
 #include "features/tasks/QuickTaskStore.h"
+#include "ui/views/NotchPanelPresentationValues.h"
 
+#include <QPointer>
 #include <memory>
 
 void RegressionWiring::connect(RegressionBridge& bridge, AppContainer& container)
@@ -23,7 +26,19 @@ void RegressionWiring::connect(RegressionBridge& bridge, AppContainer& container
     // Clipboard store: selection, listed and cached counts, search text, preview.
     if (ClipboardStore* clipboard = container.clipboardStore())
         bridge.addSnapshotProvider(std::make_unique<RegressionClipboardSnapshotProvider>(*clipboard));
-    // Live store: the Live layout fields and fixtures register here as they arrive. The task
+    // Live store: the sections, the budget's heights, the media card's fit and the output name.
+    if (LiveActivityStore* live = container.liveActivities()) {
+        QPointer<QObject> panel(container.notchPanel());
+        const SettingsStore* settings = container.settings();
+        bridge.addSnapshotProvider(std::make_unique<RegressionLiveSnapshotProvider>(*settings, *live, [panel, settings] {
+            auto* controller = qobject_cast<NotchPanelController*>(panel.data());
+            if (!controller)
+                return 0.0;
+            return NotchPanelPresentationValues::contentHeightFor(controller->model()->metrics().expandedSize.height(),
+                                                                  settings->shouldShowCommandStripHint());
+        }));
+    }
+    // The Live fixtures register here as they arrive. The task
     // fixtures (RegressionTaskHooks) and the clipboard fixtures (RegressionClipboardHooks) arrive
     // with the panel's commands for them.
 }

@@ -4,7 +4,7 @@
 #include "core/SettingsStore.h"
 #include "features/calendar/CalendarCoordinator.h"
 #include "features/clipboard/store/ClipboardStore.h"
-#include "features/live/LiveActivityStore.h"
+#include "features/media/LiveActivityStore.h"
 #include "features/mirror/CameraMirrorService.h"
 #include "features/notch/ExternalFullscreenContextDetector.h"
 #include "features/notch/NotchPanelController.h"
@@ -16,14 +16,18 @@
 #include "platform/AppFolder.h"
 #include "platform/linux/DesktopApplicationActivation.h"
 #include "platform/linux/DesktopReduceMotionSetting.h"
+#include "platform/linux/MprisSessionBus.h"
 #include "platform/linux/ProcessEnvironment.h"
+#include "platform/linux/PulseAudioOutputDevice.h"
 #include "platform/linux/QtCameraBackend.h"
 #include "platform/linux/QtClock.h"
+#include "platform/linux/QtHttpFetcher.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/QtScreenSource.h"
 #include "platform/linux/QtWindowKeyTapSource.h"
 #include "platform/linux/SettingsFileStore.h"
 #include "platform/linux/UnixSignalWatcher.h"
+#include "platform/linux/XdgDesktopApplications.h"
 #include "platform/linux/x11/QuickPanelWindow.h"
 #include "platform/linux/x11/X11ActiveWindowTracker.h"
 #include "platform/linux/x11/X11ApplicationTracker.h"
@@ -126,6 +130,7 @@ int main(int argc, char** argv)
                                                    {QStringLiteral("cameraMirrorService"), QVariant::fromValue(container.cameraMirrorService())},
                                                    {QStringLiteral("liveActivities"), QVariant::fromValue(container.liveActivities())},
                                                    {QStringLiteral("calendarCoordinator"), QVariant::fromValue(container.calendarCoordinator())},
+                                                   {QStringLiteral("mediaCoordinator"), QVariant::fromValue(container.mediaCoordinator())},
                                                    {QStringLiteral("reduceMotion"), reduceMotion.isReduceMotionEnabled()}});
                               // Without a compositor the window is cut to the island: to the item the view names as
                               // its shape, exactly as the view draws it, frame by frame.
@@ -138,6 +143,17 @@ int main(int argc, char** argv)
                                   if (QQuickItem* root = window.rootItem())
                                       root->setProperty("reduceMotion", reduceMotion.isReduceMotionEnabled());
                               });
+                              // The header's Live status follows the track; its subtitle, the first activity.
+                              LiveActivityStore* live = container.liveActivities();
+                              auto syncLive = [&window, live] {
+                                  if (QQuickItem* root = window.rootItem()) {
+                                      root->setProperty("nowPlayingIsPlaying", live->nowPlayingIsPlaying());
+                                      root->setProperty("liveSubtitle", live->firstActivitySubtitle());
+                                  }
+                              };
+                              syncLive();
+                              QObject::connect(live, &LiveActivityStore::nowPlayingStateChanged, &window, syncLive);
+                              QObject::connect(live, &LiveActivityStore::activitiesChanged, &window, syncLive);
                           },
                           [&](const NotchGeometry& geometry, const SettingsStore& settings) {
                               return ExternalFullscreenContextDetector::topInset(
@@ -162,6 +178,17 @@ int main(int argc, char** argv)
     containerEnvironment.hotKeys = &hotKeys;
     containerEnvironment.keyTap = &keyTap;
     containerEnvironment.fallbackKeyTap = &windowKeyTap;
+    // Media players on the session bus, artwork downloads, desktop files and the sound server.
+    MprisSessionBus mediaPlayers;
+    QtHttpFetcher http;
+    XdgDesktopApplications desktopApplications;
+    PulseAudioOutputDevice audioOutput;
+    containerEnvironment.mediaPlayers = &mediaPlayers;
+    containerEnvironment.http = &http;
+    containerEnvironment.desktopApplications = &desktopApplications;
+    containerEnvironment.audioOutput = &audioOutput;
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        containerEnvironment.devicePixelRatio = primary->devicePixelRatio();
     AppDelegate delegate(containerEnvironment, {ProcessEnvironment::shared(), activation, permissions, &island});
 
     // The settings window: a fixed-size, decorated window without maximise, centred on the screen

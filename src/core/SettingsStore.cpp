@@ -83,7 +83,7 @@ void SettingsStore::refreshShortcutConflictErrorCount()
 
 bool SettingsStore::setCalendarIntegrationEnabled(bool enabled)
 {
-    if (!enabled && !(nowPlayingIntegrationEnabled() || showsTasksInLive()))
+    if (!enabled && !liveVisibleSections().canDisableCalendar())
         return false;
     assignCalendarIntegrationEnabled(enabled);
     return true;
@@ -91,7 +91,7 @@ bool SettingsStore::setCalendarIntegrationEnabled(bool enabled)
 
 bool SettingsStore::setNowPlayingIntegrationEnabled(bool enabled)
 {
-    if (!enabled && !(calendarIntegrationEnabled() || showsTasksInLive()))
+    if (!enabled && !liveVisibleSections().canDisableNowPlaying())
         return false;
     assignNowPlayingIntegrationEnabled(enabled);
     return true;
@@ -100,7 +100,7 @@ bool SettingsStore::setNowPlayingIntegrationEnabled(bool enabled)
 bool SettingsStore::setShowUpcomingTasksInLive(bool enabled)
 {
     // Only the two other sections count here, whether or not quick tasks are on.
-    if (!enabled && !(calendarIntegrationEnabled() || nowPlayingIntegrationEnabled()))
+    if (!enabled && !liveVisibleSections().canDisableTasksInLive())
         return false;
     assignShowUpcomingTasksInLive(enabled);
     return true;

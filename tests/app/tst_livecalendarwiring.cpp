@@ -1,6 +1,6 @@
 #include "app/AppDelegate.h"
 #include "features/calendar/CalendarCoordinator.h"
-#include "features/live/LiveActivityStore.h"
+#include "features/media/LiveActivityStore.h"
 #include "platform/fake/FakeApplicationActivation.h"
 #include "platform/fake/FakeEnvironment.h"
 #include "platform/fake/FakePermissionProbe.h"

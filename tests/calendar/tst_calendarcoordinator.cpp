@@ -3,7 +3,7 @@
 #include "core/SettingsStore.h"
 #include "features/calendar/CalendarCoordinator.h"
 #include "features/calendar/CalendarService.h"
-#include "features/live/LiveActivityStore.h"
+#include "features/media/LiveActivityStore.h"
 #include "platform/fake/FakeCalendarStore.h"
 #include "platform/fake/FakeFolderWatch.h"
 #include "platform/fake/InMemoryKeyValueStore.h"

@@ -1,4 +1,4 @@
-#include "features/live/LiveActivityStore.h"
+#include "features/media/LiveActivityStore.h"
 #include "platform/fake/VirtualTime.h"
 
 #include <QtTest>

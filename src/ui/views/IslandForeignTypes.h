@@ -7,7 +7,8 @@
 #include "features/clipboard/panel/ClipboardPanelViewModel.h"
 #include "features/clipboard/store/ClipboardListModel.h"
 #include "features/clipboard/store/ClipboardStore.h"
-#include "features/live/LiveActivityStore.h"
+#include "features/media/LiveActivityStore.h"
+#include "features/media/MediaCoordinator.h"
 #include "features/mirror/CameraMirrorService.h"
 #include "features/notch/NotchPanelController.h"
 #include "features/notch/NotchPanelModel.h"
@@ -158,3 +159,10 @@ Q_NAMESPACE
 QML_FOREIGN_NAMESPACE(CalendarPermissionStatusNamespace)
 QML_NAMED_ELEMENT(CalendarPermissionStatus)
 }
+
+struct IslandMediaCoordinatorForeign {
+    Q_GADGET
+    QML_FOREIGN(MediaCoordinator)
+    QML_NAMED_ELEMENT(MediaCoordinator)
+    QML_UNCREATABLE("provided by the application")
+};

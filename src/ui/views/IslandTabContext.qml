@@ -15,9 +15,10 @@ QtObject {
     property SettingsServices settingsServices: null
     // The camera mirror (null: no camera service).
     property CameraMirrorService cameraMirrorService: null
-    // The Live tab's store and its calendar source (null: no Live data).
+    // The Live tab's store and its calendar and media sources (null: no Live data).
     property LiveActivityStore liveActivities: null
     property CalendarCoordinator calendarCoordinator: null
+    property MediaCoordinator mediaCoordinator: null
     // The island sits in a hardware notch (the mirror prefers the built-in camera there).
     property bool hasHardwareNotch: false
     property bool reduceMotion: false

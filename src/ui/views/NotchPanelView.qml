@@ -24,6 +24,7 @@ Item {
     // The Live tab's store and its calendar coordinator (null in previews without them).
     property LiveActivityStore liveActivities: null
     property CalendarCoordinator calendarCoordinator: null
+    property MediaCoordinator mediaCoordinator: null
     property bool nowPlayingIsPlaying: false
     property string liveSubtitle: ""
     // The now-playing artwork's primary colour (transparent: none).
@@ -48,6 +49,7 @@ Item {
         cameraMirrorService: root.cameraMirrorService
         liveActivities: root.liveActivities
         calendarCoordinator: root.calendarCoordinator
+        mediaCoordinator: root.mediaCoordinator
         hasHardwareNotch: p.hasHardwareNotch
         reduceMotion: root.reduceMotion
         isPanelSettled: p.panel.isPanelSettled

@@ -3,6 +3,7 @@
 #include "X11Connection.h"
 
 #include "platform/ThemeIconLookup.h"
+#include "platform/linux/DesktopEntryLookup.h"
 #include "utilities/Logger.h"
 
 #include <QBuffer>
@@ -34,65 +35,7 @@ const Logger& log()
 
 constexpr int iconSize = 96;
 
-struct DesktopEntry {
-    QString id;
-    QString name;
-    QString icon;
-    QString startupWMClass;
-};
-
-QStringList applicationDirectories()
-{
-    return QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("applications"),
-                                     QStandardPaths::LocateDirectory);
-}
-
-// The [Desktop Entry] group of a desktop file: the localised Name, Icon and StartupWMClass.
-std::optional<DesktopEntry> parseDesktopFile(const QString& path, const QString& id, const QString& localeName)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 1024 * 1024)
-        return std::nullopt;
-    const QString language = localeName.section(QLatin1Char('_'), 0, 0);
-    DesktopEntry entry;
-    entry.id = id;
-    QString localisedFull, localisedLanguage;
-    bool inEntry = false;
-    bool hidden = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            inEntry = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        if (!inEntry || line.startsWith(QLatin1Char('#')))
-            continue;
-        const int equals = line.indexOf(QLatin1Char('='));
-        if (equals <= 0)
-            continue;
-        const QString key = line.left(equals).trimmed();
-        const QString value = line.mid(equals + 1).trimmed();
-        if (key == QLatin1String("Name"))
-            entry.name = value;
-        else if (key == QStringLiteral("Name[%1]").arg(localeName))
-            localisedFull = value;
-        else if (key == QStringLiteral("Name[%1]").arg(language))
-            localisedLanguage = value;
-        else if (key == QLatin1String("Icon"))
-            entry.icon = value;
-        else if (key == QLatin1String("StartupWMClass"))
-            entry.startupWMClass = value;
-        else if (key == QLatin1String("Hidden"))
-            hidden = value == QLatin1String("true");
-    }
-    if (hidden)
-        return std::nullopt;
-    if (!localisedFull.isEmpty())
-        entry.name = localisedFull;
-    else if (!localisedLanguage.isEmpty())
-        entry.name = localisedLanguage;
-    return entry;
-}
+using DesktopEntry = DesktopEntryLookup::Entry;
 
 QByteArray squarePng(const QImage& source)
 {
@@ -292,7 +235,7 @@ private:
     {
         m_entries.clear();
         // Earlier folders (the user's own) win over later ones.
-        for (const QString& directory : applicationDirectories()) {
+        for (const QString& directory : DesktopEntryLookup::applicationDirectories()) {
             QDirIterator it(directory, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
             while (it.hasNext()) {
                 const QString path = it.next();
@@ -301,7 +244,7 @@ private:
                 id.replace(QLatin1Char('/'), QLatin1Char('-'));
                 if (m_entries.contains(id))
                     continue;
-                if (auto entry = parseDesktopFile(path, id, m_localeName))
+                if (auto entry = DesktopEntryLookup::parse(path, id, m_localeName))
                     m_entries.insert(id, *entry);
             }
         }

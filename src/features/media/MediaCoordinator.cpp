@@ -1,0 +1,272 @@
+#include "MediaCoordinator.h"
+
+#include "AudioOutputService.h"
+#include "LiveActivityStore.h"
+#include "NowPlayingSystemObserver.h"
+
+#include "core/FutureWatch.h"
+#include "core/SettingsStore.h"
+
+#include <QPointer>
+#include <algorithm>
+
+MediaCoordinator::Services MediaCoordinator::Services::live(NowPlayingService& nowPlaying, AudioOutputService& audioOutput)
+{
+    Services s;
+    s.refreshSnapshot = [&nowPlaying] { return nowPlaying.refreshSnapshot(); };
+    s.refresh = [&nowPlaying] { return nowPlaying.refresh(); };
+    s.perform = [&nowPlaying](NowPlayingService::PlaybackCommand command, NowPlayingProvider provider) {
+        return nowPlaying.perform(command, provider);
+    };
+    s.refreshAudioOutput = [&audioOutput] { return audioOutput.refresh(); };
+    s.setVolume = [&audioOutput](double value, AudioOutputState state) { return audioOutput.setVolume(value, state); };
+    s.startTrackingProviders = [&nowPlaying] { nowPlaying.startTrackingProviders(); };
+    s.stopTrackingProviders = [&nowPlaying] { nowPlaying.stopTrackingProviders(); };
+    return s;
+}
+
+MediaCoordinator::MediaCoordinator(Services services, LiveActivityStore& store, const SettingsStore& settings,
+                                   NowPlayingAppLauncher appLauncher, NowPlayingSystemObserver& systemObserver, Scheduler& scheduler,
+                                   QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_store(store)
+    , m_settings(settings)
+    , m_appLauncher(std::move(appLauncher))
+    , m_systemObserver(systemObserver)
+    , m_scheduler(scheduler)
+{ }
+
+MediaCoordinator::~MediaCoordinator()
+{
+    stop();
+}
+
+void MediaCoordinator::setRunning(bool running)
+{
+    if (m_running == running)
+        return;
+    m_running = running;
+    emit isRunningChanged();
+}
+
+void MediaCoordinator::start()
+{
+    if (!m_settings.nowPlayingIntegrationEnabled()) {
+        m_store.clearMediaPresentation();
+        return;
+    }
+    if (m_running)
+        return;
+    setRunning(true);
+    const quint64 generation = ++m_generation;
+    m_systemObserver.onPlaybackChanged = [self = QPointer<MediaCoordinator>(this)] {
+        if (self)
+            self->scheduleRefreshAfterExternalChange();
+    };
+    m_systemObserver.start();
+    if (m_services.startTrackingProviders)
+        m_services.startTrackingProviders();
+    // The initial full refresh; both loops begin once it has written the store.
+    refreshFull([this, generation] {
+        if (generation != m_generation || !m_running)
+            return;
+        snapshotLoopPass(generation);
+        m_fullRefreshLoopTask = m_scheduler.after(fullRefreshInterval, this, [this, generation] { fullRefreshLoopPass(generation); });
+    });
+}
+
+void MediaCoordinator::snapshotLoopPass(quint64 generation)
+{
+    if (generation != m_generation || !m_running)
+        return;
+    refreshSnapshot([this, generation] {
+        if (generation != m_generation || !m_running)
+            return;
+        m_snapshotLoopTask = m_scheduler.after(snapshotInterval, this, [this, generation] { snapshotLoopPass(generation); });
+    });
+}
+
+void MediaCoordinator::fullRefreshLoopPass(quint64 generation)
+{
+    if (generation != m_generation || !m_running)
+        return;
+    refreshFull([this, generation] {
+        if (generation != m_generation || !m_running)
+            return;
+        m_fullRefreshLoopTask = m_scheduler.after(fullRefreshInterval, this, [this, generation] { fullRefreshLoopPass(generation); });
+    });
+}
+
+void MediaCoordinator::stop()
+{
+    m_systemObserver.stop();
+    m_systemObserver.onPlaybackChanged = nullptr;
+    if (m_running && m_services.stopTrackingProviders)
+        m_services.stopTrackingProviders();
+    ++m_generation;
+    m_snapshotLoopTask.cancel();
+    m_fullRefreshLoopTask.cancel();
+    m_debouncedSnapshotTask.cancel();
+    m_debouncedFullRefreshTask.cancel();
+    m_commandRefreshTasks.clear();
+    m_isSnapshotRefreshing = false;
+    m_isFullRefreshing = false;
+    setRunning(false);
+}
+
+void MediaCoordinator::startIfNeeded()
+{
+    if (!m_settings.nowPlayingIntegrationEnabled()) {
+        stop();
+        return;
+    }
+    if (m_running)
+        scheduleImmediateSnapshotRefresh();
+    else
+        start();
+}
+
+void MediaCoordinator::refreshSnapshot(std::function<void()> done)
+{
+    auto finish = [done] {
+        if (done)
+            done();
+    };
+    if (!m_settings.nowPlayingIntegrationEnabled()) {
+        m_store.clearMediaPresentation();
+        finish();
+        return;
+    }
+    if (m_isSnapshotRefreshing) {
+        finish();
+        return;
+    }
+    m_isSnapshotRefreshing = true;
+    const std::optional<QString> previousID = m_store.nowPlayingState() ? std::optional<QString>(m_store.nowPlayingState()->id)
+                                                                        : std::nullopt;
+    FutureWatch::whenFinished(
+        this, m_services.refreshSnapshot(),
+        [this, previousID, finish](const NowPlayingRefreshResult& result) {
+            m_store.mergeNowPlayingSnapshot(result);
+            // A new track picks up its artwork and provider icon a moment later.
+            if (result.state && (!previousID || *previousID != result.state->id))
+                scheduleFullRefresh();
+            m_isSnapshotRefreshing = false;
+            finish();
+        },
+        [this, finish] {
+            m_isSnapshotRefreshing = false;
+            finish();
+        });
+}
+
+void MediaCoordinator::refreshFull(std::function<void()> done)
+{
+    auto finish = [done] {
+        if (done)
+            done();
+    };
+    if (!m_settings.nowPlayingIntegrationEnabled()) {
+        m_store.clearMediaPresentation();
+        finish();
+        return;
+    }
+    if (m_isFullRefreshing) {
+        finish();
+        return;
+    }
+    m_isFullRefreshing = true;
+    const bool asksAudioOutput = m_settings.audioOutputIntegrationEnabled();
+    QFuture<NowPlayingRefreshResult> nowPlaying = m_services.refresh();
+    QFuture<AudioOutputState> audio = asksAudioOutput ? m_services.refreshAudioOutput()
+                                                      : QtFuture::makeReadyFuture(AudioOutputState::unavailable());
+    auto cancelled = [this, finish] {
+        m_isFullRefreshing = false;
+        finish();
+    };
+    FutureWatch::whenFinished(
+        this, nowPlaying,
+        [this, audio, finish, cancelled](const NowPlayingRefreshResult& result) {
+            FutureWatch::whenFinished(
+                this, audio,
+                [this, result, finish](const AudioOutputState& output) {
+                    m_store.updateNowPlaying(result);
+                    m_store.updateAudioOutput(output);
+                    m_isFullRefreshing = false;
+                    finish();
+                },
+                cancelled);
+        },
+        cancelled);
+}
+
+void MediaCoordinator::scheduleSnapshotRefresh()
+{
+    if (!m_running)
+        return;
+    m_debouncedSnapshotTask = m_scheduler.after(debounceInterval, this, [this] { refreshSnapshot(); });
+}
+
+void MediaCoordinator::scheduleImmediateSnapshotRefresh()
+{
+    if (!m_running)
+        return;
+    m_debouncedSnapshotTask = m_scheduler.after(0, this, [this] { refreshSnapshot(); });
+}
+
+void MediaCoordinator::scheduleFullRefresh()
+{
+    if (!m_running)
+        return;
+    m_debouncedFullRefreshTask = m_scheduler.after(debounceInterval, this, [this] { refreshFull(); });
+}
+
+void MediaCoordinator::scheduleRefreshAfterExternalChange()
+{
+    scheduleSnapshotRefresh();
+    scheduleFullRefresh();
+}
+
+void MediaCoordinator::performPlaybackCommand(int command)
+{
+    if (command < 0 || command > 2)
+        return;
+    performPlaybackCommand(static_cast<NowPlayingService::PlaybackCommand>(command));
+}
+
+void MediaCoordinator::performPlaybackCommand(NowPlayingService::PlaybackCommand command)
+{
+    if (!m_store.nowPlayingState())
+        return;
+    const NowPlayingProvider provider = m_store.nowPlayingState()->provider;
+    const quint64 generation = m_generation;
+    auto followUp = [this, generation] {
+        if (generation != m_generation)
+            return;
+        std::erase_if(m_commandRefreshTasks, [](const ScheduledTask& task) { return !task.isActive(); });
+        m_commandRefreshTasks.push_back(m_scheduler.after(commandRefreshDelay, this, [this] {
+            refreshSnapshot([self = QPointer<MediaCoordinator>(this)] {
+                if (self)
+                    self->refreshFull();
+            });
+        }));
+    };
+    FutureWatch::whenFinished(this, m_services.perform(command, provider), followUp, followUp);
+}
+
+void MediaCoordinator::setVolume(double value)
+{
+    const AudioOutputState state = m_store.audioOutputState();
+    FutureWatch::whenFinished(this, m_services.setVolume(value, state), [this] {
+        FutureWatch::whenFinished(this, m_services.refreshAudioOutput(),
+                                  [this](const AudioOutputState& output) { m_store.updateAudioOutput(output); });
+    });
+}
+
+void MediaCoordinator::openNowPlayingApp()
+{
+    if (!m_store.nowPlayingState())
+        return;
+    m_appLauncher.open(m_store.nowPlayingState()->provider, this);
+}
