@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ApplicationTracker;
 class ClipboardPagedHistoryPersistence;
@@ -22,7 +23,10 @@ class SelectionReader;
 class Clock;
 class Environment;
 class KeyValueStore;
+class LoginItem;
 class MouseProximityMonitor;
+class OpenAtLoginService;
+class UpdateAvailabilityStore;
 class PointerSource;
 class Scheduler;
 class ScreenSource;
@@ -37,7 +41,15 @@ class ScreenSource;
 class AppContainer : public QObject {
     Q_OBJECT
     Q_PROPERTY(SettingsStore* settings READ settings CONSTANT)
+    Q_MOC_INCLUDE("features/updates/UpdateAvailabilityStore.h")
+    Q_PROPERTY(UpdateAvailabilityStore* updateAvailability READ updateAvailability CONSTANT)
     Q_PROPERTY(QObject* notchPanel READ notchPanel WRITE setNotchPanel NOTIFY notchPanelChanged)
+    // Whether each hook is installed; every assignment of a hook notifies, also with the same one.
+    Q_PROPERTY(bool hasOpenPermissionsOnboarding READ hasOpenPermissionsOnboarding NOTIFY openPermissionsOnboardingChanged)
+    Q_PROPERTY(bool hasSuspendInteractiveMonitors READ hasSuspendInteractiveMonitors NOTIFY suspendInteractiveMonitorsChanged)
+    Q_PROPERTY(bool hasResumeInteractiveMonitors READ hasResumeInteractiveMonitors NOTIFY resumeInteractiveMonitorsChanged)
+    Q_PROPERTY(bool hasCheckForUpdates READ hasCheckForUpdates NOTIFY checkForUpdatesChanged)
+    Q_PROPERTY(bool hasCanCheckForUpdates READ hasCanCheckForUpdates NOTIFY canCheckForUpdatesChanged)
 
 public:
     struct Environment {
@@ -57,6 +69,11 @@ public:
         Pasteboard* pasteboard = nullptr;
         ApplicationTracker* applications = nullptr;
         SelectionReader* selection = nullptr;
+        // Where open at login is recorded; none: the XDG autostart folder (inside the regression
+        // scratch folder while that channel is on). Must outlive the container.
+        LoginItem* loginItem = nullptr;
+        // The running version (the update cue compares offered versions with it); none: unknown.
+        std::optional<QString> currentShortVersion = std::nullopt;
     };
 
     explicit AppContainer(Environment environment, QObject* parent = nullptr);
@@ -99,6 +116,13 @@ public:
     // 16. The hover monitor (none without a pointer and screens to watch).
     MouseProximityMonitor* mouseProximityMonitor() const { return m_mouseProximityMonitor.get(); }
 
+    // 19. What is known about a newer version (the tray cue and the island's update strip).
+    UpdateAvailabilityStore* updateAvailability() const { return m_updateAvailability.get(); }
+    // 20. Open at login over the desktop's login item.
+    OpenAtLoginService& openAtLoginService() const { return *m_openAtLoginService; }
+    // The autostart folder a container uses when it is given no login item.
+    static QString autostartFolder(const ::Environment& process);
+
     // Reminders only once the permissions setup is done and not pending again.
     bool allowsTaskReminders() const;
 
@@ -106,19 +130,23 @@ public:
     QObject* notchPanel() const { return m_notchPanel.data(); }
     void setNotchPanel(QObject* panel);
 
-    // Hooks installed by the delegate.
-    std::function<void()> openPermissionsOnboarding;
-    std::function<void()> suspendInteractiveMonitors;
-    std::function<void()> resumeInteractiveMonitors;
-    std::function<void()> checkForUpdates;
-    std::function<bool()> canCheckForUpdates;
-
-    void callCheckForUpdates() const
-    {
-        if (checkForUpdates)
-            checkForUpdates();
-    }
-    bool callCanCheckForUpdates() const { return canCheckForUpdates ? canCheckForUpdates() : false; }
+    // Hooks installed by the delegate, read at the moment of use; one never installed does
+    // nothing (a query answers false). Installing again replaces the previous one.
+    void setOpenPermissionsOnboarding(std::function<void()> hook);
+    void setSuspendInteractiveMonitors(std::function<void()> hook);
+    void setResumeInteractiveMonitors(std::function<void()> hook);
+    void setCheckForUpdates(std::function<void()> hook);
+    void setCanCheckForUpdates(std::function<bool()> hook);
+    bool hasOpenPermissionsOnboarding() const { return bool(m_openPermissionsOnboarding); }
+    bool hasSuspendInteractiveMonitors() const { return bool(m_suspendInteractiveMonitors); }
+    bool hasResumeInteractiveMonitors() const { return bool(m_resumeInteractiveMonitors); }
+    bool hasCheckForUpdates() const { return bool(m_checkForUpdates); }
+    bool hasCanCheckForUpdates() const { return bool(m_canCheckForUpdates); }
+    Q_INVOKABLE void callOpenPermissionsOnboarding() const { callHook(m_openPermissionsOnboarding); }
+    Q_INVOKABLE void callSuspendInteractiveMonitors() const { callHook(m_suspendInteractiveMonitors); }
+    Q_INVOKABLE void callResumeInteractiveMonitors() const { callHook(m_resumeInteractiveMonitors); }
+    Q_INVOKABLE void callCheckForUpdates() const { callHook(m_checkForUpdates); }
+    Q_INVOKABLE bool callCanCheckForUpdates() const { return m_canCheckForUpdates ? m_canCheckForUpdates() : false; }
 
     // Waits (bounded) for pending saves of every store; called when the application quits.
     void flushPendingSaves(int msecs);
@@ -128,6 +156,11 @@ public:
 
 signals:
     void notchPanelChanged();
+    void openPermissionsOnboardingChanged();
+    void suspendInteractiveMonitorsChanged();
+    void resumeInteractiveMonitorsChanged();
+    void checkForUpdatesChanged();
+    void canCheckForUpdatesChanged();
 
 private:
     KeyValueStore& m_userDefaults;
@@ -145,5 +178,19 @@ private:
     std::unique_ptr<ClipboardService> m_clipboardService;
     std::unique_ptr<MouseProximityMonitor> m_mouseProximityMonitor;
     std::unique_ptr<QuickTaskReminderCoordinator> m_quickTaskReminderCoordinator;
+    std::unique_ptr<UpdateAvailabilityStore> m_updateAvailability;
+    std::unique_ptr<LoginItem> m_ownLoginItem;
+    std::unique_ptr<OpenAtLoginService> m_openAtLoginService;
     QPointer<QObject> m_notchPanel;
+    std::function<void()> m_openPermissionsOnboarding;
+    std::function<void()> m_suspendInteractiveMonitors;
+    std::function<void()> m_resumeInteractiveMonitors;
+    std::function<void()> m_checkForUpdates;
+    std::function<bool()> m_canCheckForUpdates;
+
+    static void callHook(const std::function<void()>& hook)
+    {
+        if (hook)
+            hook();
+    }
 };

@@ -6,6 +6,8 @@
 #include "features/notch/NotchPanelController.h"
 #include "features/regression/RegressionFolders.h"
 
+#include "UpdateStripBridge.h"
+#include "features/updates/UpdateAvailabilityStore.h"
 #include "platform/AppFolder.h"
 #include "platform/linux/DesktopApplicationActivation.h"
 #include "platform/linux/DesktopReduceMotionSetting.h"
@@ -13,11 +15,14 @@
 #include "platform/linux/QtClock.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/QtScreenSource.h"
+#include "platform/linux/QtStatusItem.h"
 #include "platform/linux/SettingsFileStore.h"
 #include "platform/linux/UnixSignalWatcher.h"
 #include "platform/linux/x11/QuickPanelWindow.h"
 #include "platform/linux/x11/X11ActiveWindowTracker.h"
 #include "platform/linux/x11/X11ApplicationTracker.h"
+#include "platform/linux/x11/X11Connection.h"
+#include "platform/linux/x11/X11MouseDownSource.h"
 #include "platform/linux/x11/X11Pasteboard.h"
 #include "platform/linux/x11/X11PermissionProbe.h"
 #include "platform/linux/x11/X11PointerSource.h"
@@ -32,7 +37,23 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTextStream>
+#include <cstdlib>
 #include <memory>
+
+namespace {
+// When the X connection breaks (the session ends at logout, the server dies), the toolkit ends the
+// process with exit() from inside its event handling: no quit signal runs. The delegate's stop
+// and flush then run from here, once, before the process is gone.
+AppDelegate* terminatingDelegate = nullptr;
+
+void terminateOnExit()
+{
+    if (AppDelegate* delegate = terminatingDelegate) {
+        terminatingDelegate = nullptr;
+        delegate->applicationWillTerminate();
+    }
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -41,6 +62,12 @@ int main(int argc, char** argv)
     // The island needs global pointer and key access, which only X11 (or XWayland) gives.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // Without an X display the toolkit would abort; say why and end instead.
+    if (qgetenv("QT_QPA_PLATFORM") == "xcb" && !X11Connection::open()) {
+        QTextStream(stderr) << "kalvor: no X display can be reached (DISPLAY=\"" << qgetenv("DISPLAY")
+                            << "\"); Kalvor needs an X11 session or XWayland." << Qt::endl;
+        return 1;
+    }
     qSetMessagePattern(QStringLiteral("%{time hh:mm:ss.zzz} %{if-category}%{category}: %{endif}%{message}"));
     if (SceneGraphBackendPolicy::choose(SceneGraphBackendPolicy::probe()) == SceneGraphBackend::Software)
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
@@ -48,6 +75,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Kalvor"));
     QApplication::setOrganizationName(QStringLiteral("Kalvor"));
     QApplication::setApplicationVersion(QStringLiteral(KALVOR_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("kalvor"));
     QApplication::setQuitOnLastWindowClosed(false);
 
     QCommandLineParser parser;
@@ -83,6 +111,7 @@ int main(int argc, char** argv)
     X11ActiveWindowTracker focus;
     X11ApplicationTracker applications;
     X11WindowListSource windowList;
+    X11MouseDownSource mouseDowns(pointer);
     DesktopReduceMotionSetting reduceMotion(ProcessEnvironment::shared());
     IslandPlatform island{pointer, screens, focus, &reduceMotion, [] { return std::make_unique<QuickPanelWindow>(); },
                           [&reduceMotion](NotchPanelController& controller, AppContainer& container) {
@@ -104,12 +133,16 @@ int main(int argc, char** argv)
                                   if (QQuickItem* root = window.rootItem())
                                       root->setProperty("reduceMotion", reduceMotion.isReduceMotionEnabled());
                               });
+                              // The update strip: the version from the store, Update checks, Later dismisses.
+                              if (QQuickItem* root = window.rootItem())
+                                  UpdateStripBridge::connect(*root, container);
                           },
                           [&](const NotchGeometry& geometry, const SettingsStore& settings) {
                               return ExternalFullscreenContextDetector::topInset(
                                   geometry, NotchMetricsSettings::from(settings), applications, windowList);
                           }};
     AppContainer::Environment containerEnvironment{*preferences, QtClock::shared(), QtScheduler::shared(), QString()};
+    containerEnvironment.currentShortVersion = QStringLiteral(KALVOR_VERSION);
     containerEnvironment.pointer = &pointer;
     containerEnvironment.screens = &screens;
     // The clipboard and the PRIMARY selection (quick add reads it; no keystroke is ever sent).
@@ -118,7 +151,11 @@ int main(int argc, char** argv)
     containerEnvironment.pasteboard = &pasteboard;
     containerEnvironment.applications = &applications;
     containerEnvironment.selection = &selection;
-    AppDelegate delegate(containerEnvironment, {ProcessEnvironment::shared(), activation, permissions, &island});
+    AppDelegate::Platform platform{ProcessEnvironment::shared(), activation, permissions, &island};
+    platform.makeStatusItem = [] { return std::make_unique<QtStatusItem>(); };
+    platform.mouseDowns = &mouseDowns;
+    AppDelegate delegate(containerEnvironment, platform);
+    // Keyboard shortcuts, Live media and calendar and the camera join through delegate.runtimeSteps.
 
     if (parser.isSet(exitAfterLaunch)) {
         delegate.onLaunchFinished = [&] {
@@ -129,7 +166,15 @@ int main(int argc, char** argv)
     UnixSignalWatcher signalWatcher;
     QObject::connect(&signalWatcher, &UnixSignalWatcher::terminationRequested, &app, &QCoreApplication::quit);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &delegate, [&delegate](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            delegate.applicationDidBecomeActive();
+    });
+    terminatingDelegate = &delegate;
+    std::atexit(terminateOnExit);
 
     delegate.applicationDidFinishLaunching();
-    return app.exec();
+    const int status = app.exec();
+    terminatingDelegate = nullptr;
+    return status;
 }
