@@ -28,6 +28,9 @@ DEBIAN_PACKAGES=(
   libglib2.0-bin x11-utils mpv mpv-mpris libbenchmark-dev
   # the clipboard benchmarks' peer
   copyq
+  # the shell: release signatures, links and mail through the desktop, autostart entries checked,
+  # an XEmbed tray for the tray screenshots
+  libsodium-dev xdg-utils desktop-file-utils trayer
   # fast reading of the clipboard history's catalog (header-only)
   rapidjson-dev
   # highlight.js

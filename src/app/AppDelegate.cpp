@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 
+#include "AboutPane.h"
 #include "IslandPlatform.h"
 #include "LaunchPolicy.h"
 #include "PanelNeighbourWiring.h"
@@ -29,8 +30,10 @@
 #include "platform/PermissionProbe.h"
 #include "platform/Scheduler.h"
 #include "platform/StatusItem.h"
+#include "platform/linux/XdgDefaultApplications.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QPointer>
 
 AppDelegate::AppDelegate(AppContainer::Environment containerEnvironment, Platform platform, QObject* parent)
@@ -38,7 +41,10 @@ AppDelegate::AppDelegate(AppContainer::Environment containerEnvironment, Platfor
     , m_platform(std::move(platform))
     , m_container(std::make_unique<AppContainer>(containerEnvironment))
     , m_onboardingLaunchSink(std::make_unique<PermissionsOnboardingLaunchSink>(m_container->scheduler()))
+    , m_pasteboard(containerEnvironment.pasteboard)
 {
+    if (!m_platform.openUrl)
+        m_platform.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 }
 
 AppDelegate::~AppDelegate()
@@ -380,6 +386,18 @@ void AppDelegate::configureStatusItem()
     // 1. The settings window, bound for every later settings request.
     m_settingsWindowController = std::make_unique<SettingsWindowController>(*m_container);
     SettingsPresenter::bind(m_settingsWindowController.get());
+    m_defaultApplications = std::make_unique<XdgDefaultApplications>();
+    m_aboutPane = std::make_unique<AboutPane>(AboutPane::Dependencies{
+        AboutSupport::fromBuild(), QCoreApplication::applicationVersion(), QStringLiteral(KALVOR_BUILD_VERSION),
+        *m_defaultApplications, m_pasteboard, m_platform.openUrl});
+    m_settingsWindowController->sectionText = [this](const QString& section) {
+        if (section == QStringLiteral("about"))
+            return m_aboutPane->text();
+        return QStringLiteral("Kalvor Settings\n\nThe settings panes open here (%1).").arg(section);
+    };
+    m_settingsWindowController->sectionActions = [this](const QString& section) {
+        return section == QStringLiteral("about") ? m_aboutPane->actions() : QList<PlainShellWindow::Action>{};
+    };
     // 2.-3. The item and its icon for the current update state.
     m_statusItem = std::move(item);
     applyStatusItemUpdateCue(m_container->updateAvailability()->hasAvailableUpdate());

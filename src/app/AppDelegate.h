@@ -8,12 +8,16 @@
 #include <QHash>
 #include <QObject>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class ActiveWindowTracker;
+class AboutPane;
 class AppUpdateController;
+class DefaultApplicationLookup;
+class Pasteboard;
 class ApplicationActivation;
 class MouseDownSource;
 class NotchPanelController;
@@ -51,6 +55,8 @@ public:
         std::function<std::unique_ptr<Updater>()> makeUpdater = nullptr;
         // Ends the process through the normal quit; none: QCoreApplication::quit.
         std::function<void()> requestQuit = nullptr;
+        // Opens a web or mail address with the desktop's handler; none: QDesktopServices.
+        std::function<bool(const QUrl&)> openUrl = nullptr;
     };
 
     // Steps of services that join the runtime through their own work (global shortcuts, Live
@@ -98,6 +104,7 @@ public:
     NotchPanelController* panelController() const { return m_panelController.get(); }
     PermissionsOnboardingController* permissionsOnboarding() const { return m_permissionsOnboarding.get(); }
     SettingsWindowController* settingsWindowController() const { return m_settingsWindowController.get(); }
+    AboutPane* aboutPane() const { return m_aboutPane.get(); }
     // The update driver, created on first use.
     AppUpdateController& appUpdates();
     // The regression channel while it is installed (KALVOR_REGRESSION_CONTROL is "1").
@@ -169,6 +176,9 @@ private:
     std::unique_ptr<ReminderPillPresenter> m_reminderPresenter;
     std::unique_ptr<PermissionsOnboardingController> m_permissionsOnboarding;
     std::unique_ptr<SettingsWindowController> m_settingsWindowController;
+    Pasteboard* m_pasteboard = nullptr;
+    std::unique_ptr<DefaultApplicationLookup> m_defaultApplications;
+    std::unique_ptr<AboutPane> m_aboutPane;
     std::unique_ptr<AppUpdateController> m_appUpdates;
 
     // Tray.

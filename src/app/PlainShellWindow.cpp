@@ -1,6 +1,8 @@
 #include "PlainShellWindow.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -11,7 +13,7 @@ PlainShellWindow::PlainShellWindow(QString title)
 
 PlainShellWindow::~PlainShellWindow() = default;
 
-void PlainShellWindow::show(const QString& text)
+void PlainShellWindow::show(const QString& text, const QList<Action>& actions)
 {
     if (!m_window) {
         m_window = std::make_unique<QWidget>();
@@ -22,9 +24,20 @@ void PlainShellWindow::show(const QString& text)
         m_text->setWordWrap(true);
         m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         layout->addWidget(m_text);
+        layout->addStretch();
         m_window->resize(460, 260);
     }
     m_text->setText(text);
+    delete m_buttons;
+    m_buttons = new QWidget(m_window.get());
+    auto* row = new QHBoxLayout(m_buttons);
+    for (const Action& action : actions) {
+        auto* button = new QPushButton(action.label, m_buttons);
+        QObject::connect(button, &QPushButton::clicked, m_buttons, action.run);
+        row->addWidget(button);
+    }
+    row->addStretch();
+    m_window->layout()->addWidget(m_buttons);
     m_window->show();
     bringToFront();
 }

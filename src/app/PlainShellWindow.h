@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -13,7 +15,12 @@ public:
     explicit PlainShellWindow(QString title);
     ~PlainShellWindow();
 
-    void show(const QString& text);
+    struct Action {
+        QString label;
+        std::function<void()> run;
+    };
+    // Shows `text` with a row of buttons for `actions` (replacing the previous ones).
+    void show(const QString& text, const QList<Action>& actions = {});
     void setText(const QString& text);
     // Raises the window and gives it the keyboard.
     void bringToFront();
@@ -25,4 +32,5 @@ private:
     QString m_title;
     std::unique_ptr<QWidget> m_window;
     QLabel* m_text = nullptr;
+    QWidget* m_buttons = nullptr;
 };

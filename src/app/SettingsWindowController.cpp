@@ -19,7 +19,7 @@ void SettingsWindowController::open(const std::optional<QString>& section)
     if (section)
         m_section = *section;
     const QString text = sectionText ? sectionText(m_section) : QStringLiteral("Settings: %1").arg(m_section);
-    m_window.show(text);
+    m_window.show(text, sectionActions ? sectionActions(m_section) : QList<PlainShellWindow::Action>{});
 }
 
 void SettingsPresenter::bind(SettingsWindowController* controller)

@@ -20,8 +20,9 @@ public:
     bool isVisible() const { return m_window.isVisible(); }
     QWidget* window() const { return m_window.widget(); }
 
-    // The text of a section ("general", "about", ...); the about section shows the version.
+    // The text and buttons of a section ("general", "about", ...).
     std::function<QString(const QString& section)> sectionText;
+    std::function<QList<PlainShellWindow::Action>(const QString& section)> sectionActions;
 
 private:
     AppContainer& m_container;

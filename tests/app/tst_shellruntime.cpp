@@ -1,3 +1,4 @@
+#include "app/AboutPane.h"
 #include "app/AppDelegate.h"
 #include "app/IslandPlatform.h"
 #include "app/LaunchPolicy.h"
@@ -12,6 +13,7 @@
 #include "features/updates/AppUpdateController.h"
 #include "features/updates/StatusMenuTrackingPolicy.h"
 #include "features/updates/UpdateAvailabilityStore.h"
+#include "platform/PasteboardTypes.h"
 #include "platform/fake/FakeActiveWindowTracker.h"
 #include "platform/fake/FakeApplicationActivation.h"
 #include "platform/fake/FakeApplicationTracker.h"
@@ -25,9 +27,9 @@
 #include "platform/fake/FakeScreenSource.h"
 #include "platform/fake/FakeStatusItem.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
-#include "platform/PasteboardTypes.h"
-#include "support/LogCapture.h"
 #include "platform/fake/VirtualTime.h"
+#include "platform/linux/XdgDefaultApplications.h"
+#include "support/LogCapture.h"
 
 #include <QPointer>
 #include <QTemporaryDir>
@@ -144,13 +146,11 @@ private slots:
         const QStringList head{"warmUpHighlighting", "applyOpenAtLogin", "createPanelController", "bindReminders",
                                "wireHover", "wireShortcuts", "startClipboardCapture", "startCalendar"};
         QTest::newRow("setup done") << true << false
-                                    << head + QStringList{"startHover", "registerDefaultShortcut", "startReminders",
-                                                          "configureStatusItem", "installDismissalMonitors"};
+                                    << head + QStringList{"startHover", "registerDefaultShortcut", "startReminders", "configureStatusItem", "installDismissalMonitors"};
         QTest::newRow("setup needed") << false << false
                                       << QStringList{"configureStatusItem"} + head + QStringList{"stopReminders"};
         QTest::newRow("regression channel") << true << true
-                                            << head + QStringList{"registerDefaultShortcut", "stopReminders",
-                                                                  "configureStatusItem"};
+                                            << head + QStringList{"registerDefaultShortcut", "stopReminders", "configureStatusItem"};
     }
     void runtimeStartRunsItsStepsInOrder()
     {
@@ -484,6 +484,57 @@ private slots:
         // A second request (the signal after the tray's quit) runs nothing again.
         shell.delegate->applicationWillTerminate();
         QCOMPARE(shell.delegate->runtimeTrace().count("terminate"), 1);
+    }
+
+    // --- About ---------------------------------------------------------------------------------
+
+    void contactSupportOpensAKnownMailClientOrCopiesTheDraft_data()
+    {
+        QTest::addColumn<QString>("handler"); // empty: none set
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("Evolution") << "org.gnome.Evolution.desktop"
+                                   << "mail";
+        QTest::newRow("a browser") << "firefox-esr.desktop"
+                                   << "copied";
+        QTest::newRow("none") << ""
+                              << "copied";
+    }
+    void contactSupportOpensAKnownMailClientOrCopiesTheDraft()
+    {
+        QFETCH(QString, handler);
+        QFETCH(QString, outcome);
+        QTemporaryDir xdg;
+        if (!handler.isEmpty()) {
+            QDir().mkpath(xdg.path() + "/applications");
+            QFile list(xdg.path() + "/mimeapps.list");
+            QVERIFY(list.open(QIODevice::WriteOnly));
+            list.write("[Default Applications]\nx-scheme-handler/mailto=" + handler.toUtf8() + "\n");
+            QFile desktop(xdg.path() + "/applications/" + handler);
+            QVERIFY(desktop.open(QIODevice::WriteOnly));
+        }
+        const XdgDefaultApplications handlers({xdg.path() + "/mimeapps.list"}, {xdg.path() + "/applications"});
+        FakePasteboard pasteboard;
+        QList<QUrl> opened;
+        AboutPane pane({AboutSupport::links("https://example.org", "", "", "help@example.org"), "1.4", "", handlers,
+                        &pasteboard, [&](const QUrl& url) {
+                            opened.append(url);
+                            return true;
+                        }});
+        QStringList labels;
+        for (const PlainShellWindow::Action& action : pane.actions())
+            labels.append(action.label);
+        QCOMPARE(labels, (QStringList{"Website", "Privacy", "Support", "Contact Support"}));
+        QVERIFY(pane.text().contains(QStringLiteral("Version 1.4")));
+        const qint64 changes = pasteboard.changeCount();
+        QCOMPARE(pane.contactSupport(), outcome);
+        if (outcome == "mail") {
+            QCOMPARE(opened.size(), 1);
+            QCOMPARE(opened.first().scheme(), QStringLiteral("mailto"));
+            QCOMPARE(pasteboard.changeCount(), changes);
+        } else {
+            QVERIFY(opened.isEmpty());
+            QVERIFY(pasteboard.changeCount() > changes);
+        }
     }
 
     // --- The container --------------------------------------------------------------------------

@@ -144,12 +144,18 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("value");
-        QTest::newRow("plain") << "/usr/bin/kalvor" << "/usr/bin/kalvor";
-        QTest::newRow("space") << "/opt/my apps/kalvor" << "\"/opt/my apps/kalvor\"";
-        QTest::newRow("quote") << "/a\"b/kalvor" << "\"/a\\\\\"b/kalvor\"";
-        QTest::newRow("backslash") << "/a\\b/kalvor" << "\"/a\\\\\\\\b/kalvor\"";
-        QTest::newRow("dollar") << "/a$b/kalvor" << "\"/a\\\\$b/kalvor\"";
-        QTest::newRow("percent") << "/100%/kalvor" << "/100%%/kalvor";
+        QTest::newRow("plain") << "/usr/bin/kalvor"
+                               << "/usr/bin/kalvor";
+        QTest::newRow("space") << "/opt/my apps/kalvor"
+                               << "\"/opt/my apps/kalvor\"";
+        QTest::newRow("quote") << "/a\"b/kalvor"
+                               << "\"/a\\\\\"b/kalvor\"";
+        QTest::newRow("backslash") << "/a\\b/kalvor"
+                                   << "\"/a\\\\\\\\b/kalvor\"";
+        QTest::newRow("dollar") << "/a$b/kalvor"
+                                << "\"/a\\\\$b/kalvor\"";
+        QTest::newRow("percent") << "/100%/kalvor"
+                                 << "/100%%/kalvor";
     }
     void execValueRoundTrips()
     {

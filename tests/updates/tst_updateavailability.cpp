@@ -38,14 +38,22 @@ private slots:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<int>("order");
-        QTest::newRow("digit runs by value") << "1.10" << "1.9" << 1;
-        QTest::newRow("longer with equal prefix") << "1.2.0" << "1.2" << 1;
-        QTest::newRow("equal") << "1.2" << "1.2" << 0;
-        QTest::newRow("leading zeros") << "1.02" << "1.2" << 0;
-        QTest::newRow("beyond 64 bits") << "1.99999999999999999999999" << "1.99999999999999999999998" << 1;
-        QTest::newRow("case-sensitive") << "1.0b" << "1.0B" << 1;
-        QTest::newRow("letters one by one") << "1.0a" << "1.0b" << -1;
-        QTest::newRow("empty") << "" << "0" << -1;
+        QTest::newRow("digit runs by value") << "1.10"
+                                             << "1.9" << 1;
+        QTest::newRow("longer with equal prefix") << "1.2.0"
+                                                  << "1.2" << 1;
+        QTest::newRow("equal") << "1.2"
+                               << "1.2" << 0;
+        QTest::newRow("leading zeros") << "1.02"
+                                       << "1.2" << 0;
+        QTest::newRow("beyond 64 bits") << "1.99999999999999999999999"
+                                        << "1.99999999999999999999998" << 1;
+        QTest::newRow("case-sensitive") << "1.0b"
+                                        << "1.0B" << 1;
+        QTest::newRow("letters one by one") << "1.0a"
+                                            << "1.0b" << -1;
+        QTest::newRow("empty") << ""
+                               << "0" << -1;
     }
     void versionOrder()
     {
@@ -62,12 +70,24 @@ private slots:
         QTest::addColumn<QString>("noted");
         QTest::addColumn<QString>("available"); // empty: none
         QTest::addColumn<int>("changes");
-        QTest::newRow("blanks trimmed") << "1.4" << "  1.5\n" << "1.5" << 1;
-        QTest::newRow("all blank") << "1.4" << " \t" << "" << 0;
-        QTest::newRow("same as running") << "1.4" << "1.4" << "" << 0;
-        QTest::newRow("patch newer") << "1.4" << "1.4.1" << "1.4.1" << 1;
-        QTest::newRow("1.10 after 1.9") << "1.9" << "1.10" << "1.10" << 1;
-        QTest::newRow("running unknown") << "<none>" << "0.1" << "0.1" << 1;
+        QTest::newRow("blanks trimmed") << "1.4"
+                                        << "  1.5\n"
+                                        << "1.5" << 1;
+        QTest::newRow("all blank") << "1.4"
+                                   << " \t"
+                                   << "" << 0;
+        QTest::newRow("same as running") << "1.4"
+                                         << "1.4"
+                                         << "" << 0;
+        QTest::newRow("patch newer") << "1.4"
+                                     << "1.4.1"
+                                     << "1.4.1" << 1;
+        QTest::newRow("1.10 after 1.9") << "1.9"
+                                        << "1.10"
+                                        << "1.10" << 1;
+        QTest::newRow("running unknown") << "<none>"
+                                         << "0.1"
+                                         << "0.1" << 1;
     }
     void noting()
     {
@@ -133,9 +153,15 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("running");
         QTest::addColumn<QString>("restored");
-        QTest::newRow("still newer") << " 1.5 " << "1.4" << "1.5";
-        QTest::newRow("caught up") << "1.5" << "1.5" << "";
-        QTest::newRow("blank") << "  " << "1.5" << "";
+        QTest::newRow("still newer") << " 1.5 "
+                                     << "1.4"
+                                     << "1.5";
+        QTest::newRow("caught up") << "1.5"
+                                   << "1.5"
+                                   << "";
+        QTest::newRow("blank") << "  "
+                               << "1.5"
+                               << "";
     }
     void relaunchKeepsTheCueUntilTheAppCatchesUp()
     {
@@ -178,9 +204,18 @@ private slots:
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QString>("subtitle");
         QTest::addColumn<QString>("button");
-        QTest::newRow("none") << "" << "Check for Updates…" << "" << "Check for Updates";
-        QTest::newRow("blank") << " \n" << "Check for Updates…" << "" << "Check for Updates";
-        QTest::newRow("known") << " 2.0 " << "Update Available…" << "Version 2.0 is available" << "Update Now";
+        QTest::newRow("none") << ""
+                              << "Check for Updates…"
+                              << ""
+                              << "Check for Updates";
+        QTest::newRow("blank") << " \n"
+                               << "Check for Updates…"
+                               << ""
+                               << "Check for Updates";
+        QTest::newRow("known") << " 2.0 "
+                               << "Update Available…"
+                               << "Version 2.0 is available"
+                               << "Update Now";
     }
     void texts()
     {
