@@ -7,6 +7,10 @@
 #include "features/regression/RegressionFolders.h"
 
 #include "UpdateStripBridge.h"
+#include "UpdateWindow.h"
+#include "features/updates/AppUpdateConfig.h"
+#include "features/updates/PackageSignature.h"
+#include "features/updates/StatusItemUpdateCue.h"
 #include "features/updates/UpdateAvailabilityStore.h"
 #include "platform/AppFolder.h"
 #include "platform/linux/DesktopApplicationActivation.h"
@@ -32,10 +36,12 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <cstdlib>
 #include <memory>
@@ -76,6 +82,8 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Kalvor"));
     QApplication::setApplicationVersion(QStringLiteral(KALVOR_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("kalvor"));
+    // Kalvor's own icon, drawn here: the tray's drawing without the update dot.
+    QApplication::setWindowIcon(StatusItemUpdateCue::icon(false));
     QApplication::setQuitOnLastWindowClosed(false);
 
     QCommandLineParser parser;
@@ -154,6 +162,21 @@ int main(int argc, char** argv)
     AppDelegate::Platform platform{ProcessEnvironment::shared(), activation, permissions, &island};
     platform.makeStatusItem = [] { return std::make_unique<QtStatusItem>(); };
     platform.mouseDowns = &mouseDowns;
+    // Updates: only a build with a feed checks; packages are verified against the build's key.
+    UpdateWindow updateWindow;
+    const AppUpdateConfig updateConfig = AppUpdateConfig::fromBuild();
+    platform.makeUpdater = [&]() -> std::unique_ptr<Updater> {
+        if (!updateConfig.hasFeed())
+            return nullptr;
+        auto updater = std::make_unique<AppcastUpdater>(AppcastUpdater::Options{
+            updateConfig.feedURL, PackageSignature::publicKeyFromBase64(updateConfig.publicKeyBase64),
+            QStringLiteral(KALVOR_VERSION), *preferences, QtClock::shared(), QtScheduler::shared(),
+            QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/updates"),
+            [](const QUrl& url) { return QDesktopServices::openUrl(url); },
+            [&updateWindow](const UpdateWindowState& state) { updateWindow.present(state); }});
+        updateWindow.attach(*updater);
+        return updater;
+    };
     AppDelegate delegate(containerEnvironment, platform);
     // Keyboard shortcuts, Live media and calendar and the camera join through delegate.runtimeSteps.
 

@@ -28,9 +28,15 @@ private slots:
         QTest::addColumn<QString>("shortVersion");
         QTest::addColumn<QString>("build");
         QTest::addColumn<QString>("summary");
-        QTest::newRow("both") << "2.3" << "118" << "2.3 (build 118)";
-        QTest::newRow("blank build") << "  2.3 \n" << " " << "2.3";
-        QTest::newRow("blank version") << "" << "7" << "— (build 7)";
+        QTest::newRow("both") << "2.3"
+                              << "118"
+                              << "2.3 (build 118)";
+        QTest::newRow("blank build") << "  2.3 \n"
+                                     << " "
+                                     << "2.3";
+        QTest::newRow("blank version") << ""
+                                       << "7"
+                                       << "— (build 7)";
     }
     void versionSummary()
     {
