@@ -284,6 +284,30 @@ private slots:
         QVERIFY2(onDisk(marker), qPrintable(log()));
     }
 
+    // The X server going away (logout) ends the process from inside the toolkit; pending clips are
+    // written first all the same.
+    void brokenXConnectionFlushesPendingClips()
+    {
+        QProcess server;
+        server.setProcessChannelMode(QProcess::SeparateChannels);
+        server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        QVERIFY(server.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 20000);
+        const QString display = u':' + QString::fromLatin1(server.readLine().trimmed());
+        const QByteArray previous = qgetenv("DISPLAY");
+        qputenv("DISPLAY", display.toLatin1());
+        startApp(/*regression*/ false);
+        const QByteArray marker = "x-gone-" + QByteArray::number(QDateTime::currentMSecsSinceEpoch());
+        QVERIFY(copyWithXclip(marker));
+        qputenv("DISPLAY", previous);
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("Captured clipboard item"), 20000);
+        server.terminate();
+        QVERIFY(server.waitForFinished(10000));
+        QVERIFY(m_app.waitForFinished(20000));
+        QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(onDisk(marker), qPrintable(log()));
+    }
+
     void runsOnWithoutATrayHost()
     {
         QDBusConnection::sessionBus().unregisterService("org.kde.StatusNotifierWatcher");

@@ -10,7 +10,8 @@ BoundedDownload::BoundedDownload(QNetworkAccessManager& network, Request request
     , m_request(std::move(request))
 {
     if (!Appcast::isAllowedURL(m_request.url)) {
-        QMetaObject::invokeMethod(this, [this] { finish(QStringLiteral("the address is not https")); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { finish(QStringLiteral("the address is not https")); }, Qt::QueuedConnection);
         return;
     }
     QNetworkRequest get(m_request.url);
