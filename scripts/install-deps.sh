@@ -32,6 +32,9 @@ DEBIAN_PACKAGES=(
   x11-xserver-utils
   # the clipboard benchmarks' peer
   copyq
+  # the shell: release signatures, links and mail through the desktop, autostart entries checked,
+  # an XEmbed tray for the tray screenshots
+  libsodium-dev xdg-utils desktop-file-utils trayer
   # fast reading of the clipboard history's catalog (header-only)
   rapidjson-dev
   # highlight.js

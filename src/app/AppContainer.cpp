@@ -9,6 +9,7 @@
 #include "features/clipboard/capture/ClipboardSourceAppTracker.h"
 #include "features/clipboard/persistence/ClipboardPagedHistoryPersistence.h"
 #include "features/clipboard/store/ClipboardStore.h"
+#include "features/launch/OpenAtLoginService.h"
 #include "features/media/AudioOutputService.h"
 #include "features/media/LiveActivityStore.h"
 #include "features/media/MediaCoordinator.h"
@@ -26,6 +27,7 @@
 #include "features/tasks/QuickTaskFilePersistence.h"
 #include "features/tasks/QuickTaskReminderCoordinator.h"
 #include "features/tasks/QuickTaskStore.h"
+#include "features/updates/UpdateAvailabilityStore.h"
 #include "platform/AppFolder.h"
 #include "platform/Clock.h"
 #include "platform/KeyValueStore.h"
@@ -33,6 +35,9 @@
 #include "platform/linux/ICalendarFileStore.h"
 #include "platform/linux/ProcessEnvironment.h"
 #include "platform/linux/QtFolderWatch.h"
+#include "platform/linux/XdgAutostartLoginItem.h"
+
+#include <QCoreApplication>
 
 AppContainer::AppContainer(Environment environment, QObject* parent)
     : QObject(parent)
@@ -142,6 +147,26 @@ AppContainer::AppContainer(Environment environment, QObject* parent)
         if (const auto days = QuickTaskStore::autoArchiveDaysFromSetting(m_settings->autoArchiveCompletedTasksAfterDays()))
             m_quickTaskStore->list().updateAutoArchivePolicy(*days, m_clock.now());
     });
+
+    // 19. The update cue, restored from the preferences (dropped when this version caught up).
+    m_updateAvailability = std::make_unique<UpdateAvailabilityStore>(m_userDefaults, environment.currentShortVersion);
+
+    // 20. Open at login.
+    LoginItem* loginItem = environment.loginItem;
+    if (!loginItem) {
+        m_ownLoginItem = std::make_unique<XdgAutostartLoginItem>(autostartFolder(process), QStringLiteral("kalvor"),
+                                                                 QCoreApplication::applicationFilePath());
+        loginItem = m_ownLoginItem.get();
+    }
+    m_openAtLoginService = std::make_unique<OpenAtLoginService>(*loginItem);
+}
+
+QString AppContainer::autostartFolder(const ::Environment& process)
+{
+    // A fixture of the regression channel must never change the user's login items.
+    if (RegressionFolders::isEnabled(process))
+        return RegressionFolders::fromEnvironment(process).scratchDirectory + QStringLiteral("/autostart");
+    return XdgAutostartLoginItem::defaultFolder();
 }
 
 AppContainer::~AppContainer()
@@ -174,6 +199,36 @@ void AppContainer::setNotchPanel(QObject* panel)
 {
     m_notchPanel = panel;
     emit notchPanelChanged();
+}
+
+void AppContainer::setOpenPermissionsOnboarding(std::function<void()> hook)
+{
+    m_openPermissionsOnboarding = std::move(hook);
+    emit openPermissionsOnboardingChanged();
+}
+
+void AppContainer::setSuspendInteractiveMonitors(std::function<void()> hook)
+{
+    m_suspendInteractiveMonitors = std::move(hook);
+    emit suspendInteractiveMonitorsChanged();
+}
+
+void AppContainer::setResumeInteractiveMonitors(std::function<void()> hook)
+{
+    m_resumeInteractiveMonitors = std::move(hook);
+    emit resumeInteractiveMonitorsChanged();
+}
+
+void AppContainer::setCheckForUpdates(std::function<void()> hook)
+{
+    m_checkForUpdates = std::move(hook);
+    emit checkForUpdatesChanged();
+}
+
+void AppContainer::setCanCheckForUpdates(std::function<bool()> hook)
+{
+    m_canCheckForUpdates = std::move(hook);
+    emit canCheckForUpdatesChanged();
 }
 
 void AppContainer::flushPendingSaves(int msecs)

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ApplicationTracker;
 class CalendarCoordinator;
@@ -40,10 +41,13 @@ class GlobalHotKeys;
 class KeyboardShortcutManager;
 class KeyTapSource;
 class KeyValueStore;
+class LoginItem;
 class MouseProximityMonitor;
 class PermissionAccess;
 class PermissionProbe;
 class PermissionsOnboardingDiagnostics;
+class OpenAtLoginService;
+class UpdateAvailabilityStore;
 class PointerSource;
 class Scheduler;
 class ScreenSource;
@@ -67,7 +71,15 @@ class AppContainer : public QObject {
     Q_PROPERTY(LiveActivityStore* liveActivities READ liveActivities CONSTANT)
     Q_PROPERTY(CalendarCoordinator* calendarCoordinator READ calendarCoordinator CONSTANT)
     Q_PROPERTY(MediaCoordinator* mediaCoordinator READ mediaCoordinator CONSTANT)
+    Q_MOC_INCLUDE("features/updates/UpdateAvailabilityStore.h")
+    Q_PROPERTY(UpdateAvailabilityStore* updateAvailability READ updateAvailability CONSTANT)
     Q_PROPERTY(QObject* notchPanel READ notchPanel WRITE setNotchPanel NOTIFY notchPanelChanged)
+    // Whether each hook is installed; every assignment of a hook notifies, also with the same one.
+    Q_PROPERTY(bool hasOpenPermissionsOnboarding READ hasOpenPermissionsOnboarding NOTIFY openPermissionsOnboardingChanged)
+    Q_PROPERTY(bool hasSuspendInteractiveMonitors READ hasSuspendInteractiveMonitors NOTIFY suspendInteractiveMonitorsChanged)
+    Q_PROPERTY(bool hasResumeInteractiveMonitors READ hasResumeInteractiveMonitors NOTIFY resumeInteractiveMonitorsChanged)
+    Q_PROPERTY(bool hasCheckForUpdates READ hasCheckForUpdates NOTIFY checkForUpdatesChanged)
+    Q_PROPERTY(bool hasCanCheckForUpdates READ hasCanCheckForUpdates NOTIFY canCheckForUpdatesChanged)
 
 public:
     struct Environment {
@@ -108,6 +120,11 @@ public:
         AudioOutputDevice* audioOutput = nullptr;
         // Pixels per point of the primary screen, for the artwork and icons the media service makes.
         double devicePixelRatio = 1;
+        // Where open at login is recorded; none: the XDG autostart folder (inside the regression
+        // scratch folder while that channel is on). Must outlive the container.
+        LoginItem* loginItem = nullptr;
+        // The running version (the update cue compares offered versions with it); none: unknown.
+        std::optional<QString> currentShortVersion = std::nullopt;
     };
 
     explicit AppContainer(Environment environment, QObject* parent = nullptr);
@@ -173,6 +190,12 @@ public:
 
     // 17. The global keyboard shortcuts: built here, started by the delegate's runtime start.
     KeyboardShortcutManager* keyboardShortcutManager() const { return m_keyboardShortcutManager.get(); }
+    // 19. What is known about a newer version (the tray cue and the island's update strip).
+    UpdateAvailabilityStore* updateAvailability() const { return m_updateAvailability.get(); }
+    // 20. Open at login over the desktop's login item.
+    OpenAtLoginService& openAtLoginService() const { return *m_openAtLoginService; }
+    // The autostart folder a container uses when it is given no login item.
+    static QString autostartFolder(const ::Environment& process);
 
     // Reminders only once the permissions setup is done and not pending again.
     bool allowsTaskReminders() const;
@@ -181,19 +204,23 @@ public:
     QObject* notchPanel() const { return m_notchPanel.data(); }
     void setNotchPanel(QObject* panel);
 
-    // Hooks installed by the delegate.
-    std::function<void()> openPermissionsOnboarding;
-    std::function<void()> suspendInteractiveMonitors;
-    std::function<void()> resumeInteractiveMonitors;
-    std::function<void()> checkForUpdates;
-    std::function<bool()> canCheckForUpdates;
-
-    void callCheckForUpdates() const
-    {
-        if (checkForUpdates)
-            checkForUpdates();
-    }
-    bool callCanCheckForUpdates() const { return canCheckForUpdates ? canCheckForUpdates() : false; }
+    // Hooks installed by the delegate, read at the moment of use; one never installed does
+    // nothing (a query answers false). Installing again replaces the previous one.
+    void setOpenPermissionsOnboarding(std::function<void()> hook);
+    void setSuspendInteractiveMonitors(std::function<void()> hook);
+    void setResumeInteractiveMonitors(std::function<void()> hook);
+    void setCheckForUpdates(std::function<void()> hook);
+    void setCanCheckForUpdates(std::function<bool()> hook);
+    bool hasOpenPermissionsOnboarding() const { return bool(m_openPermissionsOnboarding); }
+    bool hasSuspendInteractiveMonitors() const { return bool(m_suspendInteractiveMonitors); }
+    bool hasResumeInteractiveMonitors() const { return bool(m_resumeInteractiveMonitors); }
+    bool hasCheckForUpdates() const { return bool(m_checkForUpdates); }
+    bool hasCanCheckForUpdates() const { return bool(m_canCheckForUpdates); }
+    Q_INVOKABLE void callOpenPermissionsOnboarding() const { callHook(m_openPermissionsOnboarding); }
+    Q_INVOKABLE void callSuspendInteractiveMonitors() const { callHook(m_suspendInteractiveMonitors); }
+    Q_INVOKABLE void callResumeInteractiveMonitors() const { callHook(m_resumeInteractiveMonitors); }
+    Q_INVOKABLE void callCheckForUpdates() const { callHook(m_checkForUpdates); }
+    Q_INVOKABLE bool callCanCheckForUpdates() const { return m_canCheckForUpdates ? m_canCheckForUpdates() : false; }
 
     // Waits (bounded) for pending saves of every store; called when the application quits.
     void flushPendingSaves(int msecs);
@@ -203,6 +230,11 @@ public:
 
 signals:
     void notchPanelChanged();
+    void openPermissionsOnboardingChanged();
+    void suspendInteractiveMonitorsChanged();
+    void resumeInteractiveMonitorsChanged();
+    void checkForUpdatesChanged();
+    void canCheckForUpdatesChanged();
 
 private:
     KeyValueStore& m_userDefaults;
@@ -233,5 +265,19 @@ private:
     std::unique_ptr<AudioOutputService> m_audioOutputService;
     std::unique_ptr<NowPlayingSystemObserver> m_nowPlayingSystemObserver;
     std::unique_ptr<MediaCoordinator> m_mediaCoordinator;
+    std::unique_ptr<UpdateAvailabilityStore> m_updateAvailability;
+    std::unique_ptr<LoginItem> m_ownLoginItem;
+    std::unique_ptr<OpenAtLoginService> m_openAtLoginService;
     QPointer<QObject> m_notchPanel;
+    std::function<void()> m_openPermissionsOnboarding;
+    std::function<void()> m_suspendInteractiveMonitors;
+    std::function<void()> m_resumeInteractiveMonitors;
+    std::function<void()> m_checkForUpdates;
+    std::function<bool()> m_canCheckForUpdates;
+
+    static void callHook(const std::function<void()>& hook)
+    {
+        if (hook)
+            hook();
+    }
 };

@@ -13,6 +13,12 @@
 #include "features/settings/SettingsWindowController.h"
 #include "features/tasks/QuickTaskStore.h"
 
+#include "UpdateStripBridge.h"
+#include "UpdateWindow.h"
+#include "features/updates/AppUpdateConfig.h"
+#include "features/updates/PackageSignature.h"
+#include "features/updates/StatusItemUpdateCue.h"
+#include "features/updates/UpdateAvailabilityStore.h"
 #include "platform/AppFolder.h"
 #include "platform/linux/DesktopApplicationActivation.h"
 #include "platform/linux/DesktopReduceMotionSetting.h"
@@ -24,6 +30,7 @@
 #include "platform/linux/QtHttpFetcher.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/QtScreenSource.h"
+#include "platform/linux/QtStatusItem.h"
 #include "platform/linux/QtWindowKeyTapSource.h"
 #include "platform/linux/SettingsFileStore.h"
 #include "platform/linux/UnixSignalWatcher.h"
@@ -31,8 +38,10 @@
 #include "platform/linux/x11/QuickPanelWindow.h"
 #include "platform/linux/x11/X11ActiveWindowTracker.h"
 #include "platform/linux/x11/X11ApplicationTracker.h"
+#include "platform/linux/x11/X11Connection.h"
 #include "platform/linux/x11/X11GlobalHotKeys.h"
 #include "platform/linux/x11/X11KeyTapSource.h"
+#include "platform/linux/x11/X11MouseDownSource.h"
 #include "platform/linux/x11/X11Pasteboard.h"
 #include "platform/linux/x11/X11PermissionProbe.h"
 #include "platform/linux/x11/X11PointerSource.h"
@@ -43,6 +52,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QQmlEngine>
@@ -50,8 +60,25 @@
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTextStream>
+#include <cstdlib>
 #include <memory>
+
+namespace {
+// When the X connection breaks (the session ends at logout, the server dies), the toolkit ends the
+// process with exit() from inside its event handling: no quit signal runs. The delegate's stop
+// and flush then run from here, once, before the process is gone.
+AppDelegate* terminatingDelegate = nullptr;
+
+void terminateOnExit()
+{
+    if (AppDelegate* delegate = terminatingDelegate) {
+        terminatingDelegate = nullptr;
+        delegate->applicationWillTerminate();
+    }
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -60,6 +87,12 @@ int main(int argc, char** argv)
     // The island needs global pointer and key access, which only X11 (or XWayland) gives.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // Without an X display the toolkit would abort; say why and end instead.
+    if (qgetenv("QT_QPA_PLATFORM") == "xcb" && !X11Connection::open()) {
+        QTextStream(stderr) << "kalvor: no X display can be reached (DISPLAY=\"" << qgetenv("DISPLAY")
+                            << "\"); Kalvor needs an X11 session or XWayland." << Qt::endl;
+        return 1;
+    }
     qSetMessagePattern(QStringLiteral("%{time hh:mm:ss.zzz} %{if-category}%{category}: %{endif}%{message}"));
     if (SceneGraphBackendPolicy::choose(SceneGraphBackendPolicy::probe()) == SceneGraphBackend::Software)
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
@@ -70,6 +103,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Kalvor"));
     QApplication::setOrganizationName(QStringLiteral("Kalvor"));
     QApplication::setApplicationVersion(QStringLiteral(KALVOR_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("kalvor"));
+    // Kalvor's own icon, drawn here: the tray's drawing without the update dot.
+    QApplication::setWindowIcon(StatusItemUpdateCue::icon(false));
     QApplication::setQuitOnLastWindowClosed(false);
 
     QCommandLineParser parser;
@@ -114,6 +150,7 @@ int main(int argc, char** argv)
     X11ActiveWindowTracker focus;
     X11ApplicationTracker applications;
     X11WindowListSource windowList;
+    X11MouseDownSource mouseDowns(pointer);
     DesktopReduceMotionSetting reduceMotion(ProcessEnvironment::shared());
     IslandPlatform island{pointer, screens, focus, &reduceMotion, [] { return std::make_unique<QuickPanelWindow>(); },
                           [&reduceMotion](NotchPanelController& controller, AppContainer& container) {
@@ -154,12 +191,16 @@ int main(int argc, char** argv)
                               syncLive();
                               QObject::connect(live, &LiveActivityStore::nowPlayingStateChanged, &window, syncLive);
                               QObject::connect(live, &LiveActivityStore::activitiesChanged, &window, syncLive);
+                              // The update strip: the version from the store, Update checks, Later dismisses.
+                              if (QQuickItem* root = window.rootItem())
+                                  UpdateStripBridge::connect(*root, container);
                           },
                           [&](const NotchGeometry& geometry, const SettingsStore& settings) {
                               return ExternalFullscreenContextDetector::topInset(
                                   geometry, NotchMetricsSettings::from(settings), applications, windowList);
                           }};
     AppContainer::Environment containerEnvironment{*preferences, QtClock::shared(), QtScheduler::shared(), QString()};
+    containerEnvironment.currentShortVersion = QStringLiteral(KALVOR_VERSION);
     containerEnvironment.pointer = &pointer;
     containerEnvironment.screens = &screens;
     // The clipboard and the PRIMARY selection (quick add reads it; no keystroke is ever sent).
@@ -189,7 +230,26 @@ int main(int argc, char** argv)
     containerEnvironment.audioOutput = &audioOutput;
     if (const QScreen* primary = QGuiApplication::primaryScreen())
         containerEnvironment.devicePixelRatio = primary->devicePixelRatio();
-    AppDelegate delegate(containerEnvironment, {ProcessEnvironment::shared(), activation, permissions, &island});
+    AppDelegate::Platform platform{ProcessEnvironment::shared(), activation, permissions, &island};
+    platform.makeStatusItem = [] { return std::make_unique<QtStatusItem>(); };
+    platform.mouseDowns = &mouseDowns;
+    // Updates: only a build with a feed checks; packages are verified against the build's key.
+    UpdateWindow updateWindow;
+    const AppUpdateConfig updateConfig = AppUpdateConfig::fromBuild();
+    platform.makeUpdater = [&]() -> std::unique_ptr<Updater> {
+        if (!updateConfig.hasFeed())
+            return nullptr;
+        auto updater = std::make_unique<AppcastUpdater>(AppcastUpdater::Options{
+            updateConfig.feedURL, PackageSignature::publicKeyFromBase64(updateConfig.publicKeyBase64),
+            QStringLiteral(KALVOR_VERSION), *preferences, QtClock::shared(), QtScheduler::shared(),
+            QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/updates"),
+            [](const QUrl& url) { return QDesktopServices::openUrl(url); },
+            [&updateWindow](const UpdateWindowState& state) { updateWindow.present(state); }});
+        updateWindow.attach(*updater);
+        return updater;
+    };
+    AppDelegate delegate(containerEnvironment, platform);
+    // Keyboard shortcuts, Live media and calendar and the camera join through delegate.runtimeSteps.
 
     // The settings window: a fixed-size, decorated window without maximise, centred on the screen
     // under the pointer.
@@ -229,6 +289,12 @@ int main(int argc, char** argv)
     UnixSignalWatcher signalWatcher;
     QObject::connect(&signalWatcher, &UnixSignalWatcher::terminationRequested, &app, &QCoreApplication::quit);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &delegate, [&delegate](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            delegate.applicationDidBecomeActive();
+    });
+    terminatingDelegate = &delegate;
+    std::atexit(terminateOnExit);
 
     delegate.applicationDidFinishLaunching();
     if (parser.isSet(openSettings) || parser.isSet(settingsSection)) {
@@ -236,5 +302,7 @@ int main(int argc, char** argv)
         QMetaObject::invokeMethod(
             &app, [section] { SettingsPresenter::openTitled(section); }, Qt::QueuedConnection);
     }
-    return app.exec();
+    const int status = app.exec();
+    terminatingDelegate = nullptr;
+    return status;
 }

@@ -4,6 +4,7 @@
 #include "platform/fake/FakeApplicationActivation.h"
 #include "platform/fake/FakeEnvironment.h"
 #include "platform/fake/FakePermissionProbe.h"
+#include "platform/fake/FakeStatusItem.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
 #include "platform/fake/VirtualTime.h"
 
@@ -88,7 +89,9 @@ private slots:
         FakeApplicationActivation activation;
         FakePermissionProbe permissions;
         permissions.granted = false; // a session without the grants keeps the setup step
-        AppDelegate delegate({defaults, time, time, data.path()}, {environment, activation, permissions});
+        AppDelegate::Platform platform{environment, activation, permissions};
+        platform.makeStatusItem = [] { return std::make_unique<FakeStatusItem>(); };
+        AppDelegate delegate({defaults, time, time, data.path()}, platform);
         QSignalSpy started(&delegate, &AppDelegate::fullRuntimeDidStart);
 
         delegate.applicationDidFinishLaunching();
@@ -144,8 +147,8 @@ private slots:
         QVERIFY(!container.callCanCheckForUpdates());
         container.callCheckForUpdates(); // not installed: nothing happens
         int first = 0, second = 0;
-        container.checkForUpdates = [&] { ++first; };
-        container.checkForUpdates = [&] { ++second; };
+        container.setCheckForUpdates([&] { ++first; });
+        container.setCheckForUpdates([&] { ++second; });
         container.callCheckForUpdates();
         QCOMPARE(first, 0);
         QCOMPARE(second, 1);
@@ -163,5 +166,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(LaunchSequenceTest)
+QTEST_MAIN(LaunchSequenceTest)
 #include "tst_launchsequence.moc"

@@ -1,0 +1,100 @@
+#include "BoundedDownload.h"
+
+#include "Appcast.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+BoundedDownload::BoundedDownload(QNetworkAccessManager& network, Request request, QObject* parent)
+    : QObject(parent)
+    , m_request(std::move(request))
+{
+    if (!Appcast::isAllowedURL(m_request.url)) {
+        QMetaObject::invokeMethod(
+            this, [this] { finish(QStringLiteral("the address is not https")); }, Qt::QueuedConnection);
+        return;
+    }
+    QNetworkRequest get(m_request.url);
+    get.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    get.setMaximumRedirectsAllowed(5);
+    get.setTransferTimeout(m_request.timeoutMs);
+    get.setRawHeader("User-Agent", "Kalvor");
+    m_reply = network.get(get);
+    connect(m_reply, &QNetworkReply::redirected, this, [this](const QUrl& target) {
+        if (Appcast::isAllowedURL(target))
+            emit m_reply->redirectAllowed();
+        else
+            finish(QStringLiteral("redirected to an address that is not https"));
+    });
+    connect(m_reply, &QNetworkReply::readyRead, this, &BoundedDownload::readAvailable);
+    connect(m_reply, &QNetworkReply::finished, this, [this] {
+        if (m_finished)
+            return;
+        readAvailable();
+        if (m_finished)
+            return;
+        if (m_reply->error() != QNetworkReply::NoError) {
+            finish(m_reply->errorString());
+            return;
+        }
+        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status != 200) {
+            finish(QStringLiteral("the server answered %1").arg(status));
+            return;
+        }
+        finish(QString());
+    });
+}
+
+BoundedDownload::~BoundedDownload()
+{
+    cancel();
+}
+
+void BoundedDownload::cancel()
+{
+    m_finished = true;
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
+}
+
+void BoundedDownload::readAvailable()
+{
+    if (m_finished || !m_reply)
+        return;
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status != 0 && status != 200) {
+        finish(QStringLiteral("the server answered %1").arg(status));
+        return;
+    }
+    while (m_reply && m_reply->bytesAvailable() > 0 && !m_finished) {
+        const QByteArray piece = m_reply->read(qMin<qint64>(m_reply->bytesAvailable(), 256 * 1024));
+        m_received += piece.size();
+        if (m_received > m_request.maxBytes) {
+            finish(QStringLiteral("the answer is larger than %1 bytes").arg(m_request.maxBytes));
+            return;
+        }
+        if (m_request.piece && !m_request.piece(piece)) {
+            finish(QStringLiteral("stopped"));
+            return;
+        }
+    }
+}
+
+void BoundedDownload::finish(const QString& error)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    if (m_reply) {
+        m_reply->disconnect(this);
+        if (!m_reply->isFinished())
+            m_reply->abort();
+        m_reply->deleteLater();
+    }
+    if (m_request.done)
+        m_request.done(error);
+}

@@ -1,0 +1,338 @@
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+#include <list>
+
+// A tray host as small as the StatusNotifier protocol allows: the watcher service, which items
+// register with and which says a host is present.
+class TrayWatcher : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isHostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
+
+public:
+    bool isHostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+    QStringList items() const { return registered; }
+    QStringList registered;
+    QStringList senders;
+
+public slots:
+    void RegisterStatusNotifierItem(const QString& service, const QDBusMessage& message)
+    {
+        registered.append(service);
+        senders.append(message.service());
+    }
+    void RegisterStatusNotifierHost(const QString&) { }
+};
+
+namespace {
+struct MenuNode {
+    int id = 0;
+    QString label;
+    bool enabled = true;
+    QString type;
+};
+
+// Reads one (ia{sv}av) layout node and its children, flattened in order.
+void readLayout(const QDBusArgument& argument, QList<MenuNode>& out)
+{
+    MenuNode node;
+    QVariantMap properties;
+    argument.beginStructure();
+    argument >> node.id >> properties;
+    node.label = properties.value(QStringLiteral("label")).toString();
+    node.enabled = properties.value(QStringLiteral("enabled"), true).toBool();
+    node.type = properties.value(QStringLiteral("type")).toString();
+    if (node.id != 0)
+        out.append(node);
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QDBusVariant child;
+        argument >> child;
+        readLayout(child.variant().value<QDBusArgument>(), out);
+    }
+    argument.endArray();
+    argument.endStructure();
+}
+} // namespace
+
+// The real application in the test session: its tray item over D-Bus with its tooltip and menu,
+// the menu's entries run from the host's side, and quitting (from the menu and by signal) with
+// changes still pending leaves them on disk.
+class SessionShellTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    QProcess m_app;
+    QString m_log;
+    TrayWatcher m_watcher;
+    std::list<QProcess> m_owners;
+
+    QString log()
+    {
+        m_log += QString::fromLocal8Bit(m_app.readAll());
+        return m_log;
+    }
+
+    void startApp(bool regression)
+    {
+        m_log.clear();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", m_home.path());
+        environment.insert("XDG_DATA_HOME", m_home.path() + "/.local/share");
+        environment.insert("XDG_CONFIG_HOME", m_home.path() + "/.config");
+        environment.insert("XDG_CACHE_HOME", m_home.path() + "/.cache");
+        environment.remove("KALVOR_TEST_HOST");
+        if (regression)
+            environment.insert("KALVOR_REGRESSION_CONTROL", "1");
+        else
+            environment.remove("KALVOR_REGRESSION_CONTROL");
+        environment.insert("QT_LOGGING_RULES", "kalvor.ClipboardService.debug=true");
+        m_app.setProcessEnvironment(environment);
+        m_app.setProcessChannelMode(QProcess::MergedChannels);
+        m_app.start(QStringLiteral(KALVOR_EXECUTABLE), {});
+        QVERIFY2(m_app.waitForStarted(10000), qPrintable(m_app.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("Kalvor launched") || m_app.state() != QProcess::Running, 60000);
+        QVERIFY2(m_app.state() == QProcess::Running, qPrintable(log()));
+    }
+
+    void stopApp()
+    {
+        if (m_app.state() == QProcess::NotRunning)
+            return;
+        m_app.terminate();
+        if (!m_app.waitForFinished(20000)) {
+            m_app.kill();
+            m_app.waitForFinished();
+        }
+    }
+
+    bool copyWithXclip(const QByteArray& text)
+    {
+        QProcess& owner = m_owners.emplace_back();
+        owner.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                              QStringLiteral("-t"), QStringLiteral("UTF8_STRING"), QStringLiteral("-i")});
+        if (!owner.waitForStarted(5000))
+            return false;
+        owner.write(text);
+        owner.closeWriteChannel();
+        return true;
+    }
+
+    // Whether any file below the home folder holds `marker`.
+    bool onDisk(const QByteArray& marker) const
+    {
+        QDirIterator it(m_home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (file.size() < 64 * 1024 * 1024 && file.open(QIODevice::ReadOnly) && file.readAll().contains(marker))
+                return true;
+        }
+        return false;
+    }
+
+    QString panelState() const
+    {
+        QFile file(m_home.path() + "/.local/share/Kalvor/regression-state.json");
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll()).object().value("panelState").toString();
+    }
+
+    QVariant itemProperty(const QString& service, const QString& name)
+    {
+        QDBusMessage get = QDBusMessage::createMethodCall(service, "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get");
+        get << QStringLiteral("org.kde.StatusNotifierItem") << name;
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(get, QDBus::Block, 10000);
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            return {};
+        return reply.arguments().value(0).value<QDBusVariant>().variant();
+    }
+
+    QList<MenuNode> menu(const QString& service, const QString& path)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(service, path, "com.canonical.dbusmenu", "AboutToShow");
+        call << 0;
+        QDBusConnection::sessionBus().call(call, QDBus::Block, 10000);
+        QDBusMessage layout = QDBusMessage::createMethodCall(service, path, "com.canonical.dbusmenu", "GetLayout");
+        layout << 0 << -1 << QStringList();
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(layout, QDBus::Block, 10000);
+        QList<MenuNode> nodes;
+        if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 2)
+            readLayout(reply.arguments().at(1).value<QDBusArgument>(), nodes);
+        return nodes;
+    }
+
+    void click(const QString& service, const QString& path, int id)
+    {
+        QDBusMessage event = QDBusMessage::createMethodCall(service, path, "com.canonical.dbusmenu", "Event");
+        event << id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0)) << 0u;
+        QDBusConnection::sessionBus().call(event, QDBus::Block, 10000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        QVERIFY(bus.isConnected());
+        QVERIFY(bus.registerObject("/StatusNotifierWatcher", &m_watcher,
+                                   QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
+        QVERIFY(bus.registerService("org.kde.StatusNotifierWatcher"));
+    }
+
+    void cleanup()
+    {
+        stopApp();
+        for (QProcess& owner : m_owners) {
+            owner.kill();
+            owner.waitForFinished(5000);
+        }
+        m_owners.clear();
+    }
+
+    void cleanupTestCase()
+    {
+        QDBusConnection::sessionBus().unregisterService("org.kde.StatusNotifierWatcher");
+    }
+
+    void trayMenuOverDBusTogglesTheIslandAndQuits()
+    {
+        startApp(/*regression*/ true);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_watcher.registered.isEmpty(), 20000);
+        QString service = m_watcher.registered.last();
+        if (service.startsWith(u'/'))
+            service = m_watcher.senders.last();
+
+        const QDBusArgument toolTip = itemProperty(service, "ToolTip").value<QDBusArgument>();
+        QString icon, title, description;
+        toolTip.beginStructure();
+        toolTip >> icon;
+        toolTip.beginArray();
+        while (!toolTip.atEnd()) {
+            int width = 0, height = 0;
+            QByteArray pixels;
+            toolTip.beginStructure();
+            toolTip >> width >> height >> pixels;
+            toolTip.endStructure();
+        }
+        toolTip.endArray();
+        toolTip >> title >> description;
+        toolTip.endStructure();
+        QCOMPARE(title + description, QStringLiteral("Kalvor"));
+
+        const QString menuPath = itemProperty(service, "Menu").value<QDBusObjectPath>().path();
+        QVERIFY(!menuPath.isEmpty());
+        const QList<MenuNode> nodes = menu(service, menuPath);
+        QStringList labels;
+        for (const MenuNode& node : nodes)
+            labels.append(node.type == "separator" ? QStringLiteral("-") : node.label);
+        QCOMPARE(labels, (QStringList{"Toggle Kalvor", "Settings…", "Permissions Setup…", "-", "Check for Updates…", "-",
+                                      "About Kalvor…", "Quit Kalvor"}));
+        // With the regression channel on, this build never checks for updates.
+        QVERIFY(!nodes.at(4).enabled);
+
+        QTRY_COMPARE_WITH_TIMEOUT(panelState(), QStringLiteral("collapsed"), 20000);
+        click(service, menuPath, nodes.at(0).id);
+        QTRY_COMPARE_WITH_TIMEOUT(panelState(), QStringLiteral("expanded"), 20000);
+
+        // A clip still waiting to be written when "Quit Kalvor" runs reaches the disk.
+        const QByteArray marker = "tray-quit-" + QByteArray::number(QDateTime::currentMSecsSinceEpoch());
+        QVERIFY(copyWithXclip(marker));
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("Captured clipboard item"), 20000);
+        click(service, menuPath, nodes.at(7).id);
+        QVERIFY(m_app.waitForFinished(20000));
+        QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_app.exitCode(), 0);
+        QVERIFY2(onDisk(marker), qPrintable(log()));
+        QVERIFY2(!log().contains("AddressSanitizer") && !log().contains("runtime error"), qPrintable(log()));
+    }
+
+    void signalsFlushPendingClipsBeforeTheEnd_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << 15;
+        QTest::newRow("SIGINT") << 2;
+        QTest::newRow("SIGHUP") << 1;
+    }
+    void signalsFlushPendingClipsBeforeTheEnd()
+    {
+        QFETCH(int, signalNumber);
+        startApp(/*regression*/ false);
+        const QByteArray marker = "signal-" + QByteArray::number(signalNumber) + '-'
+                                  + QByteArray::number(QDateTime::currentMSecsSinceEpoch());
+        QVERIFY(copyWithXclip(marker));
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("Captured clipboard item"), 20000);
+        QVERIFY(::kill(pid_t(m_app.processId()), signalNumber) == 0);
+        QVERIFY(m_app.waitForFinished(20000));
+        QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(onDisk(marker), qPrintable(log()));
+    }
+
+    // The X server going away (logout) ends the process from inside the toolkit; pending clips are
+    // written first all the same.
+    void brokenXConnectionFlushesPendingClips()
+    {
+        QProcess server;
+        server.setProcessChannelMode(QProcess::SeparateChannels);
+        server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        QVERIFY(server.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 20000);
+        const QString display = u':' + QString::fromLatin1(server.readLine().trimmed());
+        const QByteArray previous = qgetenv("DISPLAY");
+        qputenv("DISPLAY", display.toLatin1());
+        startApp(/*regression*/ false);
+        const QByteArray marker = "x-gone-" + QByteArray::number(QDateTime::currentMSecsSinceEpoch());
+        QVERIFY(copyWithXclip(marker));
+        qputenv("DISPLAY", previous);
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("Captured clipboard item"), 20000);
+        server.terminate();
+        QVERIFY(server.waitForFinished(10000));
+        QVERIFY(m_app.waitForFinished(20000));
+        QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(onDisk(marker), qPrintable(log()));
+    }
+
+    void runsOnWithoutATrayHost()
+    {
+        QDBusConnection::sessionBus().unregisterService("org.kde.StatusNotifierWatcher");
+        startApp(/*regression*/ true);
+        QTest::qWait(1000);
+        QVERIFY2(m_app.state() == QProcess::Running, qPrintable(log()));
+        QVERIFY(QDBusConnection::sessionBus().registerService("org.kde.StatusNotifierWatcher"));
+    }
+
+    void noDisplayEndsWithOneSentence()
+    {
+        QProcess app;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", ":987");
+        environment.insert("HOME", m_home.path());
+        app.setProcessEnvironment(environment);
+        app.setProcessChannelMode(QProcess::MergedChannels);
+        app.start(QStringLiteral(KALVOR_EXECUTABLE), {});
+        QVERIFY(app.waitForFinished(20000));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 1);
+        const QString output = QString::fromLocal8Bit(app.readAll());
+        QVERIFY2(output.contains("no X display can be reached"), qPrintable(output));
+    }
+};
+
+QTEST_GUILESS_MAIN(SessionShellTest)
+#include "tst_session_shell.moc"
