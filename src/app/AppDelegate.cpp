@@ -48,8 +48,8 @@ AppDelegate::AppDelegate(AppContainer::Environment containerEnvironment, Platfor
     , m_platform(std::move(platform))
     , m_container(std::make_unique<AppContainer>(withPermissions(containerEnvironment, m_platform.permissions)))
     , m_onboardingLaunchSink(std::make_unique<PermissionsOnboardingLaunchSink>(m_container->scheduler()))
-    , m_pasteboard(containerEnvironment.pasteboard)
     , m_activationPolicy(std::make_unique<AppActivationPolicyCoordinator>(m_platform.activation))
+    , m_pasteboard(containerEnvironment.pasteboard)
 {
     if (!m_platform.openUrl)
         m_platform.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };

@@ -32,8 +32,8 @@ void SettingsWiring::install(SettingsServices& services, AppContainer& container
             owner->callCheckForUpdates();
     };
     services.openPermissionsOnboarding = [owner] {
-        if (owner && owner->openPermissionsOnboarding)
-            owner->openPermissionsOnboarding();
+        if (owner)
+            owner->callOpenPermissionsOnboarding();
     };
     if (pasteboard) {
         services.copyText = [pasteboard](const QString& text) {

@@ -182,10 +182,11 @@ private slots:
         QCOMPARE(cardButton->property("text").toString(), button);
         backend.calls.clear();
         click(&view, cardButton);
+        // The service runs its jobs in order on the event loop.
         if (call == QLatin1String("settings"))
-            QCOMPARE(backend.settingsOpened, 1);
+            QTRY_COMPARE(backend.settingsOpened, 1);
         else if (!call.isEmpty())
-            QVERIFY(backend.calls.contains(call));
+            QTRY_VERIFY(backend.calls.contains(call));
     }
 
     void theMirrorShowsThePreviewWithTheCameraChip()

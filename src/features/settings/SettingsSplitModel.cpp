@@ -50,7 +50,8 @@ void SettingsSplitModel::connectSettings()
     const QMetaObject* meta = store.metaObject();
     const int slot = metaObject()->indexOfSlot("settingChanged()");
     const QMetaMethod target = metaObject()->method(slot);
-    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+    // Every setting, the generated ones of the base class included.
+    for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
         if (property.hasNotifySignal())
             m_connections << connect(&store, property.notifySignal(), this, target);

@@ -17,6 +17,8 @@ Item {
     readonly property bool pressed: area.pressed
     signal clicked()
 
+    // Its title with a 12 pt inset on each side, unless the caller gives it a width.
+    implicitWidth: title.implicitWidth + 24
     height: 24
     Accessible.role: Accessible.Button
     Accessible.name: text
@@ -35,6 +37,7 @@ Item {
             border.color: button.borderColor
         }
         IslandText {
+            id: title
             anchors.centerIn: parent
             text: button.text
             font: IslandStyle.font("microSemibold")
