@@ -150,6 +150,9 @@ private slots:
     void initTestCase()
     {
         QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
+        // A window manager menu left open on the desktop (a click on the root window opens one)
+        // holds the keyboard, and no passive grab fires while it does: close it first.
+        xdotool({"key", "Escape"});
         xdotool({"mousemove", "200", "700"});
         // xdotool maps the modifiers it needs on its first chord; let that happen before any test.
         xdotool({"key", "ctrl+alt+shift+super+F12"});

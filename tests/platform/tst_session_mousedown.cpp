@@ -22,6 +22,13 @@ class SessionMouseDownTest : public QObject {
     }
 
 private slots:
+    // Clicks on the desktop open the window manager's root menus; close them for the next test.
+    void cleanupTestCase()
+    {
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    }
+
     void buttonsAreClicksAndWheelStepsAreNot_data()
     {
         QTest::addColumn<QString>("button");
