@@ -65,7 +65,8 @@ Item {
             anchors.fill: parent
             visible: !thumbnail.hasImage && (card.kind === "text" || card.kind === "unknown")
             text: card.preview.length > 0 ? card.preview.substring(0, 800) : card.title
-            wrapMode: Text.WrapAnywhere
+            // Prose breaks between words; code and long unbroken runs anywhere.
+            wrapMode: card.isCode ? Text.WrapAnywhere : Text.Wrap
             maximumLineCount: card.isCode ? 7 : 6
             elide: Text.ElideRight
             color: IslandStyle.white(0.9)
