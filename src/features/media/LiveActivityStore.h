@@ -28,6 +28,8 @@ class LiveActivityStore final : public QObject, public CalendarLivePresentation 
     Q_PROPERTY(bool nowPlayingIsPlaying READ nowPlayingIsPlaying NOTIFY nowPlayingStateChanged)
     Q_PROPERTY(QString firstActivitySubtitle READ firstActivitySubtitle NOTIFY activitiesChanged)
     Q_PROPERTY(QString mediaErrorText READ mediaErrorText NOTIFY mediaErrorMessageChanged)
+    Q_PROPERTY(QString nowPlayingTitle READ nowPlayingTitle NOTIFY nowPlayingStateChanged)
+    Q_PROPERTY(QString nowPlayingArtist READ nowPlayingArtist NOTIFY nowPlayingStateChanged)
     Q_PROPERTY(CalendarPermissionStatusNamespace::CalendarPermissionStatus calendarPermissionStatus READ calendarPermissionStatus
                    NOTIFY calendarPermissionStatusChanged)
     Q_PROPERTY(bool hasCurrentCalendarEvent READ hasCurrentCalendarEvent NOTIFY currentCalendarEventChanged)
@@ -54,6 +56,8 @@ public:
     bool nowPlayingIsPlaying() const { return m_nowPlayingState && m_nowPlayingState->isPlaying(); }
     QString firstActivitySubtitle() const { return m_activities.isEmpty() ? QString() : m_activities.first().subtitle; }
     QString mediaErrorText() const { return m_mediaErrorMessage.value_or(QString()); }
+    QString nowPlayingTitle() const { return m_nowPlayingState ? m_nowPlayingState->title : QString(); }
+    QString nowPlayingArtist() const { return m_nowPlayingState ? m_nowPlayingState->artist : QString(); }
 
     // Setters: each follows the change rule.
     void setActivities(const QList<LiveActivity>& value);
