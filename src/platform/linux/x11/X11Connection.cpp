@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -169,4 +170,22 @@ std::optional<QString> X11Connection::stringProperty(uint32_t window, uint32_t n
     if (const std::optional<QByteArray> text = property(window, name, XCB_ATOM_STRING, maxBytes))
         return QString::fromLatin1(*text);
     return std::nullopt;
+}
+
+int X11Connection::selectRootXInputEvents(uint32_t mask) const
+{
+    struct {
+        xcb_input_event_mask_t head;
+        uint32_t mask;
+    } selection{};
+    selection.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
+    selection.head.mask_len = 1;
+    selection.mask = mask;
+    const xcb_void_cookie_t cookie = xcb_input_xi_select_events_checked(m_connection, m_root, 1, &selection.head);
+    xcb_generic_error_t* error = xcb_request_check(m_connection, cookie);
+    if (!error)
+        return 0;
+    const int code = error->error_code ? error->error_code : -1;
+    free(error);
+    return code;
 }

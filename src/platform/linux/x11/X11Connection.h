@@ -31,6 +31,9 @@ public:
 
     xcb_connection_t* get() const { return m_connection; }
     uint32_t root() const { return m_root; }
+    // Selects XInput 2 events (`mask`, an XCB_INPUT_XI_EVENT_MASK_* set; 0 stops them) of every
+    // master device on the root window. 0 when the server took it, else the X error code.
+    int selectRootXInputEvents(uint32_t mask) const;
     bool hasError() const;
     int fileDescriptor() const;
     void flush() const;

@@ -43,19 +43,10 @@ bool X11KeyTapSource::select(bool enabled)
 {
     if (!m_connection || !m_xinputOpcode || xcb_connection_has_error(m_connection))
         return false;
-    struct {
-        xcb_input_event_mask_t head;
-        uint32_t mask;
-    } selection{};
-    selection.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
-    selection.head.mask_len = 1;
-    selection.mask = enabled ? (XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE
-                                | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS)
-                             : 0;
-    xcb_void_cookie_t cookie = xcb_input_xi_select_events_checked(m_connection, m_root, 1, &selection.head);
-    if (xcb_generic_error_t* error = xcb_request_check(m_connection, cookie)) {
-        log().warning(QStringLiteral("Selecting raw key events failed (X error %1)").arg(error->error_code));
-        free(error);
+    if (const int error = m_x->selectRootXInputEvents(enabled ? (XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE
+                                                                 | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS)
+                                                              : 0)) {
+        log().warning(QStringLiteral("Selecting raw key events failed (X error %1)").arg(error));
         return false;
     }
     return true;

@@ -73,18 +73,8 @@ bool X11PointerSource::selectRawMotion(bool enabled)
 {
     if (!m_connection || !m_xinputOpcode)
         return false;
-    struct {
-        xcb_input_event_mask_t head;
-        uint32_t mask;
-    } selection{};
-    selection.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
-    selection.head.mask_len = 1;
-    selection.mask = enabled ? XCB_INPUT_XI_EVENT_MASK_RAW_MOTION : 0;
-    xcb_void_cookie_t cookie = xcb_input_xi_select_events_checked(m_connection, m_root, 1, &selection.head);
-    xcb_generic_error_t* error = xcb_request_check(m_connection, cookie);
-    if (error) {
-        logger().warning(QStringLiteral("Selecting raw pointer motion failed (X error %1)").arg(error->error_code));
-        free(error);
+    if (const int error = m_x->selectRootXInputEvents(enabled ? XCB_INPUT_XI_EVENT_MASK_RAW_MOTION : 0)) {
+        logger().warning(QStringLiteral("Selecting raw pointer motion failed (X error %1)").arg(error));
         return false;
     }
     return true;
