@@ -1,8 +1,10 @@
-// The clipboard history's stateless decisions: display order, placeholders from another device,
+// The clipboard history's stateless decisions: display order, which clip a capture replaces, where
+// undo puts a clip back, whether a clip can be written back, placeholders from another device,
 // which cards get work after scrolling, the Clipboard tab's keys, card clicks and empty texts.
 
 #include "tst_clipboard_fixtures.h"
 
+#include "features/clipboard/capture/ClipboardSourceAppMetadata.h"
 #include "features/clipboard/store/ClipboardCardClickAction.h"
 #include "features/clipboard/store/ClipboardHistoryPolicy.h"
 #include "features/clipboard/store/ClipboardKeyboardAction.h"
@@ -18,6 +20,7 @@ using ActionKind = ClipboardKeyboardAction::Kind;
 using VisibleList = ClipboardScrollPresentationPolicy::VisibleList;
 
 Q_DECLARE_METATYPE(std::optional<ClipboardKeyboardAction>)
+Q_DECLARE_METATYPE(ClipboardHistoryPolicy::CopyBack)
 
 namespace {
 
@@ -52,6 +55,14 @@ class ClipStorePoliciesTest : public QObject {
 
 private slots:
     void displayOrder();
+    void duplicates_data();
+    void duplicates();
+    void intakeKeepsThePin();
+    void restorePosition_data();
+    void restorePosition();
+    void copyBack_data();
+    void copyBack();
+    void remotePlaceholderRun();
     void placeholders_data();
     void placeholders();
     void upgradeTargetsOrder_data();
@@ -82,6 +93,127 @@ void ClipStorePoliciesTest::displayOrder()
     QCOMPARE(ClipboardHistoryPolicy::sortedInsertIndex(sorted, sameTime), 2);
     QCOMPARE(ClipboardHistoryPolicy::sortedInsertIndex(sorted, entry(5, true, 0)), 1);
     QCOMPARE(ClipboardHistoryPolicy::sortedInsertIndex(sorted, entry(6, false, 0)), 3);
+}
+
+void ClipStorePoliciesTest::duplicates_data()
+{
+    // The catalog: a text, a two-file copy and an image; which payloads are in memory varies.
+    QTest::addColumn<ClipboardItem>("captured");
+    QTest::addColumn<bool>("payloadsInMemory");
+    QTest::addColumn<qsizetype>("replaced");
+    QTest::newRow("same text") << copiedText(9, QStringLiteral("alpha")) << false << qsizetype(0);
+    QTest::newRow("other text") << copiedText(9, QStringLiteral("beta")) << false << qsizetype(-1);
+    const QStringList both{QStringLiteral("/tmp/a.txt"), QStringLiteral("/tmp/b.txt")};
+    QTest::newRow("the same files") << files(9, both) << true << qsizetype(1);
+    QTest::newRow("the first file alone") << file(9, both.first()) << true << qsizetype(-1);
+    QTest::newRow("the same files, list on disk") << files(9, both) << false << qsizetype(-1);
+    QTest::newRow("the same image") << withID(image(3), 9) << true << qsizetype(2);
+    QTest::newRow("another image") << image(9) << true << qsizetype(-1);
+    QTest::newRow("the same image, thumbnail on disk") << withID(image(3), 9) << false << qsizetype(-1);
+}
+
+void ClipStorePoliciesTest::duplicates()
+{
+    QFETCH(ClipboardItem, captured);
+    QFETCH(bool, payloadsInMemory);
+    QFETCH(qsizetype, replaced);
+    const QList<ClipboardItem> stored{copiedText(1, QStringLiteral("alpha")),
+                                      files(2, {QStringLiteral("/tmp/a.txt"), QStringLiteral("/tmp/b.txt")}), image(3)};
+    QList<ClipboardCatalogEntry> catalog;
+    for (const ClipboardItem& item : stored)
+        catalog.append(ClipboardCatalogEntry::make(item, 0));
+    const auto peek = [&](const QUuid& id) -> std::optional<ClipboardItemPayload> {
+        for (const ClipboardItem& item : stored) {
+            if (payloadsInMemory && item.id == id)
+                return ClipboardCatalogEntry::payload(item);
+        }
+        return std::nullopt;
+    };
+    QCOMPARE(ClipboardHistoryPolicy::duplicateIndex(catalog, ClipboardHistoryPolicy::duplicateKey(captured), peek), replaced);
+}
+
+void ClipStorePoliciesTest::intakeKeepsThePin()
+{
+    ClipboardItem pinned = copiedText(1);
+    pinned.isPinned = true;
+    const ClipboardCatalogEntry pinnedEntry = ClipboardCatalogEntry::make(pinned, 0);
+    const ClipboardCatalogEntry plainEntry = ClipboardCatalogEntry::make(copiedText(2), 0);
+    QVERIFY(ClipboardHistoryPolicy::intakeItem(copiedText(3), pinnedEntry).isPinned);
+    QVERIFY(!ClipboardHistoryPolicy::intakeItem(copiedText(3), plainEntry).isPinned);
+    QVERIFY(!ClipboardHistoryPolicy::intakeItem(copiedText(3), std::nullopt).isPinned);
+    // A capture that is already pinned stays so whatever it replaces.
+    QVERIFY(ClipboardHistoryPolicy::intakeItem(pinned, plainEntry).isPinned);
+}
+
+void ClipStorePoliciesTest::restorePosition_data()
+{
+    QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<qsizetype>("deletedAt");
+    QTest::addColumn<qsizetype>("position");
+    QTest::newRow("where it was") << qsizetype(5) << qsizetype(2) << qsizetype(2);
+    QTest::newRow("first") << qsizetype(5) << qsizetype(0) << qsizetype(0);
+    QTest::newRow("last of the same size") << qsizetype(5) << qsizetype(5) << qsizetype(5);
+    QTest::newRow("the history shrank") << qsizetype(2) << qsizetype(4) << qsizetype(2);
+    QTest::newRow("into an empty history") << qsizetype(0) << qsizetype(3) << qsizetype(0);
+}
+
+void ClipStorePoliciesTest::restorePosition()
+{
+    QFETCH(qsizetype, size);
+    QFETCH(qsizetype, deletedAt);
+    QFETCH(qsizetype, position);
+    QCOMPARE(ClipboardHistoryPolicy::restorePosition(size, deletedAt), position);
+}
+
+void ClipStorePoliciesTest::copyBack_data()
+{
+    using CopyBack = ClipboardHistoryPolicy::CopyBack;
+    QTest::addColumn<ClipboardItem>("item");
+    QTest::addColumn<bool>("inHistory");
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<bool>("complete");
+    QTest::addColumn<bool>("writer");
+    QTest::addColumn<CopyBack>("decision");
+    const ClipboardItem shortText = copiedText(1, QStringLiteral("short"));
+    const ClipboardItem longText = copiedText(2, QString(ClipboardCatalogEntry::searchPreviewLimit + 10, QLatin1Char('x')));
+    QTest::newRow("whole clip") << shortText << true << true << true << true << CopyBack::Write;
+    QTest::newRow("light record of a short text") << shortText << true << true << false << true << CopyBack::Write;
+    QTest::newRow("light record of a long text") << longText << true << true << false << true << CopyBack::ContentUnavailable;
+    QTest::newRow("light record of an image") << image(3) << true << true << false << true << CopyBack::ContentUnavailable;
+    QTest::newRow("whole long text") << longText << true << true << true << true << CopyBack::Write;
+    QTest::newRow("gone from the history") << shortText << false << true << true << true << CopyBack::Missing;
+    QTest::newRow("nothing loaded") << shortText << true << false << false << true << CopyBack::Missing;
+    QTest::newRow("no writer") << shortText << true << true << true << false << CopyBack::NoWriter;
+}
+
+void ClipStorePoliciesTest::copyBack()
+{
+    QFETCH(ClipboardItem, item);
+    QFETCH(bool, inHistory);
+    QFETCH(bool, loaded);
+    QFETCH(bool, complete);
+    QFETCH(bool, writer);
+    QFETCH(ClipboardHistoryPolicy::CopyBack, decision);
+    const ClipboardCatalogEntry entry = ClipboardCatalogEntry::make(item, 0);
+    QCOMPARE(ClipboardHistoryPolicy::copyBack(inHistory ? &entry : nullptr, loaded, complete, writer), decision);
+}
+
+void ClipStorePoliciesTest::remotePlaceholderRun()
+{
+    const auto remote = [](ClipboardItem item) {
+        item.sourceBundleIdentifier = QString::fromLatin1(ClipboardSourceAppMetadata::remoteBundleIdentifier);
+        return item;
+    };
+    ClipboardItem placeholder = remote(unknownWith(QStringLiteral("public.png")));
+    const QList<ClipboardItem> clips{withID(placeholder, 1), withID(placeholder, 2), remote(copiedText(3)), withID(placeholder, 4)};
+    QList<ClipboardCatalogEntry> catalog;
+    for (const ClipboardItem& item : clips)
+        catalog.append(ClipboardCatalogEntry::make(item, 0));
+    const auto resolve = [&](const ClipboardCatalogEntry& entry) { return clips.at(catalog.indexOf(entry)); };
+    // The run at the head goes; a real clip ends it, and what lies beyond stays.
+    QCOMPARE(ClipboardHistoryPolicy::remotePlaceholders(remote(copiedText(9)), catalog, resolve), (QList<QUuid>{idFor(1), idFor(2)}));
+    // A clip captured here clears nothing.
+    QCOMPARE(ClipboardHistoryPolicy::remotePlaceholders(copiedText(9), catalog, resolve), QList<QUuid>{});
 }
 
 void ClipStorePoliciesTest::placeholders_data()

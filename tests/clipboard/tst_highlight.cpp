@@ -1,5 +1,6 @@
 #include "features/clipboard/ClipboardHighlightEngine.h"
 #include "features/clipboard/ClipboardHighlightEngineThread.h"
+#include "features/clipboard/ClipboardHighlightLoopPolicy.h"
 #include "features/clipboard/ClipboardHighlightMarkup.h"
 #include "features/clipboard/ClipboardHighlightService.h"
 
@@ -91,10 +92,49 @@ private slots:
         ClipboardHighlightService service;
         const auto first = highlightNow(service, code, ClipboardCodeLanguage::Swift);
         QVERIFY(first && first->runs.size() > 1);
-        QTest::qWait(5000);
+        // Past the quiet collection that follows the work, and its sweeping.
+        QTest::qWait(int((ClipboardHighlightLoopPolicy::activeSeconds + ClipboardHighlightLoopPolicy::drainSeconds) * 1000) + 1000);
         const auto second = highlightNow(service, QStringLiteral("let y = 2"), ClipboardCodeLanguage::Swift);
         QVERIFY(second && second->runs.size() > 1);
         QCOMPARE(service.engineState(), ClipboardHighlightService::EngineState::Ready);
+    }
+
+    // The engine's own timers run while work is recent; once it has gone quiet the engine
+    // collects once, its sweeping may run a little longer, and then nothing wakes the thread.
+    void engineLoopFollowsTheWork_data()
+    {
+        using Step = ClipboardHighlightLoopPolicy::Step;
+        constexpr double active = ClipboardHighlightLoopPolicy::activeSeconds;
+        constexpr double drain = ClipboardHighlightLoopPolicy::drainSeconds;
+        constexpr double floor = ClipboardHighlightLoopPolicy::minimumWaitSeconds;
+        const std::optional<double> none;
+        QTest::addColumn<double>("sinceWork");
+        QTest::addColumn<std::optional<double>>("sinceCollect");
+        QTest::addColumn<std::optional<double>>("engineDue");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<double>("wait");
+        QTest::newRow("work just ran, a timer soon") << 0.0 << none << std::optional(0.1) << int(Step::Wait) << 0.1;
+        QTest::newRow("work just ran, a timer after the window") << 1.0 << none << std::optional(30.0) << int(Step::Wait) << active - 1.0;
+        QTest::newRow("work just ran, no timer") << 0.0 << none << none << int(Step::Wait) << active;
+        QTest::newRow("a timer already due") << 0.5 << none << std::optional(0.0) << int(Step::Wait) << floor;
+        QTest::newRow("quiet: collect") << active << none << std::optional(30.0) << int(Step::Collect) << 0.0;
+        QTest::newRow("quiet long since, never collected") << 600.0 << none << none << int(Step::Collect) << 0.0;
+        QTest::newRow("collected, sweeping soon") << active + 0.1 << std::optional(0.1) << std::optional(0.2) << int(Step::Wait) << 0.2;
+        QTest::newRow("collected, a timer beyond the drain") << active + 0.1 << std::optional(0.1) << std::optional(drain) << int(Step::Sleep) << 0.0;
+        QTest::newRow("collected, no timer") << active + 0.1 << std::optional(0.1) << none << int(Step::Sleep) << 0.0;
+        QTest::newRow("drained") << active + drain << std::optional(drain) << std::optional(0.0) << int(Step::Sleep) << 0.0;
+    }
+
+    void engineLoopFollowsTheWork()
+    {
+        QFETCH(double, sinceWork);
+        QFETCH(std::optional<double>, sinceCollect);
+        QFETCH(std::optional<double>, engineDue);
+        QFETCH(int, step);
+        QFETCH(double, wait);
+        const ClipboardHighlightLoopPolicy::Decision decision = ClipboardHighlightLoopPolicy::next(sinceWork, sinceCollect, engineDue);
+        QCOMPARE(int(decision.step), step);
+        QCOMPARE(decision.waitSeconds, wait);
     }
 
     // Clips offered ahead of need wait for the idle warm-up instead of starting the engine;

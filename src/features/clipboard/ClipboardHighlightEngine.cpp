@@ -11,6 +11,8 @@
 extern "C" {
 typedef bool (*JSShouldTerminateCallback)(JSContextRef ctx, void* context);
 JS_EXPORT void JSContextGroupSetExecutionTimeLimit(JSContextGroupRef group, double limit, JSShouldTerminateCallback callback, void* context);
+// A full collection, run at once on the calling thread; exported, declared in a private header.
+JS_EXPORT void JSSynchronousGarbageCollectForDebugging(JSContextRef context);
 }
 
 namespace {
@@ -83,7 +85,7 @@ struct ClipboardHighlightEngine::Context {
     }
 };
 
-ClipboardHighlightEngine::~ClipboardHighlightEngine() = default;
+ClipboardHighlightEngine::~ClipboardHighlightEngine() { ClipboardHighlightEngineThread::removeQuietCollection(m_quietCollection); }
 
 std::unique_ptr<ClipboardHighlightEngine> ClipboardHighlightEngine::create(const QByteArray& script, QString* error)
 {
@@ -123,6 +125,10 @@ std::unique_ptr<ClipboardHighlightEngine> ClipboardHighlightEngine::create(const
     // limit while it is written.
     if (ClipboardHighlightEngineThread::regexpReportPath().isEmpty())
         JSContextGroupSetExecutionTimeLimit(context.group, callTimeLimitSeconds, nullptr, nullptr);
+    // Once the work has gone quiet the garbage of the last calls goes in one collection, so the
+    // engine's own timers need not run (nor wake the thread) while the application idles.
+    engine->m_quietCollection = ClipboardHighlightEngineThread::addQuietCollection(
+        [global = context.global] { JSSynchronousGarbageCollectForDebugging(global); });
     return engine;
 }
 

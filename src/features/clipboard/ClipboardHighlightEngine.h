@@ -11,7 +11,8 @@
 // values, so clip text can never become script. Each call has an execution time limit, so a text
 // that sends a grammar into a slow path costs a bounded moment, not a stuck worker.
 // Not thread-safe: an engine is created, used and destroyed on ClipboardHighlightEngineThread,
-// whose event loop also runs the engine's collection timers.
+// which also runs the engine's collection timers while work is recent and collects the engine's
+// garbage once when the work has gone quiet.
 class ClipboardHighlightEngine {
 public:
     // Seconds one highlight call may run before it is stopped.
@@ -36,11 +37,13 @@ public:
     std::optional<QStringList> interpretedExpressions(const QString& language);
 
     // Tells the engine that the garbage of earlier calls may go: its next full collection is
-    // brought forward and runs from the engine thread's event loop while it idles.
+    // brought forward (it runs while the thread services the engine's timers, or at the
+    // collection that follows the work).
     void releaseGarbage();
 
 private:
     ClipboardHighlightEngine() = default;
     struct Context;
     std::unique_ptr<Context> m_context;
+    quint64 m_quietCollection = 0;
 };

@@ -1,13 +1,20 @@
 #include "ClipboardHighlightEngineThread.h"
 
+#include "ClipboardHighlightLoopPolicy.h"
 #include "utilities/Logger.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QMutex>
 #include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <glib.h>
+#include <poll.h>
+#include <vector>
 
 // Exported by JavaScriptCore's library and declared only in its private headers: makes the
 // calling thread WTF's main thread and its run loop the main run loop. The public C API leaves
@@ -21,14 +28,144 @@ void setDataFile(const char* path);
 #endif
 }
 
+KALVOR_DECLARE_LOGGER(log, "ClipboardHighlightEngineThread")
+
 namespace {
 [[maybe_unused]] constexpr const char* regexpReportVariable = "KALVOR_HIGHLIGHT_REGEXP_REPORT";
 
-const Logger& log()
-{
-    static const Logger logger("ClipboardHighlightEngineThread");
-    return logger;
-}
+// The engine's own GLib main context, serviced by the thread's Qt event loop only when
+// ClipboardHighlightLoopPolicy says so: while highlighting work is recent, and once after it for
+// a collection. The engine's timers live in it; Qt's own context never sees them, so they cannot
+// wake an idle thread.
+class EngineLoop final : public QObject {
+public:
+    explicit EngineLoop(GMainContext* engineContext)
+        : m_engineContext(engineContext)
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        connect(&m_timer, &QTimer::timeout, this, &EngineLoop::service);
+        m_clock.start();
+    }
+
+    ~EngineLoop() override
+    {
+        // Sources still armed stay in the context, which lives as long as the engine's state.
+        qDeleteAll(m_notifiers);
+    }
+
+    void noteWork()
+    {
+        m_lastWork = m_clock.elapsed();
+        m_lastCollect.reset();
+        service();
+    }
+
+    quint64 addQuietCollection(std::function<void()> collect)
+    {
+        QMutexLocker lock(&m_hooksMutex);
+        m_hooks.insert(++m_lastHook, std::move(collect));
+        return m_lastHook;
+    }
+
+    void removeQuietCollection(quint64 id)
+    {
+        QMutexLocker lock(&m_hooksMutex);
+        m_hooks.remove(id);
+    }
+
+private:
+    static constexpr int dispatchesPerService = 64;
+
+    double seconds(qint64 since) const { return double(m_clock.elapsed() - since) / 1000.0; }
+
+    void service()
+    {
+        dispatchDue();
+        for (;;) {
+            const std::optional<double> due = nextEngineTimer();
+            const ClipboardHighlightLoopPolicy::Decision decision = ClipboardHighlightLoopPolicy::next(
+                m_lastWork ? seconds(*m_lastWork) : ClipboardHighlightLoopPolicy::activeSeconds,
+                m_lastCollect ? std::optional(seconds(*m_lastCollect)) : std::nullopt, due);
+            switch (decision.step) {
+            case ClipboardHighlightLoopPolicy::Step::Wait:
+                m_timer.start(std::max(1, int(decision.waitSeconds * 1000.0 + 0.5)));
+                return;
+            case ClipboardHighlightLoopPolicy::Step::Collect:
+                collect();
+                m_lastCollect = m_clock.elapsed();
+                dispatchDue();
+                continue;
+            case ClipboardHighlightLoopPolicy::Step::Sleep:
+                m_timer.stop();
+                return;
+            }
+        }
+    }
+
+    void collect()
+    {
+        QList<std::function<void()>> hooks;
+        {
+            QMutexLocker lock(&m_hooksMutex);
+            hooks = m_hooks.values();
+        }
+        for (const std::function<void()>& hook : std::as_const(hooks))
+            hook();
+    }
+
+    void dispatchDue()
+    {
+        for (int i = 0; i < dispatchesPerService && g_main_context_iteration(m_engineContext, FALSE); ++i) {
+        }
+    }
+
+    // When the engine's next timer falls due (nothing when none is armed); also watches the
+    // descriptors the context polls (its wake-up from other threads).
+    std::optional<double> nextEngineTimer()
+    {
+        if (!g_main_context_acquire(m_engineContext))
+            return std::nullopt;
+        gint priority = 0;
+        g_main_context_prepare(m_engineContext, &priority);
+        gint timeout = -1;
+        std::vector<GPollFD> fds(4);
+        gint count = g_main_context_query(m_engineContext, priority, &timeout, fds.data(), gint(fds.size()));
+        if (count > gint(fds.size())) {
+            fds.resize(size_t(count));
+            count = g_main_context_query(m_engineContext, priority, &timeout, fds.data(), gint(fds.size()));
+        }
+        fds.resize(size_t(count));
+        for (GPollFD& fd : fds)
+            fd.revents = 0;
+        g_main_context_check(m_engineContext, priority, fds.data(), count);
+        g_main_context_release(m_engineContext);
+        for (const GPollFD& fd : fds)
+            watch(fd);
+        if (timeout < 0)
+            return std::nullopt;
+        return double(timeout) / 1000.0;
+    }
+
+    void watch(const GPollFD& fd)
+    {
+        if (!(fd.events & G_IO_IN) || m_notifiers.contains(fd.fd))
+            return;
+        auto* notifier = new QSocketNotifier(qintptr(fd.fd), QSocketNotifier::Read);
+        connect(notifier, &QSocketNotifier::activated, this, &EngineLoop::service);
+        m_notifiers.insert(fd.fd, notifier);
+    }
+
+    GMainContext* m_engineContext;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    std::optional<qint64> m_lastWork;
+    std::optional<qint64> m_lastCollect;
+    QHash<int, QSocketNotifier*> m_notifiers;
+    QMutex m_hooksMutex;
+    QHash<quint64, std::function<void()>> m_hooks;
+    quint64 m_lastHook = 0;
+};
 
 class EngineThread final : public QThread {
 public:
@@ -42,14 +179,30 @@ public:
     QObject context;
     // Set on the thread before any engine exists; read by engines on the thread.
     QString reportPath;
+    // Made on the thread before any engine exists.
+    EngineLoop* loop = nullptr;
+    QMutex loopMutex;
+
+    // Runs on the thread: the work, then the engine's sources as the loop policy says.
+    void runWork(const std::function<void()>& work)
+    {
+        work();
+        if (loop)
+            loop->noteWork();
+    }
 
 protected:
     void run() override
     {
-        // Qt's GLib event dispatcher has made its context this thread's default before run():
-        // the engine's run loop attaches its timers to it.
-        if (!g_main_context_get_thread_default())
-            log().warning(QStringLiteral("The highlighting thread has no GLib main context; the engine's idle collections will not run."));
+        // Qt's GLib event dispatcher has made its own context this thread's default before run().
+        // The engine gets a context of its own, pushed over Qt's, so its run loop (made below)
+        // attaches its timers there and only EngineLoop services them.
+        GMainContext* engineContext = g_main_context_new();
+        g_main_context_push_thread_default(engineContext);
+        {
+            QMutexLocker lock(&loopMutex);
+            loop = new EngineLoop(engineContext);
+        }
 #ifndef NDEBUG
         // Debug builds can keep the engine's report of every regular expression it compiles,
         // so grammar expressions that miss its JIT are found (ClipboardHighlightEngine reads
@@ -65,6 +218,13 @@ protected:
 #endif
         WTF::initializeMainThread();
         exec();
+        // The engine's state refers to its context for the rest of the process: the context
+        // stays, only Qt's own is made the thread's default again for the dispatcher's clean-up.
+        {
+            QMutexLocker lock(&loopMutex);
+            delete std::exchange(loop, nullptr);
+        }
+        g_main_context_pop_thread_default(engineContext);
     }
 };
 
@@ -126,11 +286,11 @@ bool ClipboardHighlightEngineThread::run(const std::function<void()>& work)
     if (!thread)
         return false;
     if (QThread::currentThread() == thread) {
-        work();
+        thread->runWork(work);
         return true;
     }
     return QMetaObject::invokeMethod(
-        &thread->context, [&work] { work(); }, Qt::BlockingQueuedConnection);
+        &thread->context, [thread, &work] { thread->runWork(work); }, Qt::BlockingQueuedConnection);
 }
 
 bool ClipboardHighlightEngineThread::post(std::function<void()> work)
@@ -138,7 +298,31 @@ bool ClipboardHighlightEngineThread::post(std::function<void()> work)
     EngineThread* thread = runningThread();
     if (!thread)
         return false;
-    return QMetaObject::invokeMethod(&thread->context, std::move(work), Qt::QueuedConnection);
+    return QMetaObject::invokeMethod(
+        &thread->context, [thread, work = std::move(work)] { thread->runWork(work); }, Qt::QueuedConnection);
+}
+
+quint64 ClipboardHighlightEngineThread::addQuietCollection(std::function<void()> collect)
+{
+    EngineThread* thread = runningThread();
+    if (!thread)
+        return 0;
+    QMutexLocker lock(&thread->loopMutex);
+    return thread->loop ? thread->loop->addQuietCollection(std::move(collect)) : 0;
+}
+
+void ClipboardHighlightEngineThread::removeQuietCollection(quint64 id)
+{
+    EngineThread* thread = nullptr;
+    {
+        QMutexLocker lock(&mutex());
+        thread = s_thread;
+    }
+    if (!thread || id == 0)
+        return;
+    QMutexLocker lock(&thread->loopMutex);
+    if (thread->loop)
+        thread->loop->removeQuietCollection(id);
 }
 
 QString ClipboardHighlightEngineThread::regexpReportPath()

@@ -10,13 +10,9 @@
 #include <QFile>
 #include <QTextBoundaryFinder>
 
-namespace {
-const Logger& log()
-{
-    static const Logger logger("ClipboardHighlightService");
-    return logger;
-}
+KALVOR_DECLARE_LOGGER(log, "ClipboardHighlightService")
 
+namespace {
 std::optional<QByteArray> readResource(const QString& path, qint64 limit)
 {
     QFile file(path);

@@ -11,13 +11,9 @@
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
-namespace {
-const Logger& log()
-{
-    static const Logger logger("ClipboardService");
-    return logger;
-}
+KALVOR_DECLARE_LOGGER(log, "ClipboardService")
 
+namespace {
 // Ids, kinds and sizes only: clip content never reaches the log.
 QString describe(const ClipboardItem& item)
 {

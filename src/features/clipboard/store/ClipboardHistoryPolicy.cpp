@@ -1,5 +1,7 @@
 #include "ClipboardHistoryPolicy.h"
 
+#include "ClipboardRemoteCapturePolicy.h"
+
 #include "features/clipboard/ClipboardContentClassifier.h"
 #include "platform/PasteboardContents.h"
 #include "platform/PasteboardTypes.h"
@@ -119,6 +121,59 @@ bool ClipboardHistoryPolicy::isDuplicate(
            && entry.subtitle.value_or(QString()) == key.secondText;
 }
 
+qsizetype ClipboardHistoryPolicy::duplicateIndex(
+    const QList<ClipboardCatalogEntry>& catalog, const DuplicateKey& key, const PayloadPeek& peek)
+{
+    for (qsizetype i = 0; i < catalog.size(); ++i) {
+        const ClipboardCatalogEntry& entry = catalog.at(i);
+        const std::optional<ClipboardItemPayload> payload = peek ? peek(entry.id) : std::nullopt;
+        if (isDuplicate(key, entry, payload ? &*payload : nullptr))
+            return i;
+    }
+    return -1;
+}
+
+ClipboardItem ClipboardHistoryPolicy::intakeItem(ClipboardItem captured, const std::optional<ClipboardCatalogEntry>& replaced)
+{
+    if (replaced && replaced->isPinned)
+        captured.isPinned = true;
+    return captured;
+}
+
+qsizetype ClipboardHistoryPolicy::restorePosition(qsizetype catalogSize, qsizetype deletedIndex)
+{
+    return std::clamp(deletedIndex, qsizetype(0), catalogSize);
+}
+
+QList<QUuid> ClipboardHistoryPolicy::remotePlaceholders(const ClipboardItem& arriving, const QList<ClipboardCatalogEntry>& catalog,
+                                                        const std::function<ClipboardItem(const ClipboardCatalogEntry&)>& resolve)
+{
+    QList<QUuid> collected;
+    if (!ClipboardRemoteCapturePolicy::isRemoteSource(arriving.sourceBundleIdentifier, arriving.sourceAppName))
+        return collected;
+    const qsizetype scan = std::min(catalog.size(), ClipboardRemoteCapturePolicy::placeholderScanLimit);
+    for (qsizetype i = 0; i < scan; ++i) {
+        const ClipboardItem candidate = resolve(catalog.at(i));
+        if (!ClipboardRemoteCapturePolicy::isRemoteSource(candidate.sourceBundleIdentifier, candidate.sourceAppName)
+            || !ClipboardRemoteCapturePolicy::isIncompletePlaceholder(candidate))
+            break;
+        collected.append(candidate.id);
+    }
+    return collected;
+}
+
+ClipboardHistoryPolicy::CopyBack ClipboardHistoryPolicy::copyBack(
+    const ClipboardCatalogEntry* entry, bool loaded, bool complete, bool hasWriter)
+{
+    if (!entry || !loaded)
+        return CopyBack::Missing;
+    if (!complete && (entry->hasThumbnail || entry->hasSourceIcon || searchPreviewMayBeCut(*entry)))
+        return CopyBack::ContentUnavailable;
+    if (!hasWriter)
+        return CopyBack::NoWriter;
+    return CopyBack::Write;
+}
+
 QList<QUuid> ClipboardHistoryPolicy::trim(QList<ClipboardCatalogEntry>& catalog, qsizetype limit)
 {
     const auto pinned = [](const ClipboardCatalogEntry& entry) { return entry.isPinned; };
@@ -169,3 +224,23 @@ ClipboardItem ClipboardHistoryPolicy::reclassified(const ClipboardItem& item)
     ClipboardContentClassifier::apply(ClipboardContentClassifier::classify(text, item.kind, item.contentUTI), updated);
     return updated;
 }
+
+namespace {
+template<typename Record>
+bool reclassifyEach(QList<Record>& records)
+{
+    bool changed = false;
+    for (Record& record : records) {
+        Record updated = ClipboardHistoryPolicy::reclassified(record);
+        if (ClipboardHistoryPolicy::classificationDiffers(
+                record.previewStyle, record.detectedLanguage, updated.previewStyle, updated.detectedLanguage))
+            changed = true;
+        record = std::move(updated);
+    }
+    return changed;
+}
+} // namespace
+
+bool ClipboardHistoryPolicy::reclassifyAll(QList<ClipboardCatalogEntry>& entries) { return reclassifyEach(entries); }
+
+bool ClipboardHistoryPolicy::reclassifyAll(QList<ClipboardItem>& items) { return reclassifyEach(items); }

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <QUuid>
+#include <functional>
 #include <optional>
 
 // The rules of the clipboard history that do not depend on the store's state: display order,
@@ -57,6 +58,31 @@ struct ClipboardHistoryPolicy {
     // answer is no, so a new clip never replaces a different, longer one.
     static bool isDuplicate(const DuplicateKey& key, const ClipboardCatalogEntry& entry, const ClipboardItemPayload* payload);
 
+    // The payload held in memory for a clip, if any; never loads from disk.
+    using PayloadPeek = std::function<std::optional<ClipboardItemPayload>(const QUuid&)>;
+    // The catalog position of the clip a capture with `key` replaces, or -1.
+    static qsizetype duplicateIndex(
+        const QList<ClipboardCatalogEntry>& catalog, const DuplicateKey& key, const PayloadPeek& peek);
+    // The captured clip as it enters the history: copying a pinned clip again keeps its pin.
+    static ClipboardItem intakeItem(ClipboardItem captured, const std::optional<ClipboardCatalogEntry>& replaced);
+    // Where undo puts a deleted clip back: where it was, or last when the history has shrunk since.
+    static qsizetype restorePosition(qsizetype catalogSize, qsizetype deletedIndex);
+    // The clips a remote clip with real content clears: the unbroken run of remote placeholders
+    // at the head of the history (at most `scanLimit` of them). `resolve` gives the clip an entry
+    // stands for, with what of its payload is in memory.
+    static QList<QUuid> remotePlaceholders(const ClipboardItem& arriving, const QList<ClipboardCatalogEntry>& catalog,
+                                           const std::function<ClipboardItem(const ClipboardCatalogEntry&)>& resolve);
+
+    // What writing a clip back to the pasteboard does with what could be loaded of it.
+    enum class CopyBack { Write,
+                          // The clip left the history.
+                          Missing,
+                          // Only its light record is available and that record may be shorter
+                          // than the clip: nothing is written rather than a stand-in.
+                          ContentUnavailable,
+                          NoWriter };
+    static CopyBack copyBack(const ClipboardCatalogEntry* entry, bool loaded, bool complete, bool hasWriter);
+
     // Puts the pinned entries first (each group keeps its order) and drops the unpinned entries
     // beyond `limit`; returns the dropped ids in catalog order.
     static QList<QUuid> trim(QList<ClipboardCatalogEntry>& catalog, qsizetype limit = unpinnedLimit);
@@ -65,6 +91,9 @@ struct ClipboardHistoryPolicy {
     // classifier (judging the preview, else the title); other entries are returned unchanged.
     static ClipboardCatalogEntry reclassified(const ClipboardCatalogEntry& entry);
     static ClipboardItem reclassified(const ClipboardItem& item);
+    // Re-classifies every entry (or clip) in place; true when any of them changed.
+    static bool reclassifyAll(QList<ClipboardCatalogEntry>& entries);
+    static bool reclassifyAll(QList<ClipboardItem>& items);
     // Whether re-classification changed a pair (style or language).
     static bool classificationDiffers(ClipboardItem::PreviewStyle leftStyle,
                                       const std::optional<ClipboardCodeLanguage>& leftLanguage, ClipboardItem::PreviewStyle rightStyle,

@@ -6,7 +6,6 @@
 #include "ClipboardCardPreviewCache.h"
 #include "ClipboardHistoryPolicy.h"
 #include "ClipboardListModel.h"
-#include "ClipboardRemoteCapturePolicy.h"
 #include "ClipboardScrollInteractionGate.h"
 #include "ClipboardScrollPresentationPolicy.h"
 #include "ClipboardSelectionScrollPolicy.h"
@@ -18,13 +17,7 @@
 #include <algorithm>
 #include <numeric>
 
-namespace {
-const Logger& storeLog()
-{
-    static const Logger log("ClipboardStore");
-    return log;
-}
-} // namespace
+KALVOR_DECLARE_LOGGER(storeLog, "ClipboardStore")
 
 ClipboardStore::ClipboardStore(Dependencies dependencies, bool automaticallyLoad, QObject* parent)
     : QObject(parent)
@@ -61,6 +54,14 @@ ClipboardStore::ClipboardStore(Dependencies dependencies, bool automaticallyLoad
     connect(&m_history, &ClipboardHistory::revisionChanged, this, &ClipboardStore::catalogChanged);
     connect(&m_history, &ClipboardHistory::isLoadingChanged, this, &ClipboardStore::isLoadingChanged);
     connect(&m_history, &ClipboardHistory::lastDeletedItemChanged, this, &ClipboardStore::lastDeletedItemChanged);
+    connect(&m_history, &ClipboardHistory::entryInserted, this, &ClipboardStore::historyEntryInserted);
+    connect(&m_history, &ClipboardHistory::entryChanged, this, &ClipboardStore::updateSortedEntry);
+    connect(&m_history, &ClipboardHistory::entriesRemoved, this, &ClipboardStore::historyEntriesRemoved);
+    connect(&m_history, &ClipboardHistory::restoredContentArrived, this, &ClipboardStore::restoredContentArrived);
+    connect(&m_history, &ClipboardHistory::clipAdded, this, &ClipboardStore::clipAdded);
+    connect(&m_history, &ClipboardHistory::clipRemoved, this, &ClipboardStore::clipRemoved);
+    connect(&m_history, &ClipboardHistory::clipRestored, &m_strip, &ClipboardStripState::clipAdded);
+    connect(&m_history, &ClipboardHistory::clipCopied, &m_strip, &ClipboardStripState::showCopiedBadge);
     connect(&m_strip, &ClipboardStripState::selectedItemIDChanged, this, &ClipboardStore::selectedItemIDChanged);
     connect(&m_strip, &ClipboardStripState::lingeringSelectionItemIDChanged, this, &ClipboardStore::lingeringSelectionItemIDChanged);
     connect(&m_strip, &ClipboardStripState::copiedItemIDChanged, this, &ClipboardStore::copiedItemIDChanged);
@@ -270,27 +271,38 @@ void ClipboardStore::syncSortedSlots()
 
 void ClipboardStore::setIndexing(bool value) { assign(m_isIndexing, value, &ClipboardStore::isIndexingChanged); }
 
-QList<QUuid> ClipboardStore::trim()
+void ClipboardStore::historyEntryInserted(const ClipboardCatalogEntry& entry, const std::optional<ClipboardItem>& content)
 {
-    const QList<QUuid> removed = m_history.trim();
-    if (!removed.isEmpty()) {
-        const QSet<QUuid> gone(removed.cbegin(), removed.cend());
-        // More clips leaving than staying (a history stored beyond the limit): indexing the rest
-        // afresh is cheaper than taking each one out.
-        const bool reindex = removed.size() > m_history.size();
-        for (const QUuid& id : removed) {
-            m_presentationCache->remove(id);
-            forgetPayload(id);
-            if (!reindex)
-                removeFromSearchIndex(id);
-        }
-        // One pass over the display order, however many clips went.
-        removeFromSortedEntries(gone);
-        if (reindex)
-            rebuildSearchIndex();
+    insertSortedEntry(entry);
+    if (content)
+        storePayload(*content);
+}
+
+void ClipboardStore::historyEntriesRemoved(const QList<QUuid>& removed, ClipboardHistory::Removal why)
+{
+    const QSet<QUuid> gone(removed.cbegin(), removed.cend());
+    // More clips leaving than staying (a history stored beyond the limit): indexing the rest
+    // afresh is cheaper than taking each one out.
+    const bool reindex = why == ClipboardHistory::Removal::Trimmed && removed.size() > m_history.size();
+    for (const QUuid& id : removed) {
+        m_presentationCache->remove(id);
+        forgetPayload(id);
+        if (!reindex)
+            removeFromSearchIndex(id);
     }
-    bumpItemsRevision();
-    return removed;
+    // One pass over the display order, however many clips went.
+    removeFromSortedEntries(gone);
+    if (reindex)
+        rebuildSearchIndex();
+    if (why == ClipboardHistory::Removal::RemotePlaceholder && m_strip.selectedItemID() && gone.contains(*m_strip.selectedItemID()))
+        setSelectedItemID(std::nullopt);
+}
+
+void ClipboardStore::restoredContentArrived(const QUuid& id, const ClipboardItemPayload& payload)
+{
+    // Undone before the content arrived: the restored clip gets its payload now.
+    if (catalogIndex(id) >= 0 && !m_payloads.isCached(id))
+        storePayload(id, payload);
 }
 
 void ClipboardStore::replaceCatalog(const QList<ClipboardItem>& items, bool retainsPayloads)
@@ -319,37 +331,7 @@ void ClipboardStore::add(const ClipboardItem& item)
 
 void ClipboardStore::takeIn(const ClipboardItem& captured)
 {
-    ClipboardItem item = itemWithFileBookmarkIfNeeded(captured);
-    const ClipboardHistoryPolicy::DuplicateKey key = ClipboardHistoryPolicy::duplicateKey(item);
-
-    std::optional<ClipboardCatalogEntry> replaced;
-    for (qsizetype i = 0; i < m_history.size(); ++i) {
-        const ClipboardCatalogEntry& entry = m_history.at(i);
-        const std::optional<ClipboardItemPayload> payload = payloadFor(entry.id, PayloadUse::Peek);
-        if (ClipboardHistoryPolicy::isDuplicate(key, entry, payload ? &*payload : nullptr)) {
-            replaced = entry;
-            m_presentationCache->remove(entry.id);
-            forgetPayload(entry.id);
-            m_history.removeAt(i);
-            removeSortedEntry(replaced->id);
-            enqueuePersistence(ClipboardPersistenceChange::removeItem(replaced->id));
-            break;
-        }
-    }
-    // Copying a pinned clip again must not unpin it.
-    if (replaced && replaced->isPinned)
-        item.isPinned = true;
-
-    const ClipboardCatalogEntry entry = ClipboardCatalogEntry::make(item, 0);
-    m_history.prepend(entry);
-    insertSortedEntry(entry);
-    storePayload(item);
-    bumpItemsRevision();
-    const QList<QUuid> trimmed = trim();
-    emit clipAdded(item.id);
-    enqueuePersistence(ClipboardPersistenceChange::prepend(item));
-    if (!trimmed.isEmpty())
-        enqueuePersistence(ClipboardPersistenceChange::trimItems(trimmed));
+    m_history.takeIn(itemWithFileBookmarkIfNeeded(captured), [this](const QUuid& id) { return payloadFor(id, PayloadUse::Peek); });
 }
 
 void ClipboardStore::addRemoteClipboardItem(const ClipboardItem& item)
@@ -364,30 +346,8 @@ void ClipboardStore::addRemoteClipboardItem(const ClipboardItem& item)
 
 void ClipboardStore::removeRecentRemotePlaceholderItems(const ClipboardItem& keeping)
 {
-    if (!ClipboardRemoteCapturePolicy::isRemoteSource(keeping.sourceBundleIdentifier, keeping.sourceAppName))
-        return;
-    QList<QUuid> collected;
-    const qsizetype scan = std::min(m_history.size(), ClipboardRemoteCapturePolicy::placeholderScanLimit);
-    for (qsizetype i = 0; i < scan; ++i) {
-        const ClipboardItem candidate = resolvedItem(m_history.at(i), PayloadUse::Peek);
-        if (!ClipboardRemoteCapturePolicy::isRemoteSource(candidate.sourceBundleIdentifier, candidate.sourceAppName)
-            || !ClipboardRemoteCapturePolicy::isIncompletePlaceholder(candidate))
-            break;
-        collected.append(candidate.id);
-    }
-    if (collected.isEmpty())
-        return;
-    const QSet<QUuid> collectedSet(collected.cbegin(), collected.cend());
-    for (const QUuid& id : std::as_const(collected)) {
-        m_presentationCache->remove(id);
-        forgetPayload(id);
-        removeSortedEntry(id);
-        if (m_strip.selectedItemID() == id)
-            setSelectedItemID(std::nullopt);
-    }
-    m_history.remove(collectedSet);
-    enqueuePersistence(ClipboardPersistenceChange::trimItems(collected));
-    bumpItemsRevision();
+    m_history.removeRemotePlaceholders(
+        keeping, [this](const ClipboardCatalogEntry& entry) { return resolvedItem(entry, PayloadUse::Peek); });
 }
 
 // MARK: - Loading
@@ -411,14 +371,7 @@ void ClipboardStore::load()
 
 void ClipboardStore::finishCatalogLoad(QList<ClipboardCatalogEntry> entries)
 {
-    bool changed = false;
-    for (ClipboardCatalogEntry& entry : entries) {
-        const ClipboardCatalogEntry updated = ClipboardHistoryPolicy::reclassified(entry);
-        if (ClipboardHistoryPolicy::classificationDiffers(
-                entry.previewStyle, entry.detectedLanguage, updated.previewStyle, updated.detectedLanguage))
-            changed = true;
-        entry = updated;
-    }
+    const bool changed = ClipboardHistoryPolicy::reclassifyAll(entries);
     m_history.replace(std::move(entries));
     m_payloads.clear();
     m_presentationCache->clear();
@@ -431,14 +384,7 @@ void ClipboardStore::finishCatalogLoad(QList<ClipboardCatalogEntry> entries)
 
 void ClipboardStore::finishItemsLoad(QList<ClipboardItem> loaded)
 {
-    bool changed = false;
-    for (ClipboardItem& item : loaded) {
-        const ClipboardItem updated = ClipboardHistoryPolicy::reclassified(item);
-        if (ClipboardHistoryPolicy::classificationDiffers(
-                item.previewStyle, item.detectedLanguage, updated.previewStyle, updated.detectedLanguage))
-            changed = true;
-        item = updated;
-    }
+    const bool changed = ClipboardHistoryPolicy::reclassifyAll(loaded);
     replaceCatalog(loaded, true);
     if (changed) {
         m_presentationCache->clear();
@@ -449,12 +395,9 @@ void ClipboardStore::finishItemsLoad(QList<ClipboardItem> loaded)
 
 void ClipboardStore::finishLoad()
 {
-    const QList<QUuid> trimmed = trim();
-    if (!trimmed.isEmpty())
-        enqueuePersistence(ClipboardPersistenceChange::trimItems(trimmed));
+    m_history.trimAndQueue();
     setSelectedItemID(m_history.isEmpty() ? std::nullopt : std::optional(m_history.at(0).id));
-    m_history.setLoading(false);
-    const QList<std::pair<ClipboardItem, bool>> waiting = m_history.takeHeldIntake();
+    const QList<std::pair<ClipboardItem, bool>> waiting = m_history.finishLoading();
     for (const auto& [item, remote] : waiting) {
         if (remote)
             removeRecentRemotePlaceholderItems(item);
@@ -705,51 +648,19 @@ std::optional<qsizetype> ClipboardStore::visibleIndex(const QUuid& id)
 
 // MARK: - Pin, delete, undo, copy
 
-void ClipboardStore::togglePinned(const ClipboardItem& item)
-{
-    const qsizetype index = catalogIndex(item.id);
-    if (index < 0)
-        return;
-    m_history.update(index, [](ClipboardCatalogEntry& entry) { entry.isPinned = !entry.isPinned; });
-    updateSortedEntry(m_history.at(index));
-    bumpItemsRevision();
-    m_history.enqueueManifest();
-}
+void ClipboardStore::togglePinned(const ClipboardItem& item) { m_history.togglePinned(item.id); }
 
 void ClipboardStore::deleteItem(const ClipboardItem& item)
 {
     const qsizetype preferredIndex = visibleIndex(item.id).value_or(0);
-    const qsizetype index = catalogIndex(item.id);
-    if (index < 0) {
+    if (!m_history.deleteClip(item.id, payloadFor(item.id))) {
         // Trimmed or removed during its pause: the pending delete still ends, or no later delete
         // could start.
         if (m_strip.deletingItemID() == item.id)
             setDeletingItemID(std::nullopt);
         return;
     }
-    const ClipboardCatalogEntry entry = m_history.at(index);
-    const std::optional<ClipboardItemPayload> payload = payloadFor(entry.id);
-    m_history.recordDeletion(entry, entry.materializedItem(payload), index, payload.has_value());
-
-    m_presentationCache->remove(entry.id);
-    forgetPayload(entry.id);
-    m_history.removeAt(index);
-    removeSortedEntry(entry.id);
-    bumpItemsRevision();
-
-    emit clipRemoved(entry.id);
     selectNearestVisibleItem(preferredIndex);
-    enqueuePersistence(ClipboardPersistenceChange::removeItem(entry.id));
-
-    if (!payload && m_persistence.defersHeavyPayloads()) {
-        // Undo must bring back the whole clip, not its light record: fetch the content now, while
-        // the history still keeps it on disk.
-        const QUuid id = entry.id;
-        whenFinished(m_persistence.loadPayload(id), [this, id](std::optional<ClipboardItemPayload> loaded) {
-            if (loaded)
-                completeDeletedItem(id, *loaded);
-        });
-    }
 }
 
 bool ClipboardStore::requestDelete(const QUuid& id)
@@ -765,15 +676,6 @@ bool ClipboardStore::requestDelete(const QUuid& id)
     return true;
 }
 
-void ClipboardStore::completeDeletedItem(const QUuid& id, const ClipboardItemPayload& payload)
-{
-    if (m_history.completeDeletion(id, payload))
-        return;
-    // Undone before the content arrived: the restored clip gets its payload now.
-    if (catalogIndex(id) >= 0 && !m_payloads.isCached(id))
-        storePayload(id, payload);
-}
-
 void ClipboardStore::selectNearestVisibleItem(qsizetype preferredIndex)
 {
     const qsizetype count = filteredCount();
@@ -784,39 +686,9 @@ void ClipboardStore::selectNearestVisibleItem(qsizetype preferredIndex)
     setSelectedItemID(visibleEntry(std::min(preferredIndex, count - 1)).id);
 }
 
-bool ClipboardStore::undoLastDelete()
-{
-    const std::optional<ClipboardHistory::Deletion> pending = m_history.pendingDeletion();
-    if (!pending)
-        return false;
-    const DeletedClipboardItem deleted = pending->deleted;
-    const bool complete = pending->isComplete;
-    const qsizetype position = std::min(m_history.size(), deleted.index);
-    ClipboardCatalogEntry entry = pending->entry ? *pending->entry : ClipboardCatalogEntry::make(deleted.item, 0);
-    entry.chunkIndex = position / ClipboardHistoryPolicy::chunkSize;
-    m_history.insert(position, entry);
-    insertSortedEntry(entry);
-    if (complete)
-        storePayload(deleted.item);
-    bumpItemsRevision();
-    setSelectedItemID(deleted.item.id);
-    m_history.endDeletion();
+bool ClipboardStore::undoLastDelete() { return m_history.undoDeletion(); }
 
-    ClipboardItem restored = deleted.item;
-    if (!complete) {
-        // Only the light record is in memory: leave the preview out so that the stored full
-        // content is kept rather than overwritten by the shortened one.
-        restored.preview.reset();
-    }
-    enqueuePersistence(ClipboardPersistenceChange::upsertItem(restored));
-    m_history.enqueueManifest();
-    return true;
-}
-
-void ClipboardStore::markCopied(const ClipboardItem& item)
-{
-    m_strip.showCopiedBadge(item.id);
-}
+void ClipboardStore::markCopied(const ClipboardItem& item) { m_history.noteCopied(item.id); }
 
 void ClipboardStore::loadFullItem(const QUuid& id, std::function<void(std::optional<ClipboardItem>, bool)> done)
 {
@@ -862,20 +734,25 @@ void ClipboardStore::copy(const ClipboardItem& item, std::function<void(bool)> d
     loadFullItem(id, [this, id, done = std::move(done)](std::optional<ClipboardItem> full, bool complete) {
         bool written = false;
         const qsizetype index = catalogIndex(id);
-        if (!full || index < 0) {
+        using CopyBack = ClipboardHistoryPolicy::CopyBack;
+        switch (ClipboardHistoryPolicy::copyBack(index < 0 ? nullptr : &m_history.at(index), full.has_value(), complete,
+                                                 bool(m_pasteboardWriter))) {
+        case CopyBack::Missing:
             storeLog().warning(
                 QStringLiteral("Copy skipped: clip %1 is no longer in the history").arg(id.toString(QUuid::WithoutBraces)));
-        } else if (!complete
-                   && (m_history.at(index).hasThumbnail || m_history.at(index).hasSourceIcon
-                       || ClipboardHistoryPolicy::searchPreviewMayBeCut(m_history.at(index)))) {
+            break;
+        case CopyBack::ContentUnavailable:
             storeLog().error(QStringLiteral("Copy skipped: the content of clip %1 could not be loaded")
                                  .arg(id.toString(QUuid::WithoutBraces)));
-        } else if (!m_pasteboardWriter) {
+            break;
+        case CopyBack::NoWriter:
             storeLog().warning(QStringLiteral("Copy skipped: no pasteboard writer"));
-        } else {
+            break;
+        case CopyBack::Write:
             written = m_pasteboardWriter(*full);
             if (written)
                 markCopied(*full);
+            break;
         }
         if (done)
             done(written);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FutureWatch.h"
 #include "utilities/PropertyAssign.h"
 
 #include "ClipboardCardMetrics.h"
@@ -374,7 +375,10 @@ private:
     ClipboardItem itemWithFileBookmarkIfNeeded(const ClipboardItem& item) const;
     void takeIn(const ClipboardItem& item);
     void replaceCatalog(const QList<ClipboardItem>& items, bool retainsPayloads);
-    QList<QUuid> trim();
+    // Keeps the display order, the search index, payloads and card work in step with the history.
+    void historyEntryInserted(const ClipboardCatalogEntry& entry, const std::optional<ClipboardItem>& content);
+    void historyEntriesRemoved(const QList<QUuid>& ids, ClipboardHistory::Removal why);
+    void restoredContentArrived(const QUuid& id, const ClipboardItemPayload& payload);
     void insertSortedEntry(const ClipboardCatalogEntry& entry);
     void updateSortedEntry(const ClipboardCatalogEntry& entry) { insertSortedEntry(entry); }
     void removeSortedEntry(const QUuid& id);
@@ -414,7 +418,6 @@ private:
 
     // MARK: Deletion
     void selectNearestVisibleItem(qsizetype preferredIndex);
-    void completeDeletedItem(const QUuid& id, const ClipboardItemPayload& payload);
 
     // MARK: Card work
     void setClipboardScrolling(bool value) { m_cardWork->setClipboardScrolling(value); }
@@ -451,35 +454,12 @@ private:
     void setCopiedItemID(const std::optional<QUuid>& id) { m_strip.setCopiedItemID(id); }
     void setScrollViewportItemIDs(const QSet<QUuid>& ids) { m_cardWork->setScrollViewportItemIDs(ids); }
 
-    // Runs `onValue` with the future's result, or `onCanceled` when it was cancelled (or gave no
-    // result): at once when the future is already finished, otherwise on the GUI thread when it
-    // finishes, through a watcher owned by the store, so a result that arrives after the store was
-    // destroyed goes nowhere.
+    // Continues a future on the GUI thread for the store (FutureWatch): a result that arrives
+    // after the store was destroyed goes nowhere.
     template<typename T, typename OnValue>
     void whenFinished(QFuture<T> future, OnValue onValue, std::function<void()> onCanceled = {})
     {
-        if (future.isFinished()) {
-            if (future.isCanceled() || future.resultCount() == 0) {
-                if (onCanceled)
-                    onCanceled();
-            } else {
-                onValue(future.result());
-            }
-            return;
-        }
-        auto* watcher = new QFutureWatcher<T>(this);
-        connect(watcher, &QFutureWatcherBase::finished, this,
-                [watcher, onValue = std::move(onValue), onCanceled = std::move(onCanceled)]() mutable {
-                    watcher->deleteLater();
-                    const QFuture<T> done = watcher->future();
-                    if (done.isCanceled() || done.resultCount() == 0) {
-                        if (onCanceled)
-                            onCanceled();
-                    } else {
-                        onValue(done.result());
-                    }
-                });
-        watcher->setFuture(future);
+        FutureWatch::whenFinished(this, std::move(future), std::move(onValue), std::move(onCanceled));
     }
 
     template<typename T>
