@@ -41,18 +41,23 @@ start() {
   started=$!
 }
 
-# CPU time of a process in nanoseconds and the number of times it was scheduled, summed over its
-# threads (schedstat: time on the CPU, waits, timeslices).
-cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{sum += $1} END {printf "%.0f\n", sum}'; }
-slices() { cat /proc/"$1"/task/*/schedstat | awk '{sum += $3} END {printf "%.0f\n", sum}'; }
-# Timeslices of one named thread of a process (0 when it has none).
-thread_slices() {
-  local total=0 task
+# Per thread of a process: id, name, CPU time in nanoseconds and the number of times it was
+# scheduled (schedstat: time on the CPU, waits, timeslices).
+snapshot() {
+  local task
   for task in /proc/"$1"/task/*; do
-    [ "$(cat "$task/comm" 2>/dev/null)" = "$2" ] || continue
-    total=$((total + $(awk '{print $3}' "$task/schedstat")))
+    printf '%s %s %s\n' "${task##*/}" "$(tr ' ' '_' < "$task/comm" 2>/dev/null)" "$(awk '{print $1, $3}' "$task/schedstat" 2>/dev/null)"
   done
-  echo "$total"
+}
+# What the threads of a process used between two snapshots: "cpu_ns timeslices ended" and then
+# one line per thread that woke. A thread that ended meanwhile is counted as ended, not measured;
+# one that started counts from zero.
+delta() {
+  awk 'NR == FNR { cpu[$1] = $3; n[$1] = $4; next }
+       { c = $3 - ($1 in cpu ? cpu[$1] : 0); k = $4 - ($1 in n ? n[$1] : 0); seen[$1] = 1
+         total_c += c; total_k += k; if (k > 0) woke = woke sprintf("%s:%d ", $2, k) }
+       END { for (t in cpu) if (!(t in seen)) ended++
+             printf "%.0f %.0f %d %s\n", total_c, total_k, ended, woke }' "$1" "$2"
 }
 
 xdotool mousemove 80 900
@@ -60,23 +65,26 @@ start kalvor "$kalvor"; kalvor_pid=$started
 start monitor "$monitor"; monitor_pid=$started
 start peer "$peer"; peer_pid=$started
 # Start-up work is not idle work: the highlighting engine warms 4 s after launch, and its own
-# timers run until its quiet collection a few seconds later.
+# timers run until its quiet collection a few seconds later. (Thread names are cut at 15
+# characters by the kernel: "ClipboardHighli".)
 sleep "${KALVOR_IDLE_SETTLE_SECONDS:-15}"
 
 for pid in "$kalvor_pid" "$monitor_pid" "$peer_pid"; do
   kill -0 "$pid" 2>/dev/null || { echo "idle_cpu: a program exited early (pid $pid)"; tail -n 20 "$scratch"/*.log; exit 1; }
 done
 
-k0=$(cpu_ns "$kalvor_pid"); m0=$(cpu_ns "$monitor_pid"); p0=$(cpu_ns "$peer_pid")
-ks0=$(slices "$kalvor_pid"); ms0=$(slices "$monitor_pid"); ps0=$(slices "$peer_pid"); t0=$(date +%s%N)
-hs0=$(thread_slices "$kalvor_pid" ClipboardHighlight)
+snapshot "$kalvor_pid" > "$scratch/k0"; snapshot "$monitor_pid" > "$scratch/m0"; snapshot "$peer_pid" > "$scratch/p0"
+t0=$(date +%s%N)
 sleep "$seconds"
-k1=$(cpu_ns "$kalvor_pid"); m1=$(cpu_ns "$monitor_pid"); p1=$(cpu_ns "$peer_pid")
-ks1=$(slices "$kalvor_pid"); ms1=$(slices "$monitor_pid"); ps1=$(slices "$peer_pid"); t1=$(date +%s%N)
-hs1=$(thread_slices "$kalvor_pid" ClipboardHighlight)
+snapshot "$kalvor_pid" > "$scratch/k1"; snapshot "$monitor_pid" > "$scratch/m1"; snapshot "$peer_pid" > "$scratch/p1"
+t1=$(date +%s%N)
+read -r k ks kended kwoke < <(delta "$scratch/k0" "$scratch/k1")
+read -r m ms _ _ < <(delta "$scratch/m0" "$scratch/m1")
+read -r p ps _ _ < <(delta "$scratch/p0" "$scratch/p1")
+hs=$(grep -o 'ClipboardHighli[a-z]*:[0-9]*' <<< "$kwoke" | cut -d: -f2 || true)
 
-awk -v k=$((k1 - k0)) -v m=$((m1 - m0)) -v p=$((p1 - p0)) -v w=$((t1 - t0)) \
-    -v ks=$((ks1 - ks0)) -v ms=$((ms1 - ms0)) -v ps=$((ps1 - ps0)) -v hs=$((hs1 - hs0)) \
+awk -v k="$k" -v m="$m" -v p="$p" -v w=$((t1 - t0)) \
+    -v ks="$ks" -v ms="$ms" -v ps="$ps" -v hs="${hs:-0}" -v kended="$kended" -v kwoke="${kwoke:-none}" \
     -v load="$(cut -d' ' -f1-3 /proc/loadavg)" 'BEGIN {
   s = w / 1e9
   printf "idle CPU seconds per wall second over %.1f s, pointer away from the island\n", s
@@ -84,6 +92,7 @@ awk -v k=$((k1 - k0)) -v m=$((m1 - m0)) -v p=$((p1 - p0)) -v w=$((t1 - t0)) \
   printf "  %-28s %10.6f %14.1f %14s\n", "empty Qt GUI program (peer)", p / w, ps / s, "1"
   row("kalvor", k, ks); row("hover monitor alone", m, ms)
   printf "  %-28s %10s %14.2f\n", "  its highlighting thread", "", hs / s
+  printf "kalvor threads that woke (name:times): %s; threads that ended meanwhile: %d\n", kwoke, kended
   printf "load average at the end: %s\n", load
   printf "target: kalvor at the peer (ratio 1.0) and 0 wake-ups/s of its own: kalvor - peer = %+.1f wake-ups/s\n", (ks - ps) / s
 }
