@@ -149,7 +149,7 @@ private slots:
         QTest::newRow("setup done") << true << false
                                     << head + QStringList{"startHover", "registerDefaultShortcut", "startReminders", "configureStatusItem", "installDismissalMonitors"};
         QTest::newRow("setup needed") << false << false
-                                      << QStringList{"configureStatusItem"} + head + QStringList{"stopReminders"};
+                                      << QStringList{"configureStatusItem"} + head + QStringList{"stopReminders", "suspend"};
         QTest::newRow("regression channel") << true << true
                                             << head + QStringList{"registerDefaultShortcut", "stopReminders", "configureStatusItem"};
     }

@@ -311,7 +311,7 @@ private slots:
         f.controller->present(true);
         QVERIFY(!f.controller->isPresented());
         QVERIFY(!f.holdsReason);
-        QCOMPARE(f.calls, (QStringList{"suspend", "release", "resume"}));
+        QVERIFY(f.calls.isEmpty()); // nothing paused, nothing to bring back
     }
 
     void testTriggerOnlyInTestRuns_data()

@@ -217,17 +217,27 @@ private slots:
         QTest::addColumn<QString>("actions");
         const int im = int(Kind::inputMonitoring);
         const int ax = int(Kind::accessibility);
-        QTest::newRow("granted") << im << true << true << true << "checkmark" << "Granted" << "";
-        QTest::newRow("accessibility granted") << ax << true << true << false << "checkmark" << "Granted" << "";
-        QTest::newRow("accessibility waits") << ax << false << false << true << "hand.point.up.left.fill" << "Needed" << "pill";
-        QTest::newRow("input monitoring, not requested") << im << false << false << false << "keyboard.badge.eye" << "Needed"
-                                                          << "enable";
-        QTest::newRow("input monitoring, requested") << im << false << false << true << "keyboard.badge.eye" << "Needed"
-                                                      << "enable,settings,confirm";
-        QTest::newRow("accessibility, not requested") << ax << true << false << false << "hand.point.up.left.fill" << "Needed"
-                                                       << "enable";
-        QTest::newRow("accessibility, requested") << ax << true << false << true << "hand.point.up.left.fill" << "Needed"
-                                                   << "enable,settings";
+        QTest::newRow("granted") << im << true << true << true << "checkmark"
+                                 << "Granted"
+                                 << "";
+        QTest::newRow("accessibility granted") << ax << true << true << false << "checkmark"
+                                               << "Granted"
+                                               << "";
+        QTest::newRow("accessibility waits") << ax << false << false << true << "hand.point.up.left.fill"
+                                             << "Needed"
+                                             << "pill";
+        QTest::newRow("input monitoring, not requested") << im << false << false << false << "keyboard.badge.eye"
+                                                         << "Needed"
+                                                         << "enable";
+        QTest::newRow("input monitoring, requested") << im << false << false << true << "keyboard.badge.eye"
+                                                     << "Needed"
+                                                     << "enable,settings,confirm";
+        QTest::newRow("accessibility, not requested") << ax << true << false << false << "hand.point.up.left.fill"
+                                                      << "Needed"
+                                                      << "enable";
+        QTest::newRow("accessibility, requested") << ax << true << false << true << "hand.point.up.left.fill"
+                                                  << "Needed"
+                                                  << "enable,settings";
     }
     void rowFollowsTheStateTable()
     {

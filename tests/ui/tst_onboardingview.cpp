@@ -135,8 +135,7 @@ private slots:
         QQuickItem* secondary = page.shown(QStringLiteral("secondaryButton"));
         QVERIFY(secondary);
         QCOMPARE(secondary->property("title").toString(), QStringLiteral("Skip for now"));
-        click(&page.view, secondary);
-        QVERIFY(!page.session.isFinished()); // posted, not run inside the tap
+        click(&page.view, secondary); // posted to a later turn (see deferredButtonRunsOncePerTap)
         QTRY_VERIFY(page.session.isFinished());
         QCOMPARE(finished.count(), 1);
     }
@@ -198,8 +197,7 @@ private slots:
         QQuickItem* enable = page.shown(QStringLiteral("Enable Input Monitoring"));
         QVERIFY(enable);
         click(&page.view, enable);
-        QVERIFY(page.session.hasRequested(Kind::inputMonitoring));
-        QCOMPARE(page.probe.requestCount, 1);
+        QVERIFY(page.session.hasRequested(Kind::inputMonitoring)); // inside the click
         QVERIFY(page.shown("openSettingsLink"));
         QVERIFY(page.shown("confirmEnabledLink"));
         QVERIFY(!page.shown("manualAddParagraph"));

@@ -79,6 +79,13 @@ void PermissionsOnboardingController::present(bool force)
         m_deps.settings->markPermissionsOnboardingPending();
     else
         m_deps.defaults.markPending();
+    // The window first: when none can be made, nothing is paused or held.
+    QWindow* window = m_deps.makeWindow ? m_deps.makeWindow(m_session) : nullptr;
+    if (!window) {
+        m_logger.warning(QStringLiteral("The permissions setup window could not be made"));
+        m_session.setOnYieldForSystemSettings({});
+        return;
+    }
     if (m_deps.access.mayUseAccessibilityAPIs())
         m_deps.access.startAccessibilityTrustMonitoring();
     if (m_deps.suspendInteractiveMonitors)
@@ -86,17 +93,6 @@ void PermissionsOnboardingController::present(bool force)
     if (m_deps.acquireReason)
         m_deps.acquireReason();
 
-    QWindow* window = m_deps.makeWindow ? m_deps.makeWindow(m_session) : nullptr;
-    if (!window) {
-        // Nothing to show: leave the application as it was.
-        m_logger.warning(QStringLiteral("The permissions setup window could not be made"));
-        m_session.setOnYieldForSystemSettings({});
-        if (m_deps.releaseReason)
-            m_deps.releaseReason();
-        if (m_deps.resumeInteractiveMonitors)
-            m_deps.resumeInteractiveMonitors();
-        return;
-    }
     m_window = window;
     window->setTitle(PermissionsOnboardingPageText::windowTitle());
     window->installEventFilter(this);
