@@ -13,7 +13,7 @@ Item {
     // Drives the Alt row's pulse on the ready step; cleared and set again on a later turn at
     // every entry into ready.
     property bool readyPulse: false
-    property real pulsePhase: 0
+    property real pulsePhase
     readonly property bool pulsing: view.readyPulse && !view.reduceMotion
     readonly property real badgeScale: view.pulsing ? 1 + 0.06 * view.pulsePhase : 1
     readonly property real badgeOpacity: view.pulsing ? 0.88 + 0.12 * view.pulsePhase : 0.88
@@ -29,10 +29,14 @@ Item {
         view.readyPulse = false;
         if (view.reduceMotion)
             return;
-        Qt.callLater(view.setReadyPulse);
+        readyPulseTurn.restart();
     }
-    function setReadyPulse() {
-        view.readyPulse = true;
+
+    // Sets the pulse on a later turn of the event loop.
+    Timer {
+        id: readyPulseTurn
+        interval: 0
+        onTriggered: view.readyPulse = true
     }
 
     Connections {
