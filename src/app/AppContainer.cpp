@@ -19,6 +19,7 @@
 #include "features/mirror/CameraMirrorService.h"
 #include "features/notch/KeyboardShortcutManager.h"
 #include "features/notch/MouseProximityMonitor.h"
+#include "features/onboarding/AccessibilityTrustMonitor.h"
 #include "features/onboarding/PermissionAccess.h"
 #include "features/onboarding/PermissionsOnboardingDiagnostics.h"
 #include "features/regression/RegressionFolders.h"
@@ -133,6 +134,13 @@ AppContainer::AppContainer(Environment environment, QObject* parent)
         m_onboardingDiagnostics = std::make_unique<PermissionsOnboardingDiagnostics>(AppFolder::path(m_dataBase), m_clock);
         m_permissionAccess = std::make_unique<PermissionAccess>(PermissionAccess::Dependencies{
             *environment.permissions, m_userDefaults, m_onboardingDefaults, *m_onboardingDiagnostics, m_clock, m_scheduler});
+        PermissionAccess* access = m_permissionAccess.get();
+        m_trustMonitor = std::make_unique<AccessibilityTrustMonitor>(AccessibilityTrustMonitor::Dependencies{
+            m_userDefaults, m_onboardingDefaults, *m_onboardingDiagnostics, m_scheduler, m_clock,
+            [access] { return access->mayUseAccessibilityAPIs(); }, [access] { return access->isAccessibilityGranted(); },
+            [access] { return access->isSystemSettingsFrontmost(); }, environment.relauncher,
+            [] { QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection); }});
+        access->setTrustMonitor(m_trustMonitor.get());
         keyboard.inputMonitoringGranted = [access = m_permissionAccess.get()] { return access->isInputMonitoringGranted(); };
         keyboard.requestInputMonitoring = [access = m_permissionAccess.get()] { access->requestInputMonitoring(); };
     }
@@ -188,6 +196,11 @@ QString AppContainer::clipboardHistoryBase(const QString& dataBase, const ::Envi
 long long AppContainer::autoArchiveDays(double settingValue)
 {
     return SettingsValuePolicy::wholeNumber(settingValue, 30, 0, 36500);
+}
+
+QString AppContainer::appFolder() const
+{
+    return AppFolder::path(m_dataBase);
 }
 
 bool AppContainer::allowsTaskReminders() const

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+class AccessibilityTrustMonitor;
+class ApplicationRelauncher;
 class ApplicationTracker;
 class CalendarCoordinator;
 class CalendarService;
@@ -112,6 +114,8 @@ public:
         KeyTapSource* fallbackKeyTap = nullptr;
         // What the session allows; none: everything counts as granted.
         PermissionProbe* permissions = nullptr;
+        // Starts a replacement process for the Accessibility relaunch; none: no relaunch.
+        ApplicationRelauncher* relauncher = nullptr;
         // The media players, artwork downloads, desktop files and the sound server; without the
         // players and the sound server there is no media coordinator.
         MediaPlayerBus* mediaPlayers = nullptr;
@@ -187,6 +191,11 @@ public:
     // The permissions (asked of the probe) and the onboarding's diagnostics log; none without a
     // probe.
     PermissionAccess* permissionAccess() const { return m_permissionAccess.get(); }
+    PermissionsOnboardingDiagnostics* onboardingDiagnostics() const { return m_onboardingDiagnostics.get(); }
+    // Watches for an Accessibility grant after a visit to the settings (none without a probe).
+    AccessibilityTrustMonitor* accessibilityTrustMonitor() const { return m_trustMonitor.get(); }
+    // The application's data folder (the onboarding's flag file, log and test trigger).
+    QString appFolder() const;
 
     // 17. The global keyboard shortcuts: built here, started by the delegate's runtime start.
     KeyboardShortcutManager* keyboardShortcutManager() const { return m_keyboardShortcutManager.get(); }
@@ -259,6 +268,7 @@ private:
     std::unique_ptr<MouseProximityMonitor> m_mouseProximityMonitor;
     std::unique_ptr<PermissionsOnboardingDiagnostics> m_onboardingDiagnostics;
     std::unique_ptr<PermissionAccess> m_permissionAccess;
+    std::unique_ptr<AccessibilityTrustMonitor> m_trustMonitor;
     std::unique_ptr<KeyboardShortcutManager> m_keyboardShortcutManager;
     std::unique_ptr<QuickTaskReminderCoordinator> m_quickTaskReminderCoordinator;
     std::unique_ptr<NowPlayingService> m_nowPlayingService;

@@ -5,7 +5,6 @@
 #include "IslandPlatform.h"
 #include "LaunchPolicy.h"
 #include "PanelNeighbourWiring.h"
-#include "PermissionsOnboardingController.h"
 #include "PermissionsOnboardingLaunchSink.h"
 #include "RegressionWiring.h"
 #include "ReminderPillPresenter.h"
@@ -20,6 +19,7 @@
 #include "features/notch/MouseProximityMonitor.h"
 #include "features/notch/NotchPanelController.h"
 #include "features/notch/NotchPanelWiring.h"
+#include "features/onboarding/PermissionsOnboardingController.h"
 #include "features/regression/RegressionBridge.h"
 #include "features/settings/SettingsServices.h"
 #include "features/settings/SettingsWindowController.h"
@@ -37,6 +37,7 @@
 #include "platform/PermissionProbe.h"
 #include "platform/Scheduler.h"
 #include "platform/StatusItem.h"
+#include "platform/WindowControl.h"
 #include "platform/linux/XdgDefaultApplications.h"
 
 #include <QCoreApplication>
@@ -63,7 +64,18 @@ AppDelegate::AppDelegate(AppContainer::Environment containerEnvironment, Platfor
         services.notifier(),
         &m_platform.activation,
         [this]() -> QWindow* { return makeSettingsWindow ? makeSettingsWindow() : nullptr; },
-        {},
+        [control = m_platform.windowControl](QWindow& window) {
+            // An open window on another desktop comes to the one the user is on, then to the front.
+            window.show();
+            if (!control) {
+                window.raise();
+                window.requestActivate();
+                return;
+            }
+            control->moveToCurrentDesktop(window);
+            control->raise(window);
+            control->activate(window);
+        },
         [policy] { policy->acquire(AppActivationPolicyCoordinator::settings); },
         [policy] { policy->release(AppActivationPolicyCoordinator::settings); }});
     SettingsPresenter::bind(m_settingsWindowController.get());
@@ -430,7 +442,7 @@ void AppDelegate::wirePermissionsOnboardingIfNeeded()
 {
     if (regressionEnabled() || m_permissionsOnboarding)
         return;
-    m_permissionsOnboarding = std::make_unique<PermissionsOnboardingController>(*m_container, m_platform.permissions);
+    makePermissionsOnboardingIfNeeded();
     m_onboardingLaunchSink->setDelegate(this, [this] { resumePermissionsOnboardingPresentation(); });
     QPointer<PermissionsOnboardingController> onboarding(m_permissionsOnboarding.get());
     m_container->setOpenPermissionsOnboarding([onboarding] {
@@ -446,6 +458,57 @@ void AppDelegate::wirePermissionsOnboardingIfNeeded()
         if (self)
             self->resumeInteractiveMonitors();
     });
+}
+
+void AppDelegate::makePermissionsOnboardingIfNeeded()
+{
+    PermissionAccess* access = m_container->permissionAccess();
+    if (m_permissionsOnboarding || !access)
+        return;
+    AppActivationPolicyCoordinator* policy = m_activationPolicy.get();
+    QPointer<AppDelegate> self(this);
+    QPointer<AppContainer> container(m_container.get());
+    PermissionsOnboardingController::Dependencies deps{*access, m_container->onboardingDefaults(),
+                                                       m_container->onboardingDiagnostics(), m_container->settings(),
+                                                       m_container->scheduler(), m_container->clock()};
+    deps.windowControl = m_platform.windowControl;
+    deps.trustMonitor = m_container->accessibilityTrustMonitor();
+    deps.makeWindow = [self](PermissionsOnboardingSession& session) -> QWindow* {
+        return self && self->makeOnboardingWindow ? self->makeOnboardingWindow(session) : nullptr;
+    };
+    deps.placeWindow = [self](QSize size) -> std::optional<QRect> {
+        return self && self->placeOnboardingWindow ? self->placeOnboardingWindow(size) : std::nullopt;
+    };
+    deps.suspendInteractiveMonitors = [container] {
+        if (container)
+            container->callSuspendInteractiveMonitors();
+    };
+    deps.resumeInteractiveMonitors = [container] {
+        if (container)
+            container->callResumeInteractiveMonitors();
+    };
+    deps.resumeShortcutsAfterPermissionsFlow = [self] {
+        if (self && self->runtimeSteps.resumeShortcutsAfterPermissionsFlow)
+            self->runtimeSteps.resumeShortcutsAfterPermissionsFlow();
+    };
+    deps.acquireReason = [policy] { policy->acquire(AppActivationPolicyCoordinator::permissionsOnboarding); };
+    deps.releaseReason = [policy] { policy->release(AppActivationPolicyCoordinator::permissionsOnboarding); };
+    deps.activateApplication = [self] {
+        if (self)
+            self->m_platform.activation.activate();
+    };
+    deps.presentIsland = [self] {
+        if (self && self->m_panelController)
+            self->m_panelController->present(PanelPresentationReason::Explicit);
+    };
+    deps.dismissIsland = [self] {
+        if (self && self->m_panelController)
+            self->m_panelController->dismiss(PanelPresentationReason::Explicit);
+    };
+    deps.isTestHost = LaunchPolicy::isRunningTests(m_platform.environment);
+    deps.isRegressionHost = regressionEnabled();
+    deps.dataFolder = m_container->appFolder();
+    m_permissionsOnboarding = std::make_unique<PermissionsOnboardingController>(std::move(deps));
 }
 
 void AppDelegate::presentPermissionsOnboardingIfNeeded()
@@ -534,9 +597,9 @@ void AppDelegate::performMenuEntry(MenuEntry entry)
         SettingsPresenter::open(SettingsPanelSection::About);
         break;
     case MenuEntry::OpenPermissionsSetup:
-        if (!m_permissionsOnboarding)
-            m_permissionsOnboarding = std::make_unique<PermissionsOnboardingController>(*m_container, m_platform.permissions);
-        m_permissionsOnboarding->present(true);
+        makePermissionsOnboardingIfNeeded();
+        if (m_permissionsOnboarding)
+            m_permissionsOnboarding->present(true);
         break;
     case MenuEntry::CheckForUpdates:
         appUpdates().checkForUpdates();
@@ -741,7 +804,7 @@ void AppDelegate::handleDidBecomeActive()
         return;
     bool onboardingShown = false;
     if (m_permissionsOnboarding && m_permissionsOnboarding->isPresented()) {
-        m_permissionsOnboarding->refreshIfVisible();
+        m_permissionsOnboarding->handleBecomeActive();
         m_permissionsOnboarding->bringToFront();
         onboardingShown = true;
     } else if (!m_container->onboardingDefaults().hasCompleted()) {

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QRect>
 #include <QStringList>
 #include <QUrl>
 #include <functional>
@@ -25,6 +26,8 @@ class MouseDownSource;
 class NotchPanelController;
 class PermissionProbe;
 class PermissionsOnboardingController;
+class PermissionsOnboardingSession;
+class WindowControl;
 class PermissionsOnboardingLaunchSink;
 class RegressionBridge;
 class ReminderPillPresenter;
@@ -59,6 +62,8 @@ public:
         std::function<void()> requestQuit = nullptr;
         // Opens a web or mail address with the desktop's handler; none: QDesktopServices.
         std::function<bool(const QUrl&)> openUrl = nullptr;
+        // Desktop moves, keep-above and activation of the setup window; none: Qt's raise and activation.
+        WindowControl* windowControl = nullptr;
     };
 
     // Steps of services that join the runtime through their own work (global shortcuts, Live
@@ -91,6 +96,9 @@ public:
     // Stops every service in order, then flushes pending saves (bounded by flushBoundMs).
     void applicationWillTerminate();
     static constexpr int flushBoundMs = 2000;
+
+    // "Permissions Setup…": the setup window, also once the setup is completed.
+    void openPermissionsSetup() { performMenuEntry(MenuEntry::OpenPermissionsSetup); }
 
     // The permissions-flow pause: every interactive monitor off, and back on.
     void suspendInteractiveMonitors();
@@ -126,6 +134,10 @@ public:
     std::function<void()> onLaunchFinished;
     // Makes the settings window (not shown); none: no settings window (launch tests).
     std::function<QWindow*()> makeSettingsWindow;
+    // Makes the permissions setup window over its session (not shown), and places a window of a
+    // size in Qt coordinates (none: the platform's centring); none: no setup window.
+    std::function<QWindow*(PermissionsOnboardingSession&)> makeOnboardingWindow;
+    std::function<std::optional<QRect>(QSize)> placeOnboardingWindow;
     AppActivationPolicyCoordinator& activationPolicy() { return *m_activationPolicy; }
 
 signals:
@@ -149,6 +161,7 @@ private:
 
     // Permissions setup.
     void wirePermissionsOnboardingIfNeeded();
+    void makePermissionsOnboardingIfNeeded();
     void presentPermissionsOnboardingIfNeeded();
     void resumePermissionsOnboardingPresentation();
     void schedulePermissionsOnboardingPresentationRetries();

@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 #include "IslandPlatform.h"
+#include "RelaunchWait.h"
 #include "SceneGraphBackendPolicy.h"
 #include "core/SettingsStore.h"
 #include "features/calendar/CalendarCoordinator.h"
@@ -8,6 +9,8 @@
 #include "features/mirror/CameraMirrorService.h"
 #include "features/notch/ExternalFullscreenContextDetector.h"
 #include "features/notch/NotchPanelController.h"
+#include "features/onboarding/OnboardingWindowPlacement.h"
+#include "features/onboarding/PermissionsOnboardingSession.h"
 #include "features/regression/RegressionFolders.h"
 #include "features/settings/SettingsServices.h"
 #include "features/settings/SettingsWindowController.h"
@@ -20,10 +23,12 @@
 #include "features/updates/StatusItemUpdateCue.h"
 #include "features/updates/UpdateAvailabilityStore.h"
 #include "platform/AppFolder.h"
+#include "platform/ScreenCoordinates.h"
 #include "platform/linux/DesktopApplicationActivation.h"
 #include "platform/linux/DesktopReduceMotionSetting.h"
 #include "platform/linux/MprisSessionBus.h"
 #include "platform/linux/ProcessEnvironment.h"
+#include "platform/linux/ProcessRelauncher.h"
 #include "platform/linux/PulseAudioOutputDevice.h"
 #include "platform/linux/QtCameraBackend.h"
 #include "platform/linux/QtClock.h"
@@ -46,6 +51,7 @@
 #include "platform/linux/x11/X11PermissionProbe.h"
 #include "platform/linux/x11/X11PointerSource.h"
 #include "platform/linux/x11/X11PrimarySelectionReader.h"
+#include "platform/linux/x11/X11WindowControl.h"
 #include "platform/linux/x11/X11WindowListSource.h"
 #include "ui/IslandUi.h"
 
@@ -119,8 +125,25 @@ int main(int argc, char** argv)
     QCommandLineOption settingsSection(QStringLiteral("settings-section"), QStringLiteral("Open the settings window on a section (\"About\")."),
                                        QStringLiteral("title"));
     parser.addOption(openSettings);
+    QCommandLineOption permissionsSetup(QStringLiteral("permissions-setup"), QStringLiteral("Open the permissions setup window."));
+    parser.addOption(permissionsSetup);
     parser.addOption(settingsSection);
+    QCommandLineOption relaunchedAfter(QStringLiteral("relaunched-after"),
+                                       QStringLiteral("Wait for the instance this one replaces to end first."), QStringLiteral("pid"));
+    parser.addOption(relaunchedAfter);
     parser.process(app);
+
+    // A relaunch: the old instance may still be flushing its saves. Nothing is loaded before it ends.
+    if (parser.isSet(relaunchedAfter)) {
+        const auto previous = RelaunchWait::predecessor(parser.value(relaunchedAfter), QCoreApplication::applicationPid(),
+                                                        QCoreApplication::applicationFilePath());
+        if (previous && !RelaunchWait::waitForExit(*previous)) {
+            QTextStream(stderr) << "kalvor: the instance this one replaces (" << *previous
+                                << ") is still running; two instances must not share the data folder" << Qt::endl;
+            return 1;
+        }
+        QTextStream(stderr) << "kalvor: relaunched" << (previous ? " after the previous instance ended" : "") << Qt::endl;
+    }
 
     // With the regression channel on, every store and the preferences live in a scratch folder
     // emptied at each launch, so a fixture or command never touches the user's own data.
@@ -200,6 +223,8 @@ int main(int argc, char** argv)
                                   geometry, NotchMetricsSettings::from(settings), applications, windowList);
                           }};
     AppContainer::Environment containerEnvironment{*preferences, QtClock::shared(), QtScheduler::shared(), QString()};
+    ProcessRelauncher relauncher;
+    containerEnvironment.relauncher = &relauncher;
     containerEnvironment.currentShortVersion = QStringLiteral(KALVOR_VERSION);
     containerEnvironment.pointer = &pointer;
     containerEnvironment.screens = &screens;
@@ -233,6 +258,8 @@ int main(int argc, char** argv)
     AppDelegate::Platform platform{ProcessEnvironment::shared(), activation, permissions, &island};
     platform.makeStatusItem = [] { return std::make_unique<QtStatusItem>(); };
     platform.mouseDowns = &mouseDowns;
+    X11WindowControl windowControl;
+    platform.windowControl = &windowControl;
     // Updates: only a build with a feed checks; packages are verified against the build's key.
     UpdateWindow updateWindow;
     const AppUpdateConfig updateConfig = AppUpdateConfig::fromBuild();
@@ -280,6 +307,38 @@ int main(int argc, char** argv)
         return view;
     };
 
+    // The permissions setup: a fixed-size window with the window manager's title bar and close
+    // button, showing the dark page on the same engine as the settings.
+    delegate.makeOnboardingWindow = [&engine, &reduceMotion](PermissionsOnboardingSession& session) -> QWindow* {
+        auto* view = new QQuickView(&engine, nullptr);
+        view->setInitialProperties({{QStringLiteral("session"), QVariant::fromValue(&session)},
+                                    {QStringLiteral("reduceMotion"), reduceMotion.isReduceMotionEnabled()}});
+        view->setColor(QColor::fromRgbF(0.07f, 0.07f, 0.07f));
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->setSource(IslandUi::onboardingViewUrl());
+        if (view->status() != QQuickView::Ready) {
+            delete view;
+            return nullptr;
+        }
+        view->setFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        const QSize size(440, 700);
+        view->setMinimumSize(size);
+        view->setMaximumSize(size);
+        view->resize(size);
+        return view;
+    };
+    delegate.placeOnboardingWindow = [&screens](QSize size) -> std::optional<QRect> {
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        if (!primary)
+            return std::nullopt;
+        const double flip = ScreenCoordinates::flipLine(primary->geometry());
+        const QPointF pointer = ScreenCoordinates::fromQt(QPointF(QCursor::pos()), flip);
+        const auto frame = OnboardingWindowPlacement::frame(screens.screens(), pointer, QSizeF(size));
+        if (!frame)
+            return std::nullopt;
+        return ScreenCoordinates::toQt(*frame, flip).toRect();
+    };
+
     if (parser.isSet(exitAfterLaunch)) {
         delegate.onLaunchFinished = [&] {
             QTextStream(stdout) << "launched-ms " << sinceStart.nsecsElapsed() / 1e6 << Qt::endl;
@@ -301,6 +360,10 @@ int main(int argc, char** argv)
         const QString section = parser.value(settingsSection);
         QMetaObject::invokeMethod(
             &app, [section] { SettingsPresenter::openTitled(section); }, Qt::QueuedConnection);
+    }
+    if (parser.isSet(permissionsSetup)) {
+        QMetaObject::invokeMethod(
+            &app, [&delegate] { delegate.openPermissionsSetup(); }, Qt::QueuedConnection);
     }
     const int status = app.exec();
     terminatingDelegate = nullptr;

@@ -25,3 +25,8 @@ QUrl IslandUi::settingsViewUrl()
 {
     return QUrl(QStringLiteral("qrc:/qt-project.org/imports/Kalvor/SettingsView.qml"));
 }
+
+QUrl IslandUi::onboardingViewUrl()
+{
+    return QUrl(QStringLiteral("qrc:/qt-project.org/imports/Kalvor/PermissionsOnboardingView.qml"));
+}

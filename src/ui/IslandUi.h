@@ -17,4 +17,7 @@ struct IslandUi {
     static QUrl rootViewUrl();
     // SettingsView, the settings window's content; its properties are `services` and `reduceMotion`.
     static QUrl settingsViewUrl();
+    // PermissionsOnboardingView, the permissions setup window's content; its properties are
+    // `session` and `reduceMotion`.
+    static QUrl onboardingViewUrl();
 };

@@ -2,12 +2,12 @@
 #include "app/AppDelegate.h"
 #include "app/IslandPlatform.h"
 #include "app/LaunchPolicy.h"
-#include "app/PermissionsOnboardingController.h"
 #include "core/SettingsStore.h"
 #include "features/clipboard/capture/ClipboardService.h"
 #include "features/clipboard/store/ClipboardStore.h"
 #include "features/notch/MouseProximityMonitor.h"
 #include "features/notch/NotchPanelController.h"
+#include "features/onboarding/PermissionsOnboardingController.h"
 #include "features/settings/SettingsWindowController.h"
 #include "features/tasks/QuickTaskReminderCoordinator.h"
 #include "features/updates/AppUpdateController.h"
@@ -107,6 +107,7 @@ struct Shell {
         };
         platform.requestQuit = [this] { ++quitRequests; };
         delegate = std::make_unique<AppDelegate>(container, platform);
+        delegate->makeOnboardingWindow = [](PermissionsOnboardingSession&) { return new QWindow; };
         AppDelegate::RuntimeSteps& steps = delegate->runtimeSteps;
         steps.wireShortcuts = [this](NotchPanelController&) { stepCalls << "wireShortcuts"; };
         steps.registerDefaultShortcut = [this] { stepCalls << "registerDefaultShortcut"; };
@@ -148,7 +149,7 @@ private slots:
         QTest::newRow("setup done") << true << false
                                     << head + QStringList{"startHover", "registerDefaultShortcut", "startReminders", "configureStatusItem", "installDismissalMonitors"};
         QTest::newRow("setup needed") << false << false
-                                      << QStringList{"configureStatusItem"} + head + QStringList{"stopReminders"};
+                                      << QStringList{"configureStatusItem"} + head + QStringList{"stopReminders", "suspend"};
         QTest::newRow("regression channel") << true << true
                                             << head + QStringList{"registerDefaultShortcut", "stopReminders", "configureStatusItem"};
     }

@@ -209,8 +209,10 @@ private slots:
         f.access.snapshotAndLogIfChanged();
         f.probe.granted = false;
         f.access.snapshotAndLogIfChanged();
-        QCOMPARE(f.lines(), (QStringList{"snapshot inputMonitoring=true accessibility=true",
-                                         "snapshot inputMonitoring=false accessibility=false"}));
+        QStringList grants;
+        for (const QString& line : f.lines())
+            grants << line.section(QStringLiteral(" cd="), 0, 0);
+        QCOMPARE(grants, (QStringList{"snapshot IM=true AX=true", "snapshot IM=false AX=false"}));
     }
 
     void diagnosticsLogIsPrivateAndBounded()
@@ -220,7 +222,7 @@ private slots:
         QFile file(f.diagnostics.filePath());
         QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
         const QString line(1000, QLatin1Char('x'));
-        for (int i = 0; i < 400; ++i)
+        for (int i = 0; i < 1100; ++i) // past the bound: rolled over once
             f.diagnostics.log(line);
         QVERIFY(QFileInfo(file).size() <= PermissionsOnboardingDiagnostics::maximumBytes + 2048);
         QVERIFY(!f.lines().contains(QStringLiteral("first")));

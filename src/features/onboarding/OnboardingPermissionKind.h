@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,11 @@ enum class OnboardingPermissionKind {
     inputMonitoring,
     accessibility,
 };
+
+inline size_t qHash(OnboardingPermissionKind kind, size_t seed = 0) noexcept
+{
+    return ::qHash(int(kind), seed);
+}
 
 namespace OnboardingPermissionKinds {
 QList<OnboardingPermissionKind> all();

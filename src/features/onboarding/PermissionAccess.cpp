@@ -1,5 +1,6 @@
 #include "PermissionAccess.h"
 
+#include "AccessibilityTrustMonitor.h"
 #include "InputMonitoringAccessPolicy.h"
 #include "PermissionsOnboardingDiagnostics.h"
 #include "PermissionsOnboardingPolicy.h"
@@ -204,6 +205,8 @@ void PermissionAccess::startAccessibilityTrustMonitoring()
     }
     m_accessibilityTouched = true;
     m_trustMonitorStarted = true;
+    if (m_trustMonitor)
+        m_trustMonitor->start();
 }
 
 // --- Both ------------------------------------------------------------------------------------------
@@ -248,6 +251,8 @@ void PermissionAccess::openSystemSettings(OnboardingPermissionKind kind)
         m_accessibilityTouched = true;
         markAccessibilityEnableAttempted();
         startAccessibilityTrustMonitoring();
+        if (m_trustMonitor)
+            m_trustMonitor->noteUserOpenedAccessibilitySettings();
     }
     const QString raw = OnboardingPermissionKinds::rawValue(kind);
     if (m_deps.probe.openPrivacySettings(raw)) {

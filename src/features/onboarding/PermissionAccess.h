@@ -6,6 +6,7 @@
 #include <QObject>
 #include <optional>
 
+class AccessibilityTrustMonitor;
 class Clock;
 class KeyValueStore;
 class PermissionProbe;
@@ -65,6 +66,9 @@ public:
     void evaluateInputMonitoringSettingsReturn();
     void confirmInputMonitoringFromUser();
     void startAccessibilityTrustMonitoring();
+    // The process's trust monitor (owned by the container); none: trust is only read.
+    void setTrustMonitor(AccessibilityTrustMonitor* monitor) { m_trustMonitor = monitor; }
+    AccessibilityTrustMonitor* trustMonitor() const { return m_trustMonitor; }
     void cancelPendingSystemSettingsOpen() { m_pendingSettingsOpen.cancel(); }
     bool hasPendingSettingsOpen() const { return m_pendingSettingsOpen.isActive(); }
     bool isSystemSettingsFrontmost() const;
@@ -94,4 +98,5 @@ private:
     bool m_registrationTap = false;
     std::optional<double> m_lastInputMonitoringRequestAt;
     ScheduledTask m_pendingSettingsOpen;
+    AccessibilityTrustMonitor* m_trustMonitor = nullptr;
 };

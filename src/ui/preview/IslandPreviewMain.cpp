@@ -1,6 +1,7 @@
 // Renders the island in every scripted state to PNG files, with and without Reduce Motion:
 //   kalvor_island_preview <output folder> [state ...]
 #include "IslandPreviewScene.h"
+#include "OnboardingPreviewScene.h"
 
 #include "IslandUi.h"
 #include "platform/linux/QtScheduler.h"
@@ -31,6 +32,25 @@ int main(int argc, char** argv)
         QTimer::singleShot(400, &loop, &QEventLoop::quit);
         loop.exec();
         return view.grabWindow().save(args.at(2)) ? 0 : 1;
+    }
+    if (args.size() >= 2 && args.first() == QStringLiteral("--onboarding")) {
+        // The permissions setup page in each step and card state.
+        const QString folder = args.at(1);
+        QDir().mkpath(folder);
+        OnboardingPreviewScene scene;
+        int failures = 0;
+        for (const bool reduceMotion : {false, true}) {
+            for (const QString& state : OnboardingPreviewScene::stateNames()) {
+                const QString file = QDir(folder).filePath(state + (reduceMotion ? "-reduce-motion" : "") + ".png");
+                if (!scene.render(state, reduceMotion).save(file)) {
+                    QTextStream(stderr) << "could not write " << file << "\n";
+                    ++failures;
+                    continue;
+                }
+                QTextStream(stdout) << file << "\n";
+            }
+        }
+        return failures == 0 ? 0 : 1;
     }
     const QString folder = args.takeFirst();
     QDir().mkpath(folder);

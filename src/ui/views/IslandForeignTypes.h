@@ -12,6 +12,7 @@
 #include "features/mirror/CameraMirrorService.h"
 #include "features/notch/NotchPanelController.h"
 #include "features/notch/NotchPanelModel.h"
+#include "features/onboarding/PermissionsOnboardingSession.h"
 #include "features/settings/SettingsPaneModel.h"
 #include "features/settings/SettingsServices.h"
 #include "features/settings/SettingsSplitModel.h"
@@ -164,5 +165,13 @@ struct IslandMediaCoordinatorForeign {
     Q_GADGET
     QML_FOREIGN(MediaCoordinator)
     QML_NAMED_ELEMENT(MediaCoordinator)
+    QML_UNCREATABLE("provided by the application")
+};
+
+// The permissions setup page's state, made by the onboarding controller.
+struct PermissionsOnboardingSessionForeign {
+    Q_GADGET
+    QML_FOREIGN(PermissionsOnboardingSession)
+    QML_NAMED_ELEMENT(PermissionsOnboardingSession)
     QML_UNCREATABLE("provided by the application")
 };
