@@ -176,8 +176,8 @@ private slots:
     {
         const QImage movie = Painters::playableMovieThumbnail();
         QCOMPARE(movie.size(), QSize(320, 180));
-        QCOMPARE(movie.pixelColor(5, 90).rgb(), QColor(Qt::white).rgb());                          // first bar
-        QCOMPARE(movie.pixelColor(315, 90).rgb(), QColor::fromRgbF(0, 0.48f, 1).rgb());             // last bar
+        QCOMPARE(movie.pixelColor(5, 90).rgb(), QColor(Qt::white).rgb());               // first bar
+        QCOMPARE(movie.pixelColor(315, 90).rgb(), QColor::fromRgbF(0, 0.48f, 1).rgb()); // last bar
 
         const auto colors = Painters::pastedImageColors();
         const QImage shot = Painters::screenshotThumbnail(colors.top, colors.bottom);

@@ -174,13 +174,20 @@ private slots:
         QTest::addColumn<QString>("snooze");
         QTest::addColumn<bool>("deletePasses");
         QTest::addColumn<bool>("letterPasses");
-        QTest::newRow("editing: both pass") << true << false << true << "↩" << "S" << true << true;
-        QTest::newRow("search focused: both pass") << false << true << true << "↩" << "S" << true << true;
-        QTest::newRow("nothing actionable: both pass") << false << false << false << "↩" << "S" << true << true;
-        QTest::newRow("snooze key S taken") << false << false << true << "↩" << "S" << false << false;
-        QTest::newRow("complete key ⌘ S taken") << false << false << true << "⌘ S" << "Z" << false << false;
-        QTest::newRow("blank keys: S passes") << false << false << true << "  " << "" << false << true;
-        QTest::newRow("Return is not S") << false << false << true << "Return" << "X" << false << true;
+        QTest::newRow("editing: both pass") << true << false << true << "↩"
+                                            << "S" << true << true;
+        QTest::newRow("search focused: both pass") << false << true << true << "↩"
+                                                   << "S" << true << true;
+        QTest::newRow("nothing actionable: both pass") << false << false << false << "↩"
+                                                       << "S" << true << true;
+        QTest::newRow("snooze key S taken") << false << false << true << "↩"
+                                            << "S" << false << false;
+        QTest::newRow("complete key ⌘ S taken") << false << false << true << "⌘ S"
+                                                << "Z" << false << false;
+        QTest::newRow("blank keys: S passes") << false << false << true << "  "
+                                              << "" << false << true;
+        QTest::newRow("Return is not S") << false << false << true << "Return"
+                                         << "X" << false << true;
     }
     void keyProbes()
     {

@@ -29,7 +29,7 @@ QImage RegressionClipboardPainters::playableMovieThumbnail()
     constexpr int width = 320;
     constexpr int height = 180;
     // The test-pattern hues, in sRGB.
-    static const std::array<QColor, 7> bars{srgb(1, 1, 1),         srgb(1, 0.8, 0),     srgb(0.2, 0.68, 0.9), srgb(0.2, 0.78, 0.35),
+    static const std::array<QColor, 7> bars{srgb(1, 1, 1), srgb(1, 0.8, 0), srgb(0.2, 0.68, 0.9), srgb(0.2, 0.78, 0.35),
                                             srgb(0.9, 0.2, 0.85), srgb(1, 0.23, 0.19), srgb(0, 0.48, 1)};
     QImage image = blank(width, height);
     QPainter painter(&image);

@@ -58,7 +58,7 @@ QList<QuickTask> RegressionTaskFixtureData::completedHistoryTasks(const QDateTim
 }
 
 RegressionTaskFixtureData::CompletedHistory RegressionTaskFixtureData::completedHistory(const QString& phase, const QDateTime& now,
-                                                                                      const QuickTaskCalendar& calendar)
+                                                                                        const QuickTaskCalendar& calendar)
 {
     const QList<QuickTask> all = completedHistoryTasks(now, calendar);
     auto pick = [&all](std::initializer_list<Index> order) {
@@ -111,9 +111,12 @@ QuickTask RegressionTaskFixtureData::typingTask(const QDateTime& now)
 RegressionTaskFixtureData::KeyboardSearchStep RegressionTaskFixtureData::keyboardSearchStep(const QString& phase)
 {
     static const std::pair<const char*, KeyboardSearchStep> steps[] = {
-        {"search-focused", KeyboardSearchStep::SearchFocused}, {"search-query", KeyboardSearchStep::SearchQuery},
-        {"search-typing", KeyboardSearchStep::SearchTyping},   {"space-complete-mid", KeyboardSearchStep::SpaceCompleteMid},
-        {"selection-down", KeyboardSearchStep::SelectionDown}, {"search-dismissed", KeyboardSearchStep::SearchDismissed},
+        {"search-focused", KeyboardSearchStep::SearchFocused},
+        {"search-query", KeyboardSearchStep::SearchQuery},
+        {"search-typing", KeyboardSearchStep::SearchTyping},
+        {"space-complete-mid", KeyboardSearchStep::SpaceCompleteMid},
+        {"selection-down", KeyboardSearchStep::SelectionDown},
+        {"search-dismissed", KeyboardSearchStep::SearchDismissed},
     };
     for (const auto& [name, step] : steps) {
         if (phase == QLatin1String(name))
@@ -133,5 +136,5 @@ bool RegressionComposerKeyProbe::snoozeLetterPasses(const Inputs& inputs)
         return true;
     const QString letter = QStringLiteral("S");
     return letter != TasksKeyboardAction::normalizedShortcut(inputs.completeShortcut)
-        && letter != TasksKeyboardAction::normalizedShortcut(inputs.snoozeShortcut);
+           && letter != TasksKeyboardAction::normalizedShortcut(inputs.snoozeShortcut);
 }

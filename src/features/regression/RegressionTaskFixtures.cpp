@@ -39,7 +39,7 @@ bool isFocusAction(TaskCreateComposerKeyboardAction action)
 {
     using A = TaskCreateComposerKeyboardAction;
     return action == A::FocusTitle || action == A::FocusNotes || action == A::FocusDue || action == A::FocusCustomDate
-        || action == A::FocusCustomTime;
+           || action == A::FocusCustomTime;
 }
 }
 
