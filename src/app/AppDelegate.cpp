@@ -21,6 +21,7 @@
 #include "features/notch/NotchPanelWiring.h"
 #include "features/onboarding/PermissionsOnboardingController.h"
 #include "features/regression/RegressionBridge.h"
+#include "features/regression/RegressionTaskFixtures.h"
 #include "features/settings/SettingsServices.h"
 #include "features/settings/SettingsWindowController.h"
 #include "features/tasks/QuickTaskReminderCoordinator.h"
@@ -278,12 +279,10 @@ void AppDelegate::handleDidFinishLaunching(bool skipHeavyRuntime)
         } else {
             const QString value = *phase;
             m_archivePreview = m_container->scheduler().after(LaunchPolicy::archivePreviewDelay, this, [this, value] {
-                // The completed-task preview needs the panel controller; without it nothing happens.
-                if (!m_container->notchPanel())
-                    return;
-                m_container->settings()->setQuickTasksEnabled(true);
-                QMetaObject::invokeMethod(m_container->notchPanel(), "prepareRegressionCompletedHistory",
-                                          Q_ARG(QString, value));
+                // The completed-task preview is the channel's task fixture; without the panel
+                // controller there is none and nothing happens.
+                if (m_regressionFixtures.tasks)
+                    m_regressionFixtures.tasks->prepareRegressionCompletedHistory(value);
             });
         }
     }
@@ -432,7 +431,7 @@ void AppDelegate::installRegressionChannel()
         return;
     m_regression = std::make_unique<RegressionBridge>(RegressionBridge::Options{
         RegressionFolders::fromEnvironment(m_platform.environment), m_container->clock(), m_container->scheduler()});
-    RegressionWiring::connect(*m_regression, *m_container);
+    m_regressionFixtures = RegressionWiring::connect(*m_regression, *m_container);
     m_regression->install();
 }
 

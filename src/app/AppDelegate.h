@@ -2,6 +2,7 @@
 
 #include "app/AppContainer.h"
 #include "app/DismissalMouseSink.h"
+#include "app/RegressionWiring.h"
 #include "platform/Scheduler.h"
 #include "utilities/Logger.h"
 
@@ -195,6 +196,7 @@ private:
     ScheduledTask m_archivePreview;
     std::unique_ptr<PermissionsOnboardingLaunchSink> m_onboardingLaunchSink;
     std::unique_ptr<RegressionBridge> m_regression;
+    RegressionWiring::Fixtures m_regressionFixtures;
     std::unique_ptr<NotchPanelController> m_panelController;
     std::unique_ptr<ReminderPillPresenter> m_reminderPresenter;
     std::unique_ptr<PermissionsOnboardingController> m_permissionsOnboarding;

@@ -24,6 +24,10 @@ struct PasteboardTypes {
     static constexpr const char* bmp = "com.microsoft.bmp";
     static constexpr const char* image = "public.image";
     static constexpr const char* data = "public.data";
+    static constexpr const char* movie = "public.movie";
+    static constexpr const char* pdf = "com.adobe.pdf";
+    static constexpr const char* pythonSource = "public.python";
+    static constexpr const char* swiftSource = "public.swift-source";
 
     // Markers other applications put beside content to say how a clipboard manager should treat it.
     static constexpr const char* transientMarker = "org.nspasteboard.TransientType";

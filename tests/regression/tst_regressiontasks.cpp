@@ -54,9 +54,11 @@ private slots:
         QVERIFY(!s.browser().shouldScrollToSelection());
         QVERIFY(f.persistence->saves.isEmpty());
         QCOMPARE(f.hookCalls, 1);
-        // A later real change saves the list as it now is.
+        // Fixture mode: a later change stays in memory too, so the sample list can never be
+        // written over the task file.
         s.list().add("real", std::nullopt, std::nullopt, f.now());
-        QCOMPARE(f.persistence->saves.size(), 1);
+        QVERIFY(s.list().isInFixtureMode());
+        QVERIFY(f.persistence->saves.isEmpty());
     }
 
     void completedFilterAndDetailOpen()

@@ -1,8 +1,11 @@
+#include <QCryptographicHash>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -72,7 +75,117 @@ private:
 
     static QString output(App& app) { return QString::fromLocal8Bit(app.process.readAll()); }
 
+    // Every file below `folder` (without the channel's own entries) with the hash of its bytes.
+    static QMap<QString, QByteArray> checksums(const QString& folder)
+    {
+        QMap<QString, QByteArray> sums;
+        QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            if (path.contains("/regression-"))
+                continue;
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                sums.insert(path, QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256));
+        }
+        return sums;
+    }
+
+    static void write(const QString& path, const QByteArray& bytes)
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    // The fixture media a harness provides: a short QuickTime movie, a PNG and a small PDF.
+    static void makeMedia(const QString& folder)
+    {
+        QVERIFY(QDir().mkpath(folder));
+        QProcess gst;
+        gst.start("gst-launch-1.0", {"-q", "videotestsrc", "num-buffers=15", "!", "video/x-raw,width=320,height=180,framerate=15/1", "!",
+                                     "jpegenc", "!", "qtmux", "!", "filesink", "location=" + folder + "/kalvor-regression-test.mov"});
+        QVERIFY(gst.waitForFinished(30000));
+        QCOMPARE(gst.exitCode(), 0);
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(QColor(40, 120, 200));
+        QVERIFY(image.save(folder + "/kalvor-regression-test.png"));
+        write(folder + "/quarterly-business-review.pdf",
+              "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+              "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n");
+    }
+
+    // One command as a method call, answered when it has finished; the snapshot afterwards.
+    static QJsonObject call(App& app, const QString& dictionary)
+    {
+        QProcess gdbus;
+        gdbus.start("gdbus", {"call", "--session", "--dest", QStringLiteral("kalvor.regression.p%1").arg(app.process.processId()),
+                              "--object-path", "/kalvor/regression", "--method", "kalvor.regression.command", dictionary});
+        if (!gdbus.waitForFinished(20000) || gdbus.exitCode() != 0)
+            qWarning() << "command failed" << dictionary << gdbus.readAllStandardError();
+        return read(app.stateFile());
+    }
+
 private slots:
+    // The fixtures drive the real application and never touch the user's own files: a home with
+    // a task file, a clipboard history and settings keeps every byte, while each family of
+    // fixtures shows its data in the snapshot and a capture; the scratch task file never holds a
+    // sample task.
+    void fixturesLeaveTheUsersFilesAlone()
+    {
+        App app;
+        const QString data = QDir(app.home.path()).filePath(".local/share/Kalvor");
+        const QString config = QDir(app.home.path()).filePath(".config/Kalvor");
+        write(data + "/quick-tasks.json", R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","title":"My own task","createdAt":1780000000}])");
+        write(data + "/ClipboardHistory/manifest.json", R"({"version":1,"items":[]})");
+        write(config + "/Kalvor.conf", "[General]\nkalvor.quickTasksEnabled=false\n");
+        makeMedia(data + "/regression-media");
+        const auto before = checksums(data);
+        const auto settingsBefore = checksums(config);
+
+        start(app, QStringLiteral("1"));
+        QTRY_VERIFY_WITH_TIMEOUT(stamp(app) > 0, 60000);
+
+        QJsonObject s = call(app, "{'command': <'prepareCompletedHistoryRegression'>, 'phase': <'list'>}");
+        QCOMPARE(s.value("tasksCount").toInt(), 6);
+        QCOMPARE(s.value("contentMode").toString(), QString("tab(Kalvor.PanelTab.tasks)"));
+        s = call(app, "{'command': <'prepareTasksKeyboardSearchRegression'>, 'phase': <'space-complete-mid'>}");
+        QCOMPARE(s.value("tasksCount").toInt(), 4);
+        s = call(app, "{'command': <'prepareTaskCreateComposerRegression'>, 'title': <'Fixture composer'>}");
+        QCOMPARE(s.value("createComposerDraftTitle").toString(), QString("Fixture composer"));
+        s = call(app, "{'command': <'submitTaskCreateComposerRegression'>}");
+        QCOMPARE(s.value("createComposerConfirmationTitle").toString(), QString("Fixture composer"));
+
+        s = call(app, "{'command': <'prepareClipboardRegression'>}");
+        QCOMPARE(s.value("clipboardFilteredCount").toInt(), 5);
+        QCOMPARE(s.value("contentMode").toString(), QString("tab(Kalvor.PanelTab.clipboard)"));
+        s = call(app, "{'command': <'openClipboardMediaPreviewRegression'>}");
+        QCOMPARE(s.value("clipboardPreviewedItemID").toString(), QString("EEEEEEEE-EEEE-EEEE-EEEE-00000000FF01"));
+        call(app, "{'command': <'captureClipboardRegression'>, 'title': <'media-preview'>}");
+
+        s = call(app, "{'command': <'prepareLiveLayoutRegression'>, 'tasks': <false>}");
+        QCOMPARE(s.value("liveOutputDeviceName").toString(), QString("MacBook Pro Speakers"));
+        QCOMPARE(s.value("contentMode").toString(), QString("tab(Kalvor.PanelTab.live)"));
+        call(app, "{'command': <'captureClipboardRegression'>, 'title': <'live-layout'>}");
+        s = call(app, "{'command': <'prepareStagedMediaRevealRegression'>, 'phase': <'placeholder'>}");
+        QCOMPARE(s.value("liveOutputDeviceName").toString(), QString("MacBook Pro Speakers"));
+
+        for (const char* label : {"media-preview", "live-layout"}) {
+            const QImage capture(data + "/regression-captures/" + label + ".png");
+            QVERIFY2(!capture.isNull(), label);
+        }
+        stop(app);
+        QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(checksums(data), before);
+        QCOMPARE(checksums(config), settingsBefore);
+        QFile scratchTasks(app.scratch() + "/data/Kalvor/quick-tasks.json");
+        if (scratchTasks.open(QIODevice::ReadOnly)) {
+            const QByteArray stored = scratchTasks.readAll();
+            QVERIFY2(!stored.contains("Review support inbox") && !stored.contains("Fixture composer"), stored.constData());
+        }
+    }
+
     // With the switch on, the first snapshot exists right after launch, the stores and settings
     // live in the scratch folder, a command sent with the documented gdbus call rewrites the
     // snapshot, and an orderly quit removes it.

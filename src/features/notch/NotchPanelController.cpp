@@ -1,5 +1,8 @@
 #include "NotchPanelController.h"
 
+#include "features/tasks/QuickTaskComposerViewlessAction.h"
+#include "features/tasks/QuickTaskStore.h"
+
 #include "NotchGrowthCurve.h"
 #include "PanelMotionGuard.h"
 #include "core/SettingsStore.h"
@@ -271,6 +274,29 @@ void NotchPanelController::claimClipboardPanelFocus()
         return;
     configureFocusMode(true);
     promotePanelToKeyWindow(true);
+}
+
+void NotchPanelController::activateTasksListNavigation()
+{
+    callHook(neighbours.activateTasksListNavigation);
+    scheduleTasksListFocusClaim();
+}
+
+void NotchPanelController::applyCreateComposerKeyboardActionWithoutView(TaskCreateComposerKeyboardAction action)
+{
+    QuickTaskStore* store = neighbours.taskStore;
+    if (!store || !QuickTaskComposerViewlessAction::apply(*store, action, m_deps.clock.now()))
+        return;
+    // The confirmation belongs to the store: it is cleared even when the island is gone by then.
+    QPointer<NotchPanelController> panel(this);
+    Scheduler& scheduler = m_deps.scheduler;
+    PanelWait::detached(scheduler, QuickTaskComposerViewlessAction::confirmationDuration, store, [store, panel, &scheduler] {
+        store->composer().setCreateComposerConfirmationTitle(std::nullopt);
+        if (!panel)
+            return;
+        panel->publishRegressionSnapshot();
+        PanelWait::detached(scheduler, QuickTaskComposerViewlessAction::settleDelay, panel, [panel] { panel->publishRegressionSnapshot(); });
+    });
 }
 
 void NotchPanelController::scheduleTasksListFocusClaim()

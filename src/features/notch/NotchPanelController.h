@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/tasks/TaskCreateComposerKeyboardAction.h"
+
 #include "CompactTaskPills.h"
 #include "IslandMotionProfile.h"
 #include "IslandValueAnimator.h"
@@ -222,6 +224,16 @@ public:
 
     // --- Keys and focus ---------------------------------------------------------------------------
     // The island's key chain (PanelKeyChain), by its handlers.
+    // A composer key carried out on the task store while no composer view is on screen (the
+    // regression channel drives the composer this way). After a submit the confirmation is
+    // cleared when its time is up; each of the two settle steps publishes the snapshot.
+    void applyCreateComposerKeyboardActionWithoutView(TaskCreateComposerKeyboardAction action);
+    // A text field of the Tasks tab or the composer is editing (so typed keys are text).
+    bool isTasksTextFieldEditing() const { return m_keyChain.isTasksTextFieldEditing(); }
+    // The task list takes the keys: the store's list navigation, then the list's focus claim.
+    void activateTasksListNavigation();
+    // The clip strip takes the keys: the store's list navigation, then the island's focus claim.
+    void activateClipboardListNavigation();
     bool handleCreateComposerKeyDown(const PanelKeyEvent& event) { return m_keyChain.handleCreateComposerKeyDown(event); }
     bool handleTasksKeyDown(const PanelKeyEvent& event) { return m_keyChain.handleTasksKeyDown(event); }
     bool handleFocusedKeyDown(const PanelKeyEvent& event) { return m_keyChain.handleFocusedKeyDown(event); }
@@ -277,7 +289,6 @@ private:
     void runLaunchGrowthSequence(qint64 generation, const IslandMotionProfile& profile, quint64 motionToken);
     void finishLaunchPresentation(qint64 generation, const IslandMotionProfile& profile);
     void syncMediaForExpandedPanel();
-    void activateClipboardListNavigation();
     void claimClipboardPanelFocus();
     void scheduleTasksListFocusClaim();
     void prepareForPanelDismiss();

@@ -12,6 +12,11 @@ void RegressionTaskHooks::loadTasks(QuickTaskStore& store, const QList<QuickTask
     store.list().replaceWithoutSaving(tasks);
 }
 
+void RegressionTaskHooks::assignTasks(QuickTaskStore& store, const QList<QuickTask>& tasks)
+{
+    store.list().assignWithoutSaving(tasks);
+}
+
 void RegressionTaskHooks::prepareCompletedFilter(QuickTaskStore& store, const std::optional<QuickTask>& selectionTask)
 {
     QuickTaskBrowserState& browser = store.browser();

@@ -136,6 +136,8 @@ void QuickTaskList::notifyTasksChanged()
 
 void QuickTaskList::persist()
 {
+    if (m_fixtureMode)
+        return;
     // Held back while the first load runs; the load saves the merged list once it has it.
     if (m_loadState == LoadState::Loading)
         return;
@@ -316,8 +318,30 @@ void QuickTaskList::remove(const QuickTask& task)
     persist();
 }
 
+void QuickTaskList::enterFixtureMode()
+{
+    if (m_fixtureMode)
+        return;
+    m_fixtureMode = true;
+    log().info(QStringLiteral("Sample tasks loaded: the task list is no longer saved in this run"));
+}
+
+void QuickTaskList::assignWithoutSaving(const QList<QuickTask>& tasks)
+{
+    enterFixtureMode();
+    if (m_loadState == LoadState::Loading)
+        m_changesDuringLoad.push_back([tasks](QList<QuickTask>& list) { list = tasks; });
+    if (m_tasks == tasks)
+        return;
+    m_tasks = tasks;
+    ++m_taskListRevision;
+    emit tasksChanged();
+    notifyTasksChanged();
+}
+
 void QuickTaskList::replaceWithoutSaving(const QList<QuickTask>& tasks)
 {
+    enterFixtureMode();
     if (m_loadState == LoadState::Loading)
         m_changesDuringLoad.push_back([tasks](QList<QuickTask>& list) { list = tasks; });
     const bool differs = m_tasks != tasks;

@@ -81,8 +81,16 @@ public:
     // Removes every task with that id. Always counts as a change, even when none matched.
     void remove(const QuickTask& task);
     // Replaces the whole list in memory and announces the change without saving it (sample
-    // lists of the regression channel, which must never reach the user's file).
+    // lists of the regression channel, which must never reach the user's file). Puts the list
+    // into fixture mode.
     void replaceWithoutSaving(const QList<QuickTask>& tasks);
+    // The plain assignment: the list becomes `tasks` in memory, announced only when it differs,
+    // never saved. Puts the list into fixture mode.
+    void assignWithoutSaving(const QList<QuickTask>& tasks);
+    // Fixture mode: once sample tasks were loaded, nothing is written any more for the rest of
+    // the process (later completions, edits and archives change memory only), so a sample list
+    // can never be saved over a task file. One log line says so.
+    bool isInFixtureMode() const { return m_fixtureMode; }
 
     // ---- Derived lists ----
     QList<QuickTask> activeTasks() const;
@@ -112,6 +120,7 @@ private:
     void commit(const Change& change);
     void notifyTasksChanged();
     void persist();
+    void enterFixtureMode();
     static bool archiveCompletedInMemory(QList<QuickTask>& tasks, qint64 olderThanDays, const QDateTime& now);
     qsizetype indexOf(const QUuid& id) const;
     void setAutoArchiveCompletedAfterDays(std::optional<qint64> days);
@@ -125,4 +134,5 @@ private:
     std::vector<Change> m_changesDuringLoad;
     std::function<void()> m_onTasksChanged;
     quint64 m_taskListRevision = 0;
+    bool m_fixtureMode = false;
 };

@@ -1,5 +1,7 @@
 #include "ClipboardHistory.h"
 
+#include "utilities/Logger.h"
+
 #include "ClipboardHistoryPolicy.h"
 #include "core/FutureWatch.h"
 #include "features/clipboard/persistence/ClipboardHistoryPersistence.h"
@@ -206,4 +208,12 @@ void ClipboardHistory::setLastDeletedItem(const std::optional<DeletedClipboardIt
         m_lastDeletedIsComplete = false;
     }
     assignProperty(this, m_lastDeletedItem, value, &ClipboardHistory::lastDeletedItemChanged);
+}
+
+void ClipboardHistory::enterFixtureMode()
+{
+    if (m_fixtureMode)
+        return;
+    m_fixtureMode = true;
+    Logger("ClipboardStore").info(QStringLiteral("Sample clips loaded: the clipboard history is no longer saved in this run"));
 }

@@ -90,7 +90,16 @@ public:
     // MARK: Saving
     ClipboardPersistenceQueue& queue() { return m_queue; }
     const ClipboardPersistenceQueue& queue() const { return m_queue; }
-    void enqueue(ClipboardPersistenceChange change) { m_queue.enqueue(std::move(change)); }
+    void enqueue(ClipboardPersistenceChange change)
+    {
+        if (!m_fixtureMode)
+            m_queue.enqueue(std::move(change));
+    }
+    // Fixture mode: once sample clips replaced the history in memory, nothing more is written in
+    // this run (later pins, deletes and captures change memory only), so a sample set can never
+    // reach the history on disk. One log line says so.
+    void enterFixtureMode();
+    bool isInFixtureMode() const { return m_fixtureMode; }
     // The whole catalog's order and flags.
     void enqueueManifest() { enqueue(ClipboardPersistenceChange::replaceManifest(m_catalog)); }
 
@@ -157,4 +166,5 @@ private:
     std::optional<ClipboardCatalogEntry> m_lastDeletedEntry;
     bool m_lastDeletedIsComplete = false;
     ScheduledTask m_undoClearTask;
+    bool m_fixtureMode = false;
 };

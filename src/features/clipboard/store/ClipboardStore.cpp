@@ -1511,6 +1511,7 @@ std::optional<ClipboardItem> ClipboardStore::previewedItem()
 
 void ClipboardStore::replaceHistoryInMemory(const QList<ClipboardItem>& items)
 {
+    m_history.enterFixtureMode();
     m_presentationCache->clear();
     m_payloads.clear();
     m_cardWork->thumbnailUpgradeTask().cancel();

@@ -312,7 +312,8 @@ public:
 
     // MARK: What the regression channel's hooks use (memory only; nothing is queued for the disk)
     // Replaces the whole history in memory and resets every piece of view state: no preview,
-    // search, hover, zoom or scroll; revisions at 0; the first listed clip selected.
+    // search, hover, zoom or scroll; revisions at 0; the first listed clip selected. Puts the
+    // history into fixture mode: nothing more is saved in this run.
     void replaceHistoryInMemory(const QList<ClipboardItem>& items);
     // Makes `image` the card's thumbnail; true when it changed.
     bool replaceCardThumbnail(const QUuid& id, const QImage& image);

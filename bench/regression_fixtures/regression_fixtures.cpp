@@ -1,0 +1,205 @@
+// The regression fixtures on the real kalvor executable, driven over the session bus the way a
+// harness drives them (a method call answered when the command has finished, so the snapshot is
+// rewritten by then). It prints, each as a ratio measured in this run:
+//  1. command to rewritten snapshot for each fixture family, median of several rounds, beside
+//     "hideTeaser" on the collapsed island (the channel's own parse, dispatch and publish);
+//  2. the 1000-clip command beside the same 1000 clips loaded into a clipboard store in this
+//     process (the fixture mode's in-memory replacement) with one snapshot gathered and written;
+//  3. a command that only publishes with 1000 fixture clips loaded, beside the same with 5;
+//  4. resident memory of kalvor after twenty 1000-clip loads, beside after one.
+// Run it inside scripts/test-session.sh: scripts/bench.sh regression_fixtures.
+#include "features/clipboard/persistence/ClipboardPagedHistoryPersistence.h"
+#include "features/clipboard/store/ClipboardStore.h"
+#include "features/regression/RegressionClipboardFixtureSets.h"
+#include "features/regression/RegressionClipboardHooks.h"
+#include "features/regression/RegressionClipboardSnapshotProvider.h"
+#include "features/regression/RegressionSnapshotWriter.h"
+#include "platform/linux/QtClock.h"
+#include "platform/linux/QtScheduler.h"
+#include "platform/fake/FakeEnvironment.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+#include <algorithm>
+
+namespace {
+QTextStream out(stdout);
+
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+qint64 residentKiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+struct Kalvor {
+    QTemporaryDir home;
+    QProcess process;
+    QString service;
+
+    bool start()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+        environment.insert("XDG_DATA_HOME", home.filePath(".local/share"));
+        environment.insert("XDG_CACHE_HOME", home.filePath(".cache"));
+        environment.insert("KALVOR_REGRESSION_CONTROL", "1");
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(KALVOR_BINARY), {});
+        if (!process.waitForStarted(10000))
+            return false;
+        service = QStringLiteral("kalvor.regression.p%1").arg(process.processId());
+        const QString state = home.filePath(".local/share/Kalvor/regression-state.json");
+        QElapsedTimer wait;
+        wait.start();
+        while (!QFile::exists(state) && wait.elapsed() < 60000)
+            QThread::msleep(50);
+        return QFile::exists(state);
+    }
+    // Milliseconds from sending the command to its answer (the snapshot is written by then).
+    double run(const QVariantMap& command)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(service, "/kalvor/regression", "kalvor.regression", "command");
+        call << command;
+        QElapsedTimer timer;
+        timer.start();
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 20000);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        if (reply.type() == QDBusMessage::ErrorMessage)
+            out << "  ! " << command.value("command").toString() << ": " << reply.errorMessage() << Qt::endl;
+        return ms;
+    }
+    double medianOf(const QVariantMap& command, int rounds)
+    {
+        QList<double> times;
+        for (int i = 0; i < rounds; ++i)
+            times << run(command);
+        return median(times);
+    }
+    void stop()
+    {
+        process.terminate();
+        if (!process.waitForFinished(20000))
+            process.kill();
+    }
+};
+
+QVariantMap command(const QString& name, const QVariantMap& parameters = {})
+{
+    QVariantMap map = parameters;
+    map.insert("command", name);
+    return map;
+}
+
+// The same 1000 clips loaded in this process: the store's in-memory replacement and one
+// snapshot of the clipboard fields written to a file.
+double inProcessLoad(int count, int rounds)
+{
+    QTemporaryDir folder;
+    Clock& clock = QtClock::shared();
+    Scheduler& scheduler = QtScheduler::shared();
+    FakeEnvironment environment;
+    environment.set(QStringLiteral("KALVOR_REGRESSION_CONTROL"), QStringLiteral("1"));
+    ClipboardPagedHistoryPersistence persistence(folder.filePath("history"), false);
+    ClipboardStore store({persistence, clock, scheduler, environment, nullptr, nullptr, nullptr, {}, {}}, false);
+    RegressionClipboardSnapshotProvider provider(store);
+    QList<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        RegressionClipboardHooks(store).replaceItemsForRegression(RegressionClipboardFixtureSets::stress(clock.now(), count));
+        RegressionSnapshot snapshot;
+        provider.fill(snapshot, {});
+        RegressionSnapshotWriter::write(snapshot, folder.filePath("state.json"));
+        times << timer.nsecsElapsed() / 1e6;
+    }
+    return median(times);
+}
+}
+
+int main(int argc, char** argv)
+{
+    QGuiApplication application(argc, argv);
+    const int rounds = 7;
+    out.setRealNumberNotation(QTextStream::FixedNotation);
+    out.setRealNumberPrecision(2);
+
+    Kalvor kalvor;
+    if (!kalvor.start()) {
+        out << "kalvor did not start with the regression channel" << Qt::endl;
+        return 1;
+    }
+    // Warm the channel and the island once.
+    kalvor.run(command("prepareClipboardRegression"));
+    kalvor.run(command("toggleExpanded"));
+    QThread::msleep(800);
+
+    out << "1. command to rewritten snapshot (median of " << rounds << ", ms)" << Qt::endl;
+    const double floor = kalvor.medianOf(command("hideTeaser"), rounds * 3);
+    out << "  floor hideTeaser (collapsed island)   " << floor << Qt::endl;
+    const QList<std::pair<QString, QVariantMap>> families{
+        {"prepareCompletedHistoryRegression", {{"phase", "list"}}},
+        {"prepareTasksKeyboardSearchRegression", {{"phase", "search-query"}}},
+        {"prepareTaskHandoffListRegression", {}},
+        {"prepareTaskCreateComposerRegression", {}},
+        {"prepareClipboardRegression", {}},
+        {"prepareClipboardTextGhostRegression", {}},
+        {"prepareClipboardPDFFooterRegression", {}},
+        {"prepareClipboardStressRegression", {}},
+        {"prepareLiveLayoutRegression", {}},
+        {"prepareStagedMediaRevealRegression", {{"phase", "full"}}},
+    };
+    for (const auto& [name, parameters] : families) {
+        const double ms = kalvor.medianOf(command(name, parameters), rounds);
+        out << "  " << name.leftJustified(40) << ms << "  ratio " << ms / floor << Qt::endl;
+    }
+
+    out << "2. 1000 clips (median of " << rounds << ", ms)" << Qt::endl;
+    const double massive = kalvor.medianOf(command("prepareClipboardMassiveStressRegression"), rounds);
+    const double inProcess = inProcessLoad(1000, rounds);
+    out << "  prepareClipboardMassiveStressRegression " << massive << Qt::endl;
+    out << "  in-process load + one snapshot           " << inProcess << "  ratio " << massive / inProcess << " (target <= 1.3)"
+        << Qt::endl;
+
+    out << "3. a publishing command with 1000 clips loaded beside 5 (median of " << rounds * 3 << ", ms)" << Qt::endl;
+    kalvor.run(command("prepareClipboardMassiveStressRegression"));
+    const double withThousand = kalvor.medianOf(command("clearClipboardPointerHoverRegression"), rounds * 3);
+    kalvor.run(command("prepareClipboardRegression"));
+    const double withFive = kalvor.medianOf(command("clearClipboardPointerHoverRegression"), rounds * 3);
+    out << "  1000: " << withThousand << "  5: " << withFive << "  ratio " << withThousand / withFive << " (target <= 1.5)" << Qt::endl;
+
+    out << "4. resident memory (KiB)" << Qt::endl;
+    kalvor.run(command("prepareClipboardMassiveStressRegression"));
+    QThread::msleep(500);
+    const qint64 afterOne = residentKiB(kalvor.process.processId());
+    for (int i = 0; i < 20; ++i)
+        kalvor.run(command("prepareClipboardMassiveStressRegression"));
+    QThread::msleep(500);
+    const qint64 afterTwenty = residentKiB(kalvor.process.processId());
+    out << "  after 1 load: " << afterOne << "  after 20: " << afterTwenty << "  ratio " << double(afterTwenty) / double(afterOne)
+        << " (target <= 1.1)" << Qt::endl;
+    kalvor.stop();
+    return 0;
+}
