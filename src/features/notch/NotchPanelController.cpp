@@ -796,6 +796,12 @@ void NotchPanelController::openShortcutSettingsFromHelp()
     m_commandSession.requestShortcutSettingsSection();
 }
 
+void NotchPanelController::openCalendarSettingsFromLive()
+{
+    selectContentMode(PanelContentMode::settings(), false, true, true);
+    m_commandSession.requestSettingsSection(QStringLiteral("Live"));
+}
+
 void NotchPanelController::hideShortcutHelp(bool animated)
 {
     m_commandSession.hideShortcutHelp(animated);
