@@ -74,7 +74,8 @@ Item {
         IslandText {
             id: due
             objectName: "liveTaskDue"
-            anchors { right: snooze.left; rightMargin: 6; verticalCenter: parent.verticalCenter }
+            // Clear of the snooze control, which sits beside the body.
+            anchors { right: parent.right; rightMargin: (snooze.visible ? row.clockButtonSize + 3 : 0) + 6; verticalCenter: parent.verticalCenter }
             text: row.dueText
             font: IslandStyle.font("microSemibold")
             color: IslandStyle.urgencyDueTextColor(row.urgency)
