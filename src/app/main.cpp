@@ -5,6 +5,7 @@
 #include "core/SettingsStore.h"
 #include "features/calendar/CalendarCoordinator.h"
 #include "features/clipboard/store/ClipboardStore.h"
+#include "features/live/LiveActivitiesViewModel.h"
 #include "features/media/LiveActivityStore.h"
 #include "features/mirror/CameraMirrorService.h"
 #include "features/notch/ExternalFullscreenContextDetector.h"
@@ -26,6 +27,7 @@
 #include "platform/ScreenCoordinates.h"
 #include "platform/linux/DesktopApplicationActivation.h"
 #include "platform/linux/DesktopReduceMotionSetting.h"
+#include "platform/linux/DesktopUrlOpener.h"
 #include "platform/linux/MprisSessionBus.h"
 #include "platform/linux/ProcessEnvironment.h"
 #include "platform/linux/ProcessRelauncher.h"
@@ -180,6 +182,10 @@ int main(int argc, char** argv)
                               // The island's root view; it follows the desktop's reduce-animations preference.
                               auto& window = static_cast<QuickPanelWindow&>(controller.window());
                               IslandUi::install(window.engine(), container.scheduler());
+                              // The Live tab's time, environment and URL opener.
+                              LiveActivitiesViewModel::setDefaultServices({&container.clock(), &container.scheduler(),
+                                                                           &ProcessEnvironment::shared(), &DesktopUrlOpener::shared(),
+                                                                           nullptr, nullptr});
                               window.loadRootView(IslandUi::rootViewUrl(),
                                                   {{QStringLiteral("model"), QVariant::fromValue(controller.model())},
                                                    {QStringLiteral("controller"), QVariant::fromValue(&controller)},

@@ -822,6 +822,12 @@ void NotchPanelController::openShortcutSettingsFromHelp()
     m_commandSession.requestShortcutSettingsSection();
 }
 
+void NotchPanelController::openCalendarSettingsFromLive()
+{
+    selectContentMode(PanelContentMode::settings(), false, true, true);
+    m_commandSession.requestSettingsSection(QStringLiteral("Live"));
+}
+
 void NotchPanelController::hideShortcutHelp(bool animated)
 {
     m_commandSession.hideShortcutHelp(animated);

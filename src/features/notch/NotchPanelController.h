@@ -192,6 +192,9 @@ public:
     void selectTabFromPanel(PanelTab tab) override;
     void openTasksFromLive(std::optional<int> visibleRowCount) override;
     Q_INVOKABLE void openShortcutSettingsFromHelp() override;
+    // The Live calendar card's "Open Settings": the island's own settings at their Live section,
+    // where calendar access is granted.
+    Q_INVOKABLE void openCalendarSettingsFromLive();
     void hideShortcutHelp(bool animated) override;
 
     // Actions of the island's views (tabs by their raw values "Live", "Clipboard", "Tasks").

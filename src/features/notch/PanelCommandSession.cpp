@@ -96,17 +96,22 @@ void PanelCommandSession::hideShortcutHelp(bool animated)
 
 void PanelCommandSession::requestShortcutSettingsSection()
 {
-    postSettingsSection(settingsSectionPostAttempts);
+    requestSettingsSection(QStringLiteral("Shortcuts"));
 }
 
-void PanelCommandSession::postSettingsSection(int attemptsRemaining)
+void PanelCommandSession::requestSettingsSection(const QString& section)
+{
+    postSettingsSection(section, settingsSectionPostAttempts);
+}
+
+void PanelCommandSession::postSettingsSection(const QString& section, int attemptsRemaining)
 {
     // The embedded settings view only exists after the content switch has been drawn, so the
     // request is repeated for a moment until it has surely been heard.
-    emit settingsSectionRequested(QStringLiteral("Shortcuts"));
+    emit settingsSectionRequested(section);
     if (attemptsRemaining >= 1) {
-        m_settingsSectionTask = m_deps.scheduler.after(settingsSectionPostInterval, this, [this, attemptsRemaining] {
-            postSettingsSection(attemptsRemaining - 1);
+        m_settingsSectionTask = m_deps.scheduler.after(settingsSectionPostInterval, this, [this, section, attemptsRemaining] {
+            postSettingsSection(section, attemptsRemaining - 1);
         });
     }
 }

@@ -40,6 +40,8 @@ public:
     void hideShortcutHelp(bool animated);
     // Asks the embedded settings for its "Shortcuts" section, repeated for a moment.
     void requestShortcutSettingsSection();
+    // Asks the settings views to open the section of that title (repeated for a moment).
+    void requestSettingsSection(const QString& section);
 
     // --- Quick add ------------------------------------------------------------------------------
     void performQuickAddTask();
@@ -66,7 +68,7 @@ signals:
 
 private:
     void scheduleCommandStripHide(double seconds);
-    void postSettingsSection(int attemptsRemaining);
+    void postSettingsSection(const QString& section, int attemptsRemaining);
 
     Dependencies m_deps;
     PanelHost& m_host;

@@ -168,6 +168,18 @@ struct ICalendarFileStore::CachedFile {
     ComponentPointer root;
     std::optional<QString> calendarName;
     std::optional<QColor> calendarColor;
+    // The occurrences of the last window asked for, with what that answer depended on: an
+    // unchanged file asked for the same window again is answered without expanding it anew.
+    struct Window {
+        QDateTime start;
+        QDateTime end;
+        QByteArray zone;
+        QString calendarTitle;
+        std::optional<QColor> calendarColor;
+        bool operator==(const Window&) const = default;
+    };
+    std::optional<Window> window;
+    QList<CalendarStoreEvent> windowEvents;
 };
 
 struct ICalendarFileStore::ScanResult {
@@ -694,6 +706,12 @@ QList<CalendarStoreEvent> ICalendarFileStore::events(const QDateTime& start, con
                 if (!source.colorFromMetadata && cached->calendarColor)
                     calendarColor = cached->calendarColor;
             }
+            const CachedFile::Window window{start, end, userZone.id(), calendarTitle, calendarColor};
+            if (cached->window && *cached->window == window) {
+                events += cached->windowEvents;
+                continue;
+            }
+            const qsizetype firstOfFile = events.size();
             Expansion expansion{path, start, end, userZone, !cached->issuesLogged, m_loggedUnknownZones, {}};
             cached->issuesLogged = true;
             int position = 0;
@@ -831,6 +849,8 @@ QList<CalendarStoreEvent> ICalendarFileStore::events(const QDateTime& start, con
                     }
                 }
             }
+            cached->window = window;
+            cached->windowEvents = events.mid(firstOfFile);
         }
     }
     // Drop what the cache holds for files that are gone.

@@ -205,6 +205,11 @@ QColor IslandStyle::urgencyDueTextColor(const QString& urgency) const
     return QuickTaskUrgencyChromeStyle::dueTextColor(urgencyFrom(urgency));
 }
 
+QColor IslandStyle::urgencyLiveRowFill(const QString& urgency, bool isHovered) const
+{
+    return QuickTaskUrgencyChromeStyle::liveRowFill(urgencyFrom(urgency), isHovered);
+}
+
 QString IslandStyle::urgencyReminderSymbol(const QString& urgency) const
 {
     return QuickTaskUrgencyChromeStyle::reminderSymbol(urgencyFrom(urgency));

@@ -102,6 +102,8 @@ public:
     Q_INVOKABLE QColor urgencyAccent(const QString& urgency) const;
     Q_INVOKABLE QColor urgencyDueIconColor(const QString& urgency) const;
     Q_INVOKABLE QColor urgencyDueTextColor(const QString& urgency) const;
+    // The Live task row's fill for an urgency.
+    Q_INVOKABLE QColor urgencyLiveRowFill(const QString& urgency, bool isHovered) const;
     Q_INVOKABLE QString urgencyReminderSymbol(const QString& urgency) const;
 
     // Every layer value of a glass surface; chrome is "standard", "jewel" or "clipboard".

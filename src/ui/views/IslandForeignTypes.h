@@ -7,6 +7,9 @@
 #include "features/clipboard/panel/ClipboardPanelViewModel.h"
 #include "features/clipboard/store/ClipboardListModel.h"
 #include "features/clipboard/store/ClipboardStore.h"
+#include "features/live/CalendarEventColumnState.h"
+#include "features/live/LiveActivitiesViewModel.h"
+#include "features/live/UpcomingTasksCardModel.h"
 #include "features/media/LiveActivityStore.h"
 #include "features/media/MediaCoordinator.h"
 #include "features/mirror/CameraMirrorService.h"
@@ -174,4 +177,25 @@ struct PermissionsOnboardingSessionForeign {
     QML_FOREIGN(PermissionsOnboardingSession)
     QML_NAMED_ELEMENT(PermissionsOnboardingSession)
     QML_UNCREATABLE("provided by the application")
+};
+
+// The Live tab's coordinator, made by the tab's view for as long as it shows.
+struct LiveActivitiesViewModelForeign {
+    Q_GADGET
+    QML_FOREIGN(LiveActivitiesViewModel)
+    QML_NAMED_ELEMENT(LiveActivitiesViewModel)
+};
+
+struct UpcomingTasksCardModelForeign {
+    Q_GADGET
+    QML_FOREIGN(UpcomingTasksCardModel)
+    QML_NAMED_ELEMENT(UpcomingTasksCardModel)
+    QML_UNCREATABLE("owned by the Live tab's view-model")
+};
+
+struct CalendarEventColumnStateForeign {
+    Q_GADGET
+    QML_FOREIGN(CalendarEventColumnState)
+    QML_NAMED_ELEMENT(CalendarEventColumnState)
+    QML_UNCREATABLE("owned by the Live tab's view-model")
 };

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+
+// The numbers of an event tile's animated outline. "current": a bright segment a quarter of the
+// outline long laps it every 7.2 s over a steady stroke and glow. "startingSoon": the whole
+// outline pulses (sin(elapsed * 2.4)). Both follow the wall clock, not the moment the outline
+// appeared, so two outlines always agree.
+struct CalendarEventMotionBorderValues {
+    static constexpr double lapSeconds = 7.2;
+    static constexpr double segmentLength = 0.26;
+    static constexpr double pulseRate = 2.4;
+    // Seconds from 2001-01-01 00:00:00 UTC (the outline's reference date) to 1970-01-01.
+    static constexpr qint64 referenceDateUnixSeconds = 978307200;
+
+    struct Stroke {
+        double opacity = 0;
+        double lineWidth = 0;
+        double blurRadius = 0;
+        bool operator==(const Stroke&) const = default;
+    };
+
+    static double elapsed(const QDateTime& wall);
+    static double phase(double elapsed);
+    // The segment from `phase` to `phase + segmentLength` as pieces of the path (fractions of its
+    // length): one piece, or two that meet at the path's start when it passes the end.
+    static QList<QPair<double, double>> segmentPieces(double phase);
+    static double pulse(double elapsed);
+    // The three layers of "startingSoon" for a pulse value in 0...1: accent line, blurred accent
+    // glow, white hairline.
+    static QList<Stroke> startingSoonLayers(double pulse);
+};

@@ -1,0 +1,345 @@
+#include "features/live/CalendarEventColumnValues.h"
+#include "features/live/CalendarEventLayoutTier.h"
+#include "features/live/CalendarEventMotionBorderValues.h"
+#include "features/live/CalendarLiveAccent.h"
+#include "features/live/CalendarLiveCardPresentation.h"
+#include "features/live/LiveClockPolicy.h"
+#include "features/live/LiveSectionRevealLogic.h"
+#include "features/live/LiveTaskDetailPresentationPolicy.h"
+#include "features/live/UpcomingTasksLiveMetrics.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(LiveVisibleSections)
+Q_DECLARE_METATYPE(std::optional<CalendarLiveEvent>)
+Q_DECLARE_METATYPE(LiveClockPolicy::ShownEvent)
+
+using Kind = LiveSectionRevealLogic::SectionKind;
+using Status = CalendarPermissionStatus;
+using Body = CalendarLiveCardPresentation::Body;
+using Tier = CalendarEventLayoutTier::Tier;
+
+namespace {
+const QDateTime kNow(QDate(2026, 3, 11), QTime(10, 0), QTimeZone::utc());
+
+LiveVisibleSections sections(bool c, bool m, bool t)
+{
+    return LiveVisibleSections{c, m, t};
+}
+
+CalendarLiveEvent makeEvent(const QString& id, int startMinutes, int endMinutes, std::optional<QUrl> url = std::nullopt,
+                            std::optional<QString> provider = std::nullopt, std::optional<CalendarEventColor> color = std::nullopt)
+{
+    CalendarLiveEvent e;
+    e.id = id;
+    e.title = QStringLiteral("<b>Stand-up</b> <img src=\"http://127.0.0.1:9/x.png\">");
+    e.startDate = kNow.addSecs(startMinutes * 60);
+    e.endDate = kNow.addSecs(endMinutes * 60);
+    e.calendarName = QStringLiteral("Work");
+    e.meetingURL = url;
+    e.meetingProviderName = provider;
+    e.calendarColor = color;
+    return e;
+}
+
+UserCalendar berlin()
+{
+    return UserCalendar::make("Europe/Berlin", "en_GB");
+}
+} // namespace
+
+// The Live tab's pure decisions: the reveal arithmetic, the shared clock's next tick, the calendar
+// card's states and heights, the event tiles' values and tiers, the outline's motion and the
+// tasks card's metrics.
+class LivePoliciesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void revealSteps_data()
+    {
+        QTest::addColumn<LiveVisibleSections>("visible");
+        QTest::addColumn<int>("calendar");
+        QTest::addColumn<int>("media");
+        QTest::addColumn<int>("tasks");
+        QTest::newRow("all three") << sections(true, true, true) << 0 << 1 << 2;
+        QTest::newRow("media and tasks") << sections(false, true, true) << 2 << 0 << 1;
+        QTest::newRow("calendar and tasks") << sections(true, false, true) << 0 << 2 << 1;
+        QTest::newRow("calendar alone") << sections(true, false, false) << 0 << 1 << 1;
+        QTest::newRow("none") << sections(false, false, false) << 0 << 0 << 0;
+    }
+    void revealSteps()
+    {
+        QFETCH(LiveVisibleSections, visible);
+        QFETCH(int, calendar);
+        QFETCH(int, media);
+        QFETCH(int, tasks);
+        QCOMPARE(LiveSectionRevealLogic::revealStep(Kind::Calendar, visible), calendar);
+        QCOMPARE(LiveSectionRevealLogic::revealStep(Kind::Media, visible), media);
+        QCOMPARE(LiveSectionRevealLogic::revealStep(Kind::Tasks, visible), tasks);
+    }
+
+    void revealCounts()
+    {
+        QVERIFY(LiveSectionRevealLogic::isSectionRevealed(2, 0, true));
+        QVERIFY(!LiveSectionRevealLogic::isSectionRevealed(2, 2, false));
+        QVERIFY(LiveSectionRevealLogic::isSectionRevealed(1, 2, false));
+        QCOMPARE(LiveSectionRevealLogic::instantFullRevealCount(3, true), std::optional<int>(3));
+        QCOMPARE(LiveSectionRevealLogic::instantFullRevealCount(0, true), std::nullopt);
+        QCOMPARE(LiveSectionRevealLogic::instantFullRevealCount(3, false), std::nullopt);
+        QVERIFY(LiveSectionRevealLogic::shouldCatchUpReveal(1, 3));
+        QVERIFY(!LiveSectionRevealLogic::shouldCatchUpReveal(0, 3));
+        QVERIFY(!LiveSectionRevealLogic::shouldCatchUpReveal(3, 3));
+        QCOMPARE(LiveSectionRevealLogic::caughtUpRevealCount(1, 3), 3);
+        QCOMPARE(LiveSectionRevealLogic::caughtUpRevealCount(3, 2), 3);
+        QVERIFY(LiveTaskDetailPresentationPolicy::usesPanelLevelOverlay(LiveTasksLayoutMode::Standard));
+        QVERIFY(!LiveTaskDetailPresentationPolicy::usesPanelLevelOverlay(LiveTasksLayoutMode::Expanded));
+    }
+
+    // The next instant a shown phrase, tint or outline can change.
+    void nextTick_data()
+    {
+        QTest::addColumn<QList<LiveClockPolicy::ShownEvent>>("events");
+        QTest::addColumn<QList<QDateTime>>("dues");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QDateTime>("expected");
+        const QDateTime at = kNow; // 11:00 in Berlin
+        QTest::newRow("nothing shown: a minute") << QList<LiveClockPolicy::ShownEvent>{} << QList<QDateTime>{} << at << at.addSecs(60);
+        QTest::newRow("start in 90.5 s: the minute step 30.5 s on")
+            << QList<LiveClockPolicy::ShownEvent>{{at.addMSecs(90500), at.addSecs(3600)}} << QList<QDateTime>{} << at
+            << at.addMSecs(30500);
+        QTest::newRow("start in exactly 120 s: 60 s on") << QList<LiveClockPolicy::ShownEvent>{{at.addSecs(120), at.addSecs(3600)}}
+                                                         << QList<QDateTime>{} << at << at.addSecs(60);
+        QTest::newRow("start in 2 s: the start") << QList<LiveClockPolicy::ShownEvent>{{at.addSecs(2), at.addSecs(3600)}}
+                                                 << QList<QDateTime>{} << at << at.addSecs(2);
+        QTest::newRow("starts-soon edge") << QList<LiveClockPolicy::ShownEvent>{{at.addMSecs(300000 + 20000 + 500), at.addSecs(7200)}}
+                                          << QList<QDateTime>{} << at << at.addMSecs(20500);
+        QTest::newRow("end of a running event") << QList<LiveClockPolicy::ShownEvent>{{at.addSecs(-600), at.addMSecs(15250)}}
+                                                << QList<QDateTime>{} << at << at.addMSecs(15250);
+        QTest::newRow("due-soon edge") << QList<LiveClockPolicy::ShownEvent>{} << QList<QDateTime>{at.addMSecs(7200000 + 7000)} << at
+                                       << at.addSecs(7);
+        QTest::newRow("local midnight") << QList<LiveClockPolicy::ShownEvent>{} << QList<QDateTime>{}
+                                        << QDateTime(QDate(2026, 3, 11), QTime(22, 59, 30), QTimeZone::utc())
+                                        << QDateTime(QDate(2026, 3, 11), QTime(23, 0), QTimeZone::utc());
+        QTest::newRow("past instants ignored") << QList<LiveClockPolicy::ShownEvent>{{at.addSecs(-7200), at.addSecs(-3600)}}
+                                               << QList<QDateTime>{at.addSecs(-10)} << at << at.addSecs(60);
+    }
+    void nextTick()
+    {
+        QFETCH(QList<LiveClockPolicy::ShownEvent>, events);
+        QFETCH(QList<QDateTime>, dues);
+        QFETCH(QDateTime, now);
+        QFETCH(QDateTime, expected);
+        QCOMPARE(LiveClockPolicy::nextTick(now, events, dues, QTimeZone("Europe/Berlin")), expected);
+    }
+
+    // The card's body, texts, button and identity per calendar state.
+    void calendarCard_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("hasCurrent");
+        QTest::addColumn<bool>("hasNext");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("inFlight");
+        QTest::addColumn<int>("body");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("subtitle");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("disabled");
+        QTest::addColumn<QString>("identity");
+        const int clear = int(Body::ClearDay), permission = int(Body::Permission), events = int(Body::Events);
+        QTest::newRow("unknown") << int(Status::unknown) << false << false << QString() << false << clear << "Your day is clear"
+                                 << "Checking your calendar" << QString() << false << "unknown";
+        QTest::newRow("not determined") << int(Status::notDetermined) << false << false << QString() << false << permission
+                                        << "Connect Calendar"
+                                        << "Show current and upcoming events in Live"
+                                        << "Connect" << false
+                                        << "not-determined";
+        QTest::newRow("connect error") << int(Status::notDetermined) << false << false << "No calendar files were found on this computer"
+                                       << false << permission << "Connect Calendar"
+                                       << "No calendar files were found on this computer"
+                                       << "Connect" << false << "not-determined";
+        QTest::newRow("requesting") << int(Status::notDetermined) << false << false << QString() << true << permission
+                                    << "Connecting Calendar"
+                                    << "Show current and upcoming events in Live"
+                                    << "Requesting" << true
+                                    << "requesting";
+        QTest::newRow("denied hides the error") << int(Status::denied) << false << false << "boom" << false << permission
+                                                << "Calendar access is off"
+                                                << "Allow Kalvor in Settings to show your events"
+                                                << "Open Settings" << false << "denied";
+        QTest::newRow("denied while a request runs") << int(Status::denied) << false << false << QString() << true << permission
+                                                     << "Calendar access is off"
+                                                     << "Allow Kalvor in Settings to show your events"
+                                                     << "Open Settings" << true << "denied";
+        QTest::newRow("clear day") << int(Status::authorized) << false << false << "boom" << false << clear << "Your day is clear"
+                                   << "No more timed events on your calendar" << QString() << false << "empty";
+        QTest::newRow("only next") << int(Status::authorized) << false << true << QString() << false << events << QString() << QString()
+                                   << QString() << false << "events-none-b";
+        QTest::newRow("only current") << int(Status::authorized) << true << false << QString() << false << events << QString()
+                                      << QString() << QString() << false << "events-a-none";
+        QTest::newRow("both") << int(Status::authorized) << true << true << QString() << false << events << QString() << QString()
+                              << QString() << false << "events-a-b";
+    }
+    void calendarCard()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, hasCurrent);
+        QFETCH(bool, hasNext);
+        QFETCH(QString, error);
+        QFETCH(bool, inFlight);
+        CalendarLiveCardPresentation::Input input;
+        input.status = Status(status);
+        if (hasCurrent)
+            input.current = makeEvent(QStringLiteral("a"), -10, 20);
+        if (hasNext)
+            input.next = makeEvent(QStringLiteral("b"), 30, 60);
+        if (!error.isEmpty())
+            input.errorMessage = error;
+        input.isRequestInFlight = inFlight;
+        const auto content = CalendarLiveCardPresentation::content(input);
+        QTEST(int(content.body), "body");
+        QTEST(content.title, "title");
+        QTEST(content.subtitle, "subtitle");
+        QTEST(content.buttonTitle, "button");
+        QTEST(content.isButtonDisabled, "disabled");
+        QTEST(CalendarLiveCardPresentation::calendarStateIdentity(input), "identity");
+    }
+
+    void calendarHeights_data()
+    {
+        QTest::addColumn<double>("height");
+        QTest::addColumn<bool>("spacious");
+        QTest::addColumn<double>("interior");
+        QTest::addColumn<double>("column");
+        QTest::newRow("compact 111") << 111.0 << false << 111.0 - 17 - 6 - 8 - 4 << 111.0 - 17 - 6 - 8 - 4;
+        QTest::newRow("spacious 200") << 200.0 << true << 200.0 - 17 - 6 - 10 - 10 << 200.0 - 17 - 6 - 10 - 10 - 6;
+        QTest::newRow("too small: zero, never negative") << 30.0 << true << 0.0 << 0.0;
+        QTest::newRow("spacious 45: interior 2, column 0") << 45.0 << true << 2.0 << 0.0;
+    }
+    void calendarHeights()
+    {
+        QFETCH(double, height);
+        QFETCH(bool, spacious);
+        const auto density = spacious ? LiveSectionDensity::Spacious : LiveSectionDensity::Compact;
+        QTEST(CalendarLiveCardPresentation::interiorContentHeight(height, density), "interior");
+        QTEST(CalendarLiveCardPresentation::columnHeight(height, density), "column");
+        QCOMPARE(CalendarLiveCardPresentation::columnIdentity(std::nullopt, true), QStringLiteral("now-none"));
+        QCOMPARE(CalendarLiveCardPresentation::columnIdentity(makeEvent(QStringLiteral("b"), 1, 2), false), QStringLiteral("next-b"));
+    }
+
+    void tiers_data()
+    {
+        QTest::addColumn<double>("height");
+        QTest::addColumn<bool>("spacious");
+        QTest::addColumn<int>("tier");
+        QTest::addColumn<double>("minimum");
+        QTest::newRow("132 spacious: tall") << 132.0 << true << int(Tier::Tall) << 82.0;
+        QTest::newRow("131.9 spacious: regular") << 131.9 << true << int(Tier::Regular) << 82.0;
+        QTest::newRow("60 regular: minimum 60") << 60.0 << true << int(Tier::Regular) << 60.0;
+        QTest::newRow("compact at 200") << 200.0 << false << int(Tier::Compact) << 200.0;
+    }
+    void tiers()
+    {
+        QFETCH(double, height);
+        QFETCH(bool, spacious);
+        const Tier tier = CalendarEventLayoutTier::tier(height, spacious ? LiveSectionDensity::Spacious : LiveSectionDensity::Compact);
+        QTEST(int(tier), "tier");
+        QTEST(CalendarEventLayoutTier::minimumHeight(tier, height), "minimum");
+    }
+
+    // A tile's values: accent, border, bar, highlights, help, accessibility and the URL rule.
+    void columnValues_data()
+    {
+        QTest::addColumn<std::optional<CalendarLiveEvent>>("shown");
+        QTest::addColumn<bool>("isCurrentRole");
+        QTest::addColumn<QUrl>("url");
+        QTest::addColumn<QString>("help");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<double>("barOpacity");
+        QTest::addColumn<bool>("currentHighlight");
+        QTest::addColumn<bool>("startsSoon");
+        const QUrl zoom(QStringLiteral("https://example.zoom.us/j/1"));
+        QTest::newRow("no event") << std::optional<CalendarLiveEvent>() << true << QUrl() << QString() << "Now" << 0.0 << false << false;
+        QTest::newRow("current with Zoom") << std::optional(makeEvent(QStringLiteral("a"), -5, 25, zoom, QStringLiteral("Zoom"))) << true
+                                           << zoom << "Open Zoom"
+                                           << "Open Zoom" << 0.95 << true << false;
+        QTest::newRow("link without provider") << std::optional(makeEvent(QStringLiteral("a"), -5, 25, zoom)) << true << zoom
+                                               << "Open meeting"
+                                               << "Open meeting" << 0.95 << true << false;
+        QTest::newRow("next at the starts-soon edge") << std::optional(makeEvent(QStringLiteral("b"), 5, 25)) << false << QUrl() << QString()
+                                                      << makeEvent(QString(), 0, 0).title << 0.88 << false << true;
+        QTest::newRow("next later") << std::optional(makeEvent(QStringLiteral("b"), 6, 25)) << false << QUrl() << QString()
+                                    << makeEvent(QString(), 0, 0).title << 0.72 << false << false;
+        QTest::newRow("refused file: link") << std::optional(makeEvent(QStringLiteral("a"), -5, 25, QUrl(QStringLiteral("file:///etc/passwd")),
+                                                                       QStringLiteral("Meeting")))
+                                            << true << QUrl() << QString() << makeEvent(QString(), 0, 0).title << 0.95 << true << false;
+        QTest::newRow("refused javascript:") << std::optional(makeEvent(QStringLiteral("a"), -5, 25, QUrl(QStringLiteral("javascript:alert(1)"))))
+                                             << true << QUrl() << QString() << makeEvent(QString(), 0, 0).title << 0.95 << true << false;
+    }
+    void columnValues()
+    {
+        QFETCH(std::optional<CalendarLiveEvent>, shown);
+        QFETCH(bool, isCurrentRole);
+        QFETCH(QUrl, url);
+        const auto role = isCurrentRole ? CalendarLiveEventRole::current : CalendarLiveEventRole::next;
+        const auto v = CalendarEventColumnValues::make(shown, role, kNow, berlin());
+        QCOMPARE(v.meetingURL, url);
+        QCOMPARE(v.isButton, !url.isEmpty());
+        QTEST(v.meetingHelpText, "help");
+        QTEST(v.accessibilityLabel, "label");
+        QTEST(v.accentBarOpacity, "barOpacity");
+        QTEST(v.isCurrentHighlight, "currentHighlight");
+        QTEST(v.startsSoonHighlight, "startsSoon");
+        QCOMPARE(v.accentBarWidth, isCurrentRole ? 4.0 : 3.0);
+        if (shown)
+            QCOMPARE(v.title, shown->title); // shown literally, never as markup
+    }
+
+    void accents()
+    {
+        const auto neutral = CalendarLiveAccent::columnAccent(std::nullopt);
+        QVERIFY(qAbs(neutral.alphaF() - 0.42f) < 0.005f);
+        QVERIFY(qAbs(CalendarLiveAccent::columnBorder(std::nullopt, false, CalendarLiveEventRole::current).alphaF() - 0.12f) < 0.005f);
+        QVERIFY(qAbs(CalendarLiveAccent::columnBorder(std::nullopt, true, CalendarLiveEventRole::current).alphaF() - 0.1416f) < 0.005f);
+        const auto colored = makeEvent(QStringLiteral("a"), 0, 1, std::nullopt, std::nullopt, CalendarEventColor(1, 0, 0, 1));
+        QCOMPARE(CalendarLiveAccent::columnAccent(colored), QColor::fromRgbF(1, 0, 0, 1));
+        QVERIFY(qAbs(CalendarLiveAccent::columnBorder(colored, false, CalendarLiveEventRole::next).alphaF() - 0.2f) < 0.005f);
+        QVERIFY(qAbs(CalendarLiveAccent::columnBorder(colored, false, CalendarLiveEventRole::current).alphaF() - 0.32f) < 0.005f);
+        QVERIFY(qAbs(CalendarLiveAccent::columnBorder(colored, true, CalendarLiveEventRole::next).alphaF() - 0.42f) < 0.005f);
+    }
+
+    // The outline follows the wall clock from the reference date; the segment wraps in two pieces.
+    void motionBorder()
+    {
+        QCOMPARE(CalendarEventMotionBorderValues::elapsed(QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc())), 0.0);
+        QCOMPARE(CalendarEventMotionBorderValues::phase(3.6), 0.5);
+        QCOMPARE(CalendarEventMotionBorderValues::phase(7.2 * 1000 + 1.8), 0.25);
+        QCOMPARE(CalendarEventMotionBorderValues::segmentPieces(0.74).size(), 1);
+        const auto wrapped = CalendarEventMotionBorderValues::segmentPieces(0.75);
+        QCOMPARE(wrapped.size(), 2);
+        QCOMPARE(wrapped.at(0), qMakePair(0.75, 1.0));
+        QVERIFY(qAbs(wrapped.at(1).second - 0.01) < 1e-9);
+        QCOMPARE(wrapped.at(1).first, 0.0);
+        using Stroke = CalendarEventMotionBorderValues::Stroke;
+        const QList<Stroke> trough = CalendarEventMotionBorderValues::startingSoonLayers(0);
+        QCOMPARE(trough, (QList<Stroke>{{0.42, 1.7, 0}, {0.16, 6.7, 4}, {0.12, 0.7, 0}}));
+        const QList<Stroke> crest = CalendarEventMotionBorderValues::startingSoonLayers(1);
+        QVERIFY(qAbs(crest.at(0).opacity - 0.64) < 1e-9 && qAbs(crest.at(1).opacity - 0.34) < 1e-9 && qAbs(crest.at(2).opacity - 0.2) < 1e-9);
+        QCOMPARE(crest.at(1).blurRadius, 7.0);
+        QVERIFY(qAbs(CalendarEventMotionBorderValues::pulse(0) - 0.5) < 1e-9);
+    }
+
+    void tasksMetrics()
+    {
+        QCOMPARE(UpcomingTasksLiveMetrics::requiredHeight(0, LiveTasksLayoutMode::Standard), 38.0);
+        QCOMPARE(UpcomingTasksLiveMetrics::requiredHeight(0, LiveTasksLayoutMode::Expanded), 73.0);
+        QCOMPARE(UpcomingTasksLiveMetrics::requiredHeight(2, LiveTasksLayoutMode::Standard), 38.0 + 44 + 3);
+        QCOMPARE(UpcomingTasksLiveMetrics::requiredHeight(-3, LiveTasksLayoutMode::Standard), 38.0);
+        QVERIFY(UpcomingTasksLiveMetrics::usesTightEmptyDensity(60.5));
+        QVERIFY(!UpcomingTasksLiveMetrics::usesTightEmptyDensity(61));
+        QCOMPARE(UpcomingTasksLiveMetrics::emptyIconSize(60.5), 24.0);
+        QCOMPARE(UpcomingTasksLiveMetrics::emptyIconSize(61), 38.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(LivePoliciesTest)
+#include "tst_livepolicies.moc"
