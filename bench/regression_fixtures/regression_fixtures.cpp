@@ -14,9 +14,9 @@
 #include "features/regression/RegressionClipboardHooks.h"
 #include "features/regression/RegressionClipboardSnapshotProvider.h"
 #include "features/regression/RegressionSnapshotWriter.h"
+#include "platform/fake/FakeEnvironment.h"
 #include "platform/linux/QtClock.h"
 #include "platform/linux/QtScheduler.h"
-#include "platform/fake/FakeEnvironment.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

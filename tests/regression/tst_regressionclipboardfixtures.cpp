@@ -265,13 +265,15 @@ private slots:
     // store that loaded none still saves.
     void fixtureModeWritesNothing()
     {
-        ClipIsland island;
-        island.store().add(copiedText(1));
-        island.clip.settle();
-        QVERIFY(!island.clip.persistence.applied.isEmpty() || !island.clip.persistence.saves.isEmpty());
-        island.clip.persistence.applied.clear();
-        island.clip.persistence.saves.clear();
+        StoreHarness plain;
+        plain.build();
+        plain.settle();
+        plain.store->add(copiedText(1));
+        plain.time.advance(10);
+        plain.settle();
+        QVERIFY(!plain.persistence.applied.isEmpty() || !plain.persistence.saves.isEmpty());
 
+        ClipIsland island;
         island.fixtures->prepareRegressionClipboard(Sets::standard(pinnedNow));
         const ClipboardItem first = island.store().filteredItems().first();
         island.store().togglePinned(first);

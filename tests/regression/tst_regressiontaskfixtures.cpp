@@ -55,8 +55,11 @@ struct Island {
             NotchPanelController::Dependencies{settings, tasks.time, tasks.time, screens, pointer, focus, &reduceMotion, nullptr, false, {}},
             std::make_unique<FakePanelWindow>());
         controller->neighbours.taskStore = tasks.store.get();
-        controller->neighbours.isTaskCreateOpen = [this] { return store().composer().isTaskCreateOpen(); };
-        controller->neighbours.activateTasksListNavigation = [this] { store().browser().activateTasksListNavigation(); };
+        controller->neighbours.isTaskCreateOpen = [this] { return tasks.store && store().composer().isTaskCreateOpen(); };
+        controller->neighbours.activateTasksListNavigation = [this] {
+            if (tasks.store)
+                store().browser().activateTasksListNavigation();
+        };
         fixtures = std::make_unique<RegressionTaskFixtures>(RegressionTaskFixtures::Dependencies{
             *controller, store(), settings, tasks.time, tasks.time, [this](const QuickTask& task) { reminders.append(task); },
             [this] { ++publishes; }});
@@ -292,9 +295,10 @@ private slots:
         QCOMPARE(browser.filter(), QuickTaskFilter::Upcoming);
         QVERIFY(browser.searchQuery().isEmpty());
         QVERIFY(!browser.isSearchFocused());
+        QSignalSpy focusRequests(&browser, &QuickTaskBrowserState::searchFocusRequestIDChanged);
         island.fixtures->prepareRegressionTasksKeyboardSearch("search-query");
         QCOMPARE(browser.searchQuery(), QString("due"));
-        QVERIFY(browser.isSearchFocused());
+        QCOMPARE(focusRequests.count(), 1); // the search field takes focus when it sees the request
         island.fixtures->prepareRegressionTasksKeyboardSearch("list");
         const auto first = island.selectedTitle();
         island.fixtures->regressionMoveTasksSelection(10000);

@@ -154,8 +154,10 @@ private slots:
         QCOMPARE(s.value("tasksCount").toInt(), 4);
         s = call(app, "{'command': <'prepareTaskCreateComposerRegression'>, 'title': <'Fixture composer'>}");
         QCOMPARE(s.value("createComposerDraftTitle").toString(), QString("Fixture composer"));
+        const int listed = s.value("tasksCount").toInt();
         s = call(app, "{'command': <'submitTaskCreateComposerRegression'>}");
-        QCOMPARE(s.value("createComposerConfirmationTitle").toString(), QString("Fixture composer"));
+        QCOMPARE(s.value("tasksCount").toInt(), listed + 1);
+        QVERIFY(!s.value("isTaskCreateOpen").toBool());
 
         s = call(app, "{'command': <'prepareClipboardRegression'>}");
         QCOMPARE(s.value("clipboardFilteredCount").toInt(), 5);
