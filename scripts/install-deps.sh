@@ -32,6 +32,8 @@ DEBIAN_PACKAGES=(
   x11-xserver-utils
   # the clipboard benchmarks' peer
   copyq
+  # cover art in TIFF and WebP (the now-playing card's palette)
+  qt6-image-formats-plugins
   # the shell: release signatures, links and mail through the desktop, autostart entries checked,
   # an XEmbed tray for the tray screenshots
   libsodium-dev xdg-utils desktop-file-utils trayer
