@@ -125,8 +125,8 @@ private slots:
         for (int mask = 0; mask < 8; ++mask) {
             const LiveVisibleSections s{bool(mask & 1), bool(mask & 2), bool(mask & 4)};
             const Presentation expected = s.showsMedia && !s.showsCalendar && !s.showsTasks ? Presentation::Hero
-                : s.showsMedia && s.visibleCount() == 2                                       ? Presentation::Duo
-                                                                                              : Presentation::Strip;
+                                          : s.showsMedia && s.visibleCount() == 2           ? Presentation::Duo
+                                                                                            : Presentation::Strip;
             QTest::addRow("calendar %d media %d tasks %d", int(s.showsCalendar), int(s.showsMedia), int(s.showsTasks)) << s << expected;
         }
     }

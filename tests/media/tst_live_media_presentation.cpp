@@ -65,40 +65,57 @@ private slots:
         const std::optional<NowPlayingState> none;
         const std::optional<HeadphonesState> speakers = output();
         QTest::newRow("off with a playing track") << std::optional(track()) << speakers << false << true << Status::Available
-                                                  << Kind::Idle << Mode::Disabled << "Now playing is off" << "Enable it in Settings"
+                                                  << Kind::Idle << Mode::Disabled << "Now playing is off"
+                                                  << "Enable it in Settings"
                                                   << "Desk Speakers";
         QTest::newRow("playing") << std::optional(track()) << speakers << true << true << Status::Available << Kind::Playing
-                                 << Mode::Track << "Title" << "Artist" << "Playing on Desk Speakers";
+                                 << Mode::Track << "Title"
+                                 << "Artist"
+                                 << "Playing on Desk Speakers";
         QTest::newRow("paused caption as playing") << std::optional(track(PS::Paused)) << speakers << true << true
-                                                   << Status::Available << Kind::Paused << Mode::Track << "Title" << "Artist"
+                                                   << Status::Available << Kind::Paused << Mode::Track << "Title"
+                                                   << "Artist"
                                                    << "Playing on Desk Speakers";
         QTest::newRow("stopped is paused") << std::optional(track(PS::Stopped)) << speakers << true << true
-                                           << Status::NothingPlaying << Kind::Paused << Mode::Track << "Title" << "Artist"
+                                           << Status::NothingPlaying << Kind::Paused << Mode::Track << "Title"
+                                           << "Artist"
                                            << "Playing on Desk Speakers";
         QTest::newRow("track whatever the status") << std::optional(track()) << speakers << true << true
                                                    << Status::ProviderUnreachable << Kind::Playing << Mode::Track << "Title"
-                                                   << "Artist" << "Playing on Desk Speakers";
+                                                   << "Artist"
+                                                   << "Playing on Desk Speakers";
         QTest::newRow("output switched off") << std::optional(track()) << speakers << true << false << Status::Available
-                                             << Kind::Playing << Mode::Track << "Title" << "Artist" << "<none>";
+                                             << Kind::Playing << Mode::Track << "Title"
+                                             << "Artist"
+                                             << "<none>";
         QTest::newRow("unavailable output") << std::optional(track()) << std::optional(output(HeadphonesState::Kind::Unavailable))
                                             << true << true << Status::Available << Kind::Playing << Mode::Track << "Title"
-                                            << "Artist" << "<none>";
+                                            << "Artist"
+                                            << "<none>";
         QTest::newRow("empty artist on Spotify")
             << std::optional(track(PS::Playing, 0, 0, t0, QString(), NowPlayingProvider::Spotify)) << speakers << true << true
-            << Status::Available << Kind::Playing << Mode::Track << "Title" << "Spotify" << "Playing on Desk Speakers";
+            << Status::Available << Kind::Playing << Mode::Track << "Title"
+            << "Spotify"
+            << "Playing on Desk Speakers";
         QTest::newRow("checking") << none << speakers << true << true << Status::Available << Kind::Idle << Mode::Checking
                                   << "Now playing" << QStringLiteral("Checking for media\u2026") << "Desk Speakers";
         QTest::newRow("nothing playing") << none << speakers << true << true << Status::NothingPlaying << Kind::Idle
                                          << Mode::NothingPlaying << "Nothing playing"
-                                         << "Play music or audio in Music or Spotify to see it here" << "Desk Speakers";
+                                         << "Play music or audio in Music or Spotify to see it here"
+                                         << "Desk Speakers";
         QTest::newRow("permission") << none << std::optional<HeadphonesState>() << true << true
                                     << Status::AutomationPermissionNeeded << Kind::Idle << Mode::AutomationPermissionNeeded
-                                    << "Nothing playing" << "Allow media automation" << "<none>";
+                                    << "Nothing playing"
+                                    << "Allow media automation"
+                                    << "<none>";
         QTest::newRow("unreachable") << none << speakers << true << true << Status::ProviderUnreachable << Kind::Idle
-                                     << Mode::ProviderUnreachable << "Nothing playing" << "No media playing right now"
+                                     << Mode::ProviderUnreachable << "Nothing playing"
+                                     << "No media playing right now"
                                      << "Desk Speakers";
         QTest::newRow("off, nothing") << none << speakers << false << false << Status::NothingPlaying << Kind::Idle
-                                      << Mode::Disabled << "Now playing is off" << "Enable it in Settings" << "<none>";
+                                      << Mode::Disabled << "Now playing is off"
+                                      << "Enable it in Settings"
+                                      << "<none>";
     }
     void presentation()
     {

@@ -40,6 +40,9 @@ enum class SampleMode { Vivid,
 
 inline constexpr int sampleEdge = 20;
 inline constexpr int sampleBytes = sampleEdge * sampleEdge * 4;
+// The size a cover is decoded at for its palette (shared by everyone who asks, so one decode
+// in the shared cache serves them all).
+inline constexpr int decodeEdge = 64;
 
 // Through the bounded decoder (bytes beyond its limits give none).
 std::optional<AmbientCinemaPalette> extract(const std::optional<QByteArray>& bytes);

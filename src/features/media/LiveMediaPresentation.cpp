@@ -48,7 +48,7 @@ LiveMediaSurfaceMode resolved(bool nowPlayingEnabled, const std::optional<NowPla
 bool isIdleConfirmed(LiveMediaSurfaceMode mode)
 {
     return mode == LiveMediaSurfaceMode::NothingPlaying || mode == LiveMediaSurfaceMode::AutomationPermissionNeeded
-        || mode == LiveMediaSurfaceMode::ProviderUnreachable;
+           || mode == LiveMediaSurfaceMode::ProviderUnreachable;
 }
 
 bool isIdleLoading(LiveMediaSurfaceMode mode)

@@ -3,8 +3,8 @@ import QtQuick
 import Kalvor
 
 // The Live tab: the current or next calendar event with its join link, and the playing track
-// with its controls. The reveal in stages, the urgent tasks and the full now-playing card are
-// still to come; this shows what the Live store holds, as it changes.
+// with its controls. The reveal in stages and the urgent tasks are still to come; this shows what
+// the Live store holds, as it changes.
 Item {
     id: view
     required property IslandTabContext context
@@ -79,64 +79,19 @@ Item {
         }
 
         // Now playing.
-        Rectangle {
-            id: media
+        NowPlayingCard {
             objectName: "liveMediaSection"
             width: parent.width
-            height: 64
-            radius: 14
-            color: IslandStyle.white(0.045)
-            border.width: 1
-            border.color: IslandStyle.white(0.06)
-            readonly property bool hasTrack: view.store !== null && view.store.hasNowPlayingState
-            IslandSymbol {
-                id: mediaSymbol
-                anchors { left: parent.left; leftMargin: 14; verticalCenter: parent.verticalCenter }
-                name: "waveform.path"
-                pointSize: 16
-                width: 20; height: 20
-                color: view.store !== null && view.store.nowPlayingIsPlaying ? IslandStyle.cyan : IslandStyle.white(0.6)
-            }
-            Column {
-                anchors { left: mediaSymbol.right; leftMargin: 12; right: controls.left; rightMargin: 12; verticalCenter: parent.verticalCenter }
-                spacing: 2
-                IslandText {
-                    objectName: "liveMediaTitle"
-                    width: parent.width
-                    elide: Text.ElideRight
-                    text: media.hasTrack ? view.store.nowPlayingTitle
-                        : (view.store !== null && view.store.mediaErrorText.length > 0 ? view.store.mediaErrorText
-                                                                                      : "No media playing right now")
-                    font: IslandStyle.font("bodySemibold")
-                    color: IslandStyle.white(0.92)
-                }
-                IslandText {
-                    width: parent.width
-                    elide: Text.ElideRight
-                    visible: media.hasTrack
-                    text: visible ? view.store.nowPlayingArtist : ""
-                    font: IslandStyle.font("caption")
-                    color: IslandStyle.white(0.6)
-                }
-            }
-            Row {
-                id: controls
-                anchors { right: parent.right; rightMargin: 14; verticalCenter: parent.verticalCenter }
-                spacing: 6
-                visible: parent.hasTrack && view.context.mediaCoordinator !== null
-                width: visible ? implicitWidth : 0
-                Repeater {
-                    model: [0, 1, 2]
-                    // 0 previous, 1 play/pause, 2 next.
-                    delegate: IslandPillButton {
-                        required property int modelData
-                        objectName: "liveMediaCommand" + modelData
-                        width: 38
-                        text: modelData === 0 ? "◀◀" : modelData === 1 ? "▶❚❚" : "▶▶"
-                        onClicked: view.context.mediaCoordinator.performPlaybackCommand(modelData)
-                    }
-                }
-            }
+            store: view.store
+            settings: view.context.settings
+            panelModel: view.context.model
+            coordinator: view.context.mediaCoordinator
+            density: 1
+            cardHeight: 132
+            isSoloCard: false
+            isSectionRevealed: view.context.isLiveSectionRevealEligible && (view.context.isPanelSettled || view.context.reduceMotion)
+            suppressRevealMotion: view.context.forcesInstantLiveSectionReveal
+            reduceMotion: view.context.reduceMotion
         }
     }
 }
