@@ -37,7 +37,8 @@ DEBIAN_PACKAGES=(
   # the shell: release signatures, links and mail through the desktop, autostart entries checked,
   # an XEmbed tray for the tray screenshots
   libsodium-dev xdg-utils desktop-file-utils trayer
-  # the regression channel's sample cover art is a TIFF image; its fixture movie is made with
+  # cover art in TIFF and WebP (the now-playing card, the regression channel's sample cover); the
+  # regression fixture movie is made with
   # GStreamer (a test pattern as JPEG in a QuickTime file)
   qt6-image-formats-plugins gstreamer1.0-tools gstreamer1.0-plugins-good
   # fast reading of the clipboard history's catalog (header-only)

@@ -75,6 +75,28 @@ if command -v mpv > /dev/null && [ -f /usr/lib/mpv-mpris/mpris.so ]; then
   capture 4-open-playing
   kill "$player" 2>/dev/null || true
   wait "$player" 2>/dev/null || true
+
+  # The Live tab's now-playing card: a generated track with a cover beside it (mpv-mpris
+  # publishes the cover as the track's art), the island switched to Live with the Hyper+L key.
+  if command -v python3 > /dev/null; then
+  mkdir -p "$scratch/music"
+  python3 - "$scratch/music/Kalvor Tone.wav" <<'PY'
+import math, struct, sys, wave
+out = wave.open(sys.argv[1], "wb")
+out.setnchannels(1); out.setsampwidth(2); out.setframerate(22050)
+out.writeframes(b"".join(struct.pack("<h", int(6000 * math.sin(2 * math.pi * 440 * i / 22050))) for i in range(22050 * 90)))
+out.close()
+PY
+  convert -size 300x300 gradient:'#e8563a'-'#6a1fb0' "$scratch/music/cover.png"
+  mpv --no-config --script=/usr/lib/mpv-mpris/mpris.so --no-video --ao=pulse --really-quiet \
+    "$scratch/music/Kalvor Tone.wav" > /dev/null 2>&1 &
+  player=$!
+  xdotool key ctrl+alt+shift+super+l
+  sleep 3
+  capture 4-open-live-card
+  kill "$player" 2>/dev/null || true
+  wait "$player" 2>/dev/null || true
+  fi
 fi
 
 # Leave: after the grace time the island shrinks back and the window is unmapped.

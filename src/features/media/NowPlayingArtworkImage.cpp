@@ -5,9 +5,15 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 QImage NowPlayingArtworkImage::decode(const QByteArray& bytes)
+{
+    return decode(bytes, 0);
+}
+
+QImage NowPlayingArtworkImage::decode(const QByteArray& bytes, int maxEdge)
 {
     if (bytes.isEmpty() || bytes.size() > maxBytes)
         return {};
@@ -19,6 +25,8 @@ QImage NowPlayingArtworkImage::decode(const QByteArray& bytes)
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > maxPixels)
         return {};
+    if (maxEdge > 0 && std::max(size.width(), size.height()) > maxEdge)
+        reader.setScaledSize(size.scaled(maxEdge, maxEdge, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     QImage image;
     if (!reader.read(&image))
         return {};

@@ -16,6 +16,9 @@ struct NowPlayingArtworkImage {
 
     // The image the bytes hold (its first frame), within the limits; null otherwise.
     static QImage decode(const QByteArray& bytes);
+    // The same, read at a reduced size when the image is larger than `maxEdge` pixels on its
+    // longer side (aspect kept); the limits apply to the size the header claims.
+    static QImage decode(const QByteArray& bytes, int maxEdge);
     static bool decodes(const QByteArray& bytes) { return !decode(bytes).isNull(); }
     // The image stretched (aspect not kept) into a square of `points` x `points` at
     // `devicePixelRatio`, as PNG; none for a null image.

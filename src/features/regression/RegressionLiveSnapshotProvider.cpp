@@ -1,9 +1,11 @@
 #include "RegressionLiveSnapshotProvider.h"
 
 #include "core/SettingsStore.h"
+#include "features/media/AmbientCinemaPalette.h"
 #include "features/media/LiveActivityStore.h"
 #include "features/media/LiveLayoutBudget.h"
 #include "features/media/LiveLayoutPolicy.h"
+#include "features/media/NowPlayingArtworkDecodeCache.h"
 
 RegressionLiveSnapshotProvider::RegressionLiveSnapshotProvider(const SettingsStore& settings, LiveActivityStore& store,
                                                                std::function<double()> contentHeight)
@@ -24,7 +26,17 @@ void RegressionLiveSnapshotProvider::fill(RegressionSnapshot& snapshot, const Re
     if (sections.showsTasks)
         names << QStringLiteral("tasks");
     snapshot.liveVisibleSections = names.join(QLatin1Char(','));
-    const LiveLayoutBudget budget{sections, m_contentHeight ? m_contentHeight() : 0, false};
+    // The ambient context, resolved as the Live views and the shell resolve it (the cover decoded
+    // once, through the shared cache); its activity is the budget's cinema preference.
+    const std::optional<NowPlayingState> state = m_store ? m_store->nowPlayingState() : std::nullopt;
+    QImage cover;
+    if (m_settings.nowPlayingIntegrationEnabled() && state && state->artworkData)
+        cover = NowPlayingArtworkDecodeCache::shared().image(*state->artworkData, AmbientCinemaPaletteExtractor::decodeEdge);
+    const AmbientCinemaContext cinema =
+        AmbientCinemaContext::resolved(m_settings.nowPlayingIntegrationEnabled(), state, sections, &cover);
+    snapshot.liveAmbientCinemaActive = cinema.isActive();
+    snapshot.liveAmbientCinemaPresentation = AmbientCinemaPresentationResolver::rawValue(cinema.presentation);
+    const LiveLayoutBudget budget{sections, m_contentHeight ? m_contentHeight() : 0, cinema.isActive()};
     if (sections.showsCalendar)
         snapshot.liveCalendarHeight = budget.calendarHeight();
     if (sections.showsMedia)

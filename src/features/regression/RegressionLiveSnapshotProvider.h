@@ -9,7 +9,8 @@ class LiveActivityStore;
 class SettingsStore;
 
 // The Live tab's share of the snapshot: the visible sections, the heights the layout budget
-// gives them, the media card's fit and footer, and the output device's name. The Live tab's
+// gives them, the media card's fit and footer, the output device's name and the ambient
+// context of the cover (active, presentation). The Live tab's
 // content height comes from the island's geometry, which the caller supplies.
 class RegressionLiveSnapshotProvider final : public RegressionSnapshotProvider {
 public:

@@ -27,8 +27,13 @@ Item {
     property MediaCoordinator mediaCoordinator: null
     property bool nowPlayingIsPlaying: false
     property string liveSubtitle: ""
-    // The now-playing artwork's primary colour (transparent: none).
-    property color cinemaPrimary: "transparent"
+    // The playing track's cover colour tints the shell (transparent without a palette).
+    property color cinemaPrimary: ambientCinema.primary
+    AmbientCinemaContextModel {
+        id: ambientCinema
+        store: root.liveActivities
+        settings: root.settings
+    }
     // The update on offer (empty: none) and whether the user put its strip aside.
     property string availableUpdateVersion: ""
     property bool isUpdateStripDismissed: true

@@ -74,6 +74,9 @@ Item {
             visible: vm.showsMedia
             store: view.context.liveActivities
             coordinator: view.context.mediaCoordinator
+            settings: view.context.settings
+            panelModel: view.context.model
+            isSoloCard: !vm.showsCalendar && !vm.showsTasks
             isSectionRevealed: view.context.reduceMotion || vm.mediaRevealStep < view.revealedCount
             suppressRevealMotion: view.context.forcesInstantLiveSectionReveal
             reduceMotion: view.context.reduceMotion

@@ -1,0 +1,54 @@
+#include "AmbientCinemaContextModel.h"
+
+#include "core/SettingsStore.h"
+#include "features/media/LiveActivityStore.h"
+#include "features/media/NowPlayingArtworkDecodeCache.h"
+
+AmbientCinemaContextModel::AmbientCinemaContextModel(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void AmbientCinemaContextModel::setStore(LiveActivityStore* store)
+{
+    if (m_store == store)
+        return;
+    disconnect(m_storeConnection);
+    m_store = store;
+    if (store)
+        m_storeConnection = connect(store, &LiveActivityStore::nowPlayingStateChanged, this, &AmbientCinemaContextModel::resolve);
+    emit storeChanged();
+    resolve();
+}
+
+void AmbientCinemaContextModel::setSettings(SettingsStore* settings)
+{
+    if (m_settings == settings)
+        return;
+    for (const auto& connection : std::as_const(m_settingsConnections))
+        disconnect(connection);
+    m_settingsConnections.clear();
+    m_settings = settings;
+    if (settings) {
+        for (auto signal : std::initializer_list<void (SettingsStore::*)()>{&SettingsStore::nowPlayingIntegrationEnabledChanged, &SettingsStore::calendarIntegrationEnabledChanged,
+                            &SettingsStore::showsTasksInLiveChanged})
+            m_settingsConnections << connect(settings, signal, this, &AmbientCinemaContextModel::resolve);
+    }
+    emit settingsChanged();
+    resolve();
+}
+
+void AmbientCinemaContextModel::resolve()
+{
+    const bool enabled = !m_settings || m_settings->nowPlayingIntegrationEnabled();
+    const LiveVisibleSections sections = m_settings ? m_settings->liveVisibleSections() : LiveVisibleSections();
+    const std::optional<NowPlayingState> state = m_store ? m_store->nowPlayingState() : std::nullopt;
+    QImage decoded;
+    if (enabled && state && state->artworkData)
+        decoded = NowPlayingArtworkDecodeCache::shared().image(*state->artworkData, AmbientCinemaPaletteExtractor::decodeEdge);
+    const AmbientCinemaContext next = AmbientCinemaContext::resolved(enabled, state, sections, &decoded);
+    if (next == m_context)
+        return;
+    m_context = next;
+    emit contextChanged();
+}

@@ -1,0 +1,462 @@
+#include "components/IslandSystemColor.h"
+#include "core/PermissionsOnboardingDefaults.h"
+#include "core/SettingsStore.h"
+#include "features/media/LiveActivityStore.h"
+#include "features/media/NowPlayingArtworkDecodeCache.h"
+#include "features/notch/NotchPanelModel.h"
+#include "platform/fake/InMemoryKeyValueStore.h"
+#include "platform/fake/VirtualTime.h"
+#include "views/live/LiveMediaCardModel.h"
+#include "IslandUi.h"
+#include "platform/linux/QtScheduler.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTimer>
+#include <QTimeZone>
+#include <QtTest>
+#include <functional>
+#include <limits>
+
+using PS = NowPlayingState::PlaybackState;
+using Status = NowPlayingAvailabilityStatus;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 3, 1), QTime(8, 30), QTimeZone::utc());
+
+QByteArray png(QColor color, int edge = 8)
+{
+    QImage image(edge, edge, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+NowPlayingState track(const QString& id, PS state = PS::Playing, std::optional<QByteArray> artwork = std::nullopt,
+                      double duration = 200, bool controls = true)
+{
+    NowPlayingCapabilities capabilities;
+    capabilities.supportsPlaybackControls = controls;
+    return NowPlayingState::make(id, NowPlayingProvider::Music, QStringLiteral("Title ") + id, QStringLiteral("Artist"),
+                                 std::nullopt, std::move(artwork), std::nullopt, std::nullopt, std::nullopt, duration, 30, state,
+                                 kNow, capabilities);
+}
+
+HeadphonesState device(HeadphonesState::Kind kind, std::optional<double> volume, std::optional<int> battery = std::nullopt)
+{
+    HeadphonesState state;
+    state.kind = kind;
+    state.deviceName = QStringLiteral("Studio Output");
+    state.volume = volume;
+    state.batteryPercent = battery;
+    return state;
+}
+
+// The real store, settings and panel model the card reads.
+struct Rig {
+    Rig()
+        : time(kNow)
+        , settings(defaults, onboarding)
+        , store(time)
+    {
+        model.setStore(&store);
+        model.setSettings(&settings);
+        model.setPanelModel(&panel);
+    }
+    InMemoryKeyValueStore defaults;
+    QTemporaryDir folder;
+    PermissionsOnboardingDefaults onboarding{defaults, folder.path()};
+    VirtualTime time;
+    SettingsStore settings;
+    LiveActivityStore store;
+    NotchPanelModel panel;
+    LiveMediaCardModel model;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::optional<NowPlayingState>)
+Q_DECLARE_METATYPE(Status)
+Q_DECLARE_METATYPE(HeadphonesState)
+
+class LiveMediaCardTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // One row per line of the card's decision table, for the panel (duo) and the solo form.
+    void decisionTable_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<std::optional<NowPlayingState>>("state");
+        QTest::addColumn<Status>("status");
+        QTest::addColumn<bool>("solo");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("subtitle");
+        QTest::addColumn<bool>("soloIdle");
+        QTest::addColumn<bool>("soloLoading");
+        QTest::addColumn<bool>("centres");
+
+        const std::optional<NowPlayingState> none;
+        const std::optional<NowPlayingState> playing = track(QStringLiteral("a"));
+        const std::optional<NowPlayingState> paused = track(QStringLiteral("a"), PS::Stopped);
+        for (bool solo : {false, true}) {
+            const char* form = solo ? "solo" : "panel";
+            QTest::addRow("%s: off", form) << false << playing << Status::Available << solo << 0 << "Now playing is off"
+                                           << "Enable it in Settings" << false << false << solo;
+            QTest::addRow("%s: checking", form) << true << none << Status::Available << solo << 2 << "Now playing"
+                                                << QStringLiteral("Checking for media\u2026") << false << solo << solo;
+            QTest::addRow("%s: nothing playing", form) << true << none << Status::NothingPlaying << solo << 3 << "Nothing playing"
+                                                       << "Play music or audio in Music or Spotify to see it here" << solo
+                                                       << false << false;
+            QTest::addRow("%s: permission", form) << true << none << Status::AutomationPermissionNeeded << solo << 4
+                                                  << "Nothing playing" << "Allow media automation" << solo << false << false;
+            QTest::addRow("%s: unreachable", form) << true << none << Status::ProviderUnreachable << solo << 5
+                                                   << "Nothing playing" << "No media playing right now" << solo << false << false;
+            QTest::addRow("%s: playing", form) << true << playing << Status::Available << solo << 1 << "Title a" << "Artist"
+                                               << false << false << false;
+            QTest::addRow("%s: stopped shows paused", form) << true << paused << Status::NothingPlaying << solo << 1 << "Title a"
+                                                            << "Artist" << false << false << false;
+        }
+    }
+    void decisionTable()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(std::optional<NowPlayingState>, state);
+        QFETCH(Status, status);
+        QFETCH(bool, solo);
+        Rig rig;
+        rig.settings.setNowPlayingIntegrationEnabled(enabled);
+        rig.store.setNowPlayingStatus(status);
+        rig.store.setNowPlayingState(state);
+        rig.model.setIsSoloCard(solo);
+        rig.model.setDensity(solo ? 0 : 1);
+        rig.model.setIsSectionRevealed(true);
+        QTEST(rig.model.surfaceMode(), "mode");
+        QTEST(rig.model.title(), "title");
+        QTEST(rig.model.subtitle(), "subtitle");
+        QTEST(rig.model.usesSoloIdleLayout(), "soloIdle");
+        QTEST(rig.model.usesSoloLoadingLayout(), "soloLoading");
+        QTEST(rig.model.centresBody(), "centres");
+        QCOMPARE(rig.model.usesPanelMediaChrome(), !solo);
+        const bool known = enabled && state.has_value();
+        QCOMPARE(rig.model.showsKnownTrackMetadata(), known);
+        QCOMPARE(rig.model.canOpenProviderApp(), known);
+        QCOMPARE(rig.model.openProviderHelp(), known ? QStringLiteral("Open Music") : QString());
+        QCOMPARE(rig.model.showsActivePlayback(), known && state->isPlaying());
+        QCOMPARE(rig.model.playPauseSymbol(), known && state->isPlaying() ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"));
+        QCOMPARE(rig.model.canControl(), known);
+        QVERIFY(!rig.model.shouldHoldMediaSectionHidden());
+    }
+
+    // The hold before the reveal and the warm-cache rule.
+    void holdAndReveal()
+    {
+        Rig rig;
+        rig.store.setNowPlayingState(track(QStringLiteral("a")));
+        QVERIFY(rig.model.shouldHoldMediaSectionHidden());
+        QVERIFY(!rig.model.showsPlayingContent());
+        QCOMPARE(rig.model.title(), QStringLiteral("Title a")); // known before it is revealed
+        rig.model.setIsSectionRevealed(true);
+        QVERIFY(!rig.model.shouldHoldMediaSectionHidden());
+        QVERIFY(rig.model.showsPlayingContent());
+        QVERIFY(!rig.model.animatesBodyPresence()); // warm cache: no presence animation
+    }
+
+    // The five latches over reveals, track changes, late and lost artwork and the reset; each
+    // property notifies only when it changes.
+    void revealLatches()
+    {
+        Rig rig;
+        QSignalSpy presence(&rig.panel, &NotchPanelModel::liveMediaHasRevealedPresenceChanged);
+        QSignalSpy tracked(&rig.panel, &NotchPanelModel::liveMediaTrackedRevealIDChanged);
+        QSignalSpy latched(&rig.panel, &NotchPanelModel::liveMediaPresenceRevealLatchedChanged);
+        QSignalSpy artwork(&rig.panel, &NotchPanelModel::liveMediaDisplayedArtworkDataChanged);
+        QSignalSpy artworkLatched(&rig.panel, &NotchPanelModel::liveMediaArtworkDisplayLatchedChanged);
+
+        rig.store.setNowPlayingState(track(QStringLiteral("a")));
+        rig.model.syncMediaRevealPresence(); // appear: not revealed yet, latches untouched
+        QCOMPARE(presence.count() + tracked.count() + latched.count(), 0);
+
+        rig.model.setIsSectionRevealed(true); // change: revealed
+        QCOMPARE(rig.panel.liveMediaTrackedRevealID(), std::optional<QString>(QStringLiteral("a")));
+        QVERIFY(rig.panel.liveMediaPresenceRevealLatched() && rig.panel.liveMediaHasRevealedPresence());
+        QCOMPARE(presence.count(), 1);
+        QCOMPARE(tracked.count(), 1);
+        QCOMPARE(latched.count(), 1);
+        QCOMPARE(artwork.count(), 0);
+
+        const QByteArray cover = png(Qt::red);
+        rig.store.setNowPlayingState(track(QStringLiteral("a"), PS::Playing, cover)); // artwork arrives late
+        QCOMPARE(rig.panel.liveMediaDisplayedArtworkData(), std::optional<QByteArray>(cover));
+        QCOMPARE(artwork.count(), 1);
+        QCOMPARE(artworkLatched.count(), 1);
+
+        rig.store.setNowPlayingState(track(QStringLiteral("a"), PS::Paused, cover)); // same bytes: no change
+        QCOMPARE(artwork.count(), 1);
+
+        rig.store.setNowPlayingState(track(QStringLiteral("b"))); // a new track clears the artwork pair
+        QCOMPARE(rig.panel.liveMediaTrackedRevealID(), std::optional<QString>(QStringLiteral("b")));
+        QVERIFY(!rig.panel.liveMediaDisplayedArtworkData());
+        QVERIFY(!rig.panel.liveMediaArtworkDisplayLatched());
+        QVERIFY(rig.panel.liveMediaHasRevealedPresence()); // latched: shows at once
+        QCOMPARE(presence.count(), 1);
+        QVERIFY(!rig.model.animatesSectionReveal());
+
+        rig.store.setNowPlayingState(std::nullopt); // the track goes away
+        QVERIFY(!rig.panel.liveMediaTrackedRevealID());
+        QVERIFY(rig.panel.liveMediaHasRevealedPresence());
+
+        rig.panel.resetLiveLaunchSession(); // the next presentation starts afresh
+        QVERIFY(!rig.panel.liveMediaPresenceRevealLatched());
+        QVERIFY(rig.model.animatesSectionReveal());
+    }
+
+    void outputPill_data()
+    {
+        QTest::addColumn<bool>("outputEnabled");
+        QTest::addColumn<HeadphonesState>("output");
+        QTest::addColumn<bool>("shows");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<QString>("volume");
+        QTest::addColumn<QString>("battery");
+        QTest::addColumn<QColor>("accent");
+        using K = HeadphonesState::Kind;
+        QTest::newRow("headphones with battery") << true << device(K::Headphones, 0.456, 80) << true << "headphones" << "46%" << "80%"
+                                                 << IslandSystemColor::mint();
+        QTest::newRow("speakers ignore battery") << true << device(K::Speakers, 1.0, 50) << true << "speaker.wave.2.fill" << "100%"
+                                                 << "" << IslandSystemColor::blue();
+        QTest::newRow("no volume") << true << device(K::Speakers, std::nullopt) << true << "speaker.wave.2.fill" << "--" << ""
+                                   << IslandSystemColor::blue();
+        QTest::newRow("volume NaN") << true << device(K::Speakers, std::numeric_limits<double>::quiet_NaN()) << true
+                                    << "speaker.wave.2.fill" << "--" << "" << IslandSystemColor::blue();
+        QTest::newRow("unavailable") << true << device(K::Unavailable, 0.5) << false << "" << "" << "" << IslandSystemColor::cyan();
+        QTest::newRow("switched off") << false << device(K::Headphones, 0.5) << false << "" << "" << "" << IslandSystemColor::cyan();
+    }
+    void outputPill()
+    {
+        QFETCH(bool, outputEnabled);
+        QFETCH(HeadphonesState, output);
+        Rig rig;
+        rig.settings.setAudioOutputIntegrationEnabled(outputEnabled);
+        rig.store.setHeadphonesState(output);
+        rig.store.setNowPlayingState(track(QStringLiteral("a")));
+        rig.model.setIsSectionRevealed(true);
+        QTEST(rig.model.hasVisibleOutput(), "shows");
+        QTEST(rig.model.outputIcon(), "icon");
+        QTEST(rig.model.outputVolumeText(), "volume");
+        QTEST(rig.model.outputBatteryText(), "battery");
+        QTEST(rig.model.mediaAccent(), "accent");
+        // The panel form captions with the bare device name.
+        QCOMPARE(rig.model.outputLabel(), rig.model.hasVisibleOutput() ? output.deviceName : QString());
+        QVERIFY(rig.model.usesCompactOutputChrome());
+        QCOMPARE(rig.model.outputChromeHeight(), 17.0);
+        // The solo card with a track says where it plays.
+        rig.model.setIsSoloCard(true);
+        rig.model.setDensity(0);
+        QCOMPARE(rig.model.outputLabel(), rig.model.hasVisibleOutput() ? QStringLiteral("Playing on ") + output.deviceName : QString());
+        QCOMPARE(rig.model.outputChromeHeight(), 22.0);
+    }
+
+    // Controls, progress and sizes; numbers a player should never send end in bounded values.
+    void controlsAndProgress()
+    {
+        Rig rig;
+        rig.model.setIsSectionRevealed(true);
+        rig.model.setDensity(2);
+        rig.model.setCardHeight(79);
+        rig.store.setNowPlayingState(track(QStringLiteral("a"), PS::Playing, std::nullopt, 200, false));
+        QVERIFY(!rig.model.canControl());
+        QCOMPARE(rig.model.controlsOpacity(), 0.38);
+        QCOMPARE(rig.model.controlSpacing(), 5.0);
+        QCOMPARE(rig.model.artworkSize(), 38.0);
+        rig.model.setNow(kNow.addSecs(15));
+        QCOMPARE(rig.model.elapsedText(), QStringLiteral("0:45"));
+        QCOMPARE(rig.model.durationText(), QStringLiteral("3:20"));
+        QCOMPARE(rig.model.progress(), 45.0 / 200);
+
+        QSignalSpy elapsed(&rig.model, &LiveMediaCardModel::elapsedTextChanged);
+        rig.model.setNow(kNow.addSecs(15).addMSecs(200)); // the same second: no notification
+        QCOMPARE(elapsed.count(), 0);
+
+        auto bad = track(QStringLiteral("b"));
+        bad.duration = std::numeric_limits<double>::quiet_NaN();
+        bad.elapsed = std::numeric_limits<double>::infinity();
+        rig.store.setNowPlayingState(bad);
+        QVERIFY(!rig.model.hasTrackProgress());
+        QCOMPARE(rig.model.progress(), 0.0);
+        QCOMPARE(rig.model.durationText(), QStringLiteral("0:00"));
+        QCOMPARE(rig.model.controlSpacing(), 5.0);
+        rig.model.setDensity(1);
+        rig.model.setCardHeight(120);
+        QCOMPARE(rig.model.controlSpacing(), 8.0);
+        QCOMPARE(rig.model.artworkSize(), 56.0);
+        QCOMPARE(rig.model.footerBandHeight(), 23.0); // reserved without a duration
+        QVERIFY(!rig.model.showsProgressFooter());
+    }
+
+    // The budget places the card when it is given the Live tab's height.
+    void budgetPlacement()
+    {
+        Rig rig;
+        rig.model.setAvailableHeight(300);
+        QCOMPARE(rig.model.layoutDensity(), 2); // calendar, media and tasks
+        rig.settings.setShowUpcomingTasksInLive(false);
+        QCOMPARE(rig.model.layoutDensity(), 1);
+        QVERIFY(rig.model.usesPanelMediaChrome());
+        rig.settings.setCalendarIntegrationEnabled(false);
+        QCOMPARE(rig.model.layoutDensity(), 0);
+        QVERIFY(!rig.model.usesPanelMediaChrome());
+    }
+
+    // The card as the Live tab shows it, over the real store, settings and panel model: what it
+    // says, the controls, and a progress clock that exists only while a progress line shows.
+    void cardView()
+    {
+        Rig rig;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("CardHost.qml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"(import QtQuick
+import Kalvor
+Item {
+    id: host
+    required property LiveActivityStore store
+    required property SettingsStore settings
+    required property NotchPanelModel panelModel
+    property bool shown: true
+    width: 480; height: 180
+    NowPlayingCard {
+        objectName: "card"
+        visible: host.shown
+        width: 460
+        store: host.store
+        settings: host.settings
+        panelModel: host.panelModel
+        coordinator: null
+        density: 1
+        cardHeight: 132
+    }
+}
+)");
+        file.close();
+        QQuickView view;
+        IslandUi::install(*view.engine(), QtScheduler::shared());
+        view.setInitialProperties({{QStringLiteral("store"), QVariant::fromValue(&rig.store)},
+                                   {QStringLiteral("settings"), QVariant::fromValue(&rig.settings)},
+                                   {QStringLiteral("panelModel"), QVariant::fromValue(&rig.panel)}});
+        view.setSource(QUrl::fromLocalFile(path));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(view.errors().isEmpty() ? QString() : view.errors().first().toString()));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QQuickItem* root = view.rootObject();
+        auto* title = root->findChild<QObject*>(QStringLiteral("nowPlayingTitle"));
+        auto* clock = root->findChild<QTimer*>(QStringLiteral("nowPlayingProgressClock"));
+        auto* controls = root->findChild<QQuickItem*>(QStringLiteral("nowPlayingControls"));
+        QVERIFY(title && controls);
+        QCOMPARE(title->property("text").toString(), QStringLiteral("Nothing playing"));
+        QVERIFY(!controls->isVisible());
+        const auto clockRunning = [root] {
+            for (QObject* child : root->findChildren<QObject*>())
+                if (child->objectName() == QLatin1String("nowPlayingProgressClock"))
+                    return child->property("running").toBool();
+            return false;
+        };
+        Q_UNUSED(clock);
+        QVERIFY(!clockRunning());
+
+        rig.store.setNowPlayingState(track(QStringLiteral("a"), PS::Playing, png(Qt::red, 64)));
+        QTRY_COMPARE(title->property("text").toString(), QStringLiteral("Title a"));
+        QVERIFY(controls->isVisible());
+        QTRY_VERIFY(clockRunning());
+        auto* artwork = root->findChild<QQuickItem*>(QStringLiteral("nowPlayingArtwork"));
+        QVERIFY(artwork);
+        QTRY_VERIFY(artwork->property("hasImage").toBool());
+        // Hidden: nothing ticks.
+        root->setProperty("shown", false);
+        QVERIFY(!clockRunning());
+        root->setProperty("shown", true);
+        QTRY_VERIFY(clockRunning());
+        // A track without a length shows no progress and runs no clock.
+        rig.store.setNowPlayingState(track(QStringLiteral("b"), PS::Paused, std::nullopt, 0));
+        QTRY_COMPARE(title->property("text").toString(), QStringLiteral("Title b"));
+        QVERIFY(!clockRunning());
+        QVERIFY(!artwork->property("hasImage").toBool());
+        // A press without a coordinator is harmless.
+        // Repeater delegates are visual children only.
+        std::function<QQuickItem*(QQuickItem*)> findItem = [&findItem](QQuickItem* item) -> QQuickItem* {
+            if (item->objectName() == QLatin1String("nowPlayingCommand1"))
+                return item;
+            for (QQuickItem* child : item->childItems())
+                if (QQuickItem* found = findItem(child))
+                    return found;
+            return nullptr;
+        };
+        QQuickItem* play = findItem(root);
+        QVERIFY(play);
+        QCOMPARE(play->property("symbol").toString(), QStringLiteral("play.fill"));
+        QMetaObject::invokeMethod(play, "activated");
+    }
+
+    // Each distinct content is decoded once per size; bad bytes answer no image; the cache stays
+    // within its entries.
+    void decodeCache()
+    {
+        int calls = 0;
+        NowPlayingArtworkDecodeCache cache([&calls](const QByteArray& bytes, int edge) {
+            ++calls;
+            QImage image;
+            image.loadFromData(bytes);
+            return edge > 0 && !image.isNull() ? image.scaled(edge, edge) : image;
+        });
+        const QByteArray red = png(Qt::red), blue = png(Qt::blue);
+        QVERIFY(!cache.image(red, 16).isNull());
+        QVERIFY(!cache.image(QByteArray(red), 16).isNull()); // equal content, another buffer
+        QCOMPARE(calls, 1);
+        QCOMPARE(cache.image(red, 32).width(), 32);
+        QCOMPARE(calls, 2);
+        QVERIFY(cache.image(QByteArray("not an image"), 16).isNull());
+        QVERIFY(cache.image(QByteArray("not an image"), 16).isNull());
+        QCOMPARE(calls, 3);
+        QVERIFY(cache.image(QByteArray(), 16).isNull());
+        QCOMPARE(calls, 3);
+        for (int i = 0; i < 20; ++i)
+            cache.image(png(QColor::fromHsv(i * 15, 200, 200)), 16);
+        QCOMPARE(cache.entryCount(), NowPlayingArtworkDecodeCache::maxEntries);
+        QVERIFY(cache.heldBytes() <= NowPlayingArtworkDecodeCache::maxHeldBytes);
+        Q_UNUSED(blue);
+    }
+
+    // The shared decoder's limits: a header claiming more than the pixel limit does not decode;
+    // a large image decodes at the drawn size.
+    void boundedDecoder()
+    {
+        NowPlayingArtworkDecodeCache cache;
+        QImage big(1200, 600, QImage::Format_RGB32);
+        big.fill(Qt::green);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        big.save(&buffer, "PNG");
+        const QImage scaled = cache.image(bytes, 64);
+        QCOMPARE(scaled.size(), QSize(64, 32));
+        // A PNG header claiming 50 000 x 50 000 pixels.
+        QByteArray huge = png(Qt::red);
+        const char dims[] = {0, 0, char(0xC3), 0x50, 0, 0, char(0xC3), 0x50};
+        huge.replace(16, 8, QByteArray(dims, 8));
+        QVERIFY(cache.image(huge, 64).isNull());
+    }
+};
+
+QTEST_MAIN(LiveMediaCardTest)
+#include "tst_livemediacard.moc"
