@@ -4,10 +4,12 @@
 #include "features/clipboard/store/ClipboardStore.h"
 #include "features/media/MediaCoordinator.h"
 #include "features/mirror/CameraMirrorService.h"
+#include "features/notch/KeyboardShortcutManager.h"
 #include "features/notch/NotchPanelController.h"
 #include "features/settings/SettingsServices.h"
 #include "features/tasks/LiveTaskPriorityPolicy.h"
 #include "features/tasks/QuickTaskCalendar.h"
+#include "features/tasks/QuickTaskCaptureService.h"
 #include "features/tasks/QuickTaskReminderCoordinator.h"
 #include "features/tasks/QuickTaskStore.h"
 #include "platform/Clock.h"
@@ -103,6 +105,25 @@ void PanelNeighbourWiring::connect(NotchPanelController& controller, AppContaine
                     reminders->deferReminder(id, clock->now());
             };
         }
+    }
+
+    // Quick add takes the selection through the capture service and tells the keyboard manager
+    // about its chord, so the Alt layer holds back while the chord is down.
+    n.captureService = container.quickTaskCaptureService();
+    if (KeyboardShortcutManager* manager = container.keyboardShortcutManager()) {
+        QPointer<KeyboardShortcutManager> keyboard(manager);
+        n.quickAddChordActivated = [keyboard] {
+            if (keyboard)
+                keyboard->noteQuickAddChordActivated();
+        };
+        n.quickAddChordSessionEnded = [keyboard](double suppressUntil) {
+            if (keyboard)
+                keyboard->noteQuickAddChordSessionEnded(suppressUntil);
+        };
+        n.clearQuickAddChordDismissSuppression = [keyboard] {
+            if (keyboard)
+                keyboard->clearQuickAddChordDismissSuppression();
+        };
     }
 
     // The media coordinator runs while the island is open: the controller starts it at launch and

@@ -506,7 +506,8 @@ private slots:
         QCOMPARE(island.state(), PanelState::Collapsed);
         QVERIFY(!island.window->isVisible());
         QVERIFY(!island.model().quickTaskSuccess());
-        QVERIFY(island.reminderEvaluations >= 1);
+        // Only a reminder pill asks the coordinator again; the next reminder may appear now.
+        QCOMPARE(island.reminderEvaluations, 0);
         QVERIFY(island.controller->isReminderEvaluationAllowed());
     }
 
@@ -699,11 +700,11 @@ private slots:
     void optionLayerDismissIsHeldBackDuringQuickAdd()
     {
         Island island;
-        bool flowRan = false;
-        island.controller->neighbours.runQuickAddFlow = [&] { flowRan = true; };
+        // The chord stays down: the session lasts for the watcher's five seconds of polls.
+        island.controller->quickAdd().setHeldModifiersSource([] { return Qt::AltModifier | Qt::MetaModifier; });
         QVERIFY(!island.controller->shouldSuppressOptionLayerDismiss());
         island.controller->performQuickAddTask();
-        QVERIFY(flowRan);
+        QVERIFY(island.controller->hasActiveQuickAddSession());
         island.time.advance(5);
         QVERIFY(island.controller->shouldSuppressOptionLayerDismiss()); // the session still runs
         island.controller->completeQuickAddComposerSession();

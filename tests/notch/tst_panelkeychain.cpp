@@ -145,9 +145,10 @@ private slots:
                                                           << "open";
         QTest::newRow("hover: Escape passes") << "hover" << int(Qt::Key_Escape) << none << false << "Live"
                                               << "open";
-        QTest::newRow("quick add runs: Escape passes") << "quickAdd" << int(Qt::Key_Escape) << none << false << "Live"
-                                                       << "open";
-        QTest::newRow("quick add runs: C passes") << "quickAdd" << int(Qt::Key_C) << none << false << "Live"
+        QTest::newRow("quick add runs: Escape is the Tasks tab's") << "quickAdd" << int(Qt::Key_Escape) << none << true
+                                                                   << "Tasks"
+                                                                   << "open";
+        QTest::newRow("quick add runs: C passes") << "quickAdd" << int(Qt::Key_C) << none << false << "Tasks"
                                                   << "open";
         QTest::newRow("help: Escape hides it") << "help" << int(Qt::Key_Escape) << none << true << "Live"
                                                << "open";
@@ -201,7 +202,6 @@ private slots:
         if (setup == QStringLiteral("hover"))
             keys.controller->configureFocusMode(false);
         if (setup == QStringLiteral("quickAdd")) {
-            keys.controller->neighbours.runQuickAddFlow = [] {};
             keys.controller->performQuickAddTask();
             QVERIFY(keys.controller->hasActiveQuickAddSession());
         }

@@ -12,6 +12,7 @@
 #include "features/notch/PanelOutsideInteraction.h"
 #include "features/notch/PanelPlacement.h"
 #include "features/notch/PanelTeaser.h"
+#include "features/notch/QuickAddFlow.h"
 #include "platform/fake/FakeActiveWindowTracker.h"
 #include "platform/fake/FakePanelWindow.h"
 #include "platform/fake/FakePointerSource.h"
@@ -40,6 +41,7 @@ struct RecordingHost final : PanelHost {
     PanelWindow& panelWindow() const override { return const_cast<FakePanelWindow&>(window); }
     IslandMotionProfile currentMotionProfile() const override { return IslandMotionProfile::normal(); }
     qint64 nextMotionGeneration() override { return generation.next(); }
+    qint64 motionGeneration() const override { return generation.current(); }
     bool canApplyMotionStep(qint64 step, std::initializer_list<PanelState> allowedStates) const override
     {
         return PanelMotionGuard::canApplyMotionStep(generation.current(), step, window.isVisible(), model.state(),
@@ -91,6 +93,17 @@ ScreenDescription plainScreen()
     return screen;
 }
 
+// What quick add asks of the island, recorded.
+struct RecordingQuickAddPanel final : QuickAddPanel {
+    void presentForQuickAdd(bool preserving) override { calls << QStringLiteral("present(preserving=%1)").arg(preserving ? "true" : "false"); }
+    void showTasksTabForComposer() override { calls << QStringLiteral("tasksTab"); }
+    void promotePanelToKeyWindow(bool) override { calls << QStringLiteral("promote"); }
+    void showQuickTaskSuccess(const QuickTaskSuccessPresentation&) override { calls << QStringLiteral("success"); }
+    void cancelQuickTaskSuccessDismissal() override { }
+    void hideCommandStrip(bool) override { }
+    QStringList calls;
+};
+
 // The parts over one recording host, wired as the panel wires them.
 struct Parts {
     QTemporaryDir folder;
@@ -107,8 +120,10 @@ struct Parts {
     PanelFocusHandBack focusHandBack{focus, time};
     PanelCommandSession commandSession{{settings, time, time}, host, neighbours};
     PanelTeaser teaser{{settings, time, time, pointer, nullptr, false}, host, placement};
-    CompactTaskPills pills{{settings, time}, host, placement, commandSession, neighbours};
-    PanelOutsideInteraction outside{{settings, pointer, focus}, host, focusHandBack, teaser, commandSession};
+    CompactTaskPills pills{{settings, time, false}, host, placement, commandSession, neighbours};
+    RecordingQuickAddPanel quickAddPanel;
+    QuickAddFlow quickAdd{{settings, time, time, nullptr, [] { return Qt::KeyboardModifiers(); }}, host, quickAddPanel, neighbours};
+    PanelOutsideInteraction outside{{settings, pointer, focus}, host, focusHandBack, teaser, quickAdd};
 
     Parts()
     {
@@ -243,19 +258,19 @@ private slots:
         QVERIFY(!parts.focusHandBack.isRestoringPreviousApplication());
     }
 
-    // The command session's quick-add guard is what holds the option layer back.
+    // The quick-add guard is what holds the option layer back. With nothing to capture from,
+    // quick add opens the island for the composer and keeps its session.
     void optionLayerGuardFollowsTheQuickAddSession()
     {
         Parts parts;
-        int flows = 0;
-        parts.neighbours.runQuickAddFlow = [&flows] { ++flows; };
         QVERIFY(!parts.outside.shouldSuppressOptionLayerDismiss());
-        parts.commandSession.performQuickAddTask();
-        QCOMPARE(flows, 1);
+        parts.quickAdd.performQuickAddTask();
+        parts.time.runPending();
+        QCOMPARE(parts.quickAddPanel.calls, (QStringList{"tasksTab", "present(preserving=true)"}));
         QVERIFY(parts.outside.shouldSuppressOptionLayerDismiss());
-        parts.commandSession.completeQuickAddComposerSession();
+        parts.quickAdd.completeQuickAddComposerSession();
         QVERIFY(parts.outside.shouldSuppressOptionLayerDismiss()); // the grace after the chord
-        parts.time.advance(PanelCommandSession::quickAddShortcutGrace);
+        parts.time.advance(QuickAddFlow::shortcutGrace);
         QVERIFY(!parts.outside.shouldSuppressOptionLayerDismiss());
     }
 };

@@ -44,12 +44,14 @@ NotchPanelController::NotchPanelController(Dependencies dependencies, std::uniqu
                   *this, this)
     , m_focusHandBack(m_deps.focus, m_deps.scheduler, this)
     , m_commandSession({m_deps.settings, m_deps.clock, m_deps.scheduler}, *this, neighbours, this)
+    , m_quickAdd({m_deps.settings, m_deps.clock, m_deps.scheduler, m_deps.reduceMotion, {}}, *this,
+                 *this, neighbours, this)
     , m_teaser({m_deps.settings, m_deps.clock, m_deps.scheduler, m_deps.pointer, m_deps.hoverMonitor,
                 m_deps.regressionEnabled},
                *this, m_placement, this)
-    , m_pills({m_deps.settings, m_deps.scheduler}, *this, m_placement, m_commandSession, neighbours, this)
+    , m_pills({m_deps.settings, m_deps.scheduler, m_deps.regressionEnabled}, *this, m_placement, m_commandSession, neighbours, this)
     , m_outsideInteraction({m_deps.settings, m_deps.pointer, m_deps.focus}, *this, m_focusHandBack, m_teaser,
-                           m_commandSession, this)
+                           m_quickAdd, this)
     , m_keyChain({m_deps.settings, m_deps.clock, m_deps.scheduler}, *this, *m_window, neighbours, this)
 {
     Q_ASSERT(m_window);
@@ -62,9 +64,11 @@ NotchPanelController::NotchPanelController(Dependencies dependencies, std::uniqu
             &NotchPanelController::settingsSectionRequested);
     connect(&m_teaser, &PanelTeaser::hoverDismissalRequested, this,
             [this] { dismiss(PanelPresentationReason::Hover); });
-    connect(&m_pills, &CompactTaskPills::pillDismissed, this, [this] {
+    connect(&m_pills, &CompactTaskPills::pillDismissed, this, [this](bool wasReminder) {
         finalizePanelDismissCleanup();
-        requestReminderEvaluation();
+        // Only a reminder pill leaves room for the next due reminder.
+        if (wasReminder)
+            requestReminderEvaluation();
     });
     connect(&m_outsideInteraction, &PanelOutsideInteraction::dismissalRequested, this,
             [this] { dismissExplicitly(PanelDismissalContext::KeepCurrentFocus); });
@@ -201,7 +205,7 @@ void NotchPanelController::cancelTasksForPresentation(bool preservingQuickAddCap
 {
     cancelMotionTask();
     if (!preservingQuickAddCapture)
-        m_commandSession.cancelQuickAddCapture();
+        m_quickAdd.cancelQuickAddCapture();
     m_dismissalTask.cancel();
     callHook(neighbours.setTasksPanelDismissing, false);
     m_copyDismissal.cancel();
@@ -245,7 +249,7 @@ void NotchPanelController::finishLaunchPresentation(qint64 generation, const Isl
     m_motionTask.cancel();
     m_motionFallback.cancel();
     if (neighbours.isTaskCreateOpen && neighbours.isTaskCreateOpen())
-        focusCreateComposerWhenReady();
+        m_quickAdd.requestCreateComposerTitleFocusWhenReady(true);
     const PanelContentMode mode = m_model->contentMode();
     if (mode == PanelContentMode::forTab(PanelTab::Clipboard))
         activateClipboardListNavigation();
@@ -374,7 +378,7 @@ void NotchPanelController::dismissExplicitly(PanelDismissalContext context)
 
 void NotchPanelController::prepareForPanelDismiss()
 {
-    m_commandSession.completeQuickAddComposerSession();
+    m_quickAdd.completeQuickAddComposerSession();
     callHook(neighbours.resetClipboardSelectionToHome);
 }
 
@@ -422,7 +426,7 @@ void NotchPanelController::dismiss(PanelPresentationReason reason, PanelDismissa
 void NotchPanelController::cancelTasksForDismissal()
 {
     cancelMotionTask();
-    m_commandSession.cancelQuickAddCapture();
+    m_quickAdd.cancelQuickAddCapture();
     m_copyDismissal.cancel();
     m_pills.cancelSuccessDismissal();
     m_teaser.cancelPendingHide(true);
@@ -471,7 +475,7 @@ void NotchPanelController::runDismissTeardown(qint64 generation, const std::opti
 
 void NotchPanelController::finalizePanelDismissCleanup()
 {
-    m_commandSession.cancelCreateComposerTitleFocus();
+    m_quickAdd.cancelCreateComposerTitleFocus();
     callHook(neighbours.closeCreateComposerForPanelDismiss);
     callHook(neighbours.setTasksPanelDismissing, false);
 }
@@ -860,17 +864,32 @@ void NotchPanelController::presentShortcutHelp()
 
 void NotchPanelController::performQuickAddTask()
 {
-    m_commandSession.performQuickAddTask();
+    m_quickAdd.performQuickAddTask();
 }
 
 void NotchPanelController::completeQuickAddComposerSession()
 {
-    m_commandSession.completeQuickAddComposerSession();
+    m_quickAdd.completeQuickAddComposerSession();
 }
 
 void NotchPanelController::focusCreateComposerWhenReady()
 {
-    m_commandSession.focusCreateComposerWhenReady();
+    m_quickAdd.focusCreateComposerWhenReady();
+}
+
+void NotchPanelController::prepareManualCreateComposerPresentation()
+{
+    m_quickAdd.prepareManualCreateComposerPresentation();
+}
+
+void NotchPanelController::presentForQuickAdd(bool preservingQuickAddCapture)
+{
+    present(PanelPresentationReason::Explicit, preservingQuickAddCapture);
+}
+
+void NotchPanelController::showTasksTabForComposer()
+{
+    selectContentMode(PanelContentMode::forTab(PanelTab::Tasks), true, false, true);
 }
 
 void NotchPanelController::enterCommandModeFromClick()

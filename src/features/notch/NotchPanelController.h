@@ -20,6 +20,7 @@
 #include "PanelPlacement.h"
 #include "PanelPresentationReason.h"
 #include "PanelTeaser.h"
+#include "QuickAddFlow.h"
 #include "QuickTaskReminderPresentation.h"
 #include "QuickTaskSuccessPresentation.h"
 #include "ShortcutAction.h"
@@ -61,7 +62,10 @@ class SettingsStore;
 // zone, focus hand-back, outside interaction and the command session. The parts reach the state
 // machine only through PanelHost and ask for presentation or dismissal with their signals; this
 // class stays the one face the container, the wiring and the views see.
-class NotchPanelController final : public QObject, public NotchPanelControlling, private PanelHost {
+class NotchPanelController final : public QObject,
+                                   public NotchPanelControlling,
+                                   private PanelHost,
+                                   private QuickAddPanel {
     Q_OBJECT
     Q_INTERFACES(NotchPanelControlling)
     Q_PROPERTY(NotchPanelModel* model READ model CONSTANT)
@@ -104,6 +108,7 @@ public:
     PanelFocusHandBack* focusHandBack() { return &m_focusHandBack; }
     PanelOutsideInteraction* outsideInteraction() { return &m_outsideInteraction; }
     PanelCommandSession* commandSession() { return &m_commandSession; }
+    QuickAddFlow& quickAdd() { return m_quickAdd; }
     PanelKeyChain& keyChain() { return m_keyChain; }
     NotchPanelNeighbours neighbours;
     // Called when a pill went away, at the end of every animated dismissal and at a hard collapse:
@@ -116,7 +121,7 @@ public:
     double shellCornerRadius() const { return m_placement.shellShape().bottomCornerRadius; }
 
     // --- Motion generations -----------------------------------------------------------------------
-    qint64 motionGeneration() const { return m_motionGeneration.current(); }
+    qint64 motionGeneration() const override { return m_motionGeneration.current(); }
     qint64 teaserHideGeneration() const { return m_teaser.hideGeneration(); }
     qint64 nextMotionGeneration() override { return m_motionGeneration.next(); }
     IslandMotionProfile currentMotionProfile() const override;
@@ -151,7 +156,7 @@ public:
     void cancelDismissAfterClipboardCopy() override;
 
     // --- Compact task pills ---------------------------------------------------------------------
-    void showQuickTaskSuccess(const QuickTaskSuccessPresentation& presentation);
+    void showQuickTaskSuccess(const QuickTaskSuccessPresentation& presentation) override;
     void presentTaskReminder(const QuickTaskReminderPresentation& reminder);
     void dismissCompactTaskPill(PanelState pillState, bool suppressReminder, qint64 generation,
                                 const IslandMotionProfile& profile);
@@ -218,9 +223,12 @@ public:
     void graduateCommandStrip(bool offerGuideTip);
     void presentShortcutHelp();
     void performQuickAddTask();
-    bool hasActiveQuickAddSession() const { return m_commandSession.hasActiveQuickAddSession(); }
+    bool hasActiveQuickAddSession() const { return m_quickAdd.hasActiveQuickAddSession(); }
     Q_INVOKABLE void completeQuickAddComposerSession() override;
     Q_INVOKABLE void focusCreateComposerWhenReady() override;
+    // The Tasks tab is about to show a composer the user opened by hand.
+    Q_INVOKABLE void prepareManualCreateComposerPresentation();
+    std::optional<QDateTime> defaultQuickAddDueDate() const { return m_quickAdd.defaultQuickAddDueDate(); }
     void enterCommandModeFromClick();
     // The clipboard preview opened or closed; a closed preview gives the island its focus back.
     void clipboardPreviewPresentationChanged(bool previewShown);
@@ -244,7 +252,7 @@ public:
     // Makes the island window the focused one (in front), then clears incidental focus inside it
     // when asked. A window manager that refuses leaves the island usable with the mouse; one log
     // line says so.
-    void promotePanelToKeyWindow(bool clearIncidentalFocus);
+    void promotePanelToKeyWindow(bool clearIncidentalFocus) override;
     // Closes the island a moment after a clip was copied (longer than a double click, so a second
     // click can still open the preview); a new copy restarts the wait, a presentation cancels it.
     void dismissAfterClipboardCopy();
@@ -260,8 +268,8 @@ public:
     static constexpr double quickTaskSuccessDuration = CompactTaskPills::quickTaskSuccessDuration;
     static constexpr double restorationGuardDuration = PanelFocusHandBack::restorationGuardDuration;
     static constexpr double teaserHideFinishDelay = PanelTeaser::teaserHideFinishDelay;
-    static constexpr double quickAddRepeatInterval = PanelCommandSession::quickAddRepeatInterval;
-    static constexpr double quickAddShortcutGrace = PanelCommandSession::quickAddShortcutGrace;
+    static constexpr double quickAddRepeatInterval = QuickAddFlow::repeatInterval;
+    static constexpr double quickAddShortcutGrace = QuickAddFlow::shortcutGrace;
     static constexpr double tasksFocusClaimDelay = 0.26;
     static constexpr int settingsSectionPostAttempts = PanelCommandSession::settingsSectionPostAttempts;
     static constexpr double settingsSectionPostInterval = PanelCommandSession::settingsSectionPostInterval;
@@ -285,6 +293,11 @@ private:
     void cancelDismissalSteps() override { m_dismissalTask.cancel(); }
     void cancelPendingSteps() override { cancelTasksForPresentation(false); }
     void publishRegressionSnapshot(std::optional<double> progressOverride = std::nullopt) override;
+
+    // QuickAddPanel: what quick add asks of the island.
+    void presentForQuickAdd(bool preservingQuickAddCapture) override;
+    void showTasksTabForComposer() override;
+    void cancelQuickTaskSuccessDismissal() override { m_pills.cancelSuccessDismissal(); }
 
     void cancelTasksForPresentation(bool preservingQuickAddCapture);
     void cancelTasksForDismissal();
@@ -327,6 +340,7 @@ private:
     PanelPlacement m_placement;
     PanelFocusHandBack m_focusHandBack;
     PanelCommandSession m_commandSession;
+    QuickAddFlow m_quickAdd;
     PanelTeaser m_teaser;
     CompactTaskPills m_pills;
     PanelOutsideInteraction m_outsideInteraction;

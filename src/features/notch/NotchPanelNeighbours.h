@@ -6,6 +6,7 @@
 #include <optional>
 
 class ClipboardStore;
+class QuickTaskCaptureService;
 class QuickTaskStore;
 
 // What the panel controller asks of the stores and services around the island: the task store,
@@ -16,6 +17,8 @@ struct NotchPanelNeighbours {
     // The two stores the island's keys act on (none: those keys are not handled).
     QPointer<QuickTaskStore> taskStore;
     QPointer<ClipboardStore> clipboardStore;
+    // Where quick add takes the selected text from (none: every quick add opens the composer).
+    QPointer<QuickTaskCaptureService> captureService;
 
     // Task store
     std::function<void(bool)> setTasksPanelDismissing;
@@ -27,8 +30,6 @@ struct NotchPanelNeighbours {
     std::function<void(std::optional<int>)> prepareTasksHandoffFromLive;
     // Moves keyboard focus to the Tasks list.
     std::function<void()> focusTasksList;
-    // Moves keyboard focus to the task composer's title once it is on screen.
-    std::function<void()> focusCreateComposerTitle;
     // Puts a shown reminder off (its pill was dismissed without completing or snoozing it).
     std::function<void(const QUuid&)> deferReminder;
     // Selects the task and shows its detail in the Tasks tab; false: no task has that id.
@@ -49,10 +50,12 @@ struct NotchPanelNeighbours {
     std::function<void(bool)> startCameraMirror;
     std::function<void()> stopCameraMirror;
 
-    // The quick-add flow: captures the selection and creates the task or opens the composer.
-    std::function<void()> runQuickAddFlow;
-    // The keyboard manager's chord session for quick add has ended.
-    std::function<void()> quickAddChordSessionEnded;
+    // The keyboard manager's notes on the quick-add chord: it was pressed (the Alt layer's
+    // command session ends); its session ended, the Alt layer held off until the given monotonic
+    // time (Clock::uptime); the composer was opened by hand (the hold ends now).
+    std::function<void()> quickAddChordActivated;
+    std::function<void(double)> quickAddChordSessionEnded;
+    std::function<void()> clearQuickAddChordDismissSuppression;
 
     // Writes the regression channel's state snapshot (only called while that channel is on);
     // the argument overrides the growth progress it records.

@@ -5,18 +5,7 @@
 #include "NotchPanelNeighbours.h"
 #include "PanelHost.h"
 #include "core/SettingsStore.h"
-#include "features/tasks/QuickAddChordDismissPolicy.h"
-#include "platform/Clock.h"
 #include "platform/PanelWindow.h"
-#include "utilities/Logger.h"
-
-namespace {
-const Logger& log()
-{
-    static const Logger logger("PanelCommandSession");
-    return logger;
-}
-} // namespace
 
 PanelCommandSession::PanelCommandSession(Dependencies dependencies, PanelHost& host,
                                          const NotchPanelNeighbours& neighbours, QObject* parent)
@@ -114,62 +103,4 @@ void PanelCommandSession::postSettingsSection(const QString& section, int attemp
             postSettingsSection(section, attemptsRemaining - 1);
         });
     }
-}
-
-// --- Quick add -----------------------------------------------------------------------------------------
-
-void PanelCommandSession::performQuickAddTask()
-{
-    const double now = m_deps.clock.uptime();
-    if (m_lastQuickAddTaskStartedAt >= 0 && now - m_lastQuickAddTaskStartedAt < quickAddRepeatInterval)
-        return;
-    m_lastQuickAddTaskStartedAt = now;
-    m_quickAddShortcutGraceUntil = now + quickAddShortcutGrace;
-    m_quickAddSessionID = QUuid::createUuid();
-    if (m_neighbours.runQuickAddFlow) {
-        m_neighbours.runQuickAddFlow();
-    } else {
-        // Nothing to run the flow yet: end the session at once rather than leave it open forever.
-        log().info(QStringLiteral("Quick add is not available yet"));
-        completeQuickAddComposerSession();
-    }
-}
-
-void PanelCommandSession::completeQuickAddComposerSession()
-{
-    m_quickAddCaptureTask.cancel();
-    m_quickAddChordReleaseTask.cancel();
-    m_createComposerTitleFocusTask.cancel();
-    m_quickAddSessionID.reset();
-    m_quickAddCreatorOpenedSessionID.reset();
-    m_quickAddShortcutGraceUntil = m_deps.clock.uptime() + quickAddShortcutGrace;
-    if (m_neighbours.quickAddChordSessionEnded)
-        m_neighbours.quickAddChordSessionEnded();
-}
-
-void PanelCommandSession::focusCreateComposerWhenReady()
-{
-    m_createComposerTitleFocusTask.cancel();
-    m_createComposerTitleFocusTask = m_deps.scheduler.after(0, this, [this] {
-        if (m_host.panelWindow().isVisible() && m_neighbours.focusCreateComposerTitle)
-            m_neighbours.focusCreateComposerTitle();
-    });
-}
-
-void PanelCommandSession::cancelQuickAddCapture()
-{
-    m_quickAddCaptureTask.cancel();
-    m_quickAddSessionID.reset();
-    m_quickAddCreatorOpenedSessionID.reset();
-}
-
-void PanelCommandSession::cancelCreateComposerTitleFocus()
-{
-    m_createComposerTitleFocusTask.cancel();
-}
-
-bool PanelCommandSession::isQuickAddShortcutGuardActive() const
-{
-    return QuickAddChordDismissPolicy::shouldSuppressOptionDismiss(m_deps.clock.uptime(), m_quickAddShortcutGraceUntil,
-                                                                   m_quickAddSessionID.has_value());
 }

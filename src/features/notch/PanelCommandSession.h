@@ -12,8 +12,7 @@ class SettingsStore;
 struct NotchPanelNeighbours;
 
 // The keyboard session around the island: the command strip with its hint and guide tip, the
-// shortcut help sheet, the quick-add session (with its repeat guard and the grace after the chord)
-// and the repeated request for the settings' Shortcuts section.
+// shortcut help sheet and the repeated request for the settings' Shortcuts section.
 class PanelCommandSession final : public QObject {
     Q_OBJECT
 
@@ -43,22 +42,8 @@ public:
     // Asks the settings views to open the section of that title (repeated for a moment).
     void requestSettingsSection(const QString& section);
 
-    // --- Quick add ------------------------------------------------------------------------------
-    void performQuickAddTask();
-    bool hasActiveQuickAddSession() const { return m_quickAddSessionID.has_value(); }
-    void completeQuickAddComposerSession();
-    void focusCreateComposerWhenReady();
-    // Ends the quick-add capture (a presentation that does not keep it, every dismissal).
-    void cancelQuickAddCapture();
-    void cancelCreateComposerTitleFocus();
-    // While quick add runs, and for a grace after its chord, the option layer must not close the
-    // island.
-    bool isQuickAddShortcutGuardActive() const;
-
     static constexpr double commandStripHintDuration = 2.8;
     static constexpr double commandStripGuideTipDuration = 2.4;
-    static constexpr double quickAddRepeatInterval = 0.35;
-    static constexpr double quickAddShortcutGrace = 2.0;
     static constexpr int settingsSectionPostAttempts = 8;
     static constexpr double settingsSectionPostInterval = 0.08;
 
@@ -74,12 +59,5 @@ private:
     PanelHost& m_host;
     const NotchPanelNeighbours& m_neighbours;
     ScheduledTask m_commandStripTask;
-    ScheduledTask m_quickAddCaptureTask;
-    ScheduledTask m_quickAddChordReleaseTask;
-    ScheduledTask m_createComposerTitleFocusTask;
     ScheduledTask m_settingsSectionTask;
-    std::optional<QUuid> m_quickAddSessionID;
-    std::optional<QUuid> m_quickAddCreatorOpenedSessionID;
-    double m_lastQuickAddTaskStartedAt = -1;
-    double m_quickAddShortcutGraceUntil = 0;
 };

@@ -27,6 +27,7 @@ public:
     virtual IslandMotionProfile currentMotionProfile() const = 0;
     // Takes a new generation: every step scheduled under an older one finds itself void.
     virtual qint64 nextMotionGeneration() = 0;
+    virtual qint64 motionGeneration() const = 0;
     virtual bool canApplyMotionStep(qint64 generation, std::initializer_list<PanelState> allowedStates) const = 0;
     // The growth progress (launchMorphProgress).
     virtual IslandValueAnimator& growthAnimator() = 0;

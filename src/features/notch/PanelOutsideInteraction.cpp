@@ -1,9 +1,9 @@
 #include "PanelOutsideInteraction.h"
 
-#include "PanelCommandSession.h"
 #include "PanelFocusHandBack.h"
 #include "PanelHost.h"
 #include "PanelTeaser.h"
+#include "QuickAddFlow.h"
 #include "core/SettingsStore.h"
 #include "platform/ActiveWindowTracker.h"
 #include "platform/PointerSource.h"
@@ -12,13 +12,13 @@
 
 PanelOutsideInteraction::PanelOutsideInteraction(Dependencies dependencies, PanelHost& host,
                                                  const PanelFocusHandBack& focusHandBack, const PanelTeaser& hoverZone,
-                                                 const PanelCommandSession& commandSession, QObject* parent)
+                                                 const QuickAddFlow& quickAdd, QObject* parent)
     : QObject(parent)
     , m_deps(dependencies)
     , m_host(host)
     , m_focusHandBack(focusHandBack)
     , m_hoverZone(hoverZone)
-    , m_commandSession(commandSession)
+    , m_quickAdd(quickAdd)
 {
 }
 
@@ -56,5 +56,5 @@ void PanelOutsideInteraction::handleActiveWindowChanged(const std::optional<Acti
 
 bool PanelOutsideInteraction::shouldSuppressOptionLayerDismiss() const
 {
-    return m_commandSession.isQuickAddShortcutGuardActive();
+    return m_quickAdd.isQuickAddShortcutGuardActive();
 }

@@ -7,11 +7,11 @@
 #include <optional>
 
 class ActiveWindowTracker;
-class PanelCommandSession;
 class PanelFocusHandBack;
 class PanelHost;
 class PanelTeaser;
 class PointerSource;
+class QuickAddFlow;
 class SettingsStore;
 
 // What happens around the shown island: a click elsewhere or another application taking focus
@@ -29,7 +29,7 @@ public:
     };
 
     PanelOutsideInteraction(Dependencies dependencies, PanelHost& host, const PanelFocusHandBack& focusHandBack,
-                            const PanelTeaser& hoverZone, const PanelCommandSession& commandSession,
+                            const PanelTeaser& hoverZone, const QuickAddFlow& quickAdd,
                             QObject* parent = nullptr);
 
     // On the shown island or within `padding` of it (screen coordinates).
@@ -52,5 +52,5 @@ private:
     PanelHost& m_host;
     const PanelFocusHandBack& m_focusHandBack;
     const PanelTeaser& m_hoverZone;
-    const PanelCommandSession& m_commandSession;
+    const QuickAddFlow& m_quickAdd;
 };

@@ -25,6 +25,14 @@ QuickTaskCaptureService::QuickTaskCaptureService(SelectionReader& reader, Applic
 {
 }
 
+std::optional<ApplicationInfo> QuickTaskCaptureService::sourceApplicationAtPress() const
+{
+    std::optional<ApplicationInfo> application = m_applications.frontmostApplication();
+    if (application && (m_applications.isOwnApplication(*application) || !m_applications.isRunning(*application)))
+        return std::nullopt;
+    return application;
+}
+
 QFuture<QuickTaskSelectionCaptureResult> QuickTaskCaptureService::captureSelectedText(const std::optional<ApplicationInfo>& sourceApplication)
 {
     if (QuickTaskCapturePolicy::shouldSkipExternalSelection(sourceApplication))

@@ -29,6 +29,10 @@ public:
     // window manager reports it. Quick add asks for it the moment its shortcut is pressed, before
     // the island takes the focus.
     std::optional<ApplicationInfo> frontmostApplication() const { return m_applications.frontmostApplication(); }
+    // The frontmost application as a source of selected text: none when it is this process (by
+    // process id; an application without a desktop file is still another application) or its
+    // process no longer runs.
+    std::optional<ApplicationInfo> sourceApplicationAtPress() const;
 
     // `sourceApplication`: the application that was frontmost when quick add was asked for
     // (nothing: no selection is taken). Finishes on the GUI thread.

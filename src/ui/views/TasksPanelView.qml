@@ -413,7 +413,12 @@ Item {
                 MouseArea {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: vm.addNewTask()
+                    onClicked: {
+                        // A composer opened by hand ends any quick-add chord session first.
+                        if (view.context.controller)
+                            view.context.controller.prepareManualCreateComposerPresentation()
+                        vm.addNewTask()
+                    }
                 }
             }
         }
