@@ -183,7 +183,7 @@ private slots:
         QTest::newRow("the island itself in front") << true << "own" << text << "Buy milk" << QStringList()
                                                     << PanelState::Expanding << true << "" << 0;
         QTest::newRow("front application has exited") << true << "exited" << text << "Buy milk" << QStringList()
-                                                       << PanelState::Expanding << true << "" << 0;
+                                                      << PanelState::Expanding << true << "" << 0;
         QTest::newRow("app without desktop file is not us")
             << true << "anonymous" << text << "Buy milk" << QStringList{"Buy milk"} << PanelState::QuickTaskSuccess << false
             << "" << 1;
@@ -319,8 +319,10 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("draft");
         QTest::addColumn<QString>("notice");
-        QTest::newRow("blank text: its notice in the open composer") << int(SelectionReadResult::Status::Text) << "   " << "noSelection";
-        QTest::newRow("failure shows its notice") << int(SelectionReadResult::Status::TimedOut) << "" << "copyFallbackFailed";
+        QTest::newRow("blank text: its notice in the open composer") << int(SelectionReadResult::Status::Text) << "   "
+                                                                     << "noSelection";
+        QTest::newRow("failure shows its notice") << int(SelectionReadResult::Status::TimedOut) << ""
+                                                  << "copyFallbackFailed";
     }
     void lateResultsGoToTheOpenComposer()
     {

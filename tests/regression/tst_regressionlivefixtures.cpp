@@ -91,10 +91,10 @@ private slots:
         QCOMPARE(metadata.artworkTrackID, full.artworkTrackID);
 
         // The cover: 16 x 16, opaque, the same bytes each time.
-        const QImage cover = QImage::fromData(Data::artworkData());
+        const QImage cover = QImage::fromData(*full.artworkData);
         QCOMPARE(cover.size(), QSize(16, 16));
-        QVERIFY(!cover.hasAlphaChannel());
-        QCOMPARE(Data::artworkData(), Data::artworkData());
+        QCOMPARE(cover.pixelColor(8, 8).alpha(), 255);
+        QCOMPARE(Data::nowPlayingState(now).artworkData, full.artworkData);
 
         QCOMPARE(TaskStoreFixture::titles(Data::tasks(now)), (QStringList{"Regression overdue task", "Regression due soon task",
                                                                           "Regression hidden urgent task", "Regression later task"}));

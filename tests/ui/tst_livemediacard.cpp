@@ -1,3 +1,4 @@
+#include "IslandUi.h"
 #include "components/IslandSystemColor.h"
 #include "core/PermissionsOnboardingDefaults.h"
 #include "core/SettingsStore.h"
@@ -6,19 +7,18 @@
 #include "features/notch/NotchPanelModel.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
 #include "platform/fake/VirtualTime.h"
-#include "views/live/LiveMediaCardModel.h"
-#include "IslandUi.h"
 #include "platform/linux/QtScheduler.h"
+#include "views/live/LiveMediaCardModel.h"
 
 #include <QBuffer>
 #include <QImage>
-#include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimeZone>
+#include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <limits>
@@ -119,10 +119,13 @@ private slots:
                                                        << "Play music or audio in Music or Spotify to see it here" << solo
                                                        << false << false;
             QTest::addRow("%s: permission", form) << true << none << Status::AutomationPermissionNeeded << solo << 4
-                                                  << "Nothing playing" << "Allow media automation" << solo << false << false;
+                                                  << "Nothing playing"
+                                                  << "Allow media automation" << solo << false << false;
             QTest::addRow("%s: unreachable", form) << true << none << Status::ProviderUnreachable << solo << 5
-                                                   << "Nothing playing" << "No media playing right now" << solo << false << false;
-            QTest::addRow("%s: playing", form) << true << playing << Status::Available << solo << 1 << "Title a" << "Artist"
+                                                   << "Nothing playing"
+                                                   << "No media playing right now" << solo << false << false;
+            QTest::addRow("%s: playing", form) << true << playing << Status::Available << solo << 1 << "Title a"
+                                               << "Artist"
                                                << false << false << false;
             QTest::addRow("%s: stopped shows paused", form) << true << paused << Status::NothingPlaying << solo << 1 << "Title a"
                                                             << "Artist" << false << false << false;
@@ -231,16 +234,27 @@ private slots:
         QTest::addColumn<QString>("battery");
         QTest::addColumn<QColor>("accent");
         using K = HeadphonesState::Kind;
-        QTest::newRow("headphones with battery") << true << device(K::Headphones, 0.456, 80) << true << "headphones" << "46%" << "80%"
+        QTest::newRow("headphones with battery") << true << device(K::Headphones, 0.456, 80) << true << "headphones"
+                                                 << "46%"
+                                                 << "80%"
                                                  << IslandSystemColor::mint();
-        QTest::newRow("speakers ignore battery") << true << device(K::Speakers, 1.0, 50) << true << "speaker.wave.2.fill" << "100%"
+        QTest::newRow("speakers ignore battery") << true << device(K::Speakers, 1.0, 50) << true << "speaker.wave.2.fill"
+                                                 << "100%"
                                                  << "" << IslandSystemColor::blue();
-        QTest::newRow("no volume") << true << device(K::Speakers, std::nullopt) << true << "speaker.wave.2.fill" << "--" << ""
+        QTest::newRow("no volume") << true << device(K::Speakers, std::nullopt) << true << "speaker.wave.2.fill"
+                                   << "--"
+                                   << ""
                                    << IslandSystemColor::blue();
         QTest::newRow("volume NaN") << true << device(K::Speakers, std::numeric_limits<double>::quiet_NaN()) << true
-                                    << "speaker.wave.2.fill" << "--" << "" << IslandSystemColor::blue();
-        QTest::newRow("unavailable") << true << device(K::Unavailable, 0.5) << false << "" << "" << "" << IslandSystemColor::cyan();
-        QTest::newRow("switched off") << false << device(K::Headphones, 0.5) << false << "" << "" << "" << IslandSystemColor::cyan();
+                                    << "speaker.wave.2.fill"
+                                    << "--"
+                                    << "" << IslandSystemColor::blue();
+        QTest::newRow("unavailable") << true << device(K::Unavailable, 0.5) << false << ""
+                                     << ""
+                                     << "" << IslandSystemColor::cyan();
+        QTest::newRow("switched off") << false << device(K::Headphones, 0.5) << false << ""
+                                      << ""
+                                      << "" << IslandSystemColor::cyan();
     }
     void outputPill()
     {

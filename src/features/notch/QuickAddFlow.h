@@ -2,8 +2,8 @@
 
 #include "PanelWait.h"
 #include "QuickTaskSuccessPresentation.h"
-#include "features/tasks/QuickTaskSelectionCaptureNotice.h"
 #include "core/UserCalendar.h"
+#include "features/tasks/QuickTaskSelectionCaptureNotice.h"
 #include "features/tasks/QuickTaskSelectionCaptureResult.h"
 #include "platform/ApplicationInfo.h"
 

@@ -1,8 +1,7 @@
 #include "RegressionLiveFixtureData.h"
 
-#include <QBuffer>
-#include <QImage>
-#include <QImageWriter>
+#include "features/media/AmbientCinemaPalette.h"
+
 #include <QUuid>
 
 QList<CalendarLiveEvent> RegressionLiveFixtureData::calendarEvents(const QDateTime& now)
@@ -41,7 +40,7 @@ AudioOutputState RegressionLiveFixtureData::audioOutput()
 NowPlayingState RegressionLiveFixtureData::nowPlayingState(const QDateTime& now)
 {
     return NowPlayingState::make(QStringLiteral("regression-now-playing"), NowPlayingProvider::Spotify, QStringLiteral("Night Bus"),
-                                 QStringLiteral("Mara Lindqvist"), std::nullopt, artworkData(), std::nullopt, std::nullopt,
+                                 QStringLiteral("Mara Lindqvist"), std::nullopt, RegressionLiveArtwork::sampleData(), std::nullopt, std::nullopt,
                                  std::nullopt, 240, 20, NowPlayingState::PlaybackState::Playing, now, NowPlayingCapabilities{true, true});
 }
 
@@ -71,25 +70,6 @@ QList<QuickTask> RegressionLiveFixtureData::tasks(const QDateTime& now)
         result.append(task);
     }
     return result;
-}
-
-QByteArray RegressionLiveFixtureData::artworkData()
-{
-    static const QByteArray data = [] {
-        // A warm diagonal gradient, so the cover's colours are not one flat tone.
-        QImage image(16, 16, QImage::Format_RGB32);
-        for (int y = 0; y < 16; ++y) {
-            for (int x = 0; x < 16; ++x)
-                image.setPixel(x, y, qRgb(200 + 3 * x, 80 + 6 * y, 60 + 4 * (x + y) / 2));
-        }
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        const bool hasTiff = QImageWriter::supportedImageFormats().contains("tiff");
-        image.save(&buffer, hasTiff ? "TIFF" : "PNG");
-        return bytes;
-    }();
-    return data;
 }
 
 RegressionLiveFixtureData::MediaStage RegressionLiveFixtureData::mediaStage(const QString& phase)

@@ -18,15 +18,12 @@ struct RegressionLiveFixtureData {
     // minutes, lasts 45, with a meeting link).
     static QList<CalendarLiveEvent> calendarEvents(const QDateTime& now);
     static AudioOutputState audioOutput();
-    // The playing track at 20 s of 240 s; the cover makes the record its artwork's owner.
+    // The playing track at 20 s of 240 s with the sample cover (RegressionLiveArtwork), which
+    // makes the record its artwork's owner.
     static NowPlayingState nowPlayingState(const QDateTime& now);
     // The same track as it is known before its cover has arrived.
     static NowPlayingState nowPlayingStateWithoutArtwork(const QDateTime& now);
     static QList<QuickTask> tasks(const QDateTime& now);
-
-    // The sample cover: a 16 x 16 opaque image encoded as TIFF (PNG where the TIFF writer is
-    // missing), the same bytes every run.
-    static QByteArray artworkData();
 
     // What the staged media reveal leaves for a phase (exact, case-sensitive).
     enum class MediaStage {

@@ -31,7 +31,7 @@ void AmbientCinemaContextModel::setSettings(SettingsStore* settings)
     m_settings = settings;
     if (settings) {
         for (auto signal : std::initializer_list<void (SettingsStore::*)()>{&SettingsStore::nowPlayingIntegrationEnabledChanged, &SettingsStore::calendarIntegrationEnabledChanged,
-                            &SettingsStore::showsTasksInLiveChanged})
+                                                                            &SettingsStore::showsTasksInLiveChanged})
             m_settingsConnections << connect(settings, signal, this, &AmbientCinemaContextModel::resolve);
     }
     emit settingsChanged();

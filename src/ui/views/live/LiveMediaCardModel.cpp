@@ -55,7 +55,7 @@ void LiveMediaCardModel::setSettings(SettingsStore* settings)
     m_settings = settings;
     if (settings) {
         for (auto signal : std::initializer_list<void (SettingsStore::*)()>{&SettingsStore::nowPlayingIntegrationEnabledChanged, &SettingsStore::audioOutputIntegrationEnabledChanged,
-                            &SettingsStore::calendarIntegrationEnabledChanged, &SettingsStore::showsTasksInLiveChanged})
+                                                                            &SettingsStore::calendarIntegrationEnabledChanged, &SettingsStore::showsTasksInLiveChanged})
             m_settingsConnections << connect(settings, signal, this, &LiveMediaCardModel::recompute);
     }
     emit settingsChanged();
@@ -194,7 +194,7 @@ LiveMediaCardModel::Values LiveMediaCardModel::computeValues() const
     // No ambient palette is resolved for the card: the cinema look never applies.
     const bool usesCinema = false;
     v.usesSoloIdleLayout = place.isSoloCard && LiveMediaSurfaceModes::isIdleConfirmed(mode) && !usesCinema
-        && !v.showsKnownTrackMetadata;
+                           && !v.showsKnownTrackMetadata;
     v.usesSoloLoadingLayout = place.isSoloCard && LiveMediaSurfaceModes::isIdleLoading(mode) && !v.showsKnownTrackMetadata;
     v.centresBody = place.isSoloCard && !v.usesSoloIdleLayout && !v.showsPlayingContent && !v.showsKnownTrackMetadata;
     v.shouldHoldMediaSectionHidden = LiveMediaRevealPolicy::shouldHoldSectionHidden(m_isSectionRevealed, nowPlayingEnabled,
@@ -203,12 +203,11 @@ LiveMediaCardModel::Values LiveMediaCardModel::computeValues() const
     v.animatesBodyPresence = !v.warmCacheReadyToShow && !presenceLatched;
 
     const std::optional<HeadphonesState> output = presented.visibleOutput();
-    v.mediaAccent = !output                                              ? IslandSystemColor::cyan()
-        : output->kind == HeadphonesState::Kind::Headphones ? IslandSystemColor::mint()
+    v.mediaAccent = !output                                             ? IslandSystemColor::cyan()
+                    : output->kind == HeadphonesState::Kind::Headphones ? IslandSystemColor::mint()
                                                                         : IslandSystemColor::blue();
     v.headerAccent = v.showsActivePlayback ? IslandSystemColor::cyan() : v.mediaAccent;
-    v.openProviderHelp = state ? QStringLiteral("Open ") + (state->provider == NowPlayingProvider::Spotify ? QStringLiteral("Spotify")
-                                                                                                          : QStringLiteral("Music"))
+    v.openProviderHelp = state ? QStringLiteral("Open ") + (state->provider == NowPlayingProvider::Spotify ? QStringLiteral("Spotify") : QStringLiteral("Music"))
                                : QString();
     v.canOpenProviderApp = presented.canOpenProviderApp();
 
@@ -218,14 +217,14 @@ LiveMediaCardModel::Values LiveMediaCardModel::computeValues() const
     v.hasVisibleOutput = output.has_value();
     if (output) {
         v.outputIcon = output->kind == HeadphonesState::Kind::Headphones ? QStringLiteral("headphones")
-            : output->kind == HeadphonesState::Kind::Speakers             ? QStringLiteral("speaker.wave.2.fill")
-                                                                          : QStringLiteral("speaker.slash.fill");
+                       : output->kind == HeadphonesState::Kind::Speakers ? QStringLiteral("speaker.wave.2.fill")
+                                                                         : QStringLiteral("speaker.slash.fill");
         v.outputVolumeText = MediaProgressFormatter::volumePercent(output->volume);
         if (output->kind == HeadphonesState::Kind::Headphones && output->batteryPercent)
             v.outputBatteryText = QLocale().toString(std::clamp(*output->batteryPercent, -1000, 1000)) + QLatin1Char('%');
         v.outputLabel = v.showsPlayingContent && !v.usesCompactOutputChrome
-            ? LiveMediaText::outputCaption(presented).value_or(output->deviceName)
-            : output->deviceName;
+                            ? LiveMediaText::outputCaption(presented).value_or(output->deviceName)
+                            : output->deviceName;
     }
 
     v.hasTrackProgress = state && std::isfinite(state->duration) && state->duration > 0;
@@ -243,7 +242,8 @@ LiveMediaCardModel::Values LiveMediaCardModel::computeValues() const
     metrics.hasProgress = v.hasTrackProgress || (v.usesPanelMediaChrome && place.density == Density::Duo);
     metrics.explicitCardHeight = place.cardHeight > 0 ? std::optional<double>(place.cardHeight) : std::nullopt;
     metrics.isSoloCard = place.isSoloCard;
-    v.panelHeaderBodySpacing = v.usesPanelMediaChrome ? 8 : v.usesSoloIdleLayout ? 6 : metrics.headerBodySpacing();
+    v.panelHeaderBodySpacing = v.usesPanelMediaChrome ? 8 : v.usesSoloIdleLayout ? 6
+                                                                                 : metrics.headerBodySpacing();
     v.cardHeightValue = metrics.cardHeight();
     v.playRegionHeight = std::max(metrics.layoutBodySlotHeight(), 1.0);
     v.footerBandHeight = metrics.footerBandHeight();

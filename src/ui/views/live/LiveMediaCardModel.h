@@ -42,43 +42,43 @@ class LiveMediaCardModel : public QObject {
     Q_PROPERTY(QString durationText READ durationText NOTIFY durationTextChanged)
     // The density in use (the budget's when `availableHeight` is set): 0 spacious, 1 duo, 2 compact.
     Q_PROPERTY(int layoutDensity READ layoutDensity NOTIFY layoutDensityChanged)
-    Q_PROPERTY(int surfaceMode READ surfaceMode NOTIFY surfaceModeChanged) // LiveMediaSurfaceMode as a number: 0 disabled, 1 track, 2 checking, 3 nothing playing, 4 permission, 5 unreachable.
+    Q_PROPERTY(int surfaceMode READ surfaceMode NOTIFY surfaceModeChanged)                                      // LiveMediaSurfaceMode as a number: 0 disabled, 1 track, 2 checking, 3 nothing playing, 4 permission, 5 unreachable.
     Q_PROPERTY(bool showsKnownTrackMetadata READ showsKnownTrackMetadata NOTIFY showsKnownTrackMetadataChanged) // A track is known.
-    Q_PROPERTY(bool warmCacheReadyToShow READ warmCacheReadyToShow NOTIFY warmCacheReadyToShowChanged) // The section opened with a track already at hand.
-    Q_PROPERTY(bool showsPlayingContent READ showsPlayingContent NOTIFY showsPlayingContentChanged) // The track's playing content (artwork, controls, progress) shows.
-    Q_PROPERTY(bool showsActivePlayback READ showsActivePlayback NOTIFY showsActivePlaybackChanged) // ...and it plays.
-    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged) // The known track plays (the play/pause symbol).
-    Q_PROPERTY(QString title READ title NOTIFY titleChanged) // The card's first line (plain text).
-    Q_PROPERTY(QString subtitle READ subtitle NOTIFY subtitleChanged) // The card's second line (plain text).
-    Q_PROPERTY(bool usesPanelMediaChrome READ usesPanelMediaChrome NOTIFY usesPanelMediaChromeChanged) // The card shares the tab with another section.
+    Q_PROPERTY(bool warmCacheReadyToShow READ warmCacheReadyToShow NOTIFY warmCacheReadyToShowChanged)          // The section opened with a track already at hand.
+    Q_PROPERTY(bool showsPlayingContent READ showsPlayingContent NOTIFY showsPlayingContentChanged)             // The track's playing content (artwork, controls, progress) shows.
+    Q_PROPERTY(bool showsActivePlayback READ showsActivePlayback NOTIFY showsActivePlaybackChanged)             // ...and it plays.
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)                                           // The known track plays (the play/pause symbol).
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)                                                    // The card's first line (plain text).
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY subtitleChanged)                                           // The card's second line (plain text).
+    Q_PROPERTY(bool usesPanelMediaChrome READ usesPanelMediaChrome NOTIFY usesPanelMediaChromeChanged)          // The card shares the tab with another section.
     Q_PROPERTY(bool usesSoloIdleLayout READ usesSoloIdleLayout NOTIFY usesSoloIdleLayoutChanged)
     Q_PROPERTY(bool usesSoloLoadingLayout READ usesSoloLoadingLayout NOTIFY usesSoloLoadingLayoutChanged)
-    Q_PROPERTY(bool centresBody READ centresBody NOTIFY centresBodyChanged) // The solo body is centred rather than top-leading.
+    Q_PROPERTY(bool centresBody READ centresBody NOTIFY centresBodyChanged)                                                    // The solo body is centred rather than top-leading.
     Q_PROPERTY(bool shouldHoldMediaSectionHidden READ shouldHoldMediaSectionHidden NOTIFY shouldHoldMediaSectionHiddenChanged) // Transparent and lowered until the section is revealed.
-    Q_PROPERTY(bool animatesSectionReveal READ animatesSectionReveal NOTIFY animatesSectionRevealChanged) // The section reveal animates (no suppression, not latched).
-    Q_PROPERTY(bool animatesBodyPresence READ animatesBodyPresence NOTIFY animatesBodyPresenceChanged) // The bodies animate when the playing content shows.
-    Q_PROPERTY(QColor mediaAccent READ mediaAccent NOTIFY mediaAccentChanged) // Mint for headphones, blue for speakers, cyan without an output.
-    Q_PROPERTY(QColor headerAccent READ headerAccent NOTIFY headerAccentChanged) // The section header's accent.
-    Q_PROPERTY(QString openProviderHelp READ openProviderHelp NOTIFY openProviderHelpChanged) // "Open Music" / "Open Spotify"; empty without a track.
-    Q_PROPERTY(bool canOpenProviderApp READ canOpenProviderApp NOTIFY canOpenProviderAppChanged) // A tap opens the player.
-    Q_PROPERTY(bool hasVisibleOutput READ hasVisibleOutput NOTIFY hasVisibleOutputChanged) // The output pill shows.
-    Q_PROPERTY(QString outputLabel READ outputLabel NOTIFY outputLabelChanged) // The pill's caption.
-    Q_PROPERTY(QString outputIcon READ outputIcon NOTIFY outputIconChanged) // The pill's symbol.
-    Q_PROPERTY(QString outputVolumeText READ outputVolumeText NOTIFY outputVolumeTextChanged) // "46%" or "--".
-    Q_PROPERTY(QString outputBatteryText READ outputBatteryText NOTIFY outputBatteryTextChanged) // Headphones' battery ("80%"), empty otherwise.
+    Q_PROPERTY(bool animatesSectionReveal READ animatesSectionReveal NOTIFY animatesSectionRevealChanged)                      // The section reveal animates (no suppression, not latched).
+    Q_PROPERTY(bool animatesBodyPresence READ animatesBodyPresence NOTIFY animatesBodyPresenceChanged)                         // The bodies animate when the playing content shows.
+    Q_PROPERTY(QColor mediaAccent READ mediaAccent NOTIFY mediaAccentChanged)                                                  // Mint for headphones, blue for speakers, cyan without an output.
+    Q_PROPERTY(QColor headerAccent READ headerAccent NOTIFY headerAccentChanged)                                               // The section header's accent.
+    Q_PROPERTY(QString openProviderHelp READ openProviderHelp NOTIFY openProviderHelpChanged)                                  // "Open Music" / "Open Spotify"; empty without a track.
+    Q_PROPERTY(bool canOpenProviderApp READ canOpenProviderApp NOTIFY canOpenProviderAppChanged)                               // A tap opens the player.
+    Q_PROPERTY(bool hasVisibleOutput READ hasVisibleOutput NOTIFY hasVisibleOutputChanged)                                     // The output pill shows.
+    Q_PROPERTY(QString outputLabel READ outputLabel NOTIFY outputLabelChanged)                                                 // The pill's caption.
+    Q_PROPERTY(QString outputIcon READ outputIcon NOTIFY outputIconChanged)                                                    // The pill's symbol.
+    Q_PROPERTY(QString outputVolumeText READ outputVolumeText NOTIFY outputVolumeTextChanged)                                  // "46%" or "--".
+    Q_PROPERTY(QString outputBatteryText READ outputBatteryText NOTIFY outputBatteryTextChanged)                               // Headphones' battery ("80%"), empty otherwise.
     Q_PROPERTY(bool usesCompactOutputChrome READ usesCompactOutputChrome NOTIFY usesCompactOutputChromeChanged)
     Q_PROPERTY(double outputChromeHeight READ outputChromeHeight NOTIFY outputChromeHeightChanged)
     Q_PROPERTY(double outputChromeCornerRadius READ outputChromeCornerRadius NOTIFY outputChromeCornerRadiusChanged)
-    Q_PROPERTY(bool hasTrackProgress READ hasTrackProgress NOTIFY hasTrackProgressChanged) // The track has a length: the progress shows.
+    Q_PROPERTY(bool hasTrackProgress READ hasTrackProgress NOTIFY hasTrackProgressChanged)          // The track has a length: the progress shows.
     Q_PROPERTY(bool showsProgressFooter READ showsProgressFooter NOTIFY showsProgressFooterChanged) // The duo footer band shows the progress (else it stays reserved).
-    Q_PROPERTY(bool canControl READ canControl NOTIFY canControlChanged) // The transport buttons are enabled.
-    Q_PROPERTY(double controlsOpacity READ controlsOpacity NOTIFY controlsOpacityChanged) // 0.38 when the player takes no commands.
+    Q_PROPERTY(bool canControl READ canControl NOTIFY canControlChanged)                            // The transport buttons are enabled.
+    Q_PROPERTY(double controlsOpacity READ controlsOpacity NOTIFY controlsOpacityChanged)           // 0.38 when the player takes no commands.
     Q_PROPERTY(QString playPauseSymbol READ playPauseSymbol NOTIFY playPauseSymbolChanged)
     Q_PROPERTY(double controlSpacing READ controlSpacing NOTIFY controlSpacingChanged)
     Q_PROPERTY(QString artworkIdentity READ artworkIdentity NOTIFY artworkIdentityChanged) // Changes when the shown artwork's bytes change; empty without artwork.
-    Q_PROPERTY(bool hasProviderIcon READ hasProviderIcon NOTIFY hasProviderIconChanged) // The provider badge shows.
+    Q_PROPERTY(bool hasProviderIcon READ hasProviderIcon NOTIFY hasProviderIconChanged)    // The provider badge shows.
     Q_PROPERTY(double panelHeaderBodySpacing READ panelHeaderBodySpacing NOTIFY panelHeaderBodySpacingChanged)
-    Q_PROPERTY(double cardHeightValue READ cardHeightValue NOTIFY cardHeightValueChanged) // The card's fixed height.
+    Q_PROPERTY(double cardHeightValue READ cardHeightValue NOTIFY cardHeightValueChanged)    // The card's fixed height.
     Q_PROPERTY(double playRegionHeight READ playRegionHeight NOTIFY playRegionHeightChanged) // The body slot (at least 1).
     Q_PROPERTY(double footerBandHeight READ footerBandHeight NOTIFY footerBandHeightChanged)
     Q_PROPERTY(double progressTopSpacing READ progressTopSpacing NOTIFY progressTopSpacingChanged)
@@ -87,7 +87,7 @@ class LiveMediaCardModel : public QObject {
     Q_PROPERTY(double controlWidth READ controlWidth NOTIFY controlWidthChanged)
     Q_PROPERTY(double controlHeight READ controlHeight NOTIFY controlHeightChanged)
     Q_PROPERTY(double controlIconSize READ controlIconSize NOTIFY controlIconSizeChanged)
-    Q_PROPERTY(double titleRowHeight READ titleRowHeight NOTIFY titleRowHeightChanged) // The compact title row.
+    Q_PROPERTY(double titleRowHeight READ titleRowHeight NOTIFY titleRowHeightChanged)          // The compact title row.
     Q_PROPERTY(double progressRowHeight READ progressRowHeight NOTIFY progressRowHeightChanged) // The compact inline progress line.
 
 public:
