@@ -104,14 +104,14 @@ printf 'file://%s\n' "$clips/clip.webm" | copy text/uri-list
 printf 'file://%s\n' "$clips/Quarterly%20report.pdf" | copy text/uri-list
 copy image/png < "$clips/photo.png"
 xdotool key ctrl+alt+shift+super+c
-sleep 3
+sleep 5
 capture 6-clipboard
 # The picture leads the strip: its preview, then zoomed in.
-xdotool mousemove $((centre - 200)) 150 click --repeat 2 --delay 80 1
-sleep 1.2
+xdotool mousemove $((centre - 180)) 230 click --repeat 2 --delay 80 1
+sleep 3
 capture 7-clipboard-preview
-xdotool mousemove "$centre" 190 click --repeat 2 --delay 80 1
-sleep 1
+xdotool mousemove "$centre" 215 click --repeat 2 --delay 80 1
+sleep 2
 capture 8-clipboard-preview-zoomed
 xdotool key Escape
 sleep 0.5

@@ -5,9 +5,10 @@
 //
 // with kind "pdf" (page 1, through Poppler) or "video" (the first decoded frame, through Qt
 // Multimedia), and answers each on stdout with "OK <byte count>\n" followed by a PNG that fits in
-// width x height pixels, or with "ERR\n". Only regular files are opened. The parent bounds every
-// request in time and the process in memory, and restarts it when it crashes or hangs; nothing
-// here writes the file's name or content anywhere.
+// width x height pixels, or with "ERR\n". Once started it writes "READY\n" before reading. Only
+// regular files are opened. The parent bounds every request in time and the process in memory,
+// and restarts it when it crashes or hangs; nothing here writes the file's name or content
+// anywhere.
 //
 // With KALVOR_THUMBNAILER_TEST_REQUESTS=1 two more kinds exist for the parent's tests: "abort"
 // (the process dies) and "allocate" (width MiB are taken and held, then the request hangs).
@@ -152,6 +153,13 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QImageReader::setAllocationLimit(256);
     const bool testRequests = qgetenv("KALVOR_THUMBNAILER_TEST_REQUESTS") == "1";
+    {
+        // The media backend loads its plugins once, here, before the first request is timed.
+        QMediaPlayer warmUp;
+    }
+    // Ready: the parent times each request from here on.
+    std::fputs("READY\n", stdout);
+    std::fflush(stdout);
     std::vector<char*> held;
 
     std::string line;

@@ -46,7 +46,8 @@ private slots:
         QTest::newRow("PDF without image") << file(1, pdf) << QImage() << true;
         QTest::newRow("PDF with a type icon") << file(1, pdf) << solid(QSize(128, 128)) << true;
         QTest::newRow("PDF with a page already") << file(1, pdf) << solid(QSize(130, 184)) << false;
-        QTest::newRow("PDF with a large square image") << file(1, pdf) << solid(QSize(512, 512)) << false;
+        QTest::newRow("PDF with a stored type icon") << file(1, pdf) << solid(QSize(380, 380)) << true;
+        QTest::newRow("PDF with a large square image") << file(1, pdf) << solid(QSize(1024, 1024)) << false;
         QTest::newRow("video without image") << file(2, movie) << QImage() << true;
         QTest::newRow("audio file") << file(3, song) << QImage() << false;
         QTest::newRow("text clip") << text(4) << QImage() << false;

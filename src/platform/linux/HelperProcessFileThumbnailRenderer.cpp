@@ -123,7 +123,8 @@ void HelperProcessFileThumbnailRenderer::dispatch()
         if (!slot->process || slot->process->state() == QProcess::NotRunning)
             start(*slot);
         slot->process->write(slot->current->line + '\n');
-        slot->deadline.start(slot->current->timeoutMs);
+        // A request is timed from the helper's readiness on.
+        slot->deadline.start(slot->isReady ? slot->current->timeoutMs : m_limits.startupTimeoutMs);
         slot->memoryPoll.start();
     }
 }
@@ -138,6 +139,7 @@ void HelperProcessFileThumbnailRenderer::start(Slot& slot)
     }
     auto* process = new QProcess(this);
     slot.process = process;
+    slot.isReady = false;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("QT_MEDIA_BACKEND"), QStringLiteral("gstreamer"));
@@ -167,6 +169,24 @@ void HelperProcessFileThumbnailRenderer::start(Slot& slot)
 void HelperProcessFileThumbnailRenderer::readAnswer(Slot& slot)
 {
     slot.buffer += slot.process->readAllStandardOutput();
+    if (!slot.isReady) {
+        const qsizetype end = slot.buffer.indexOf('\n');
+        if (end < 0) {
+            if (slot.buffer.size() > 64)
+                fail(slot, QStringLiteral("a garbled answer"));
+            return;
+        }
+        if (slot.buffer.left(end) != "READY") {
+            fail(slot, QStringLiteral("a garbled answer"));
+            return;
+        }
+        slot.buffer.remove(0, end + 1);
+        slot.isReady = true;
+        if (slot.current)
+            slot.deadline.start(slot.current->timeoutMs);
+        if (slot.buffer.isEmpty())
+            return;
+    }
     if (!slot.current) {
         fail(slot, QStringLiteral("an answer nobody asked for"));
         return;

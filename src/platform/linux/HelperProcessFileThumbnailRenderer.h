@@ -30,6 +30,8 @@ public:
         // Longest answer accepted from the helper.
         qint64 maximumAnswerBytes = qint64(64) * 1024 * 1024;
         int memoryPollMs = 50;
+        // Until the helper reports it is ready (its start-up is not counted against a request).
+        int startupTimeoutMs = 30000;
     };
 
     // `helperPath`: the helper executable; `extraEnvironment`: NAME=value pairs added to the
@@ -63,6 +65,7 @@ private:
     struct Slot {
         QProcess* process = nullptr;
         std::optional<Request> current;
+        bool isReady = false;
         QByteArray buffer;
         QTimer deadline;
         QTimer memoryPoll;

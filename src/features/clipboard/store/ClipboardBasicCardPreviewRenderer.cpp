@@ -85,7 +85,7 @@ std::optional<FileThumbnailRenderer::Kind> ClipboardBasicCardPreviewRenderer::fi
 
 bool ClipboardBasicCardPreviewRenderer::isMissingOrIconLike(const QImage& image)
 {
-    return image.isNull() || (!isVisuallyNonSquare(image) && std::max(image.width(), image.height()) <= 256);
+    return image.isNull() || (!isVisuallyNonSquare(image) && std::max(image.width(), image.height()) <= maximumIconPixelSize);
 }
 
 QSize ClipboardBasicCardPreviewRenderer::renderPixelBox(const ClipboardCardMetrics& metrics, double backingScale)

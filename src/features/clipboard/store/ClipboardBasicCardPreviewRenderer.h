@@ -31,7 +31,10 @@ public:
     static std::optional<FileThumbnailRenderer::Kind> fileImageKind(const ClipboardItem& item);
     // Lower-cased file extensions of videos.
     static const QStringList& videoExtensions();
-    // No image, or one that looks like a type icon (square within 8 % and at most 256 pixels).
+    // Type icons stored at capture are 380 pixels square.
+    static constexpr int maximumIconPixelSize = 512;
+    // No image, or one that looks like a type icon (square within 8 % and at most
+    // maximumIconPixelSize pixels).
     static bool isMissingOrIconLike(const QImage& image);
     // The pixel box a card's better image is made for: the card's longest side at the primary
     // screen's device pixel ratio (2 without a screen).
