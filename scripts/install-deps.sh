@@ -49,6 +49,9 @@ DEBIAN_PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # settings window tests (desktop switching and closing through the window manager)
   wmctrl
+  # the clipboard cards' file pictures (kalvor-thumbnailer): PDF pages through Poppler, H.264
+  # video frames, and the video fixtures its tests make
+  libpoppler-qt6-dev gstreamer1.0-libav gstreamer1.0-tools
 )
 
 missing=()

@@ -99,6 +99,45 @@ PY
   fi
 fi
 
+# The Clipboard tab: a text, a code snippet, a video file, a PDF file and a picture are copied,
+# then the tab is opened with its global chord (Hyper+C); the cards of the two files show the
+# video's first frame and the PDF's first page. Then the picture's preview, zoomed by a double
+# click.
+clips="$scratch/clips"
+mkdir -p "$clips"
+convert -size 480x320 gradient:'#3a7bd5'-'#f4d03f' -fill '#ffffff' -draw 'circle 340,110 380,150' "$clips/photo.png"
+# A one-page PDF written by hand (Poppler rebuilds the missing cross-reference table).
+printf '%s\n' '%PDF-1.4' '1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj' \
+  '2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj' \
+  '3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >> endobj' \
+  '4 0 obj << >> stream' '0.16 0.33 0.62 rg 0 640 595 202 re f' '0 0 0 rg BT /F1 40 Tf 56 560 Td (Quarterly report) Tj ET' \
+  '0.55 g 56 520 480 10 re f 56 496 420 10 re f 56 472 460 10 re f 56 448 300 10 re f' 'endstream endobj' \
+  '5 0 obj << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> endobj' 'trailer << /Root 1 0 R /Size 6 >>' '%%EOF' \
+  > "$clips/Quarterly report.pdf"
+gst-launch-1.0 -q videotestsrc num-buffers=20 ! video/x-raw,width=320,height=180 ! vp8enc ! webmmux \
+  ! filesink location="$clips/clip.webm" > /dev/null 2>&1 || true
+copy() { # type: stdin becomes the clipboard's content
+  xclip -selection clipboard -t "$1"
+  sleep 0.8
+}
+printf 'Meeting moved to Thursday 3pm, room 4B' | copy text/plain
+printf 'def area(r):\n    return 3.14159 * r * r  # circle\n\nprint(area(2))\n' | copy text/plain
+printf 'file://%s\n' "$clips/clip.webm" | copy text/uri-list
+printf 'file://%s\n' "$clips/Quarterly%20report.pdf" | copy text/uri-list
+copy image/png < "$clips/photo.png"
+xdotool key ctrl+alt+shift+super+c
+sleep 5
+capture 6-clipboard
+# The picture leads the strip: its preview, then zoomed in.
+xdotool mousemove $((centre - 180)) 230 click --repeat 2 --delay 80 1
+sleep 3
+capture 7-clipboard-preview
+xdotool mousemove "$centre" 215 click --repeat 2 --delay 80 1
+sleep 2
+capture 8-clipboard-preview-zoomed
+xdotool key Escape
+sleep 0.5
+
 # Leave: after the grace time the island shrinks back and the window is unmapped.
 xdotool mousemove_relative -- 0 $((height / 2))
 sleep 1.5

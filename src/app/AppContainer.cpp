@@ -8,6 +8,9 @@
 #include "features/clipboard/capture/ClipboardService.h"
 #include "features/clipboard/capture/ClipboardSourceAppTracker.h"
 #include "features/clipboard/persistence/ClipboardPagedHistoryPersistence.h"
+#include "features/clipboard/store/ClipboardBasicCardPreviewRenderer.h"
+#include "features/clipboard/store/ClipboardBasicPresentationCache.h"
+#include "features/clipboard/store/ClipboardCardPreviewCache.h"
 #include "features/clipboard/store/ClipboardStore.h"
 #include "features/launch/OpenAtLoginService.h"
 #include "features/media/AudioOutputService.h"
@@ -33,12 +36,14 @@
 #include "platform/Clock.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Scheduler.h"
+#include "platform/linux/HelperProcessFileThumbnailRenderer.h"
 #include "platform/linux/ICalendarFileStore.h"
 #include "platform/linux/ProcessEnvironment.h"
 #include "platform/linux/QtFolderWatch.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 AppContainer::AppContainer(Environment environment, QObject* parent)
     : QObject(parent)
@@ -57,7 +62,12 @@ AppContainer::AppContainer(Environment environment, QObject* parent)
     // 3.-4. The clipboard history and its store; loading starts now, clips captured meanwhile wait.
     const ::Environment& process = environment.process ? *environment.process : ProcessEnvironment::shared();
     m_clipboardPersistence = std::make_unique<ClipboardPagedHistoryPersistence>(clipboardHistoryBase(m_dataBase, process), /*backupBeforeSave*/ true);
-    ClipboardStore::Dependencies clipboard{*m_clipboardPersistence, m_clock, m_scheduler, process, nullptr, nullptr, nullptr, {}, {}};
+    if (QFileInfo(HelperProcessFileThumbnailRenderer::defaultHelperPath()).isExecutable())
+        m_fileThumbnails = std::make_unique<HelperProcessFileThumbnailRenderer>(HelperProcessFileThumbnailRenderer::defaultHelperPath());
+    m_clipboardPreviews = std::make_unique<ClipboardCardPreviewCache>();
+    m_clipboardPreviewRenderer = std::make_unique<ClipboardBasicCardPreviewRenderer>(*m_clipboardPreviews, m_fileThumbnails.get());
+    m_clipboardPresentations = std::make_unique<ClipboardBasicPresentationCache>(*m_clipboardPreviewRenderer, *m_clipboardPreviews);
+    ClipboardStore::Dependencies clipboard{*m_clipboardPersistence, m_clock, m_scheduler, process, m_clipboardPresentations.get(), m_clipboardPreviewRenderer.get(), m_clipboardPreviews.get(), {}, {}};
     clipboard.bookmarkData = [](const QUrl& url) { return ClipboardFileAccess::bookmarkData(url); };
     clipboard.prewarmHighlights = [](const QList<ClipboardItem>& items) { ClipboardHighlightService::shared().prewarmHighlights(items); };
     m_clipboardStore = std::make_unique<ClipboardStore>(clipboard, /*automaticallyLoad*/ true);

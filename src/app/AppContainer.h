@@ -17,6 +17,7 @@ class ApplicationTracker;
 class CalendarCoordinator;
 class CalendarService;
 class CalendarStore;
+class FileThumbnailRenderer;
 class FolderWatch;
 class AudioOutputDevice;
 class AudioOutputService;
@@ -27,6 +28,9 @@ class NowPlayingService;
 class NowPlayingSystemObserver;
 class LiveActivityStore;
 class MediaCoordinator;
+class ClipboardBasicCardPreviewRenderer;
+class ClipboardBasicPresentationCache;
+class ClipboardCardPreviewCache;
 class ClipboardPagedHistoryPersistence;
 class ClipboardService;
 class ClipboardSourceAppTracker;
@@ -255,6 +259,12 @@ private:
     std::unique_ptr<SettingsServices> m_settingsServices;
     std::unique_ptr<LiveActivityStore> m_liveActivities;
     std::unique_ptr<ClipboardPagedHistoryPersistence> m_clipboardPersistence;
+    // The clipboard cards' images: PDF pages and video frames in the helper process (none when the
+    // helper is not installed beside kalvor), the decoded thumbnails and the presentations.
+    std::unique_ptr<FileThumbnailRenderer> m_fileThumbnails;
+    std::unique_ptr<ClipboardCardPreviewCache> m_clipboardPreviews;
+    std::unique_ptr<ClipboardBasicCardPreviewRenderer> m_clipboardPreviewRenderer;
+    std::unique_ptr<ClipboardBasicPresentationCache> m_clipboardPresentations;
     std::unique_ptr<ClipboardStore> m_clipboardStore;
     std::shared_ptr<QuickTaskFilePersistence> m_quickTaskFile;
     std::unique_ptr<QuickTaskStore> m_quickTaskStore;

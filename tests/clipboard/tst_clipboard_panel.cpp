@@ -3,6 +3,7 @@
 
 #include "features/clipboard/panel/ClipboardPanelViewModel.h"
 #include "features/clipboard/store/ClipboardCardFooterPresentation.h"
+#include "features/clipboard/store/ClipboardStripViewport.h"
 #include "tst_clipboard_fixtures.h"
 
 #include <QSignalSpy>
@@ -10,6 +11,8 @@
 #include <cmath>
 
 using namespace ClipboardFixtures;
+
+Q_DECLARE_METATYPE(ClipboardCardFooterPresentation)
 
 class ClipboardPanelTest : public QObject {
     Q_OBJECT
@@ -30,6 +33,13 @@ private slots:
     void arrowsAreIgnoredWhileAPreviewIsOpen();
     void previewShowsTheWholeBoundedText();
     void searchQueryIsBounded();
+    void footerLines_data();
+    void footerLines();
+    void agesFollowTheTimeOnlyWhileTheTabIsOnScreen();
+    void aNewStoreOrSchedulerKeepsOneTick();
+    void cardsOnScreen_data();
+    void cardsOnScreen();
+    void theStripReportsItsCardsAndItsScrolling();
 };
 
 void ClipboardPanelTest::agesAreWordedByTheirUnit_data()
@@ -284,6 +294,161 @@ void ClipboardPanelTest::searchQueryIsBounded()
     model.setSearchQuery(QString(100000, QLatin1Char('q')));
     QCOMPARE(store.searchQuery().size(), ClipboardPanelViewModel::searchQueryLimit);
     QVERIFY(model.isEmpty());
+}
+
+void ClipboardPanelTest::footerLines_data()
+{
+    QTest::addColumn<ClipboardCardFooterPresentation>("footer");
+    QTest::addColumn<QString>("line");
+    ClipboardCardFooterPresentation plain;
+    plain.contentTypeLabel = QStringLiteral("Text");
+    plain.relativeTimeLabel = QStringLiteral("just now");
+    QTest::newRow("type and age") << plain << "Text \u00B7 just now";
+    ClipboardCardFooterPresentation file = plain;
+    file.contentTypeLabel = QStringLiteral("PDF");
+    file.filenameLabel = QStringLiteral("Report\nfinal.pdf");
+    QTest::newRow("file name leads, line break as a space") << file << "Report final.pdf \u00B7 PDF \u00B7 just now";
+    ClipboardCardFooterPresentation longName = plain;
+    longName.filenameLabel = QString(5000, QLatin1Char('a'));
+    QTest::newRow("long name cut") << longName << QString(4096, QLatin1Char('a')) + " \u00B7 Text \u00B7 just now";
+    ClipboardCardFooterPresentation bare;
+    QTest::newRow("nothing to say") << bare << "";
+}
+
+void ClipboardPanelTest::footerLines()
+{
+    QFETCH(ClipboardCardFooterPresentation, footer);
+    QFETCH(QString, line);
+    QCOMPARE(ClipboardCardFooterFormatter::line(footer), line);
+}
+
+void ClipboardPanelTest::agesFollowTheTimeOnlyWhileTheTabIsOnScreen()
+{
+    StoreHarness h;
+    ClipboardStore& store = h.build();
+    ClipboardItem clip = copiedText(1);
+    clip.createdAt = h.time.now();
+    store.add(clip);
+    ClipboardPanelViewModel model;
+    model.setScheduler(&h.time);
+    model.setStore(&store);
+    QSignalSpy ticks(&model, &ClipboardPanelViewModel::relativeTimesChanged);
+    QCOMPARE(model.footerText(idFor(1)), QStringLiteral("Text \u00B7 just now"));
+
+    h.time.advance(600); // off screen: nothing is worded again
+    QCOMPARE(ticks.count(), 0);
+    QCOMPARE(model.footerText(idFor(1)), QStringLiteral("Text \u00B7 just now"));
+
+    model.setActive(true); // on screen: at once, then once a tick
+    QCOMPARE(ticks.count(), 1);
+    QCOMPARE(model.footerText(idFor(1), model.relativeTimeGeneration()), QStringLiteral("Text \u00B7 10 minutes ago"));
+    h.time.advance(ClipboardPanelViewModel::relativeTimeRefreshSeconds);
+    QCOMPARE(ticks.count(), 2);
+    QCOMPARE(model.footerText(idFor(1)), QStringLiteral("Text \u00B7 11 minutes ago"));
+
+    model.openPreview(idFor(1));
+    QSignalSpy subtitles(&model, &ClipboardPanelViewModel::previewSubtitleChanged);
+    h.time.advance(ClipboardPanelViewModel::relativeTimeRefreshSeconds);
+    QCOMPARE(subtitles.count(), 1);
+    QCOMPARE(model.previewSubtitle(), QStringLiteral("Text \u00B7 12 minutes ago"));
+
+    model.setActive(false);
+    h.time.advance(3600);
+    QCOMPARE(ticks.count(), 3);
+}
+
+void ClipboardPanelTest::aNewStoreOrSchedulerKeepsOneTick()
+{
+    StoreHarness h;
+    ClipboardStore& store = h.build();
+    StoreHarness other;
+    ClipboardStore& otherStore = other.build();
+    ClipboardPanelViewModel model;
+    model.setScheduler(&h.time);
+    model.setActive(true); // no store yet: nothing to tick
+    QSignalSpy ticks(&model, &ClipboardPanelViewModel::relativeTimesChanged);
+    h.time.advance(120);
+    QCOMPARE(ticks.count(), 0);
+    model.setStore(&store);
+    model.setStore(&otherStore);
+    QCOMPARE(ticks.count(), 2);
+    h.time.advance(ClipboardPanelViewModel::relativeTimeRefreshSeconds);
+    QCOMPARE(ticks.count(), 3);
+    model.setStore(nullptr);
+    h.time.advance(600);
+    QCOMPARE(ticks.count(), 3);
+}
+
+using Range = std::optional<std::pair<qsizetype, qsizetype>>;
+Q_DECLARE_METATYPE(Range)
+
+void ClipboardPanelTest::cardsOnScreen_data()
+{
+    // Cards 184 wide every 194 (10 apart), card 0 at 0.
+    QTest::addColumn<double>("contentX");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<qsizetype>("count");
+    QTest::addColumn<Range>("range");
+    QTest::newRow("at home, margin shown") << -4.0 << 600.0 << qsizetype(100) << Range(std::pair(qsizetype(0), qsizetype(2)));
+    // 596 - 388 = 208 of card 3's 184 would be inside at x 0: card 3 spans [582, 766).
+    QTest::newRow("card 3 just under 45 %") << 0.0 << 582.0 + 184 * 0.45 - 0.5 << qsizetype(100) << Range(std::pair(qsizetype(0), qsizetype(2)));
+    QTest::newRow("card 3 at 45 %") << 0.0 << 582.0 + 184 * 0.45 << qsizetype(100) << Range(std::pair(qsizetype(0), qsizetype(3)));
+    QTest::newRow("card 0 leaving at 45 %") << 184.0 * 0.55 << 600.0 << qsizetype(100) << Range(std::pair(qsizetype(0), qsizetype(3)));
+    QTest::newRow("card 0 gone") << 184.0 * 0.55 + 1 << 600.0 << qsizetype(100) << Range(std::pair(qsizetype(1), qsizetype(3)));
+    QTest::newRow("far end") << 194.0 * 97 - 10 << 600.0 << qsizetype(100) << Range(std::pair(qsizetype(97), qsizetype(99)));
+    QTest::newRow("past the end") << 194.0 * 200 << 600.0 << qsizetype(100) << Range();
+    QTest::newRow("fewer cards than room") << -4.0 << 600.0 << qsizetype(2) << Range(std::pair(qsizetype(0), qsizetype(1)));
+    QTest::newRow("empty list") << 0.0 << 600.0 << qsizetype(0) << Range();
+    QTest::newRow("no width") << 0.0 << 0.0 << qsizetype(10) << Range();
+    QTest::newRow("not a number") << double(NAN) << 600.0 << qsizetype(10) << Range();
+}
+
+void ClipboardPanelTest::cardsOnScreen()
+{
+    QFETCH(double, contentX);
+    QFETCH(double, width);
+    QFETCH(qsizetype, count);
+    QFETCH(Range, range);
+    QCOMPARE(ClipboardStripViewport::visibleRange(contentX, width, 184, 194, 0, count), range);
+}
+
+void ClipboardPanelTest::theStripReportsItsCardsAndItsScrolling()
+{
+    StoreHarness h;
+    ClipboardStore& store = h.build();
+    for (int n = 1; n <= 20; ++n)
+        store.add(copiedText(n));
+    h.settle();
+    auto model = std::make_unique<ClipboardPanelViewModel>();
+    model->setScheduler(&h.time);
+    model->setStore(&store);
+    const QUuid first = atPosition(store, 0);
+    model->reportStripGeometry(-4, 600, 184, 194);
+    QCOMPARE(store.scrollViewportItemIDs(), (QSet<QUuid>{first, atPosition(store, 1), atPosition(store, 2)}));
+    QVERIFY(!store.isClipboardScrolling()); // the first report is no movement
+
+    model->reportStripGeometry(-4.3, 600, 184, 194); // below the threshold
+    QVERIFY(!store.isClipboardScrolling());
+    model->reportStripGeometry(400, 600, 184, 194);
+    QVERIFY(store.isClipboardScrolling());
+    QVERIFY(!store.scrollViewportItemIDs().contains(first));
+    h.time.advance(ClipboardPanelViewModel::scrollIdleSeconds / 2);
+    model->reportStripGeometry(420, 600, 184, 194); // still moving: the idle wait starts again
+    h.time.advance(ClipboardPanelViewModel::scrollIdleSeconds * 0.75);
+    QVERIFY(store.isClipboardScrolling());
+    h.time.advance(ClipboardPanelViewModel::scrollIdleSeconds * 0.5);
+    QVERIFY(!store.isClipboardScrolling());
+
+    model->openPreview(first); // under the preview a move is no scrolling
+    h.time.runPending();
+    model->reportStripGeometry(0, 600, 184, 194);
+    QVERIFY(!store.isClipboardScrolling());
+    model->closePreview();
+
+    model->reportStripGeometry(600, 600, 184, 194);
+    QVERIFY(store.isClipboardScrolling());
+    model.reset(); // the tab goes while scrolling: the scroll ends with it
+    QVERIFY(!store.isClipboardScrolling());
 }
 
 QTEST_GUILESS_MAIN(ClipboardPanelTest)

@@ -68,12 +68,10 @@ void ClipboardCardThumbnail::reload()
         if (m_showsPreviewPoster) {
             next = m_store->previewPosterImage();
         } else if (const std::optional<ClipboardItem> item = m_store->resolvedItem(m_itemID)) {
+            // Asks for the card's image (or a better one than it has, such as a PDF's first page);
+            // one worked out later arrives through cardThumbnailDidUpdate.
+            m_store->requestCardThumbnail(*item, ClipboardCardMetrics::standard());
             next = m_store->presentation(*item).thumbnail;
-            if (next.isNull()) {
-                // A thumbnail worked out later arrives through cardThumbnailDidUpdate.
-                m_store->requestCardThumbnail(*item, ClipboardCardMetrics::standard());
-                next = m_store->presentation(*item).thumbnail;
-            }
         }
     }
     if (next.cacheKey() == m_image.cacheKey())

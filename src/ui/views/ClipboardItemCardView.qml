@@ -63,14 +63,23 @@ Item {
         }
         IslandText {
             anchors.fill: parent
-            visible: !thumbnail.hasImage && (card.kind === "text" || card.kind === "unknown")
+            visible: !thumbnail.hasImage && !card.isCode && (card.kind === "text" || card.kind === "unknown")
             text: card.preview.length > 0 ? card.preview.substring(0, 800) : card.title
-            // Prose breaks between words; code and long unbroken runs anywhere.
-            wrapMode: card.isCode ? Text.WrapAnywhere : Text.Wrap
-            maximumLineCount: card.isCode ? 7 : 6
+            // Prose breaks between words, long unbroken runs anywhere.
+            wrapMode: Text.Wrap
+            maximumLineCount: 6
             elide: Text.ElideRight
             color: IslandStyle.white(0.9)
-            font: card.isCode ? IslandStyle.monospacedFont(11, Font.Medium) : IslandStyle.systemFont(13, Font.Medium)
+            font: IslandStyle.systemFont(13, Font.Medium)
+        }
+        // Code: the highlighted runs, drawn plain until the engine has made them.
+        ClipboardCardCodeText {
+            objectName: "clipboardCardCode"
+            anchors.fill: parent
+            visible: !thumbnail.hasImage && card.isCode
+            store: card.isCode ? card.store : null
+            itemKey: card.isCode ? card.viewModel.keyOf(card.clipId) : ""
+            maximumLineCount: 7
         }
         Column {
             anchors.centerIn: parent

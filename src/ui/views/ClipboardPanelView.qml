@@ -18,6 +18,7 @@ Item {
     ClipboardPanelViewModel {
         id: viewModel
         store: view.store
+        isActive: view.visible
         // The island closes once a second click (a preview) can no longer follow the copy.
         onCopied: dismissAfterCopy.restart()
         onWillOpenPreview: dismissAfterCopy.stop()
@@ -110,6 +111,14 @@ Item {
         highlightFollowsCurrentItem: false
         currentIndex: -1
 
+        // The cards on screen and the scrolling, for the store's card work.
+        function reportGeometry() {
+            viewModel.reportStripGeometry(strip.contentX, strip.width, view.cardWidth, view.cardWidth + strip.spacing)
+        }
+        onContentXChanged: strip.reportGeometry()
+        onWidthChanged: strip.reportGeometry()
+        onCountChanged: strip.reportGeometry()
+
         delegate: ClipboardItemCardView {
             required property int index
             y: (strip.height - height) / 2
@@ -117,7 +126,7 @@ Item {
             height: view.cardHeight
             store: view.store
             viewModel: viewModel
-            footerText: viewModel.footerText(clipId)
+            footerText: viewModel.footerText(clipId, viewModel.relativeTimeGeneration)
             readonly property string key: viewModel.keyOf(clipId)
             isSelected: viewModel.selectedKey === key
             isCopied: viewModel.copiedKey === key

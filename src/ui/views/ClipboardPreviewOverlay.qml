@@ -49,7 +49,7 @@ Item {
                 }
                 IslandText {
                     width: parent.width
-                    text: overlay.viewModel.previewSubtitle()
+                    text: overlay.viewModel.previewSubtitle
                     elide: Text.ElideRight
                     font: IslandStyle.systemFont(11, Font.Medium)
                     color: IslandStyle.textSecondary
@@ -68,13 +68,118 @@ Item {
             id: body
             anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: actions.top; margins: 10 }
             clip: true
-            ClipboardCardThumbnail {
-                id: image
+            // The image, fitted, zoomed by a double click or a pinch and panned by a drag or the
+            // wheel while zoomed. Its zoom state is its own object; the view only draws it.
+            Item {
+                id: imageArea
+                objectName: "clipboardPreviewImageArea"
                 anchors.fill: parent
-                store: overlay.store
-                itemKey: overlay.viewModel.previewKey
-                showsPreviewPoster: true
-                visible: hasImage
+                visible: image.hasImage
+                clip: true
+
+                ClipboardPreviewZoomState {
+                    id: zoom
+                    objectName: "clipboardPreviewZoom"
+                    allowsZoom: overlay.viewModel.previewAllowsZoom
+                    forcedZoomScale: overlay.viewModel.previewForcedZoomScale
+                    reduceMotion: overlay.reduceMotion
+                    imageSize: Qt.size(image.imageSize.width, image.imageSize.height)
+                    viewportSize: Qt.size(imageArea.width, imageArea.height)
+                    itemKey: overlay.viewModel.previewKey
+                }
+
+                Rectangle { anchors.fill: parent; color: IslandStyle.white(0.03) }
+
+                // The wheel pans only while zoomed; otherwise its events go on as usual.
+                MouseArea {
+                    objectName: "clipboardPreviewWheel"
+                    anchors.fill: parent
+                    acceptedButtons: Qt.NoButton
+                    enabled: zoom.takesWheel
+                    onWheel: function(wheel) { wheel.accepted = zoom.applyWheel(wheel.pixelDelta, wheel.angleDelta) }
+                }
+
+                ClipboardCardThumbnail {
+                    id: image
+                    objectName: "clipboardPreviewImage"
+                    width: imageArea.width
+                    height: imageArea.height
+                    x: zoom.offset.x
+                    y: zoom.offset.y
+                    scale: zoom.displayScale
+                    store: overlay.store
+                    itemKey: overlay.viewModel.previewKey
+                    showsPreviewPoster: true
+                    Behavior on scale {
+                        enabled: zoom.animation !== "none"
+                        IslandNumberAnimation { curve: IslandStyle.spring(0.28, zoom.animation === "zoomIn" ? 0.86 : 0.9) }
+                    }
+                    Behavior on x {
+                        enabled: zoom.animation !== "none"
+                        IslandNumberAnimation { curve: IslandStyle.spring(0.28, 0.9) }
+                    }
+                    Behavior on y {
+                        enabled: zoom.animation !== "none"
+                        IslandNumberAnimation { curve: IslandStyle.spring(0.28, 0.9) }
+                    }
+                }
+
+                TapHandler {
+                    acceptedButtons: Qt.LeftButton
+                    onDoubleTapped: zoom.toggleDoubleTapZoom()
+                }
+                DragHandler {
+                    target: null
+                    enabled: zoom.isInteractive
+                    dragThreshold: 10
+                    onTranslationChanged: zoom.dragChanged(Qt.point(translation.x, translation.y))
+                    onActiveChanged: if (!active) zoom.dragEnded()
+                }
+                PinchHandler {
+                    target: null
+                    enabled: zoom.isInteractive
+                    onActiveScaleChanged: if (active) zoom.pinchChanged(activeScale)
+                    onActiveChanged: if (!active) zoom.pinchEnded()
+                }
+                HoverHandler { id: imageHover }
+                IslandToolTip {
+                    visible: imageHover.hovered && zoom.toolTipText.length > 0 && !zoom.isZoomed
+                    text: zoom.toolTipText
+                }
+
+                // Reset chip.
+                Rectangle {
+                    objectName: "clipboardPreviewResetChip"
+                    anchors { right: parent.right; bottom: parent.bottom; margins: 10 }
+                    visible: zoom.showsResetChip
+                    width: resetRow.implicitWidth + 20
+                    height: 28
+                    radius: height / 2
+                    color: IslandStyle.black(0.55)
+                    border.color: IslandStyle.white(0.12)
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "Reset"
+                    Row {
+                        id: resetRow
+                        anchors.centerIn: parent
+                        spacing: 5
+                        IslandSymbol {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 13; height: 13; pointSize: 11
+                            name: "arrow.down.right.and.arrow.up.left"
+                            color: IslandStyle.white(0.9)
+                        }
+                        IslandText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "Reset"
+                            font: IslandStyle.systemFont(11, Font.DemiBold)
+                            color: IslandStyle.white(0.9)
+                        }
+                    }
+                    HoverHandler { id: resetHover }
+                    IslandToolTip { visible: resetHover.hovered; text: "Reset zoom" }
+                    TapHandler { onTapped: zoom.resetZoom(true) }
+                }
             }
             Flickable {
                 id: textScroll

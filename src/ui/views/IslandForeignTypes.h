@@ -5,6 +5,7 @@
 #include "features/calendar/CalendarLiveEvent.h"
 #include "features/calendar/CalendarPermissionStatus.h"
 #include "features/clipboard/panel/ClipboardPanelViewModel.h"
+#include "features/clipboard/panel/ClipboardPreviewZoomState.h"
 #include "features/clipboard/store/ClipboardListModel.h"
 #include "features/clipboard/store/ClipboardStore.h"
 #include "features/live/CalendarEventColumnState.h"
@@ -133,6 +134,13 @@ struct IslandClipboardPanelViewModelForeign {
     Q_GADGET
     QML_FOREIGN(ClipboardPanelViewModel)
     QML_NAMED_ELEMENT(ClipboardPanelViewModel)
+};
+
+// The preview image's zoom and pan: made by the preview, one per image.
+struct IslandClipboardPreviewZoomStateForeign {
+    Q_GADGET
+    QML_FOREIGN(ClipboardPreviewZoomState)
+    QML_NAMED_ELEMENT(ClipboardPreviewZoomState)
 };
 
 struct LiveActivityStoreForeign {

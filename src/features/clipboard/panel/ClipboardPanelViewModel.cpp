@@ -2,19 +2,84 @@
 
 #include "features/clipboard/store/ClipboardCardFooterPresentation.h"
 #include "features/clipboard/store/ClipboardListEmptyState.h"
+#include "features/clipboard/store/ClipboardPreviewZoomPolicy.h"
 #include "features/clipboard/store/ClipboardStore.h"
+#include "features/clipboard/store/ClipboardStripViewport.h"
+#include "platform/linux/QtScheduler.h"
+
+#include <cmath>
 
 ClipboardPanelViewModel::ClipboardPanelViewModel(QObject* parent)
     : QObject(parent)
 {
+    connect(this, &ClipboardPanelViewModel::previewChanged, this, &ClipboardPanelViewModel::previewSubtitleChanged);
+}
+
+ClipboardPanelViewModel::~ClipboardPanelViewModel()
+{
+    if (m_scrollIdle.isActive() && m_store)
+        m_store->endClipboardScrolling();
+}
+
+void ClipboardPanelViewModel::setScheduler(Scheduler* scheduler)
+{
+    if (m_scheduler == scheduler)
+        return;
+    m_relativeTimeTick.cancel();
+    m_scheduler = scheduler;
+    updateRelativeTimeTick();
+}
+
+Scheduler& ClipboardPanelViewModel::scheduler() const
+{
+    return m_scheduler ? *m_scheduler : static_cast<Scheduler&>(QtScheduler::shared());
+}
+
+void ClipboardPanelViewModel::setActive(bool active)
+{
+    if (m_isActive == active)
+        return;
+    m_isActive = active;
+    emit isActiveChanged();
+    updateRelativeTimeTick();
+}
+
+void ClipboardPanelViewModel::updateRelativeTimeTick()
+{
+    if (!m_isActive || !m_store) {
+        m_relativeTimeTick.cancel();
+        return;
+    }
+    if (m_relativeTimeTick.isActive())
+        return;
+    // Coming on screen words the ages against now at once, then once a tick.
+    refreshRelativeTimes();
+    m_relativeTimeTick = scheduler().every(relativeTimeRefreshSeconds, this, [this] { refreshRelativeTimes(); });
+}
+
+void ClipboardPanelViewModel::refreshRelativeTimes()
+{
+    if (!m_store)
+        return;
+    m_store->refreshVisibleRelativeTimes();
+    ++m_relativeTimeGeneration;
+    emit relativeTimesChanged();
+    if (isPreviewOpen())
+        emit previewSubtitleChanged();
 }
 
 void ClipboardPanelViewModel::setStore(ClipboardStore* store)
 {
     if (m_store == store)
         return;
-    if (m_store)
+    if (m_store) {
         disconnect(m_store, nullptr, this, nullptr);
+        if (m_scrollIdle.isActive())
+            m_store->endClipboardScrolling();
+    }
+    m_scrollIdle.cancel();
+    m_lastContentX.reset();
+    m_reportedViewport.clear();
     m_store = store;
     if (store) {
         connect(store, &ClipboardStore::itemsRevisionChanged, this, &ClipboardPanelViewModel::listChanged);
@@ -30,6 +95,8 @@ void ClipboardPanelViewModel::setStore(ClipboardStore* store)
                 emit previewChanged();
         });
     }
+    m_relativeTimeTick.cancel();
+    updateRelativeTimeTick();
     emit storeChanged();
     emit cardFlagsChanged();
     emit listChanged();
@@ -138,6 +205,18 @@ bool ClipboardPanelViewModel::previewIsPinned() const
     return current && current->isPinned;
 }
 
+bool ClipboardPanelViewModel::previewAllowsZoom() const
+{
+    return isPreviewOpen() && ClipboardPreviewZoomPolicy::supportsZoom(*m_store->previewOverlayItem());
+}
+
+double ClipboardPanelViewModel::previewForcedZoomScale() const
+{
+    if (!isPreviewOpen() || !m_store->isRegressionEnabled())
+        return 0;
+    return m_store->regressionPreviewZoomScale().value_or(0);
+}
+
 void ClipboardPanelViewModel::select(const QUuid& id)
 {
     if (!m_store)
@@ -211,7 +290,7 @@ void ClipboardPanelViewModel::moveSelection(int delta)
     m_store->moveSelection(delta, false);
 }
 
-QString ClipboardPanelViewModel::footerText(const QUuid& id)
+QString ClipboardPanelViewModel::footerText(const QUuid& id, int)
 {
     if (!m_store)
         return QString();
@@ -219,15 +298,10 @@ QString ClipboardPanelViewModel::footerText(const QUuid& id)
     if (!item)
         return QString();
     const ClipboardCardFooterPresentation footer = ClipboardCardFooterPresentation::make(*item, std::nullopt, m_store->relativeTimeReference());
-    QStringList parts;
-    if (footer.filenameLabel)
-        parts.append(boundedTitle(*footer.filenameLabel));
-    parts.append(footer.contentTypeLabel);
-    parts.append(footer.relativeTimeLabel);
-    return parts.join(QStringLiteral(" \u00B7 "));
+    return ClipboardCardFooterFormatter::line(footer, titleLimit);
 }
 
-QString ClipboardPanelViewModel::previewSubtitle()
+QString ClipboardPanelViewModel::previewSubtitle() const
 {
     if (!isPreviewOpen())
         return QString();
@@ -243,6 +317,34 @@ void ClipboardPanelViewModel::setSearchQuery(const QString& query)
     const QString bounded = query.left(searchQueryLimit);
     if (bounded != m_store->searchQuery())
         m_store->setSearchQuery(bounded);
+}
+
+void ClipboardPanelViewModel::reportStripGeometry(double contentX, double width, double cardWidth, double pitch)
+{
+    if (!m_store)
+        return;
+    const qsizetype count = m_store->filteredCount();
+    QSet<QUuid> ids;
+    if (const auto range = ClipboardStripViewport::visibleRange(contentX, width, cardWidth, pitch, 0, count)) {
+        for (qsizetype i = range->first; i <= range->second; ++i) {
+            if (const ClipboardCatalogEntry* entry = m_store->filteredEntryAt(i))
+                ids.insert(entry->id);
+        }
+    }
+    if (ids != m_reportedViewport) {
+        m_reportedViewport = ids;
+        m_store->replaceClipboardScrollViewport(ids);
+    }
+
+    const bool moved = m_lastContentX && std::abs(contentX - *m_lastContentX) > scrollMovementThreshold;
+    m_lastContentX = contentX;
+    if (!moved || isPreviewOpen() || m_store->isProgrammaticSelectionScroll())
+        return;
+    m_store->beginClipboardScrolling();
+    m_scrollIdle = scheduler().after(scrollIdleSeconds, this, [this] {
+        if (m_store)
+            m_store->endClipboardScrolling();
+    });
 }
 
 void ClipboardPanelViewModel::deletePreviewedItem()

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "features/clipboard/store/ClipboardStore.h"
+#include "platform/Scheduler.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -31,6 +33,17 @@ class ClipboardPanelViewModel : public QObject {
     Q_PROPERTY(QString previewText READ previewText NOTIFY previewChanged)
     Q_PROPERTY(bool previewIsCode READ previewIsCode NOTIFY previewChanged)
     Q_PROPERTY(bool previewIsPinned READ previewIsPinned NOTIFY previewChanged)
+    // The previewed image zooms and pans (images, and files that are not playable media).
+    Q_PROPERTY(bool previewAllowsZoom READ previewAllowsZoom NOTIFY previewChanged)
+    // The regression channel's forced zoom of the preview, read only while the channel is on;
+    // 0: none.
+    Q_PROPERTY(double previewForcedZoomScale READ previewForcedZoomScale NOTIFY previewChanged)
+    Q_PROPERTY(QString previewSubtitle READ previewSubtitle NOTIFY previewSubtitleChanged)
+    // The tab is on screen: only then do the cards' ages follow the time.
+    Q_PROPERTY(bool isActive READ isActive WRITE setActive NOTIFY isActiveChanged)
+    // Grows each time the ages are worded again; card footers pass it to footerText so their
+    // bindings follow.
+    Q_PROPERTY(int relativeTimeGeneration READ relativeTimeGeneration NOTIFY relativeTimesChanged)
 
 public:
     // The preview body shows at most this much text, cut at a line end.
@@ -39,11 +52,25 @@ public:
     static constexpr qsizetype titleLimit = 4096;
     // A pasted search query is cut to this.
     static constexpr qsizetype searchQueryLimit = 512;
+    // While the tab is on screen, the ages ("3 minutes ago") are worded again this often.
+    static constexpr double relativeTimeRefreshSeconds = 60;
+    // The strip counts as scrolling until it has been still this long.
+    static constexpr double scrollIdleSeconds = 0.18;
+    // Smaller moves of the strip are no scrolling.
+    static constexpr double scrollMovementThreshold = 0.5;
 
     explicit ClipboardPanelViewModel(QObject* parent = nullptr);
+    // A scroll still running ends with the tab, so the store's card work does not stay held back.
+    ~ClipboardPanelViewModel() override;
 
     ClipboardStore* store() const { return m_store; }
     void setStore(ClipboardStore* store);
+    // The scheduler of the tab's repeating steps: the GUI thread's by default; tests hand in
+    // virtual time.
+    void setScheduler(Scheduler* scheduler);
+    bool isActive() const { return m_isActive; }
+    void setActive(bool active);
+    int relativeTimeGeneration() const { return m_relativeTimeGeneration; }
 
     // The selected, copied and deleting clips as keys (keyOf) the cards compare theirs with.
     QString selectedKey() const;
@@ -66,6 +93,8 @@ public:
     QString previewText() const;
     bool previewIsCode() const;
     bool previewIsPinned() const;
+    bool previewAllowsZoom() const;
+    double previewForcedZoomScale() const;
 
     // Selects the clip and writes it back to the clipboard with its full content; `copied` follows
     // only when it was written.
@@ -89,12 +118,19 @@ public:
     // Arrow keys that reach the tab; ignored while a preview is open.
     Q_INVOKABLE void moveSelection(int delta);
     // A card's footer line: its type and its age ("PDF · 3 minutes ago"); the file name leads for
-    // files.
-    Q_INVOKABLE QString footerText(const QUuid& id);
+    // files. `relativeTimeGeneration` is only there so that a binding reads it and follows the
+    // tick.
+    Q_INVOKABLE QString footerText(const QUuid& id, int relativeTimeGeneration = 0);
     // The preview header's subtitle: the type and the age.
-    Q_INVOKABLE QString previewSubtitle();
+    QString previewSubtitle() const;
     // The search query as typed, cut to a bound before it reaches the store.
     Q_INVOKABLE void setSearchQuery(const QString& query);
+    // The strip's geometry after it moved or changed: the cards at least 45 % inside the visible
+    // span are reported to the store when they changed, and a move by the user (not a
+    // programmatic selection scroll, not under the preview) counts as scrolling until the strip
+    // has been still for scrollIdleSeconds. `pitch` is a card's width plus the spacing; card 0
+    // starts at content x 0.
+    Q_INVOKABLE void reportStripGeometry(double contentX, double width, double cardWidth, double pitch);
 
     // Cut to a bound and kept as written (the view draws it as plain text).
     static QString boundedTitle(const QString& title);
@@ -108,11 +144,26 @@ signals:
     void cardFlagsChanged();
     void undoChanged();
     void previewChanged();
+    void previewSubtitleChanged();
+    void isActiveChanged();
+    void relativeTimesChanged();
     // A clip was written to the clipboard from this tab.
     void copied(const QUuid& id);
     // The preview is about to open (the island should not close under it).
     void willOpenPreview();
 
 private:
+    Scheduler& scheduler() const;
+    // Starts or stops the age tick to match isActive and the store.
+    void updateRelativeTimeTick();
+    void refreshRelativeTimes();
+
     QPointer<ClipboardStore> m_store;
+    Scheduler* m_scheduler = nullptr;
+    bool m_isActive = false;
+    int m_relativeTimeGeneration = 0;
+    ScheduledTask m_relativeTimeTick;
+    std::optional<double> m_lastContentX;
+    QSet<QUuid> m_reportedViewport;
+    ScheduledTask m_scrollIdle;
 };

@@ -1,7 +1,9 @@
 #include "ClipboardBasicCardPreviewRenderer.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMimeDatabase>
+#include <QScreen>
 #include <algorithm>
 #include <cmath>
 
@@ -58,7 +60,56 @@ QImage ClipboardBasicCardPreviewRenderer::bestEffortImage(const ClipboardItem& i
 
 bool ClipboardBasicCardPreviewRenderer::shouldUpgrade(const ClipboardItem& item, const QImage& current) const
 {
-    Q_UNUSED(item);
-    Q_UNUSED(current);
-    return false;
+    return m_files && isMissingOrIconLike(current) && fileImageKind(item).has_value();
+}
+
+const QStringList& ClipboardBasicCardPreviewRenderer::videoExtensions()
+{
+    static const QStringList extensions{QStringLiteral("mov"), QStringLiteral("mp4"), QStringLiteral("m4v"), QStringLiteral("mkv"),
+                                        QStringLiteral("webm"), QStringLiteral("avi"), QStringLiteral("mpg"), QStringLiteral("mpeg"),
+                                        QStringLiteral("ogv")};
+    return extensions;
+}
+
+std::optional<FileThumbnailRenderer::Kind> ClipboardBasicCardPreviewRenderer::fileImageKind(const ClipboardItem& item)
+{
+    if (item.kind != ClipboardItem::Kind::File || !item.fileURL || !item.fileURL->isLocalFile())
+        return std::nullopt;
+    const QString suffix = QFileInfo(item.fileURL->toLocalFile()).suffix().toLower();
+    if (suffix == QLatin1String("pdf"))
+        return FileThumbnailRenderer::Kind::PdfPage;
+    if (videoExtensions().contains(suffix))
+        return FileThumbnailRenderer::Kind::VideoFrame;
+    return std::nullopt;
+}
+
+bool ClipboardBasicCardPreviewRenderer::isMissingOrIconLike(const QImage& image)
+{
+    return image.isNull() || (!isVisuallyNonSquare(image) && std::max(image.width(), image.height()) <= maximumIconPixelSize);
+}
+
+QSize ClipboardBasicCardPreviewRenderer::renderPixelBox(const ClipboardCardMetrics& metrics, double backingScale)
+{
+    const double scale = std::isfinite(backingScale) && backingScale > 0 ? std::min(backingScale, 4.0) : 2.0;
+    const double side = std::clamp(std::max(metrics.cardWidth, metrics.cardHeight), 1.0, 1024.0);
+    const int pixels = int(std::ceil(side * scale));
+    return QSize(pixels, pixels);
+}
+
+double ClipboardBasicCardPreviewRenderer::primaryScreenScale()
+{
+    const QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
+    return screen ? screen->devicePixelRatio() : 2.0;
+}
+
+QFuture<QImage> ClipboardBasicCardPreviewRenderer::resolveHighQuality(const ClipboardItem& item, const ClipboardCardMetrics& metrics)
+{
+    const std::optional<FileThumbnailRenderer::Kind> kind = fileImageKind(item);
+    if (!m_files || !kind)
+        return QtFuture::makeReadyFuture(QImage());
+    // Only regular local files; the helper checks again when it opens one.
+    const QFileInfo info(item.fileURL->toLocalFile());
+    if (!info.isFile())
+        return QtFuture::makeReadyFuture(QImage());
+    return m_files->render(info.absoluteFilePath(), *kind, renderPixelBox(metrics, primaryScreenScale()));
 }

@@ -2,14 +2,20 @@
 
 #include "ClipboardCardPreviewCache.h"
 #include "ClipboardCardPreviewRenderer.h"
+#include "platform/FileThumbnailRenderer.h"
 
-// A renderer that only knows what needs no rendering: a clip's stored thumbnail as its
-// best-effort image and whether its file is playable media. It makes no poster frames and asks
-// for no upgrades; the card views bring the full renderer.
+#include <optional>
+
+// A clip's stored thumbnail as its best-effort image, whether its file is playable media, and,
+// given a file renderer, the first page of a PDF file and the first frame of a video file as the
+// card's better image (upgrading a card that has no image or only a type icon). It makes no
+// poster frames.
 class ClipboardBasicCardPreviewRenderer final : public ClipboardCardPreviewRenderer {
 public:
-    explicit ClipboardBasicCardPreviewRenderer(ClipboardCardPreviewCache& previews)
+    // `files`: where PDF pages and video frames are made (none: no such images).
+    explicit ClipboardBasicCardPreviewRenderer(ClipboardCardPreviewCache& previews, FileThumbnailRenderer* files = nullptr)
         : m_previews(previews)
+        , m_files(files)
     {
     }
 
@@ -19,6 +25,21 @@ public:
     bool prefersInteractivePreview(const ClipboardItem& item) const override;
     QImage bestEffortImage(const ClipboardItem& item, const ClipboardCardMetrics& metrics) override;
     bool shouldUpgrade(const ClipboardItem& item, const QImage& current) const override;
+    QFuture<QImage> resolveHighQuality(const ClipboardItem& item, const ClipboardCardMetrics& metrics) override;
+
+    // What the file renderer can picture for the clip: a local PDF or video file, by its name.
+    static std::optional<FileThumbnailRenderer::Kind> fileImageKind(const ClipboardItem& item);
+    // Lower-cased file extensions of videos.
+    static const QStringList& videoExtensions();
+    // Type icons stored at capture are 380 pixels square.
+    static constexpr int maximumIconPixelSize = 512;
+    // No image, or one that looks like a type icon (square within 8 % and at most
+    // maximumIconPixelSize pixels).
+    static bool isMissingOrIconLike(const QImage& image);
+    // The pixel box a card's better image is made for: the card's longest side at the primary
+    // screen's device pixel ratio (2 without a screen).
+    static QSize renderPixelBox(const ClipboardCardMetrics& metrics, double backingScale);
+    static double primaryScreenScale();
 
     // Lower-cased file extensions of playable media.
     static const QStringList& mediaExtensions();
@@ -27,4 +48,5 @@ public:
 
 private:
     ClipboardCardPreviewCache& m_previews;
+    FileThumbnailRenderer* m_files = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "ClipboardBasicPresentationCache.h"
 
 #include "ClipboardCardBadgePolicy.h"
+#include "core/FutureWatch.h"
 
 #include <algorithm>
 
@@ -15,20 +16,28 @@ void ClipboardBasicPresentationCache::remove(const QUuid& itemID)
 {
     if (m_presentations.remove(itemID))
         m_order.removeAll(itemID);
+    m_pendingUpgrades.remove(itemID);
+    m_upgradedIDs.remove(itemID);
 }
 
 void ClipboardBasicPresentationCache::clear()
 {
     m_presentations.clear();
     m_order.clear();
+    m_pendingUpgrades.clear();
+    m_upgradedIDs.clear();
 }
 
 void ClipboardBasicPresentationCache::touch(const QUuid& itemID)
 {
     m_order.removeAll(itemID);
     m_order.append(itemID);
-    while (m_order.size() > capacity)
-        m_presentations.remove(m_order.takeFirst());
+    while (m_order.size() > capacity) {
+        const QUuid evicted = m_order.takeFirst();
+        m_presentations.remove(evicted);
+        m_pendingUpgrades.remove(evicted);
+        m_upgradedIDs.remove(evicted);
+    }
 }
 
 ClipboardCardPresentation ClipboardBasicPresentationCache::presentation(
@@ -89,16 +98,38 @@ bool ClipboardBasicPresentationCache::updateItemPreservingThumbnail(const Clipbo
 void ClipboardBasicPresentationCache::scheduleThumbnailUpgradeIfNeeded(
     const ClipboardItem& item, const ClipboardCardMetrics& metrics, bool isScrolling, ThumbnailUpdateHandler onUpdate)
 {
-    // No better rendering exists here; the card keeps its best-effort image.
-    Q_UNUSED(item);
-    Q_UNUSED(metrics);
-    Q_UNUSED(isScrolling);
-    Q_UNUSED(onUpdate);
+    if (isScrolling)
+        return;
+    const auto found = m_presentations.constFind(item.id);
+    if (found == m_presentations.cend() || m_pendingUpgrades.contains(item.id) || m_upgradedIDs.contains(item.id))
+        return;
+    if (!m_renderer.shouldUpgrade(item, found->thumbnail))
+        return;
+    const QUuid id = item.id;
+    const quint64 token = ++m_nextUpgradeToken;
+    m_pendingUpgrades.insert(id, token);
+    FutureWatch::whenFinished(
+        m_upgradeContext.get(), m_renderer.resolveHighQuality(item, metrics),
+        [this, id, token, onUpdate = std::move(onUpdate)](const QImage& image) {
+            if (m_pendingUpgrades.value(id) != token)
+                return; // cancelled, or the clip left the cache
+            m_pendingUpgrades.remove(id);
+            m_upgradedIDs.insert(id);
+            if (!image.isNull() && updateThumbnail(id, image) && onUpdate)
+                onUpdate(id, image);
+        },
+        [this, id, token] {
+            if (m_pendingUpgrades.value(id) == token)
+                m_pendingUpgrades.remove(id);
+        });
 }
 
-void ClipboardBasicPresentationCache::cancelUpgrades(const QSet<QUuid>& keeping) { Q_UNUSED(keeping); }
+void ClipboardBasicPresentationCache::cancelUpgrades(const QSet<QUuid>& keeping)
+{
+    m_pendingUpgrades.removeIf([&keeping](const auto& entry) { return !keeping.contains(entry.key()); });
+}
 
-void ClipboardBasicPresentationCache::cancelPendingUpgrades() { }
+void ClipboardBasicPresentationCache::cancelPendingUpgrades() { m_pendingUpgrades.clear(); }
 
 void ClipboardBasicPresentationCache::pruneToVisibleWindow(
     const QList<QUuid>& itemIDs, qsizetype centerIndex, qsizetype buffer, const QSet<QUuid>& alwaysKeep)

@@ -6,10 +6,13 @@
 
 #include <QHash>
 #include <QList>
+#include <QObject>
+#include <QSet>
+#include <memory>
 
-// A presentation cache without rendering of its own: presentations carry the clip, its label,
-// its reference date and the renderer's best-effort image; upgrades are never started. It keeps
-// the store's card work complete until the card views bring the full cache.
+// The card presentations: the clip, its label, its reference date and the renderer's best-effort
+// image. An upgrade asks the renderer for its better image once per clip (a failure is not
+// retried); it lands only while its clip is still cached and the upgrade was not cancelled.
 class ClipboardBasicPresentationCache final : public ClipboardPresentationCache {
 public:
     ClipboardBasicPresentationCache(ClipboardCardPreviewRenderer& renderer, ClipboardCardPreviewCache& previews);
@@ -32,6 +35,7 @@ public:
     void refreshRelativeTimes(const QHash<QUuid, qsizetype>& indexByID, const QDateTime& referenceDate) override;
 
     QList<QUuid> cachedIDs() const { return m_order; }
+    bool hasPendingUpgrade(const QUuid& itemID) const { return m_pendingUpgrades.contains(itemID); }
 
 private:
     void touch(const QUuid& itemID);
@@ -40,4 +44,11 @@ private:
     ClipboardCardPreviewCache& m_previews;
     QHash<QUuid, ClipboardCardPresentation> m_presentations;
     QList<QUuid> m_order; // least to most recently used
+    // The running upgrade of each clip, by its token; a landing result whose token is no longer
+    // there is dropped.
+    QHash<QUuid, quint64> m_pendingUpgrades;
+    QSet<QUuid> m_upgradedIDs;
+    quint64 m_nextUpgradeToken = 0;
+    // Owns the continuations of running upgrades: they go with the cache.
+    std::unique_ptr<QObject> m_upgradeContext = std::make_unique<QObject>();
 };

@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QStringList>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -123,4 +125,22 @@ ClipboardCardFooterPresentation ClipboardCardFooterPresentation::make(
     footer.relativeTimeLabel = ClipboardRelativeTimeFormatter::label(item.createdAt, now);
     footer.quickCopyLabel = quickCopyLabel;
     return footer;
+}
+
+QString ClipboardCardFooterFormatter::line(const ClipboardCardFooterPresentation& footer, qsizetype nameLimit)
+{
+    QStringList parts;
+    if (footer.filenameLabel) {
+        QString name = footer.filenameLabel->left(std::max<qsizetype>(0, nameLimit));
+        for (QChar& c : name) {
+            if (c.category() == QChar::Other_Control)
+                c = QLatin1Char(' ');
+        }
+        parts.append(name);
+    }
+    if (!footer.contentTypeLabel.isEmpty())
+        parts.append(footer.contentTypeLabel);
+    if (!footer.relativeTimeLabel.isEmpty())
+        parts.append(footer.relativeTimeLabel);
+    return parts.join(QStringLiteral(" \u00B7 "));
 }

@@ -45,3 +45,9 @@ struct ClipboardCardFooterPresentation {
     static ClipboardCardFooterPresentation make(
         const ClipboardItem& item, const std::optional<QString>& quickCopyLabel, const QDateTime& now);
 };
+
+// The footer as one line, "name · TYPE · age": the file name (files only) cut to `nameLimit`
+// characters with control characters shown as spaces, the type and the age.
+struct ClipboardCardFooterFormatter {
+    static QString line(const ClipboardCardFooterPresentation& footer, qsizetype nameLimit = 4096);
+};

@@ -28,4 +28,12 @@ public:
     virtual QImage bestEffortImage(const ClipboardItem& item, const ClipboardCardMetrics& metrics) = 0;
     // The card's current image (null: none) should be replaced by a better rendering.
     virtual bool shouldUpgrade(const ClipboardItem& item, const QImage& current) const = 0;
+    // That better rendering (a PDF's first page, a video's first frame), made away from the GUI
+    // thread; a null image when none can be made. The default makes none.
+    virtual QFuture<QImage> resolveHighQuality(const ClipboardItem& item, const ClipboardCardMetrics& metrics)
+    {
+        Q_UNUSED(item);
+        Q_UNUSED(metrics);
+        return QtFuture::makeReadyFuture(QImage());
+    }
 };

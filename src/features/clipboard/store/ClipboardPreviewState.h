@@ -35,7 +35,14 @@ public:
     QImage posterImage() const { return m_posterImage; }
     void setPosterImage(const QImage& image) { m_posterImage = image; }
     std::optional<double> regressionZoomScale() const { return m_regressionZoomScale; }
-    void setRegressionZoomScale(std::optional<double> scale) { m_regressionZoomScale = scale; }
+    // Announced when it changes, so an open preview follows it.
+    void setRegressionZoomScale(std::optional<double> scale)
+    {
+        if (m_regressionZoomScale == scale)
+            return;
+        m_regressionZoomScale = scale;
+        emit presentationDidChange();
+    }
 
     // Shows `item` with `poster` until its content is drawn; the clip kept from an earlier close
     // goes. Announced.

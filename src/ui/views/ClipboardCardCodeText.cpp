@@ -1,0 +1,164 @@
+#include "ClipboardCardCodeText.h"
+
+#include "features/clipboard/ClipboardHighlightService.h"
+#include "ui/components/IslandFonts.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextCharFormat>
+#include <QTextOption>
+#include <algorithm>
+
+ClipboardCardCodeText::ClipboardCardCodeText(QQuickItem* parent)
+    : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+    setAcceptedMouseButtons(Qt::NoButton);
+    setAcceptHoverEvents(false);
+}
+
+void ClipboardCardCodeText::setStore(ClipboardStore* store)
+{
+    if (m_store == store)
+        return;
+    m_store = store;
+    emit storeChanged();
+    reload();
+}
+
+void ClipboardCardCodeText::setItemKey(const QString& key)
+{
+    const QUuid id = QUuid::fromString(key);
+    if (id == m_itemID)
+        return;
+    m_itemID = id;
+    emit itemKeyChanged();
+    reload();
+}
+
+void ClipboardCardCodeText::setMaximumLineCount(int count)
+{
+    count = std::max(1, count);
+    if (m_maximumLineCount == count)
+        return;
+    m_maximumLineCount = count;
+    emit maximumLineCountChanged();
+    update();
+}
+
+void ClipboardCardCodeText::setFontSize(double size)
+{
+    if (!(size > 0) || m_fontSize == size)
+        return;
+    m_fontSize = size;
+    emit fontSizeChanged();
+    update();
+}
+
+void ClipboardCardCodeText::setHighlightService(ClipboardHighlightService* service)
+{
+    if (m_service == service)
+        return;
+    m_service = service;
+    reload();
+}
+
+ClipboardHighlightService& ClipboardCardCodeText::service() const
+{
+    return m_service ? *m_service : ClipboardHighlightService::shared();
+}
+
+void ClipboardCardCodeText::reload()
+{
+    const quint64 generation = ++m_requestGeneration;
+    std::optional<ClipboardItem> item;
+    if (m_store && !m_itemID.isNull())
+        item = m_store->resolvedItem(m_itemID);
+    if (!item) {
+        show({}, false);
+        return;
+    }
+    // The card shows the clip's leading characters, the part the service highlights.
+    const QString text = ClipboardHighlightService::leadingCharacters(
+        item->preview.value_or(item->title), ClipboardHighlightService::maxHighlightedCharacters);
+    show(ClipboardHighlightService::plainMonospacedPreview(text), false);
+    if (item->previewStyle != ClipboardItem::PreviewStyle::Code || text.isEmpty())
+        return;
+    // At once when the runs are cached; otherwise when the engine has made them.
+    service().highlight(text, item->detectedLanguage.value_or(ClipboardCodeLanguage::Unknown), this,
+                        [this, generation](std::optional<ClipboardHighlightedCode> code) {
+                            if (generation == m_requestGeneration && code)
+                                show(*code, true);
+                        });
+}
+
+void ClipboardCardCodeText::show(const ClipboardHighlightedCode& code, bool highlighted)
+{
+    if (code == m_code && highlighted == m_isHighlighted)
+        return;
+    m_code = code;
+    m_isHighlighted = highlighted;
+    emit codeChanged();
+    update();
+}
+
+QList<QTextLayout::FormatRange> ClipboardCardCodeText::formatRanges(const ClipboardHighlightedCode& code, const QColor& defaultColor)
+{
+    QList<QTextLayout::FormatRange> ranges;
+    const int size = int(code.text.size());
+    ranges.reserve(code.runs.size());
+    for (const ClipboardHighlightedCode::Run& run : code.runs) {
+        const int start = std::clamp(run.start, 0, size);
+        const int end = std::clamp(run.start + std::max(0, run.length), start, size);
+        if (end <= start)
+            continue;
+        QTextCharFormat format;
+        format.setForeground(run.color.value_or(defaultColor));
+        if (run.bold)
+            format.setFontWeight(QFont::Bold);
+        if (run.italic)
+            format.setFontItalic(true);
+        if (run.underline)
+            format.setFontUnderline(true);
+        ranges.append({start, end - start, format});
+    }
+    return ranges;
+}
+
+void ClipboardCardCodeText::paint(QPainter* painter)
+{
+    if (m_code.text.isEmpty() || width() <= 0 || height() <= 0)
+        return;
+    const QFont font = IslandFonts::font(m_fontSize, QFont::Medium, true);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAnywhere);
+    option.setTabStopDistance(QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')) * 4);
+    // Line breaks of any kind end a line; QTextLayout only breaks at the line separator.
+    QString text = m_code.text;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    text.replace(QLatin1Char('\r'), QChar::LineSeparator);
+
+    QTextLayout layout(text, font);
+    layout.setTextOption(option);
+    layout.setFormats(formatRanges(m_code, ClipboardHighlightService::plainTextColor()));
+    layout.beginLayout();
+    double y = 0;
+    int lines = 0;
+    while (lines < m_maximumLineCount) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width());
+        if (lines > 0 && y + line.height() > height())
+            break;
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        ++lines;
+    }
+    layout.endLayout();
+
+    painter->setClipRect(QRectF(0, 0, width(), height()));
+    painter->setPen(ClipboardHighlightService::plainTextColor());
+    for (int i = 0; i < lines; ++i)
+        layout.lineAt(i).draw(painter, QPointF(0, 0));
+}

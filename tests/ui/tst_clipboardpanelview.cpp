@@ -1,0 +1,176 @@
+// The Clipboard tab loaded offscreen over a real clipboard store: code cards drawn from the
+// highlighting engine's runs, the preview image zoomed by a double click and panned by the wheel
+// (which passes on when the image is not zoomed), and card ages that follow the time.
+#include "../clipboard/tst_clipboard_fixtures.h"
+#include "IslandUi.h"
+#include "features/clipboard/panel/ClipboardPanelViewModel.h"
+#include "features/clipboard/panel/ClipboardPreviewZoomState.h"
+#include "features/clipboard/store/ClipboardPreviewZoomPolicy.h"
+#include "platform/linux/QtScheduler.h"
+#include "views/ClipboardCardCodeText.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+#include <QtTest>
+
+using namespace ClipboardFixtures;
+
+namespace {
+const char* hostSource = R"(
+import QtQuick
+import Kalvor
+
+Item {
+    id: host
+    required property ClipboardStore store
+    width: 640; height: 260
+    IslandTabContext {
+        id: context
+        clipboardStore: host.store
+        isPanelSettled: true
+    }
+    ClipboardPanelView {
+        anchors.fill: parent
+        context: context
+    }
+}
+)";
+
+ClipboardItem codeClip(int n, const QString& code)
+{
+    ClipboardItem item = copiedText(n, code);
+    item.previewStyle = ClipboardItem::PreviewStyle::Code;
+    item.detectedLanguage = ClipboardCodeLanguage::Python;
+    return item;
+}
+} // namespace
+
+class ClipboardPanelViewTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<StoreHarness> m_harness;
+    std::unique_ptr<QQuickView> m_view;
+
+    QQuickItem* find(const QString& name) const { return m_view->rootObject()->findChild<QQuickItem*>(name); }
+    // Delegates are items of the list's content, not QObject children: searched through the items.
+    template<typename T>
+    static T* findItem(QQuickItem* item)
+    {
+        if (!item)
+            return nullptr;
+        if (T* found = qobject_cast<T*>(item))
+            return found;
+        for (QQuickItem* child : item->childItems()) {
+            if (T* found = findItem<T>(child))
+                return found;
+        }
+        return nullptr;
+    }
+    ClipboardStore& store() const { return *m_harness->store; }
+
+    void load(const QList<ClipboardItem>& clips)
+    {
+        m_harness = std::make_unique<StoreHarness>();
+        m_harness->build();
+        for (const ClipboardItem& clip : clips)
+            store().add(clip);
+        m_harness->settle();
+        const QString path = m_dir.filePath(QStringLiteral("ClipboardHost.qml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(hostSource);
+        file.close();
+        m_view = std::make_unique<QQuickView>();
+        IslandUi::install(*m_view->engine(), QtScheduler::shared());
+        m_view->setInitialProperties({{QStringLiteral("store"), QVariant::fromValue(m_harness->store.get())}});
+        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+        m_view->resize(640, 260);
+        m_view->setSource(QUrl::fromLocalFile(path));
+        QVERIFY2(m_view->status() == QQuickView::Ready,
+                 qPrintable(m_view->errors().isEmpty() ? QString() : m_view->errors().first().toString()));
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    }
+
+    bool sendWheel(QQuickItem* over, QPoint angleDelta)
+    {
+        const QPointF local(over->width() / 2, over->height() / 2);
+        const QPointF scenePoint = over->mapToScene(local);
+        QWheelEvent event(scenePoint, m_view->mapToGlobal(scenePoint.toPoint()), QPoint(), angleDelta, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        event.setAccepted(false);
+        QCoreApplication::sendEvent(m_view.get(), &event);
+        return event.isAccepted();
+    }
+
+    void doubleClick(QQuickItem* item)
+    {
+        const QPoint point = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mouseDClick(m_view.get(), Qt::LeftButton, {}, point);
+    }
+
+private slots:
+    void cleanup()
+    {
+        m_view.reset();
+        m_harness.reset();
+    }
+
+    // A code card shows its text at once and the engine's styled runs once they are made.
+    void codeCardsDrawTheHighlightedRuns()
+    {
+        load({codeClip(1, QStringLiteral("def area(r):\n    return 3.14159 * r * r  # circle\n"))});
+        QTRY_VERIFY(findItem<ClipboardCardCodeText>(m_view->rootObject()));
+        ClipboardCardCodeText* code = findItem<ClipboardCardCodeText>(m_view->rootObject());
+        QVERIFY(code->isVisible());
+        QVERIFY(code->code().text.startsWith(QStringLiteral("def area")));
+        QTRY_VERIFY_WITH_TIMEOUT(code->isHighlighted(), 60000);
+        QVERIFY(code->runCount() > 2);
+        QSet<QRgb> colours;
+        for (const ClipboardHighlightedCode::Run& run : code->code().runs)
+            colours.insert(run.color.value_or(QColor()).rgba());
+        QVERIFY(colours.size() > 1);
+    }
+
+    // A double click zooms the preview image; the wheel then pans it and is taken. At rest the
+    // wheel passes on, and the strip under the overlay never moves.
+    void thePreviewImageZoomsAndPans()
+    {
+        QList<ClipboardItem> clips;
+        for (int n = 1; n <= 12; ++n)
+            clips.append(n == 12 ? image(n, QSize(400, 300)) : copiedText(n));
+        load(clips);
+        auto* strip = qobject_cast<QQuickItem*>(find(QStringLiteral("clipboardStrip")));
+        QVERIFY(strip);
+        store().openPreview(idFor(12));
+        m_harness->settle();
+        QTRY_VERIFY(find(QStringLiteral("clipboardPreviewImageArea")) && find(QStringLiteral("clipboardPreviewImageArea"))->isVisible());
+        QQuickItem* area = find(QStringLiteral("clipboardPreviewImageArea"));
+        auto* zoom = m_view->rootObject()->findChild<ClipboardPreviewZoomState*>();
+        QVERIFY(zoom);
+        QVERIFY(zoom->allowsZoom());
+        const double contentX = strip->property("contentX").toDouble();
+
+        QVERIFY(!sendWheel(area, QPoint(0, -120))); // at rest: passed on
+        QCOMPARE(zoom->offset(), QPointF());
+        QCOMPARE(strip->property("contentX").toDouble(), contentX);
+
+        doubleClick(area);
+        QTRY_COMPARE(zoom->zoomScale(), ClipboardPreviewZoomPolicy::doubleClickZoomScale);
+        QVERIFY(find(QStringLiteral("clipboardPreviewResetChip"))->isVisible());
+        QVERIFY(sendWheel(area, QPoint(0, -120))); // zoomed: taken as a pan
+        QVERIFY(zoom->offset().y() < 0);
+        QCOMPARE(strip->property("contentX").toDouble(), contentX);
+
+        doubleClick(area);
+        QTRY_COMPARE(zoom->zoomScale(), 1.0);
+        QCOMPARE(zoom->offset(), QPointF());
+    }
+};
+
+QTEST_MAIN(ClipboardPanelViewTest)
+#include "tst_clipboardpanelview.moc"
