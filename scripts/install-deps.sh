@@ -37,10 +37,8 @@ DEBIAN_PACKAGES=(
   # the shell: release signatures, links and mail through the desktop, autostart entries checked,
   # an XEmbed tray for the tray screenshots
   libsodium-dev xdg-utils desktop-file-utils trayer
-  # cover art in TIFF and WebP (the now-playing card, the regression channel's sample cover); the
-  # regression fixture movie is made with
-  # GStreamer (a test pattern as JPEG in a QuickTime file)
-  qt6-image-formats-plugins gstreamer1.0-tools gstreamer1.0-plugins-good
+  # cover art in TIFF and WebP (the now-playing card, the regression channel's sample cover)
+  qt6-image-formats-plugins
   # fast reading of the clipboard history's catalog (header-only)
   rapidjson-dev
   # highlight.js
@@ -50,7 +48,8 @@ DEBIAN_PACKAGES=(
   # settings window tests (desktop switching and closing through the window manager)
   wmctrl
   # the clipboard cards' file pictures (kalvor-thumbnailer): PDF pages through Poppler, H.264
-  # video frames, and the video fixtures its tests make
+  # video frames, and the video fixtures its tests and the regression channel's session test make
+  # (gst-launch-1.0: a test pattern as JPEG in a QuickTime file)
   libpoppler-qt6-dev gstreamer1.0-libav gstreamer1.0-tools
 )
 
