@@ -278,7 +278,8 @@ private slots:
         QQuickItem* loader = find(QStringLiteral("customPickerLoader"));
         QCOMPARE(loader->property("active").toBool(), false);
         // The pills share the row's width once it is laid out.
-        QTRY_VERIFY(find(QStringLiteral("duePresetPill_Custom"))->x() > find(QStringLiteral("duePresetPill_1h"))->x());
+        QTRY_VERIFY(find(QStringLiteral("duePresetPill_Custom"))->x() > find(QStringLiteral("duePresetPill_1h"))->x() + 100);
+        QTRY_VERIFY(find(QStringLiteral("duePresetPill_1h"))->mapToScene(QPointF()).y() > 150);
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centerOf(find(QStringLiteral("duePresetPill_1h"))));
         QTRY_COMPARE(viewModel()->createDuePresetRawValue(), QStringLiteral("1h"));
         QCOMPARE(store().composer().createComposerFocus(), TaskCreateComposerFocus::Notes);
