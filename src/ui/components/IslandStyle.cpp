@@ -72,6 +72,8 @@ QColor IslandStyle::mint() const { return C::mint(); }
 QColor IslandStyle::green() const { return C::green(); }
 QColor IslandStyle::orange() const { return C::orange(); }
 QColor IslandStyle::blue() const { return C::blue(); }
+QColor IslandStyle::red() const { return C::red(); }
+QColor IslandStyle::gray() const { return C::gray(); }
 QColor IslandStyle::dueSoonAccent() const { return QuickTaskUrgencyChromeStyle::dueSoonAccent(); }
 QColor IslandStyle::externalLaunchFill() const { return NotchIslandShellSolidColor::externalLaunchFill(); }
 QColor IslandStyle::externalSettledTopSeal() const { return NotchIslandShellSolidColor::externalSettledTopSeal(); }

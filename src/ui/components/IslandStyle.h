@@ -34,6 +34,8 @@ class IslandStyle : public QObject {
     Q_PROPERTY(QColor green READ green CONSTANT)
     Q_PROPERTY(QColor orange READ orange CONSTANT)
     Q_PROPERTY(QColor blue READ blue CONSTANT)
+    Q_PROPERTY(QColor red READ red CONSTANT)
+    Q_PROPERTY(QColor gray READ gray CONSTANT)
     Q_PROPERTY(QColor dueSoonAccent READ dueSoonAccent CONSTANT)
     Q_PROPERTY(QColor externalLaunchFill READ externalLaunchFill CONSTANT)
     Q_PROPERTY(QColor externalSettledTopSeal READ externalSettledTopSeal CONSTANT)
@@ -61,6 +63,8 @@ public:
     QColor green() const;
     QColor orange() const;
     QColor blue() const;
+    QColor red() const;
+    QColor gray() const;
     QColor dueSoonAccent() const;
     QColor externalLaunchFill() const;
     QColor externalSettledTopSeal() const;

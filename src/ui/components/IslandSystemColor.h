@@ -10,6 +10,9 @@ struct IslandSystemColor {
     static QColor green();
     static QColor orange();
     static QColor blue();
+    // The Delete accent and the dust edge; quiet secondary chrome.
+    static QColor red();
+    static QColor gray();
     static QColor black();
     static QColor white();
     static QColor clear();

@@ -7,7 +7,10 @@
 #include "features/notch/NotchMetricsSettings.h"
 #include "features/notch/NotchPanelModel.h"
 #include "features/notch/NotchPresentationMetrics.h"
+#include "features/tasks/QuickTaskFilePersistence.h"
+#include "features/tasks/QuickTaskStore.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
+#include "platform/fake/VirtualTime.h"
 #include "platform/linux/QtScheduler.h"
 
 #include <QDir>
@@ -16,6 +19,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTemporaryDir>
+#include <QTimeZone>
 #include <QTimer>
 #include <QUuid>
 
@@ -44,6 +49,7 @@ Rectangle {
         controller: null
         model: previewModel
         settings: previewSettings
+        quickTaskStore: previewTasks
         availableUpdateVersion: previewScene.availableVersion
         isUpdateStripDismissed: previewScene.isUpdateStripDismissed
         reduceMotion: previewReduceMotion
@@ -66,6 +72,8 @@ IslandPreviewScene::IslandPreviewScene(QObject* parent)
     m_view->rootContext()->setContextProperty(QStringLiteral("previewModel"), m_model.get());
     m_view->rootContext()->setContextProperty(QStringLiteral("previewSettings"), m_settings.get());
     m_view->rootContext()->setContextProperty(QStringLiteral("previewScene"), this);
+    makeTasks();
+    m_view->rootContext()->setContextProperty(QStringLiteral("previewTasks"), m_tasks.get());
     m_view->rootContext()->setContextProperty(QStringLiteral("previewReduceMotion"), false);
     m_view->setResizeMode(QQuickView::SizeRootObjectToView);
     m_view->resize(sceneWidth, sceneHeight);
@@ -80,6 +88,46 @@ IslandPreviewScene::IslandPreviewScene(QObject* parent)
 }
 
 IslandPreviewScene::~IslandPreviewScene() = default;
+
+void IslandPreviewScene::makeTasks()
+{
+    // A few tasks at a pinned clock (10:00 in Berlin) in a scratch file: open, due soon,
+    // overdue, upcoming, snoozed, completed and archived with notes.
+    const QTimeZone berlin("Europe/Berlin");
+    const QDateTime now = QDateTime(QDate(2026, 3, 11), QTime(10, 0), berlin).toUTC();
+    m_taskFolder = std::make_unique<QTemporaryDir>();
+    m_taskTime = std::make_unique<VirtualTime>(now);
+    m_tasks = std::make_unique<QuickTaskStore>(std::make_shared<QuickTaskFilePersistence>(m_taskFolder->path()), 30, true, *m_taskTime);
+    m_tasks->list().setCalendarOverride(QuickTaskCalendar::make("Europe/Berlin", "en_GB"));
+    QEventLoop loop;
+    for (int i = 0; i < 100 && !m_tasks->list().isLoaded(); ++i) {
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    QuickTaskList& list = m_tasks->list();
+    const auto archived = list.add(QStringLiteral("Return the library books"), QStringLiteral("Three novels and the atlas, desk at the back"),
+                                   std::nullopt, now.addDays(-40));
+    if (archived) {
+        list.toggleCompleted(*archived, now.addDays(-35));
+        list.archiveCompleted(30, now);
+    }
+    if (const auto done = list.add(QStringLiteral("Book the dentist"), std::nullopt, std::nullopt, now.addDays(-2)))
+        list.toggleCompleted(*done, now.addSecs(-5400));
+    list.add(QStringLiteral("Plan the team offsite"), QStringLiteral("Venue shortlist and budget"), now.addDays(2), now.addDays(-1));
+    if (const auto snoozed = list.add(QStringLiteral("Reply to Mira"), std::nullopt, now.addSecs(-600), now.addSecs(-7200)))
+        list.snooze(*snoozed, now.addSecs(1200));
+    list.add(QStringLiteral("Pay the electricity bill"), std::nullopt, now.addSecs(-1800), now.addDays(-3));
+    list.add(QStringLiteral("Send the quarterly report"), QStringLiteral("Attach the figures from Tuesday"), now.addSecs(3000),
+             now.addSecs(-3600));
+}
+
+std::optional<QuickTask> IslandPreviewScene::previewTask(const QString& title) const
+{
+    for (const QuickTask& task : m_tasks->list().tasks())
+        if (task.title == title)
+            return task;
+    return std::nullopt;
+}
 
 void IslandPreviewScene::setReduceMotion(bool reduceMotion)
 {
@@ -111,7 +159,9 @@ QStringList IslandPreviewScene::stateNames()
             QStringLiteral("guide-tip"), QStringLiteral("update-strip"), QStringLiteral("help-sheet"),
             QStringLiteral("dismissing"), QStringLiteral("success-pill"), QStringLiteral("reminder-pill"),
             QStringLiteral("notch-open-live"), QStringLiteral("notch-success-pill"),
-            QStringLiteral("notch-reminder-pill")};
+            QStringLiteral("notch-reminder-pill"), QStringLiteral("tasks-composer"), QStringLiteral("tasks-composer-typing"),
+            QStringLiteral("tasks-composer-notice"), QStringLiteral("tasks-composer-custom"), QStringLiteral("tasks-detail"),
+            QStringLiteral("tasks-detail-snoozed"), QStringLiteral("tasks-detail-completed"), QStringLiteral("tasks-detail-archived")};
 }
 
 void IslandPreviewScene::reset()
@@ -124,6 +174,10 @@ void IslandPreviewScene::reset()
     m_availableVersion.clear();
     m_isUpdateStripDismissed = true;
     emit updateChanged();
+    if (m_tasks) {
+        m_tasks->composer().requestCloseCreate();
+        m_tasks->browser().requestCloseDetail();
+    }
 }
 
 bool IslandPreviewScene::apply(const QString& name, bool reduceMotion)
@@ -165,6 +219,41 @@ bool IslandPreviewScene::apply(const QString& name, bool reduceMotion)
         open(PanelContentMode::forTab(PanelTab::Clipboard));
     } else if (base == QStringLiteral("open-tasks")) {
         open(PanelContentMode::forTab(PanelTab::Tasks));
+    } else if (base.startsWith(QStringLiteral("tasks-composer"))) {
+        open(PanelContentMode::forTab(PanelTab::Tasks));
+        const bool notice = base == QStringLiteral("tasks-composer-notice");
+        QTimer::singleShot(150, this, [this, base, notice] {
+            QuickTaskComposerState& c = m_tasks->composer();
+            c.requestCreateTask(notice ? std::optional(QuickTaskSelectionCaptureNotice::NoSelection) : std::nullopt);
+            if (base == QStringLiteral("tasks-composer-typing") || base == QStringLiteral("tasks-composer-custom"))
+                c.updateCreateTaskDraftTitle(QStringLiteral("Book the venue for Friday"));
+        });
+        if (base == QStringLiteral("tasks-composer-custom")) {
+            QTimer::singleShot(450, this, [this] {
+                QuickTaskComposerState& c = m_tasks->composer();
+                c.requestCreateComposerKeyboardAction(TaskCreateComposerKeyboardAction::FocusDue);
+                c.requestCreateComposerKeyboardAction(TaskCreateComposerKeyboardAction::SelectNextDuePreset);
+                c.requestCreateComposerKeyboardAction(TaskCreateComposerKeyboardAction::FocusCustomDate);
+            });
+        }
+    } else if (base.startsWith(QStringLiteral("tasks-detail"))) {
+        open(PanelContentMode::forTab(PanelTab::Tasks));
+        QString title = QStringLiteral("Send the quarterly report");
+        if (base == QStringLiteral("tasks-detail-snoozed"))
+            title = QStringLiteral("Reply to Mira");
+        else if (base == QStringLiteral("tasks-detail-completed"))
+            title = QStringLiteral("Book the dentist");
+        else if (base == QStringLiteral("tasks-detail-archived"))
+            title = QStringLiteral("Return the library books");
+        if (base == QStringLiteral("tasks-detail-completed") || base == QStringLiteral("tasks-detail-archived"))
+            m_tasks->browser().selectFilter(QuickTaskFilter::Completed);
+        else
+            m_tasks->browser().selectFilter(QuickTaskFilter::Today);
+        if (const auto task = previewTask(title))
+            QTimer::singleShot(300, this, [this, id = task->id] {
+                if (const auto current = m_tasks->list().task(id))
+                    m_tasks->browser().requestOpenDetail(*current);
+            });
     } else if (base == QStringLiteral("open-settings")) {
         open(PanelContentMode::settings());
     } else if (base == QStringLiteral("open-mirror")) {

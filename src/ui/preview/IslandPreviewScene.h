@@ -5,8 +5,13 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class NotchPanelModel;
+class QTemporaryDir;
+class QuickTaskStore;
+class VirtualTime;
+struct QuickTask;
 class QQuickView;
 class SettingsStore;
 struct NotchPresentationMetrics;
@@ -39,11 +44,16 @@ signals:
 
 private:
     void reset();
+    void makeTasks();
+    std::optional<QuickTask> previewTask(const QString& title) const;
 
     std::unique_ptr<class InMemoryKeyValueStore> m_defaults;
     std::unique_ptr<class PermissionsOnboardingDefaults> m_onboarding;
     std::unique_ptr<SettingsStore> m_settings;
     std::unique_ptr<NotchPanelModel> m_model;
+    std::unique_ptr<QTemporaryDir> m_taskFolder;
+    std::unique_ptr<VirtualTime> m_taskTime;
+    std::unique_ptr<QuickTaskStore> m_tasks;
     std::unique_ptr<QQuickView> m_view;
     bool m_hasHardwareNotch = false;
     QString m_availableVersion;

@@ -1,143 +1,323 @@
 import QtQuick
 import Kalvor
 
-// The composer of a new task, as the Tasks tab shows it: title, notes, the due preset and the
-// create and cancel actions. It edits the tab's draft (the view-model's create fields) and hands
-// create and cancel back to the tab.
+// The "NEW TASK" composer of the Tasks tab: the title, the notes, the due preset pills with the
+// custom date and time picker, and "Create Task". Its decisions are its TaskCreateViewState's
+// (focus, keyboard actions, placeholder hold); it edits the tab's draft and hands create, cancel,
+// focus and draft changes back to the tab. The tab builds a fresh composer each time it shows it.
 Item {
     id: composer
     required property TasksPanelViewModel viewModel
+    required property QuickTaskStore store
     property bool isConfirming: false
-    // The composer is on screen: its title field takes the keyboard focus.
-    property bool isShown: true
-    readonly property bool canCreate: viewModel.createTitle.trim().length > 0
+    readonly property TaskCreateViewState viewState: composerState
+    readonly property bool hasCaptureNotice: viewModel.createCaptureNotice.length > 0
 
-    // One due preset, in the pills' order; the chosen one is outlined in mint.
-    component PresetPill: IslandPillButton {
-        id: pill
-        required property TasksPanelViewModel viewModel
-        property string preset: ""
-        readonly property bool isChosen: viewModel.createDuePreset === preset
-        width: Math.max(40, metrics.width + 20)
-        text: preset
-        accent: IslandStyle.mint
-        fillColor: isChosen ? IslandStyle.withOpacity(IslandStyle.mint, 0.22) : IslandStyle.white(0.045)
-        borderColor: isChosen ? IslandStyle.withOpacity(IslandStyle.mint, 0.72) : "transparent"
-        onClicked: viewModel.createDuePreset = preset
-        TextMetrics {
-            id: metrics
-            text: pill.preset
-            font: IslandStyle.font("microSemibold")
+    TaskCreateViewState {
+        id: composerState
+        store: composer.store
+        reduceMotion: composer.viewModel.reduceMotion
+        isConfirming: composer.isConfirming
+        title: composer.viewModel.createTitle
+        notes: composer.viewModel.createNotes
+        duePreset: composer.viewModel.createDuePreset
+        customDueDate: composer.viewModel.createCustomDueDate
+        onTitleChanged: if (composer.viewModel.createTitle !== title) composer.viewModel.createTitle = title
+        onNotesChanged: if (composer.viewModel.createNotes !== notes) composer.viewModel.createNotes = notes
+        onDuePresetChanged: if (composer.viewModel.createDuePreset !== duePreset) composer.viewModel.createDuePreset = duePreset
+        onCustomDueDateChanged: composer.viewModel.createCustomDueDate = customDueDate
+        onCancelRequested: composer.viewModel.resetCreateView()
+        onCreateRequested: composer.viewModel.createTask()
+        onComposerFocusChangeRequested: function(focus) { composer.viewModel.storeComposerFocus(focus) }
+        onDraftChanged: composer.viewModel.syncCreateComposerDraft()
+    }
+    Component.onCompleted: composerState.appear()
+    Component.onDestruction: composerState.disappear()
+
+    // The card: a mint glow from the top leading corner under a prominent jewel surface.
+    Rectangle {
+        anchors.fill: parent
+        radius: 16
+        gradient: Gradient {
+            orientation: Gradient.Vertical
+            GradientStop { position: 0; color: IslandStyle.withOpacity(IslandStyle.mint, 0.07) }
+            GradientStop { position: 1; color: "transparent" }
         }
     }
-
-    enabled: !isConfirming
-
     IslandJewelSurface {
         anchors.fill: parent
-        anchors.bottomMargin: 2
         accent: IslandStyle.mint
+        isProminent: true
+        showsGlow: true
         cornerRadius: 16
     }
-    Column {
+
+    Item {
+        id: card
         anchors.fill: parent
         anchors.margins: 12
-        spacing: 10
+        // While the confirmation shows, the card takes no pointer input.
+        enabled: !composer.isConfirming
 
+        // Header.
         Item {
-            width: parent.width
-            height: 20
-            IslandText {
-                anchors.left: parent.left
+            id: header
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            height: 28
+            Row {
                 anchors.verticalCenter: parent.verticalCenter
-                text: "NEW TASK"
-                font: IslandStyle.trackedFont(11, Font.Bold, 0.95)
-                color: IslandStyle.textSecondary
+                spacing: 8
+                IslandSymbol {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 15
+                    height: 15
+                    name: "square.and.pencil"
+                    pointSize: 13
+                    color: IslandStyle.withOpacity(IslandStyle.mint, 0.9)
+                }
+                IslandText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "NEW TASK"
+                    font: IslandStyle.trackedFont(11, Font.Bold, 0.95)
+                    color: IslandStyle.textSecondary
+                }
             }
-            IslandPillButton {
+            TaskActionButtonLabel {
                 objectName: "composerCancelButton"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                width: 64
-                text: "Cancel"
-                onClicked: composer.viewModel.resetCreateView()
+                fixedWidth: 92
+                height: 28
+                title: "Cancel"
+                systemImage: "xmark"
+                accent: "white"
+                usesHoverLift: false
+                reduceMotion: composer.viewModel.reduceMotion
+                onClicked: composerState.cancel()
             }
         }
-        IslandPlainTextField {
-            id: titleField
-            objectName: "composerTitleField"
-            width: parent.width
-            height: 30
-            style: "title"
-            placeholder: "What needs to be done?"
-            text: composer.viewModel.createTitle
-            isFocused: composer.isShown
-            onTextChanged: {
-                if (text !== composer.viewModel.createTitle) {
-                    composer.viewModel.createTitle = text
-                    composer.viewModel.syncCreateComposerDraft()
+
+        // Fields: in a flickable only with a capture notice (the notice needs the room).
+        Flickable {
+            id: fieldArea
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: header.bottom
+            anchors.topMargin: 6
+            anchors.bottom: createButton.top
+            anchors.bottomMargin: 8
+            contentWidth: width
+            contentHeight: fields.implicitHeight
+            interactive: composer.hasCaptureNotice && contentHeight > height
+            boundsBehavior: contentHeight > height ? Flickable.DragAndOvershootBounds : Flickable.StopAtBounds
+            clip: composer.hasCaptureNotice
+
+            Column {
+                id: fields
+                width: fieldArea.width
+                spacing: 6
+
+                QuickTaskCaptureNoticeBanner {
+                    objectName: "composerCaptureNotice"
+                    width: parent.width
+                    visible: composer.hasCaptureNotice
+                    notice: composer.viewModel.createCaptureNotice
+                    title: composer.viewModel.createCaptureNoticeTitle
+                    message: composer.viewModel.createCaptureNoticeMessage
+                    showsSettingsAction: composer.viewModel.createCaptureNoticeShowsSettingsAction
+                }
+
+                // Title.
+                Item {
+                    width: parent.width
+                    height: 30
+                    TaskCreateInputPlaceholder {
+                        objectName: "composerTitlePlaceholder"
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.top: parent.top
+                        placeholder: "What needs to be done?"
+                        font: IslandStyle.font("title")
+                        opacity: composerState.titlePlaceholderOpacity
+                        Behavior on opacity {
+                            enabled: composerState.titlePlaceholderFadeSeconds > 0
+                            NumberAnimation { duration: composerState.titlePlaceholderFadeSeconds * 1000; easing.type: Easing.OutCubic }
+                        }
+                    }
+                    IslandPlainTextField {
+                        id: titleField
+                        objectName: "composerTitleField"
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.top: parent.top
+                        style: "title"
+                        text: composerState.title
+                        isFocused: composerState.isTitleFocused
+                        onTextChanged: if (text !== composerState.title) composerState.editTitle(text)
+                        onFocusChange: function(focused) { composerState.titleFocusChanged(focused) }
+                        onCommand: function(command) { composerState.titleCommand(command === "moveFocusForward") }
+                        Connections {
+                            target: titleField.editor
+                            // Without the island's key chain (which turns Return into the submit
+                            // action), Return in the title still creates.
+                            function onAccepted() { composerState.submit() }
+                        }
+                    }
+                    Rectangle {
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        height: 1
+                        color: IslandStyle.withOpacity(IslandStyle.mint, composerState.isTitleFocused ? 0.52 : 0.16)
+                    }
+                }
+
+                // Notes.
+                Column {
+                    width: parent.width
+                    spacing: 4
+                    IslandText {
+                        text: "Notes"
+                        font: IslandStyle.font("captionSemibold")
+                        color: IslandStyle.textSecondary
+                    }
+                    Item {
+                        width: parent.width
+                        height: Math.max(28, notesField.implicitHeight) + 12
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 12
+                            antialiasing: true
+                            color: IslandStyle.white(composerState.isNotesFocused ? 0.06 : 0.045)
+                            border.width: 1
+                            border.color: IslandStyle.withOpacity(IslandStyle.mint, composerState.isNotesFocused ? 0.36 : 0.14)
+                        }
+                        TaskCreateInputPlaceholder {
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            anchors.top: parent.top
+                            anchors.margins: 6
+                            anchors.leftMargin: 10
+                            anchors.rightMargin: 10
+                            placeholder: "Add more details"
+                            font: IslandStyle.font("bodyMedium")
+                            opacity: composerState.notes.trim().length === 0 && !composerState.isNotesFocused ? 1 : 0
+                        }
+                        IslandPlainMultilineTextField {
+                            id: notesField
+                            objectName: "composerNotesField"
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            anchors.top: parent.top
+                            anchors.margins: 6
+                            anchors.leftMargin: 10
+                            anchors.rightMargin: 10
+                            maximumNumberOfLines: 2
+                            text: composerState.notes
+                            isFocused: composerState.isNotesFocused
+                            onTextChanged: if (text !== composerState.notes) composerState.editNotes(text)
+                            onFocusChange: function(focused) { composerState.notesFocusChanged(focused) }
+                            onCommand: function(command) { composerState.notesCommand(command === "moveFocusForward") }
+                        }
+                    }
+                }
+
+                Rectangle {
+                    width: parent.width
+                    height: 1
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0; color: "transparent" }
+                        GradientStop { position: 0.5; color: IslandStyle.white(0.12) }
+                        GradientStop { position: 1; color: "transparent" }
+                    }
+                }
+                IslandText {
+                    text: "Due date"
+                    font: IslandStyle.font("captionSemibold")
+                    color: IslandStyle.textSecondary
+                }
+                QuickTaskDuePresetPills {
+                    objectName: "composerDuePresetPills"
+                    width: parent.width
+                    store: composer.store
+                    selection: composerState.duePreset
+                    customDate: composerState.customDueDate
+                    composerFocus: composerState.activeComposerFocus
+                    reduceMotion: composer.viewModel.reduceMotion
+                    onPresetChosen: function(preset) { composerState.choosePreset(preset) }
+                    onCustomDateEdited: function(value) { composerState.editCustomDueDate(value) }
+                    onDateTimeFocusChange: function(focus) { composerState.dateTimeFocusChanged(focus) }
                 }
             }
-            Connections {
-                target: titleField.editor
-                function onAccepted() {
-                    if (composer.canCreate)
-                        composer.viewModel.createTask()
+        }
+
+        // Create Task.
+        Item {
+            id: createButton
+            objectName: "composerCreateButton"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: 34
+            readonly property bool isCreateHovered: createHover.hovered
+            readonly property bool canCreate: composerState.hasValidTitle
+            enabled: canCreate
+            opacity: canCreate ? 1 : 0.55
+            activeFocusOnTab: false
+            Accessible.role: Accessible.Button
+            Accessible.name: "Create Task"
+            Item {
+                anchors.fill: parent
+                transform: Translate { y: IslandStyle.hoverOffset(createButton.isCreateHovered && createButton.canCreate, composer.viewModel.reduceMotion) }
+                IslandJewelSurface {
+                    anchors.fill: parent
+                    accent: IslandStyle.mint
+                    isHovered: createButton.isCreateHovered
+                    isProminent: true
+                    cornerRadius: 13
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 13
+                    antialiasing: true
+                    color: IslandStyle.withOpacity(IslandStyle.mint, createButton.isCreateHovered ? 0.24 : 0.16)
+                    border.width: 1
+                    border.color: IslandStyle.withOpacity(IslandStyle.mint, createButton.isCreateHovered ? 0.5 : 0.34)
+                }
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 8
+                    IslandSymbol {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 13
+                        height: 13
+                        name: "plus"
+                        pointSize: 12
+                        color: IslandStyle.textPrimary
+                    }
+                    IslandText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Create Task"
+                        font: IslandStyle.font("smallSemibold")
+                        color: IslandStyle.textPrimary
+                    }
+                    IslandText {
+                        objectName: "composerCreateShortcut"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: composer.viewModel.quickAddShortcutText
+                        font: IslandStyle.font("monoMicro")
+                        color: IslandStyle.textSecondary
+                    }
                 }
             }
-        }
-        Rectangle {
-            width: parent.width
-            height: 1
-            color: IslandStyle.withOpacity(IslandStyle.mint, titleField.editor.activeFocus ? 0.52 : 0.16)
-        }
-        IslandText {
-            text: "Notes"
-            font: IslandStyle.font("captionSemibold")
-            color: IslandStyle.textTertiary
-        }
-        IslandPlainTextField {
-            objectName: "composerNotesField"
-            width: parent.width
-            height: 20
-            placeholder: "Add more details"
-            text: composer.viewModel.createNotes
-            onTextChanged: {
-                if (text !== composer.viewModel.createNotes) {
-                    composer.viewModel.createNotes = text
-                    composer.viewModel.syncCreateComposerDraft()
-                }
+            HoverHandler { id: createHover }
+            TapHandler {
+                gesturePolicy: TapHandler.ReleaseWithinBounds
+                onTapped: composerState.submit()
             }
         }
-        IslandText {
-            text: "Due date"
-            font: IslandStyle.font("captionSemibold")
-            color: IslandStyle.textTertiary
-        }
-        Row {
-            spacing: 6
-            PresetPill { viewModel: composer.viewModel; preset: "20m" }
-            PresetPill { viewModel: composer.viewModel; preset: "1h" }
-            PresetPill { viewModel: composer.viewModel; preset: "2h" }
-            PresetPill { viewModel: composer.viewModel; preset: "Tomorrow" }
-            PresetPill { viewModel: composer.viewModel; preset: "No due date" }
-            PresetPill { viewModel: composer.viewModel; preset: "Custom" }
-        }
-    }
-    IslandPillButton {
-        objectName: "composerCreateButton"
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 12
-        height: 32
-        text: "Create Task   " + composer.viewModel.quickAddShortcutText
-        accent: IslandStyle.mint
-        prominent: true
-        fillColor: IslandStyle.withOpacity(IslandStyle.mint, 0.2)
-        borderColor: IslandStyle.withOpacity(IslandStyle.mint, 0.4)
-        enabled: composer.canCreate
-        opacity: composer.canCreate ? 1 : 0.55
-        onClicked: composer.viewModel.createTask()
     }
 }

@@ -1,51 +1,48 @@
 import QtQuick
 import Kalvor
 
-// The detail of one task over the Tasks list: its current title as plain text and Back. It hangs
-// from the top of its host and fades with `overlayOpacity`; nearly transparent, it lets clicks
-// through to the list beneath.
+// The one way the island shows a task's detail: an opaque dark backdrop over the host with the
+// detail hanging from its top, faded by `overlayOpacity`. Nearly transparent (0.01 or below), it
+// lets clicks and hover through to the host beneath.
 Item {
-    id: detail
-    property string taskTitle: ""
-    property real overlayOpacity: 1
+    id: overlay
+    required property QuickTaskStore store
+    required property SettingsStore settings
+    property string taskID: ""
+    property bool scrollsContent: false
     property bool suppressesActionHoverEffects: false
-    // -1: no landing focus; else the landing source (0 hand-off, 1 keyboard, 2 list click).
+    property real overlayOpacity: 1
     property int landingFocusSource: -1
+    property bool reduceMotion: false
+    readonly property TaskDetailView view: detailView
     signal back()
 
     opacity: overlayOpacity
     enabled: overlayOpacity > 0.01
 
+    // The backdrop; above the pass-through threshold it also takes what the detail does not.
     Rectangle {
         anchors.fill: parent
-        anchors.bottomMargin: 2
-        radius: 16
         color: TasksTabStyle.detailBackdrop()
-        border.width: detail.landingFocusSource >= 0 ? 1.5 : 1
-        border.color: detail.landingFocusSource >= 0
-                      ? IslandStyle.withOpacity(IslandStyle.mint, detail.landingFocusSource === 2 ? 0.28 : 0.52)
-                      : IslandStyle.white(0.08)
-        Behavior on border.color { ColorAnimation { duration: 240 } }
     }
-    Column {
+    MouseArea {
+        objectName: "detailOverlayBlocker"
         anchors.fill: parent
-        anchors.margins: 12
-        spacing: 10
-        IslandPillButton {
-            objectName: "detailBackButton"
-            width: 64
-            text: "Back"
-            visible: !detail.suppressesActionHoverEffects
-            onClicked: detail.back()
-        }
-        IslandText {
-            objectName: "detailTitle"
-            width: parent.width
-            text: detail.taskTitle
-            font: IslandStyle.font("title")
-            wrapMode: Text.WordWrap
-            maximumLineCount: 3
-            elide: Text.ElideRight
-        }
+        hoverEnabled: true
+        acceptedButtons: Qt.AllButtons
+        onWheel: function(wheel) { wheel.accepted = true }
+    }
+    TaskDetailView {
+        id: detailView
+        objectName: "taskDetailView"
+        anchors.fill: parent
+        store: overlay.store
+        settings: overlay.settings
+        taskID: overlay.taskID
+        embedsInLiveCard: overlay.scrollsContent
+        suppressesActionHoverEffects: overlay.suppressesActionHoverEffects
+        landingFocusSource: overlay.landingFocusSource
+        reduceMotion: overlay.reduceMotion
+        onBack: overlay.back()
     }
 }

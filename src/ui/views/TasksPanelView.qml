@@ -80,12 +80,19 @@ Item {
         anchors.fill: parent
         clip: true
         visible: vm.surface === "composer"
-        TaskCreateView {
-            objectName: "taskCreateView"
+        // A fresh composer each time the tab shows it.
+        IslandComponentHost {
+            id: composerLoader
             anchors.fill: parent
-            viewModel: vm
-            isShown: composerSurface.visible
-            isConfirming: vm.hasCreateConfirmation
+            fillsWidth: true
+            fillsHeight: true
+            active: composerSurface.visible && view.store !== null
+            sourceComponent: TaskCreateView {
+                objectName: "taskCreateView"
+                viewModel: vm
+                store: view.store
+                isConfirming: vm.hasCreateConfirmation
+            }
         }
         TaskCreateConfirmationOverlay {
             anchors.fill: parent
@@ -237,6 +244,30 @@ Item {
                 anchors.right: parent.right
                 activeFocusOnTab: false
                 onActiveFocusChanged: vm.isListFocused = activeFocus
+                // After a create the list content rises into place (only while the tab lands
+                // the list; otherwise it has no entrance of its own).
+                property real landingScale: 1
+                property real landingOffset: 0
+                property real landingOpacity: 1
+                readonly property var landing: TasksTabStyle.listLanding(vm.reduceMotion, taskList.count > 0)
+                Connections {
+                    target: vm
+                    function onIsLandingTaskListAfterCreateChanged() {
+                        if (!vm.isLandingTaskListAfterCreate)
+                            return
+                        landingEntrance.stop()
+                        listBody.landingScale = listBody.landing.scale
+                        listBody.landingOffset = listBody.landing.offset
+                        listBody.landingOpacity = 0
+                        landingEntrance.start()
+                    }
+                }
+                ParallelAnimation {
+                    id: landingEntrance
+                    IslandNumberAnimation { target: listBody; property: "landingScale"; to: 1; curve: listBody.landing.curve }
+                    IslandNumberAnimation { target: listBody; property: "landingOffset"; to: 0; curve: listBody.landing.curve }
+                    IslandNumberAnimation { target: listBody; property: "landingOpacity"; to: 1; curve: listBody.landing.curve }
+                }
                 Keys.onPressed: function(event) {
                     event.accepted = vm.handleListKeyPress(event.key, event.modifiers, event.isAutoRepeat)
                 }
@@ -253,6 +284,11 @@ Item {
                     boundsBehavior: Flickable.StopAtBounds
                     cacheBuffer: 120
                     model: view.store ? view.store.listModel : null
+                    opacity: listBody.landingOpacity
+                    transform: [
+                        Scale { origin.x: taskList.width / 2; origin.y: 0; xScale: listBody.landingScale; yScale: listBody.landingScale },
+                        Translate { y: listBody.landingOffset }
+                    ]
 
                     function scrollToTask(taskID: string, animated: bool) {
                         if (!view.store)
@@ -327,6 +363,8 @@ Item {
                     objectName: "tasksEmptyState"
                     anchors.fill: parent
                     visible: taskList.count === 0
+                    opacity: listBody.landingOpacity
+                    transform: Translate { y: listBody.landingOffset }
                     filter: view.browser ? view.browser.filterRawValue : "Today"
                     totalTaskCount: vm.totalTaskCount
                     searchQuery: view.browser ? view.browser.searchQuery : ""
@@ -424,12 +462,25 @@ Item {
         }
 
         // The detail over the list.
+        IslandComponentHost {
+            id: detailLoader
+            anchors.fill: parent
+            anchors.bottomMargin: 2
+            fillsWidth: true
+            fillsHeight: true
+            active: vm.presentedDetailTaskID.length > 0 && view.store !== null
+            sourceComponent: detailComponent
+        }
+    }
+    Component {
+        id: detailComponent
         TaskDetailOverlay {
             id: detailOverlay
             objectName: "taskDetailOverlay"
-            anchors.fill: parent
-            visible: vm.presentedDetailTaskID.length > 0
-            taskTitle: vm.presentedDetailTitle
+            store: view.store
+            settings: view.context ? view.context.settings : null
+            taskID: vm.presentedDetailTaskID
+            reduceMotion: vm.reduceMotion
             overlayOpacity: vm.detailOverlayOpacity
             suppressesActionHoverEffects: vm.isTaskDetailDismissing
             landingFocusSource: vm.detailLandingFocusSource

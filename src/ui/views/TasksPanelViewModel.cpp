@@ -259,6 +259,16 @@ QString TasksPanelViewModel::createCaptureNoticeMessage() const
     return m_createCaptureNotice ? QuickTaskSelectionCaptureNotices::message(*m_createCaptureNotice, m_quickAddShortcutText) : QString();
 }
 
+QString TasksPanelViewModel::createCaptureNoticeRawValue() const
+{
+    return m_createCaptureNotice ? QuickTaskSelectionCaptureNotices::rawValue(*m_createCaptureNotice) : QString();
+}
+
+bool TasksPanelViewModel::createCaptureNoticeShowsSettingsAction() const
+{
+    return m_createCaptureNotice && QuickTaskSelectionCaptureNotices::showsSettingsAction(*m_createCaptureNotice);
+}
+
 QString TasksPanelViewModel::createConfirmationTitle() const
 {
     return m_createConfirmationTask ? m_createConfirmationTask->title : QString();
@@ -904,6 +914,14 @@ void TasksPanelViewModel::resetCreateView()
     m_store->browser().setDetailVisible(m_editingTask.has_value());
     m_store->composer().resetCreateComposerState();
     emit createFlowEnded();
+}
+
+void TasksPanelViewModel::storeComposerFocus(const QString& focusRawValue)
+{
+    const auto focus = TaskCreateComposerFocuses::fromRawValue(focusRawValue);
+    if (!m_store || !focus)
+        return;
+    m_store->composer().setCreateComposerFocus(*focus);
 }
 
 void TasksPanelViewModel::resetCreateFields()

@@ -49,6 +49,9 @@ class TasksPanelViewModel : public QObject {
     Q_PROPERTY(QDateTime createCustomDueDate READ createCustomDueDate WRITE setCreateCustomDueDate NOTIFY createCustomDueDateChanged)
     Q_PROPERTY(QString createCaptureNoticeTitle READ createCaptureNoticeTitle NOTIFY createCaptureNoticeChanged)
     Q_PROPERTY(QString createCaptureNoticeMessage READ createCaptureNoticeMessage NOTIFY createCaptureNoticeChanged)
+    // The notice's raw value ("" without one) and whether it offers to open a settings page.
+    Q_PROPERTY(QString createCaptureNotice READ createCaptureNoticeRawValue NOTIFY createCaptureNoticeChanged)
+    Q_PROPERTY(bool createCaptureNoticeShowsSettingsAction READ createCaptureNoticeShowsSettingsAction NOTIFY createCaptureNoticeChanged)
     // Create confirmation.
     Q_PROPERTY(bool hasCreateConfirmation READ hasCreateConfirmation NOTIFY createConfirmationChanged)
     Q_PROPERTY(QString createConfirmationTitle READ createConfirmationTitle NOTIFY createConfirmationChanged)
@@ -113,6 +116,8 @@ public:
     std::optional<QuickTaskSelectionCaptureNotice> createCaptureNotice() const { return m_createCaptureNotice; }
     QString createCaptureNoticeTitle() const;
     QString createCaptureNoticeMessage() const;
+    QString createCaptureNoticeRawValue() const;
+    bool createCaptureNoticeShowsSettingsAction() const;
     bool hasCreateConfirmation() const { return m_createConfirmationTask.has_value(); }
     std::optional<QuickTask> createConfirmationTask() const { return m_createConfirmationTask; }
     QString createConfirmationTitle() const;
@@ -169,6 +174,9 @@ public:
     void completeCreateSuccess(const QuickTask& task);
     Q_INVOKABLE void resetCreateView();
     Q_INVOKABLE void resetCreateFields();
+    // The composer reports its keyboard focus ("title", "notes", "due", "customDate",
+    // "customTime"); the store keeps it for the island's key chain.
+    Q_INVOKABLE void storeComposerFocus(const QString& focusRawValue);
 
     // ---- What the view's controls call ----
     // A click on a row: select it, drop the search focus and open its detail.

@@ -1,10 +1,15 @@
 #include "TasksTabStyle.h"
 
 #include "IslandMotionEasing.h"
+#include "IslandSystemColor.h"
 #include "QuickTaskRowAppearancePolicy.h"
+#include "TaskActionButtonMetrics.h"
+#include "TaskDeleteDustOverlay.h"
 #include "features/notch/MotionCurve.h"
+#include "features/tasks/QuickTaskAccessibilitySettingsOpener.h"
 #include "features/tasks/QuickTaskCompletionAnimationPolicy.h"
 #include "features/tasks/QuickTaskListEmptyState.h"
+#include "features/tasks/TaskCreateListLandingTransition.h"
 #include "features/tasks/TaskDetailPanelTransition.h"
 
 namespace {
@@ -189,4 +194,61 @@ double TasksTabStyle::emptyIconPointSizeFor(double iconSide)
     if (iconSide >= 48)
         return 26;
     return 20;
+}
+
+double TasksTabStyle::actionIconPointSize(double height) const
+{
+    return TaskActionButtonMetrics::iconPointSize(height);
+}
+
+double TasksTabStyle::actionFillOpacity(bool prominent, bool hovered) const
+{
+    return TaskActionButtonMetrics::fillOpacity(prominent, hovered);
+}
+
+double TasksTabStyle::actionBorderOpacity(bool prominent, bool hovered) const
+{
+    return TaskActionButtonMetrics::borderOpacity(prominent, hovered);
+}
+
+QColor TasksTabStyle::accentNamed(const QString& name) const
+{
+    if (name == QLatin1String("green"))
+        return IslandSystemColor::green();
+    if (name == QLatin1String("red"))
+        return IslandSystemColor::red();
+    if (name == QLatin1String("gray"))
+        return IslandSystemColor::gray();
+    if (name == QLatin1String("orange"))
+        return IslandSystemColor::orange();
+    if (name == QLatin1String("cyan"))
+        return IslandSystemColor::cyan();
+    if (name == QLatin1String("white"))
+        return IslandSystemColor::white();
+    return IslandSystemColor::mint();
+}
+
+bool TasksTabStyle::canOpenAccessibilitySettings() const
+{
+    return QuickTaskAccessibilitySettingsOpener::canOpen();
+}
+
+void TasksTabStyle::openAccessibilitySettings() const
+{
+    QuickTaskAccessibilitySettingsOpener::open();
+}
+
+double TasksTabStyle::dustProgress(double elapsedSeconds) const
+{
+    return TaskDeleteDustOverlay::progressAt(elapsedSeconds);
+}
+
+QVariantMap TasksTabStyle::listLanding(bool reduceMotion, bool hasRows) const
+{
+    using T = TaskCreateListLandingTransition;
+    const QVariantMap curve = reduceMotion ? easeOut(T::reducedSeconds)
+                                           : (hasRows ? spring(T::springResponse, T::springDampingFraction) : spring(0.2, 0.9));
+    return {{QStringLiteral("scale"), T::insertionScale(reduceMotion, hasRows)},
+            {QStringLiteral("offset"), T::insertionOffset(reduceMotion, hasRows)},
+            {QStringLiteral("curve"), curve}};
 }

@@ -42,6 +42,20 @@ public:
     // The backdrop behind a task detail and the create confirmation.
     Q_INVOKABLE QColor detailBackdrop() const;
 
+    // The labelled task action buttons.
+    Q_INVOKABLE double actionIconPointSize(double height) const;
+    Q_INVOKABLE double actionFillOpacity(bool prominent, bool hovered) const;
+    Q_INVOKABLE double actionBorderOpacity(bool prominent, bool hovered) const;
+    // A named colour of the island's table ("mint", "green", "red", ...).
+    Q_INVOKABLE QColor accentNamed(const QString& name) const;
+    // The capture notice's settings page (none on X11).
+    Q_INVOKABLE bool canOpenAccessibilitySettings() const;
+    Q_INVOKABLE void openAccessibilitySettings() const;
+    // The list's entrance after a create: {scale, offset, curve}.
+    Q_INVOKABLE QVariantMap listLanding(bool reduceMotion, bool hasRows) const;
+    // The delete effect's progress for the seconds since it started.
+    Q_INVOKABLE double dustProgress(double elapsedSeconds) const;
+
     // The empty state. `autoArchiveDays` < 0: none.
     Q_INVOKABLE QString emptyTitle(const QString& filter, int totalTaskCount, const QString& searchQuery) const;
     Q_INVOKABLE QString emptySubtitle(const QString& filter, int totalTaskCount, const QString& searchQuery, int autoArchiveDays,

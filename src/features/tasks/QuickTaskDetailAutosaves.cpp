@@ -1,0 +1,70 @@
+#include "QuickTaskDetailAutosaves.h"
+
+#include "platform/Scheduler.h"
+
+struct QuickTaskDetailAutosaves::Job {
+    ScheduledTask task;
+    std::function<void()> save;
+    quint64 generation = 0;
+};
+
+QuickTaskDetailAutosaves::QuickTaskDetailAutosaves(QObject* store)
+    : QObject(store)
+{
+    setObjectName(QStringLiteral("quickTaskDetailAutosaves"));
+}
+
+QuickTaskDetailAutosaves::~QuickTaskDetailAutosaves() = default;
+
+QuickTaskDetailAutosaves& QuickTaskDetailAutosaves::of(QObject& store)
+{
+    if (auto* saves = store.findChild<QuickTaskDetailAutosaves*>(QString(), Qt::FindDirectChildrenOnly))
+        return *saves;
+    return *new QuickTaskDetailAutosaves(&store);
+}
+
+void QuickTaskDetailAutosaves::schedule(Scheduler& scheduler, const QUuid& taskID, double delaySeconds, std::function<void()> save)
+{
+    auto job = std::make_shared<Job>();
+    job->save = std::move(save);
+    job->generation = ++m_nextGeneration;
+    const quint64 generation = job->generation;
+    // The old job (if any) is cancelled when its ScheduledTask is released here.
+    m_jobs.insert(taskID, job);
+    job->task = scheduler.after(delaySeconds, this, [this, taskID, generation] { finish(taskID, generation); });
+}
+
+void QuickTaskDetailAutosaves::finish(const QUuid& taskID, quint64 generation)
+{
+    const auto found = m_jobs.constFind(taskID);
+    if (found == m_jobs.constEnd() || (*found)->generation != generation)
+        return;
+    // Taken out before it runs: the save may schedule again.
+    std::function<void()> save = std::move((*found)->save);
+    m_jobs.remove(taskID);
+    if (save)
+        save();
+}
+
+void QuickTaskDetailAutosaves::cancel(const QUuid& taskID)
+{
+    m_jobs.remove(taskID);
+}
+
+void QuickTaskDetailAutosaves::flush(const QUuid& taskID)
+{
+    const auto found = m_jobs.constFind(taskID);
+    if (found == m_jobs.constEnd())
+        return;
+    finish(taskID, (*found)->generation);
+}
+
+bool QuickTaskDetailAutosaves::isPending(const QUuid& taskID) const
+{
+    return m_jobs.contains(taskID);
+}
+
+int QuickTaskDetailAutosaves::pendingCount() const
+{
+    return int(m_jobs.size());
+}

@@ -1,0 +1,380 @@
+// The composer, the detail and their small views loaded offscreen over a real task store: the
+// action label's hit area and hover, the pills and the picker, the notice banner, the create
+// button, the detail overlay's pass-through and the delete effect's timeline.
+#include "../tasks/TaskStoreFixture.h"
+#include "IslandUi.h"
+#include "core/PermissionsOnboardingDefaults.h"
+#include "core/SettingsStore.h"
+#include "platform/fake/InMemoryKeyValueStore.h"
+#include "platform/linux/QtScheduler.h"
+#include "views/TaskDeleteDustOverlay.h"
+#include "views/TasksPanelViewModel.h"
+
+#include <QDir>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using F = TaskFixtures;
+
+namespace {
+const char* tabHost = R"(
+import QtQuick
+import Kalvor
+Item {
+    id: host
+    required property QuickTaskStore store
+    required property SettingsStore settings
+    width: 640; height: 300
+    IslandTabContext { id: context; settings: host.settings; quickTaskStore: host.store; isPanelSettled: true }
+    TasksPanelView { anchors.fill: parent; context: context }
+}
+)";
+
+const char* labelHost = R"(
+import QtQuick
+import Kalvor
+Item {
+    id: host
+    required property QuickTaskStore store
+    required property SettingsStore settings
+    width: 300; height: 200
+    property int clicks: 0
+    TaskActionButtonLabel {
+        objectName: "label"
+        x: 20; y: 20
+        fixedWidth: 100
+        height: 32
+        title: "Back"
+        systemImage: "chevron.left"
+        onClicked: host.clicks += 1
+    }
+}
+)";
+
+const char* overlayHost = R"(
+import QtQuick
+import Kalvor
+Item {
+    id: host
+    required property QuickTaskStore store
+    required property SettingsStore settings
+    property string taskID: ""
+    property real overlayOpacity: 1
+    property int clicksBeneath: 0
+    readonly property bool hoveredBeneath: beneath.containsMouse
+    width: 640; height: 300
+    MouseArea { id: beneath; anchors.fill: parent; hoverEnabled: true; onClicked: host.clicksBeneath += 1 }
+    TaskDetailOverlay {
+        objectName: "overlay"
+        anchors.fill: parent
+        store: host.store
+        settings: host.settings
+        taskID: host.taskID
+        overlayOpacity: host.overlayOpacity
+    }
+}
+)";
+
+const char* bannerHost = R"(
+import QtQuick
+import Kalvor
+Item {
+    id: host
+    required property QuickTaskStore store
+    required property SettingsStore settings
+    property string notice: ""
+    width: 400; height: 80
+    QuickTaskCaptureNoticeBanner {
+        objectName: "banner"
+        width: 380
+        notice: host.notice
+        title: "Title"
+        message: "Message"
+        showsSettingsAction: host.notice === "accessibilityPermission"
+    }
+}
+)";
+} // namespace
+
+class TaskComposerDetailViewsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<InMemoryKeyValueStore> m_defaults;
+    std::unique_ptr<PermissionsOnboardingDefaults> m_onboarding;
+    std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<TaskStoreFixture> m_fixture;
+    std::unique_ptr<QQuickView> m_view;
+
+    static QQuickItem* findIn(QQuickItem* item, const QString& name)
+    {
+        if (!item)
+            return nullptr;
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = findIn(child, name))
+                return found;
+        return nullptr;
+    }
+    QQuickItem* find(const QString& name) const { return findIn(m_view->rootObject(), name); }
+    QuickTaskStore& store() const { return *m_fixture->store; }
+    TasksPanelViewModel* viewModel() const
+    {
+        QQuickItem* tab = find(QStringLiteral("tasksPanelView"));
+        return tab ? tab->property("viewModel").value<TasksPanelViewModel*>() : nullptr;
+    }
+    QPoint centerOf(QQuickItem* item) const { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); }
+
+    void load(const char* source, QList<QuickTask> tasks = {})
+    {
+        m_fixture = std::make_unique<TaskStoreFixture>();
+        m_fixture->make(std::move(tasks));
+        const QString path = m_dir.filePath(QStringLiteral("Host%1.qml").arg(qHash(QByteArray(source))));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(source);
+        file.close();
+        m_view = std::make_unique<QQuickView>();
+        IslandUi::install(*m_view->engine(), QtScheduler::shared());
+        m_view->setInitialProperties({{QStringLiteral("store"), QVariant::fromValue(m_fixture->store.get())},
+                                      {QStringLiteral("settings"), QVariant::fromValue(m_settings.get())}});
+        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+        m_view->setSource(QUrl::fromLocalFile(path));
+        QVERIFY2(m_view->status() == QQuickView::Ready,
+                 qPrintable(m_view->errors().isEmpty() ? QString() : m_view->errors().first().toString()));
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    }
+    void openComposer()
+    {
+        QTRY_VERIFY(viewModel());
+        viewModel()->addNewTask();
+        QTRY_VERIFY(find(QStringLiteral("taskCreateView")));
+    }
+
+private slots:
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/.*(Cannot|Error|TypeError|ReferenceError|Unable)")));
+        m_defaults = std::make_unique<InMemoryKeyValueStore>();
+        m_onboarding = std::make_unique<PermissionsOnboardingDefaults>(*m_defaults, QDir::tempPath());
+        m_settings = std::make_unique<SettingsStore>(*m_defaults, *m_onboarding);
+    }
+    void cleanup()
+    {
+        m_view.reset();
+        m_fixture.reset();
+        m_settings.reset();
+        m_onboarding.reset();
+        m_defaults.reset();
+    }
+
+    // The icon size by height, at and around its two boundaries.
+    void theLabelsIconFollowsItsHeight_data()
+    {
+        QTest::addColumn<double>("height");
+        QTest::addColumn<double>("icon");
+        QTest::newRow("31.5") << 31.5 << 11.0;
+        QTest::newRow("32") << 32.0 << 12.0;
+        QTest::newRow("37.9") << 37.9 << 12.0;
+        QTest::newRow("38") << 38.0 << 14.0;
+        QTest::newRow("40") << 40.0 << 14.0;
+    }
+    void theLabelsIconFollowsItsHeight()
+    {
+        QFETCH(double, height);
+        load(labelHost);
+        QQuickItem* label = find(QStringLiteral("label"));
+        label->setHeight(height);
+        QTEST(label->property("iconPointSize").toDouble(), "icon");
+    }
+
+    // The whole rounded shape is the hit area: a transparent corner inside the radius counts, a
+    // point outside the rounding does not.
+    void aClickInsideTheRoundedCornerCounts_data()
+    {
+        QTest::addColumn<QPoint>("offset");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("inside the radius") << QPoint(5, 5) << 1;
+        QTest::newRow("outside the rounding") << QPoint(1, 1) << 0;
+        QTest::newRow("centre") << QPoint(50, 16) << 1;
+    }
+    void aClickInsideTheRoundedCornerCounts()
+    {
+        QFETCH(QPoint, offset);
+        load(labelHost);
+        QQuickItem* label = find(QStringLiteral("label"));
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, label->mapToScene(QPointF(offset)).toPoint());
+        QTest::qWait(30);
+        QTEST(m_view->rootObject()->property("clicks").toInt(), "clicks");
+    }
+
+    // Forcing the resting look drops the hover at once; turning it off brings nothing back.
+    void forcedRestingDropsTheHover()
+    {
+        load(labelHost);
+        QQuickItem* label = find(QStringLiteral("label"));
+        QTest::mouseMove(m_view.get(), QPoint(250, 180));
+        QTest::mouseMove(m_view.get(), centerOf(label) - QPoint(3, 0));
+        QTest::mouseMove(m_view.get(), centerOf(label));
+        QTRY_VERIFY(label->property("isHovered").toBool());
+        QCOMPARE(label->property("fillOpacity").toDouble(), 0.18);
+        label->setProperty("forceRestingAppearance", true);
+        QCOMPARE(label->property("isHovered").toBool(), false);
+        QCOMPARE(label->property("fillOpacity").toDouble(), 0.10);
+        label->setProperty("forceRestingAppearance", false);
+        QCOMPARE(label->property("isHovered").toBool(), false);
+    }
+
+    // Each notice's symbol; "Open" never shows on X11.
+    void theNoticeBannerShowsEachNotice_data()
+    {
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("symbol");
+        QTest::newRow("accessibilityPermission") << "accessibilityPermission"
+                                                 << "accessibility";
+        QTest::newRow("copyFallbackFailed") << "copyFallbackFailed"
+                                            << "text.cursor";
+        QTest::newRow("noSelection") << "noSelection"
+                                     << "text.cursor";
+    }
+    void theNoticeBannerShowsEachNotice()
+    {
+        QFETCH(QString, notice);
+        load(bannerHost);
+        m_view->rootObject()->setProperty("notice", notice);
+        QQuickItem* banner = find(QStringLiteral("banner"));
+        QTEST(banner->property("symbol").toString(), "symbol");
+        QCOMPARE(find(QStringLiteral("noticeOpenButton"))->isVisible(), false);
+        QCOMPARE(find(QStringLiteral("noticeTitle"))->property("text").toString(), QStringLiteral("Title"));
+    }
+
+    // The composer: the create button waits for a title, a pill click keeps the composer's focus,
+    // and the picker shows only under Custom, top-trailing above the row.
+    void theComposerCreatesOnlyWithATitle()
+    {
+        load(tabHost);
+        openComposer();
+        QQuickItem* create = find(QStringLiteral("composerCreateButton"));
+        QCOMPARE(create->isEnabled(), false);
+        QCOMPARE(create->opacity(), 0.55);
+        viewModel()->setCreateTitle(QStringLiteral("Water plants"));
+        QTRY_COMPARE(create->isEnabled(), true);
+        QCOMPARE(create->opacity(), 1.0);
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centerOf(create));
+        QTRY_COMPARE(store().list().taskCount(), 1);
+        QCOMPARE(store().list().tasks().first().title, QStringLiteral("Water plants"));
+    }
+    void aPillClickKeepsTheFocusAndCustomShowsThePicker()
+    {
+        load(tabHost);
+        openComposer();
+        store().composer().setCreateComposerFocus(TaskCreateComposerFocus::Notes);
+        QQuickItem* row = find(QStringLiteral("composerDuePresetPills"));
+        QQuickItem* loader = find(QStringLiteral("customPickerLoader"));
+        QCOMPARE(loader->property("active").toBool(), false);
+        // The pills share the row's width once it is laid out.
+        QTRY_VERIFY(find(QStringLiteral("duePresetPill_Custom"))->x() > find(QStringLiteral("duePresetPill_1h"))->x() + 100);
+        QTRY_VERIFY(find(QStringLiteral("duePresetPill_1h"))->mapToScene(QPointF()).y() > 150);
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centerOf(find(QStringLiteral("duePresetPill_1h"))));
+        QTRY_COMPARE(viewModel()->createDuePresetRawValue(), QStringLiteral("1h"));
+        QCOMPARE(store().composer().createComposerFocus(), TaskCreateComposerFocus::Notes);
+        QCOMPARE(loader->property("active").toBool(), false);
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centerOf(find(QStringLiteral("duePresetPill_Custom"))));
+        QTRY_COMPARE(loader->property("active").toBool(), true);
+        QCOMPARE(store().composer().createComposerFocus(), TaskCreateComposerFocus::Notes);
+        QCOMPARE(store().composer().createComposerDuePreset(), QuickTaskDuePreset::Custom);
+        QTRY_VERIFY(find(QStringLiteral("composerCustomPicker")));
+        QCOMPARE(loader->y(), -38.0);
+        QCOMPARE(loader->x() + loader->width(), row->width());
+        QCOMPARE(loader->z(), 20.0);
+    }
+
+    // The overlay takes clicks above the pass-through threshold and lets clicks and hover through
+    // at it.
+    void theOverlayPassesThroughWhenNearlyTransparent_data()
+    {
+        QTest::addColumn<double>("opacity");
+        QTest::addColumn<int>("clicksBeneath");
+        QTest::addColumn<bool>("hoveredBeneath");
+        QTest::newRow("0.5 takes the click") << 0.5 << 0 << false;
+        QTest::newRow("0.01 lets it through") << 0.01 << 1 << true;
+    }
+    void theOverlayPassesThroughWhenNearlyTransparent()
+    {
+        QFETCH(double, opacity);
+        load(overlayHost, {F::task(1, TaskStoreFixture().now())});
+        m_view->rootObject()->setProperty("taskID", QStringLiteral("00000000-0000-4000-8000-000000000001"));
+        m_view->rootObject()->setProperty("overlayOpacity", opacity);
+        const QPoint bottomLeft(20, 290);
+        QTest::mouseMove(m_view.get(), bottomLeft);
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, bottomLeft);
+        QTest::qWait(20);
+        QTEST(m_view->rootObject()->property("clicksBeneath").toInt(), "clicksBeneath");
+        QTEST(m_view->rootObject()->property("hoveredBeneath").toBool(), "hoveredBeneath");
+    }
+
+    // A row opens its detail; Delete shows the dust effect, the task leaves and the detail closes;
+    // the effect's timeline stops once it is done.
+    void deletingFromTheDetailPlaysTheEffectAndCloses()
+    {
+        load(tabHost, {F::task(1, TaskStoreFixture().now().addSecs(-60), TaskStoreFixture().now().addSecs(3600))});
+        QTRY_VERIFY(viewModel());
+        viewModel()->selectRow(QStringLiteral("00000000-0000-4000-8000-000000000001"));
+        QTRY_VERIFY(find(QStringLiteral("taskDetailView")));
+        auto* dust = qobject_cast<TaskDeleteDustOverlay*>(find(QStringLiteral("detailDeleteDust")));
+        QVERIFY(dust);
+        QCOMPARE(dust->isVisible(), false);
+        QQuickItem* del = find(QStringLiteral("detailDeleteButton"));
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centerOf(del));
+        QTRY_VERIFY(dust->isVisible());
+        QTRY_COMPARE(dust->progress(), 1.0);
+        QTRY_COMPARE(store().list().taskCount(), 0);
+        QTRY_VERIFY(!find(QStringLiteral("taskDetailView")));
+    }
+
+    // The painted effect's values at the start, midway and the end; the particle pattern.
+    void theDustValuesFollowProgress_data()
+    {
+        QTest::addColumn<double>("progress");
+        QTest::addColumn<double>("scrim");
+        QTest::addColumn<double>("edge");
+        QTest::addColumn<double>("speck");
+        QTest::newRow("start") << 0.0 << 0.36 << 0.34 << 0.66;
+        QTest::newRow("midway") << 0.5 << 0.18 << 0.17 << 0.33;
+        QTest::newRow("end") << 1.0 << 0.0 << 0.0 << 0.0;
+    }
+    void theDustValuesFollowProgress()
+    {
+        QFETCH(double, progress);
+        TaskDeleteDustOverlay dust;
+        dust.setSize(QSizeF(200, 100));
+        dust.setProgress(progress);
+        QTEST(dust.scrimOpacity(), "scrim");
+        QTEST(dust.edgeOpacity(), "edge");
+        QTEST(dust.speckOpacity(), "speck");
+        const TaskDeleteDustParticle& last = dust.particles().at(33);
+        QCOMPARE(dust.speckCenter(33), QPointF(last.x * 200 + progress * last.driftX, last.y * 100 + progress * last.driftY));
+        QCOMPARE(TaskDeleteDustOverlay::progressAt(0.17), 0.5);
+        QCOMPARE(TaskDeleteDustOverlay::progressAt(1.0), 1.0);
+    }
+    void theParticlesFollowTheirPattern()
+    {
+        const auto first = TaskDeleteDustParticle::makeParticles();
+        const auto second = TaskDeleteDustParticle::makeParticles();
+        QCOMPARE(first.size(), 34);
+        const auto row = [](const TaskDeleteDustParticle& p) { return QList<double>{p.x, p.y, p.size, p.driftX, p.driftY}; };
+        QCOMPARE(row(first.at(0)), (QList<double>{0, 0, 2, -40, 12}));
+        QCOMPARE(row(first.at(1)), (QList<double>{0.29, 0.47, 3, -30, 17}));
+        QCOMPARE(row(first.at(33)), (QList<double>{0.57, 0.51, 3, 20, 37}));
+        QCOMPARE(row(second.at(33)), row(first.at(33)));
+        QVERIFY(first.at(33).id != second.at(33).id);
+    }
+};
+
+QTEST_MAIN(TaskComposerDetailViewsTest)
+#include "tst_taskcomposerdetailviews.moc"
