@@ -10,7 +10,8 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKALVOR_BUILD_TE
 cmake --build "$build_dir" --parallel "$(nproc)"
 names=("$@")
 if [ ${#names[@]} -eq 0 ]; then
-  for dir in bench/*/; do names+=("$(basename "$dir")"); done
+  # Folders without a CMakeLists.txt (bench/support) hold shared helpers, not benchmarks.
+  for dir in bench/*/; do [ -f "$dir/CMakeLists.txt" ] && names+=("$(basename "$dir")"); done
 fi
 for name in "${names[@]}"; do
   echo "== $name"

@@ -34,6 +34,8 @@ DEBIAN_PACKAGES=(
   copyq
   # the calendar benchmark's peer
   khal
+  # the shortcut benchmarks' peers: a hot-key daemon and a lone-modifier-tap tool
+  sxhkd xcape
   # the shell: release signatures, links and mail through the desktop, autostart entries checked,
   # an XEmbed tray for the tray screenshots
   libsodium-dev xdg-utils desktop-file-utils trayer

@@ -1,9 +1,10 @@
-// Start-up of the real kalvor executable beside an empty Qt GUI program started the same way (and
-// CopyQ's server where it is installed), many times each, on the current display. It prints:
+// Start-up of the real kalvor executable beside an empty Qt GUI program started the same way that
+// shows a tray icon with a menu, as Kalvor does (and CopyQ's server where it is installed), many
+// times each, on the current display. It prints:
 //  - spawn to "launched" (the program's own "launched-ms" line on stdout, timed here from spawn,
 //    so loading the libraries counts), median and p90, and the ratio to the empty program;
 //  - resident memory after a few seconds idle (VmRSS), and the ratio.
-// Run it inside scripts/test-session.sh (or any X display): scripts/bench.sh startup.
+// Run it inside scripts/test-session.sh (or any X display) with a tray host: bench/startup/run.sh.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -168,20 +169,22 @@ int main(int argc, char** argv)
     const QProcessEnvironment environment = scratchEnvironment(home);
     QList<double> kalvor, empty;
     timeToLaunched(KALVOR_BINARY, {"--exit-after-launch"}, environment); // warm the file cache
-    timeToLaunched(EMPTY_BINARY, {}, environment);
+    timeToLaunched(EMPTY_BINARY, {"--tray"}, environment);
     for (int i = 0; i < runs; ++i) {
         kalvor.append(timeToLaunched(KALVOR_BINARY, {"--exit-after-launch"}, environment));
-        empty.append(timeToLaunched(EMPTY_BINARY, {}, environment));
+        empty.append(timeToLaunched(EMPTY_BINARY, {"--tray"}, environment));
     }
     const double k50 = percentile(kalvor, 0.5), e50 = percentile(empty, 0.5);
     const double k90 = percentile(kalvor, 0.9), e90 = percentile(empty, 0.9);
     out << "startup: runs=" << runs << Qt::endl;
     out << "startup: spawn to launched, kalvor          median " << ms(k50) << " ms, p90 " << ms(k90) << " ms" << Qt::endl;
-    out << "startup: spawn to launched, empty Qt program median " << ms(e50) << " ms, p90 " << ms(e90) << " ms" << Qt::endl;
-    out << "startup: ratio kalvor / empty Qt program: median " << ratio(k50, e50) << ", p90 " << ratio(k90, e90) << Qt::endl;
+    out << "startup: tray host: " << (qEnvironmentVariableIsSet("KALVOR_BENCH_TRAY_HOST") ? qgetenv("KALVOR_BENCH_TRAY_HOST") : QByteArray("none"))
+        << Qt::endl;
+    out << "startup: spawn to launched, empty Qt program with a tray icon and menu median " << ms(e50) << " ms, p90 " << ms(e90) << " ms" << Qt::endl;
+    out << "startup: ratio kalvor / empty Qt tray program: median " << ratio(k50, e50) << ", p90 " << ratio(k90, e90) << Qt::endl;
 
     const qint64 kalvorRss = idleResidentKiB(KALVOR_BINARY, {}, environment, settleMs);
-    const qint64 emptyRss = idleResidentKiB(EMPTY_BINARY, {"--stay"}, environment, settleMs);
+    const qint64 emptyRss = idleResidentKiB(EMPTY_BINARY, {"--stay", "--tray"}, environment, settleMs);
     out << "memory: resident after " << settleMs / 1000 << " s idle, empty history: kalvor " << kalvorRss / 1024 << " MiB, empty Qt program "
         << emptyRss / 1024 << " MiB (ratio " << ratio(kalvorRss, emptyRss) << ")" << Qt::endl;
 

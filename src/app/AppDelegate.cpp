@@ -737,8 +737,16 @@ void AppDelegate::uninstallDismissalMonitors()
 void AppDelegate::dismissPanelForOutsideClickIfNeeded(QPointF point)
 {
     // The controller applies the rest: keep-open, visible for interaction, the padded frame.
-    if (m_panelController)
-        m_panelController->handleOutsideMouseDown(point);
+    if (!m_panelController)
+        return;
+    const PanelState before = m_panelController->model()->state();
+    m_panelController->handleOutsideMouseDown(point);
+    const PanelState after = m_panelController->model()->state();
+    if (after != before)
+        m_log.debug(QStringLiteral("An outside click at (%1, %2) dismisses the island: %3 -> %4")
+                        .arg(point.x())
+                        .arg(point.y())
+                        .arg(PanelStates::name(before), PanelStates::name(after)));
 }
 
 void AppDelegate::dismissPanelForActivatedApplicationIfNeeded(const std::optional<ActiveWindow>& window)

@@ -317,6 +317,42 @@ private slots:
         QVERIFY(QDBusConnection::sessionBus().registerService("org.kde.StatusNotifierWatcher"));
     }
 
+    // With no tray host at start, the item docks in an XEmbed tray (trayer) started afterwards.
+    void aTrayHostStartedLaterDocksTheItem()
+    {
+        QDBusConnection::sessionBus().unregisterService("org.kde.StatusNotifierWatcher");
+        startApp(/*regression*/ true);
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("No tray host is running"), 20000);
+        QProcess tray;
+        tray.start(QStringLiteral("trayer"), {"--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "160",
+                                              "--height", "32"});
+        QVERIFY(tray.waitForStarted(10000));
+        // The item's window sits below the tray's in the window tree.
+        const auto dockedInTray = [] {
+            QProcess tree;
+            tree.start(QStringLiteral("xwininfo"), {"-root", "-tree"});
+            if (!tree.waitForFinished(10000))
+                return false;
+            const QStringList lines = QString::fromLocal8Bit(tree.readAllStandardOutput()).split(u'\n');
+            qsizetype trayIndent = -1;
+            for (const QString& line : lines) {
+                const qsizetype indent = line.size() - line.trimmed().size();
+                if (trayIndent >= 0 && indent <= trayIndent && !line.trimmed().isEmpty())
+                    trayIndent = -1;
+                if (trayIndent < 0 && line.contains(QStringLiteral("\"trayer\""), Qt::CaseInsensitive))
+                    trayIndent = indent;
+                else if (trayIndent >= 0 && line.contains(QStringLiteral("\"kalvor\""), Qt::CaseInsensitive))
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(dockedInTray(), 20000);
+        QVERIFY2(m_app.state() == QProcess::Running, qPrintable(log()));
+        tray.terminate();
+        tray.waitForFinished(10000);
+        QVERIFY(QDBusConnection::sessionBus().registerService("org.kde.StatusNotifierWatcher"));
+    }
+
     void noDisplayEndsWithOneSentence()
     {
         QProcess app;

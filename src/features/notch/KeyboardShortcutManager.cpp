@@ -8,6 +8,8 @@
 #include "platform/KeyTapSource.h"
 #include "utilities/Logger.h"
 
+#include <cmath>
+
 KALVOR_DECLARE_LOGGER(log, "KeyboardShortcutManager")
 
 namespace {
@@ -308,10 +310,14 @@ void KeyboardShortcutManager::listenTo(KeyTapSource* source)
 
 void KeyboardShortcutManager::noteFlagsChanged(bool optionDown, bool commandDown, double timestamp)
 {
-    // One slot: a value not yet drained is overwritten.
+    // One slot: a value not yet drained is overwritten. The drain comes at the next tick of a
+    // 1/60 s grid on the monotonic clock, as a timer that never stopped would drain it, without
+    // waking while nothing arrives.
     m_pending = AltTapReducer::Change{optionDown, commandDown, timestamp};
-    if (!m_drainTask.isActive())
-        m_drainTask = m_deps.scheduler.after(drainInterval, this, [this] { drain(); });
+    if (!m_drainTask.isActive()) {
+        const double sincePreviousTick = std::fmod(m_deps.clock.uptime(), drainInterval);
+        m_drainTask = m_deps.scheduler.after(drainInterval - sincePreviousTick, this, [this] { drain(); });
+    }
 }
 
 void KeyboardShortcutManager::stopBridge()

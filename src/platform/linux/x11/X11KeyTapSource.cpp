@@ -3,7 +3,7 @@
 #include "X11Connection.h"
 #include "utilities/Logger.h"
 
-#include <QSocketNotifier>
+#include <QMetaObject>
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -28,13 +28,31 @@ X11KeyTapSource::X11KeyTapSource(QByteArray displayName, QObject* parent)
             m_xinputOpcode = extension->major_opcode;
         free(version);
     }
+    if (!m_xinputOpcode)
+        return;
     m_symbols = xcb_key_symbols_alloc(m_connection);
+    m_wakeWindow = xcb_generate_id(m_connection);
+    xcb_create_window(m_connection, 0, m_wakeWindow, m_root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    m_x->flush();
+    m_reader = std::thread([this] { readEvents(); });
 }
 
 X11KeyTapSource::~X11KeyTapSource()
 {
     stop();
-    delete m_notifier;
+    if (m_reader.joinable()) {
+        m_quit = true;
+        // Wake the reader: an event to our own window reaches only this connection.
+        xcb_client_message_event_t wake{};
+        wake.response_type = XCB_CLIENT_MESSAGE;
+        wake.format = 32;
+        wake.window = m_wakeWindow;
+        wake.type = XCB_ATOM_NONE;
+        xcb_send_event(m_connection, 0, m_wakeWindow, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&wake));
+        m_x->flush();
+        m_reader.join();
+    }
     if (m_symbols)
         xcb_key_symbols_free(m_symbols);
 }
@@ -58,11 +76,7 @@ bool X11KeyTapSource::start()
         return true;
     if (!select(true))
         return false;
-    if (!m_notifier) {
-        m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read, this);
-        connect(m_notifier, &QSocketNotifier::activated, this, &X11KeyTapSource::drainEvents);
-    }
-    m_notifier->setEnabled(true);
+    ++m_generation;
     m_listening = true;
     return true;
 }
@@ -71,13 +85,10 @@ void X11KeyTapSource::stop()
 {
     if (!m_listening)
         return;
-    select(false);
     m_listening = false;
-    if (m_notifier)
-        m_notifier->setEnabled(false);
-    // Events already queued are dropped.
-    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(m_connection))
-        free(event);
+    // Events already read belong to the time before the stop: they are dropped on delivery.
+    ++m_generation;
+    select(false);
 }
 
 KeyTapSource::Key X11KeyTapSource::keyFor(quint8 keycode) const
@@ -90,33 +101,75 @@ KeyTapSource::Key X11KeyTapSource::keyFor(quint8 keycode) const
     return Key::Other;
 }
 
-void X11KeyTapSource::drainEvents()
+void X11KeyTapSource::readEvents()
 {
-    if (!m_connection)
-        return;
-    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
-        const quint8 type = event->response_type & 0x7f;
-        if (type == XCB_GE_GENERIC) {
-            auto* generic = reinterpret_cast<xcb_ge_generic_event_t*>(event);
-            if (generic->extension == m_xinputOpcode && m_listening) {
-                auto* raw = reinterpret_cast<xcb_input_raw_key_press_event_t*>(event);
-                if (generic->event_type == XCB_INPUT_RAW_KEY_PRESS || generic->event_type == XCB_INPUT_RAW_KEY_RELEASE)
-                    emit keyChanged(keyFor(quint8(raw->detail)), generic->event_type == XCB_INPUT_RAW_KEY_PRESS, raw->time);
-                else if (generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS)
-                    emit buttonPressed(raw->time);
-            }
-        } else if (type == XCB_MAPPING_NOTIFY) {
-            if (m_symbols)
-                xcb_key_symbols_free(m_symbols);
-            m_symbols = xcb_key_symbols_alloc(m_connection);
+    while (!m_quit) {
+        xcb_generic_event_t* event = xcb_wait_for_event(m_connection);
+        // Everything that has arrived is read in one go.
+        while (event) {
+            handleEvent(event);
+            free(event);
+            event = xcb_poll_for_event(m_connection);
         }
-        free(event);
+        if (xcb_connection_has_error(m_connection)) {
+            if (!m_quit)
+                QMetaObject::invokeMethod(
+                    this, [this] { noteConnectionLost(); }, Qt::QueuedConnection);
+            return;
+        }
+        // While Alt is up nothing is timed here (the layer reads the events' own times): fast
+        // typing elsewhere is read in batches, a few wake-ups per frame instead of two per key.
+        if (!m_altHeld && !m_quit)
+            std::this_thread::sleep_for(batchPause);
     }
-    if (xcb_connection_has_error(m_connection)) {
-        log().error(QStringLiteral("Lost the X connection; Alt taps are no longer heard"));
-        m_listening = false;
-        if (m_notifier)
-            m_notifier->setEnabled(false);
-        m_xinputOpcode = 0;
+}
+
+void X11KeyTapSource::handleEvent(const void* data)
+{
+    const auto* event = static_cast<const xcb_generic_event_t*>(data);
+    const quint8 type = event->response_type & 0x7f;
+    const unsigned generation = m_generation;
+    if (type == XCB_GE_GENERIC) {
+        const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+        const auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event);
+        const quint32 time = raw->time;
+        if (generic->extension != m_xinputOpcode || !m_listening)
+            return;
+        if (generic->event_type == XCB_INPUT_RAW_KEY_PRESS || generic->event_type == XCB_INPUT_RAW_KEY_RELEASE) {
+            const bool down = generic->event_type == XCB_INPUT_RAW_KEY_PRESS;
+            const Key key = keyFor(quint8(raw->detail));
+            if (key == Key::Alt)
+                m_altHeld = down;
+            if (key != Key::Other || (down && m_altHeld))
+                QMetaObject::invokeMethod(
+                    this, [this, key, down, time, generation] { deliverKey(key, down, time, generation); },
+                    Qt::QueuedConnection);
+        } else if (generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS && m_altHeld) {
+            QMetaObject::invokeMethod(
+                this, [this, time, generation] { deliverButton(time, generation); }, Qt::QueuedConnection);
+        }
+    } else if (type == XCB_MAPPING_NOTIFY) {
+        if (m_symbols)
+            xcb_key_symbols_free(m_symbols);
+        m_symbols = xcb_key_symbols_alloc(m_connection);
     }
+}
+
+void X11KeyTapSource::deliverKey(Key key, bool down, quint32 time, unsigned generation)
+{
+    if (m_listening && generation == m_generation)
+        emit keyChanged(key, down, time);
+}
+
+void X11KeyTapSource::deliverButton(quint32 time, unsigned generation)
+{
+    if (m_listening && generation == m_generation)
+        emit buttonPressed(time);
+}
+
+void X11KeyTapSource::noteConnectionLost()
+{
+    log().error(QStringLiteral("Lost the X connection; Alt taps are no longer heard"));
+    m_listening = false;
+    m_xinputOpcode = 0;
 }

@@ -98,6 +98,8 @@ Item {
                     required property UpcomingTasksCardModel modelData
                     width: sections.width
                     cardModel: modelData
+                    store: view.context.quickTaskStore
+                    settings: view.context.settings
                     reduceMotion: view.context.reduceMotion
                     onOpenTasks: function(rows) { if (view.context.controller) view.context.controller.openTasksFromLiveCard(rows) }
                 }
@@ -105,14 +107,25 @@ Item {
         }
     }
 
-    // Layer 2: the task detail over the tab.
-    TaskDetailOverlay {
-        objectName: "livePanelTaskDetail"
+    // Layer 2: the task detail over the tab, the same editor the Tasks tab shows.
+    IslandComponentHost {
         anchors.fill: parent
-        visible: vm.livePanelSelectedTaskID.length > 0
-        opacity: visible ? 1 : 0
-        taskTitle: vm.livePanelSelectedTaskTitle
-        suppressesActionHoverEffects: vm.isLivePanelTaskDetailDismissing
-        onBack: vm.closeLivePanelTaskDetail()
+        fillsWidth: true
+        fillsHeight: true
+        active: vm.livePanelSelectedTaskID.length > 0 && view.context.quickTaskStore !== null
+                && view.context.settings !== null
+        sourceComponent: livePanelDetailComponent
+    }
+    Component {
+        id: livePanelDetailComponent
+        TaskDetailOverlay {
+            objectName: "livePanelTaskDetail"
+            store: view.context.quickTaskStore
+            settings: view.context.settings
+            taskID: vm.livePanelSelectedTaskID
+            reduceMotion: view.context.reduceMotion
+            suppressesActionHoverEffects: vm.isLivePanelTaskDetailDismissing
+            onBack: vm.closeLivePanelTaskDetail()
+        }
     }
 }

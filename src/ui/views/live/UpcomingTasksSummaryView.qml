@@ -10,6 +10,9 @@ Item {
     id: card
     objectName: "upcomingTasksCard"
     required property UpcomingTasksCardModel cardModel
+    // The detail's store and settings (null: the card shows no detail).
+    property QuickTaskStore store: null
+    property SettingsStore settings: null
     property bool reduceMotion: false
     signal openTasks(int visibleRowCount)
 
@@ -138,13 +141,25 @@ Item {
         }
     }
 
-    // The in-card detail (expanded layout).
-    TaskDetailOverlay {
-        objectName: "liveInCardDetail"
+    // The in-card detail (expanded layout): the Tasks tab's editor, scrolling inside the card.
+    IslandComponentHost {
         anchors.fill: parent
-        visible: card.showsDetail
-        taskTitle: card.cardModel.selectedTaskID.length > 0 ? card.cardModel.selectedTaskTitle : ""
-        suppressesActionHoverEffects: card.cardModel.isLiveTaskDetailDismissing
-        onBack: card.cardModel.closeLiveTaskDetail()
+        fillsWidth: true
+        fillsHeight: true
+        active: card.showsDetail && card.store !== null && card.settings !== null
+        sourceComponent: inCardDetailComponent
+    }
+    Component {
+        id: inCardDetailComponent
+        TaskDetailOverlay {
+            objectName: "liveInCardDetail"
+            store: card.store
+            settings: card.settings
+            taskID: card.cardModel.selectedTaskID
+            scrollsContent: true
+            reduceMotion: card.reduceMotion
+            suppressesActionHoverEffects: card.cardModel.isLiveTaskDetailDismissing
+            onBack: card.cardModel.closeLiveTaskDetail()
+        }
     }
 }
