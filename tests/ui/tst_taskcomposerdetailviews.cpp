@@ -78,6 +78,20 @@ Item {
 }
 )";
 
+// The Live tab with only tasks: its detail over the tab is the Tasks tab's editor.
+const char* liveHost = R"(
+import QtQuick
+import Kalvor
+Item {
+    id: host
+    required property QuickTaskStore store
+    required property SettingsStore settings
+    width: 640; height: 360
+    IslandTabContext { id: tabContext; quickTaskStore: host.store; settings: host.settings }
+    LiveActivitiesView { anchors.fill: parent; context: tabContext }
+}
+)";
+
 const char* bannerHost = R"(
 import QtQuick
 import Kalvor
@@ -335,6 +349,26 @@ private slots:
         QTRY_COMPARE(dust->progress(), 1.0);
         QTRY_COMPARE(store().list().taskCount(), 0);
         QTRY_VERIFY(!find(QStringLiteral("taskDetailView")));
+    }
+
+    // A task picked on the Live tab opens the editor over the tab: its title edits the stored
+    // task, and Back closes it again.
+    void theLiveTabsDetailEditsTheTask()
+    {
+        const QDateTime now = TaskStoreFixture().now();
+        load(liveHost, {F::task(1, now.addSecs(-60), now.addSecs(3600))});
+        QVERIFY(!find(QStringLiteral("livePanelTaskDetail")));
+        store().browser().selectLiveTask(store().list().tasks().value(0));
+        QTRY_VERIFY(find(QStringLiteral("livePanelTaskDetail")));
+        QQuickItem* title = find(QStringLiteral("detailTitleField"));
+        QVERIFY(title);
+        QCOMPARE(title->property("text").toString(), store().list().tasks().value(0).title);
+        title->setProperty("text", QStringLiteral("Renamed on Live"));
+        QQuickItem* back = find(QStringLiteral("detailBackButton"));
+        QVERIFY(back);
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centerOf(back));
+        QTRY_VERIFY(!find(QStringLiteral("livePanelTaskDetail")));
+        QTRY_COMPARE(store().list().tasks().value(0).title, QStringLiteral("Renamed on Live"));
     }
 
     // The painted effect's values at the start, midway and the end; the particle pattern.

@@ -22,6 +22,12 @@ public:
     // an engine, or its engine has none installed.
     static IslandEngineServices* of(const QObject* qmlObject);
 
+    // The scheduler a view object's deferred steps run on: its engine's, else the application's
+    // (the composition root sets it; the first engine installed sets it when nobody did). An
+    // object used before either exists is a wiring fault and stops the program with its name.
+    static Scheduler& schedulerFor(const QObject* qmlObject);
+    static void setApplicationScheduler(Scheduler& scheduler);
+
 private:
     Scheduler& m_scheduler;
 };

@@ -1,7 +1,6 @@
 #include "IslandTextFocusClaim.h"
 
 #include "IslandEngineServices.h"
-#include "platform/linux/QtScheduler.h"
 #include "utilities/Logger.h"
 
 #include <QQuickWindow>
@@ -31,13 +30,8 @@ void IslandTextFocusClaim::setScheduler(Scheduler& scheduler)
 IslandTextFocusCoordinator& IslandTextFocusClaim::coordinatorForUse()
 {
     if (!m_coordinator) {
-        if (!m_scheduler) {
-            // An engine without the island's services (IslandUi::install was not called): the
-            // event loop's own timers still work, they just cannot be driven by a test.
-            static const Logger logger("IslandTextFocusClaim");
-            logger.debug(QStringLiteral("No scheduler was installed on the engine; using the event loop's"));
-            m_scheduler = &QtScheduler::shared();
-        }
+        if (!m_scheduler)
+            m_scheduler = &IslandEngineServices::schedulerFor(this);
         rebuildCoordinator();
     }
     return *m_coordinator;

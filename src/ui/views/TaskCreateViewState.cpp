@@ -5,7 +5,6 @@
 #include "features/tasks/QuickTaskTextPolicy.h"
 #include "features/tasks/TaskCreateComposerFocusPolicy.h"
 #include "features/tasks/TaskCreateInputPlaceholderPolicy.h"
-#include "platform/linux/QtScheduler.h"
 
 using Focus = TaskCreateComposerFocus;
 using Action = TaskCreateComposerKeyboardAction;
@@ -24,9 +23,7 @@ Scheduler& TaskCreateViewState::scheduler() const
 {
     if (m_scheduler)
         return *m_scheduler;
-    if (IslandEngineServices* services = IslandEngineServices::of(this))
-        return services->scheduler();
-    return QtScheduler::shared();
+    return IslandEngineServices::schedulerFor(this);
 }
 
 // ---- Inputs ----

@@ -14,7 +14,6 @@
 #include "features/tasks/TaskDetailHistoryFormatter.h"
 #include "platform/Clock.h"
 #include "platform/Scheduler.h"
-#include "platform/linux/QtScheduler.h"
 
 #include <QLoggingCategory>
 
@@ -65,9 +64,7 @@ Scheduler& TaskDetailEditor::scheduler() const
 {
     if (m_scheduler)
         return *m_scheduler;
-    if (IslandEngineServices* services = IslandEngineServices::of(this))
-        return services->scheduler();
-    return QtScheduler::shared();
+    return IslandEngineServices::schedulerFor(this);
 }
 
 QDateTime TaskDetailEditor::now() const

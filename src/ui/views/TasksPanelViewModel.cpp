@@ -1,5 +1,6 @@
 #include "TasksPanelViewModel.h"
 
+#include "IslandEngineServices.h"
 #include "core/SettingsStore.h"
 #include "features/tasks/QuickTaskCoding.h"
 #include "features/tasks/QuickTaskCompletionAnimationPolicy.h"
@@ -13,7 +14,6 @@
 #include "features/tasks/TaskDetailPanelTransition.h"
 #include "platform/Clock.h"
 #include "platform/Scheduler.h"
-#include "platform/linux/QtScheduler.h"
 
 #include <limits>
 
@@ -57,7 +57,7 @@ Clock& TasksPanelViewModel::clock() const
 
 Scheduler& TasksPanelViewModel::scheduler() const
 {
-    return m_scheduler ? *m_scheduler : static_cast<Scheduler&>(QtScheduler::shared());
+    return m_scheduler ? *m_scheduler : IslandEngineServices::schedulerFor(this);
 }
 
 QDateTime TasksPanelViewModel::now() const

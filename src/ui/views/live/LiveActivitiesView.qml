@@ -118,12 +118,13 @@ Item {
     }
     Component {
         id: livePanelDetailComponent
+        // (Inside the overlay `view` names its own detail view: reach the tab through `vm`.)
         TaskDetailOverlay {
             objectName: "livePanelTaskDetail"
-            store: view.context.quickTaskStore
-            settings: view.context.settings
+            store: vm.taskStore
+            settings: vm.settings
             taskID: vm.livePanelSelectedTaskID
-            reduceMotion: view.context.reduceMotion
+            reduceMotion: vm.reduceMotion
             suppressesActionHoverEffects: vm.isLivePanelTaskDetailDismissing
             onBack: vm.closeLivePanelTaskDetail()
         }
