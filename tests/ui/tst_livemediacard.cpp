@@ -297,6 +297,9 @@ private slots:
         QCOMPARE(rig.model.elapsedText(), QStringLiteral("0:45"));
         QCOMPARE(rig.model.durationText(), QStringLiteral("3:20"));
         QCOMPARE(rig.model.progress(), 45.0 / 200);
+        // The compact row carries the progress inline: no second progress in the footer band.
+        QVERIFY(rig.model.hasTrackProgress());
+        QVERIFY(!rig.model.showsProgressFooter());
 
         QSignalSpy elapsed(&rig.model, &LiveMediaCardModel::elapsedTextChanged);
         rig.model.setNow(kNow.addSecs(15).addMSecs(200)); // the same second: no notification
@@ -316,6 +319,8 @@ private slots:
         QCOMPARE(rig.model.artworkSize(), 56.0);
         QCOMPARE(rig.model.footerBandHeight(), 23.0); // reserved without a duration
         QVERIFY(!rig.model.showsProgressFooter());
+        rig.store.setNowPlayingState(track(QStringLiteral("c")));
+        QVERIFY(rig.model.showsProgressFooter());
     }
 
     // The budget places the card when it is given the Live tab's height.

@@ -228,7 +228,8 @@ LiveMediaCardModel::Values LiveMediaCardModel::computeValues() const
     }
 
     v.hasTrackProgress = state && std::isfinite(state->duration) && state->duration > 0;
-    v.showsProgressFooter = v.hasTrackProgress && v.showsPlayingContent;
+    // The compact layout shows the progress in the control row; only the others have the band.
+    v.showsProgressFooter = v.hasTrackProgress && v.showsPlayingContent && place.density != Density::Compact;
     v.canControl = state && state->capabilities.supportsPlaybackControls;
     v.controlsOpacity = state && !state->capabilities.supportsPlaybackControls ? 0.38 : 1;
     v.playPauseSymbol = presented.isPlaying() ? QStringLiteral("pause.fill") : QStringLiteral("play.fill");
