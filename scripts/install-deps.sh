@@ -32,6 +32,8 @@ DEBIAN_PACKAGES=(
   x11-xserver-utils
   # the clipboard benchmarks' peer
   copyq
+  # the regression fixtures' benchmark reads the island's drawn frames as X Damage events
+  libxcb-damage0-dev
   # the calendar benchmark's peer
   khal
   # the shortcut benchmarks' peers: a hot-key daemon and a lone-modifier-tap tool

@@ -5,6 +5,9 @@
 //     "hideTeaser" on the collapsed island (the channel's own parse, dispatch and publish);
 //  2. the 1000-clip command beside the same 1000 clips loaded into a clipboard store in this
 //     process (the fixture mode's in-memory replacement) with one snapshot gathered and written;
+//     and the longest time the open island's windows went without a drawn frame while that
+//     command ran (frames seen from outside as X Damage on kalvor's windows), beside one frame
+//     of a 60 Hz display;
 //  3. a command that only publishes with 1000 fixture clips loaded, beside the same with 5;
 //  4. resident memory of kalvor after twenty 1000-clip loads, beside after one.
 // Run it inside scripts/test-session.sh: scripts/bench.sh regression_fixtures.
@@ -24,11 +27,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMutex>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
 
 namespace {
 QTextStream out(stdout);
@@ -51,6 +60,118 @@ qint64 residentKiB(qint64 pid)
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     return -1;
 }
+
+// Times (steady clock, ms) at which any viewable window of a process was drawn to, read as X
+// Damage events on a connection of its own, on a thread of its own.
+class FrameWatch {
+public:
+    explicit FrameWatch(qint64 pid)
+        : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(m_connection))
+            return;
+        const xcb_query_extension_reply_t* damage = xcb_get_extension_data(m_connection, &xcb_damage_id);
+        if (!damage || !damage->present)
+            return;
+        m_damageEvent = damage->first_event + XCB_DAMAGE_NOTIFY;
+        free(xcb_damage_query_version_reply(m_connection, xcb_damage_query_version(m_connection, 1, 1), nullptr));
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        for (xcb_window_t window : windowsOf(root, quint32(pid))) {
+            const xcb_damage_damage_t id = xcb_generate_id(m_connection);
+            xcb_damage_create(m_connection, id, window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+            ++m_windows;
+        }
+        xcb_flush(m_connection);
+        m_thread = QThread::create([this] { readEvents(); });
+        m_thread->start();
+    }
+    ~FrameWatch()
+    {
+        m_stop = true;
+        if (m_thread) {
+            // Wake the reader with an event of its own.
+            xcb_client_message_event_t wake{};
+            wake.response_type = XCB_CLIENT_MESSAGE;
+            wake.format = 32;
+            wake.window = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+            xcb_send_event(m_connection, 0, wake.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&wake));
+            xcb_flush(m_connection);
+            m_thread->wait(2000);
+            delete m_thread;
+        }
+        xcb_disconnect(m_connection);
+    }
+    int windowCount() const { return m_windows; }
+    static double nowMs() { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+    // Drawn frames from `from` on: damage within 2 ms of the previous is the same frame.
+    QList<double> framesSince(double from)
+    {
+        QMutexLocker lock(&m_mutex);
+        QList<double> frames;
+        for (double t : std::as_const(m_times))
+            if (t >= from && (frames.isEmpty() || t - frames.last() > 2.0))
+                frames << t;
+        return frames;
+    }
+
+private:
+    QList<xcb_window_t> windowsOf(xcb_window_t root, quint32 pid)
+    {
+        const xcb_atom_t pidAtom = atom("_NET_WM_PID");
+        QList<xcb_window_t> found;
+        QList<xcb_window_t> pending{root};
+        while (!pending.isEmpty()) {
+            const xcb_window_t window = pending.takeFirst();
+            xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr);
+            if (!tree)
+                continue;
+            const xcb_window_t* children = xcb_query_tree_children(tree);
+            for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+                pending << children[i];
+            free(tree);
+            xcb_get_property_reply_t* property =
+                xcb_get_property_reply(m_connection, xcb_get_property(m_connection, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+            const bool ours = property && xcb_get_property_value_length(property) == 4 && *static_cast<const quint32*>(xcb_get_property_value(property)) == pid;
+            free(property);
+            xcb_get_window_attributes_reply_t* attributes =
+                xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            free(attributes);
+            if (ours && viewable)
+                found << window;
+        }
+        return found;
+    }
+    xcb_atom_t atom(const char* name)
+    {
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 1, quint16(strlen(name)), name), nullptr);
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return value;
+    }
+    void readEvents()
+    {
+        while (!m_stop) {
+            xcb_generic_event_t* event = xcb_wait_for_event(m_connection);
+            if (!event)
+                return;
+            if ((event->response_type & 0x7f) == m_damageEvent) {
+                QMutexLocker lock(&m_mutex);
+                m_times << nowMs();
+            }
+            free(event);
+        }
+    }
+
+    xcb_connection_t* m_connection;
+    quint8 m_damageEvent = 0;
+    int m_windows = 0;
+    QThread* m_thread = nullptr;
+    std::atomic<bool> m_stop{false};
+    QMutex m_mutex;
+    QList<double> m_times;
+};
 
 struct Kalvor {
     QTemporaryDir home;
@@ -182,6 +303,40 @@ int main(int argc, char** argv)
     out << "  prepareClipboardMassiveStressRegression " << massive << Qt::endl;
     out << "  in-process load + one snapshot           " << inProcess << "  ratio " << massive / inProcess << " (target <= 1.3)"
         << Qt::endl;
+
+    {
+        // The island open on the Clipboard tab; the longest stretch without a drawn frame from the
+        // command's sending to its answer (the first frame after the command counts from the
+        // sending, so a stalled GUI thread shows however little else is animating).
+        kalvor.run(command("prepareClipboardRegression"));
+        QThread::msleep(500);
+        FrameWatch frames(kalvor.process.processId());
+        QList<double> gaps;
+        int drawn = 0;
+        for (int i = 0; i < rounds; ++i) {
+            kalvor.run(command("prepareClipboardRegression"));
+            QThread::msleep(300);
+            const double sent = FrameWatch::nowMs();
+            kalvor.run(command("prepareClipboardMassiveStressRegression"));
+            const double answered = FrameWatch::nowMs();
+            QThread::msleep(100);
+            double previous = sent;
+            double longest = 0;
+            for (double frame : frames.framesSince(sent)) {
+                if (frame > answered)
+                    break;
+                longest = std::max(longest, frame - previous);
+                previous = frame;
+                ++drawn;
+            }
+            longest = std::max(longest, answered - previous);
+            gaps << longest;
+        }
+        const double frame = 1000.0 / 60.0;
+        const double gap = median(gaps);
+        out << "  longest gap between drawn frames during it (" << frames.windowCount() << " windows watched, " << drawn
+            << " frames in " << rounds << " commands): " << gap << " ms  ratio " << gap / frame << " frames (target <= 3)" << Qt::endl;
+    }
 
     out << "3. a publishing command with 1000 clips loaded beside 5 (median of " << rounds * 3 << ", ms)" << Qt::endl;
     kalvor.run(command("prepareClipboardMassiveStressRegression"));

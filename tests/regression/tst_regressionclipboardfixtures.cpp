@@ -17,8 +17,12 @@
 #include "platform/fake/InMemoryKeyValueStore.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace ClipboardFixtures;
 using Sets = RegressionClipboardFixtureSets;
@@ -259,6 +263,90 @@ private slots:
         QCOMPARE(island.store().previewPosterImage().size(), QSize(320, 180));
         // The movie file is missing: no bookmark.
         QVERIFY(!island.store().filteredItems().last().fileBookmarkData);
+    }
+
+    // Whatever sits at the movie's name, the media preview ends at once with its poster and a card,
+    // and only a file that begins like a movie gets a bookmark.
+    void oddMovieFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("bookmarked");
+        QTest::newRow("missing") << "missing" << false;
+        QTest::newRow("empty") << "empty" << false;
+        QTest::newRow("folder") << "folder" << false;
+        QTest::newRow("fifo") << "fifo" << false;
+        QTest::newRow("link to /dev/zero") << "zero" << false;
+        QTest::newRow("4 GiB of nothing") << "huge" << false;
+        QTest::newRow("text") << "text" << false;
+        QTest::newRow("movie") << "movie" << true;
+        QTest::newRow("link to a movie") << "movie link" << true;
+    }
+    void oddMovieFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, bookmarked);
+        ClipIsland island;
+        const QString path = Sets::mediaURL(island.folder.path(), Sets::movieFileName).toLocalFile();
+        const QByteArray movieHead("\0\0\0\x14"
+                                   "ftypqt  \0\0\0\0qt  ",
+                                   20);
+        auto write = [](const QString& file, const QByteArray& bytes) {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+        };
+        if (kind == "empty")
+            write(path, {});
+        else if (kind == "folder")
+            QVERIFY(QDir().mkpath(path));
+        else if (kind == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == "zero")
+            QVERIFY(QFile::link("/dev/zero", path));
+        else if (kind == "huge") {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QVERIFY(out.resize(qint64(4) << 30));
+        } else if (kind == "text")
+            write(path, "not a movie at all, just words\n");
+        else if (kind == "movie")
+            write(path, movieHead);
+        else if (kind == "movie link") {
+            write(island.folder.filePath("elsewhere.mov"), movieHead);
+            QVERIFY(QFile::link(island.folder.filePath("elsewhere.mov"), path));
+        }
+
+        QElapsedTimer timer;
+        timer.start();
+        island.fixtures->openRegressionClipboardMediaPreview(island.count());
+        QVERIFY(timer.elapsed() < 5000);
+        QCOMPARE(island.done, 1);
+        QCOMPARE(island.store().previewedItemID(), std::optional(Sets::playableMovieId()));
+        QCOMPARE(island.store().previewPosterImage().size(), QSize(320, 180));
+        const ClipboardItem card = island.store().filteredItems().last();
+        QCOMPARE(card.id, Sets::playableMovieId());
+        QCOMPARE(card.fileBookmarkData.has_value(), bookmarked);
+    }
+
+    // A media folder that is a file, or a link to a folder elsewhere, gives no bookmark and says so.
+    void mediaFolderThatIsNoFolder()
+    {
+        QTemporaryDir folder;
+        const QString movieHead = QStringLiteral("movie.mov");
+        QFile movie(folder.filePath(movieHead));
+        QVERIFY(movie.open(QIODevice::WriteOnly));
+        movie.write(QByteArray("\0\0\0\x14"
+                               "ftypqt  \0\0\0\0qt  ",
+                               20));
+        movie.close();
+        QVERIFY(RegressionClipboardFixtures::movieBookmark(folder.path(), QUrl::fromLocalFile(movie.fileName())));
+
+        const QString link = folder.filePath("media-link");
+        QVERIFY(QFile::link(folder.path(), link));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("media folder .*media-link is not a folder"));
+        QVERIFY(!RegressionClipboardFixtures::movieBookmark(link, QUrl::fromLocalFile(link + "/movie.mov")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("media folder .*movie.mov is not a folder"));
+        QVERIFY(!RegressionClipboardFixtures::movieBookmark(movie.fileName(), QUrl::fromLocalFile(movie.fileName() + "/x.mov")));
     }
 
     // Fixture mode: after a set is loaded, pins, deletes and new clips change memory only; a

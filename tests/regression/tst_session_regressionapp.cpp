@@ -6,15 +6,24 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "features/regression/RegressionClipboardFixtureSets.h"
+#include "features/regression/RegressionLiveFixtureData.h"
+#include "features/regression/RegressionTaskFixtureData.h"
+
 // The whole application driven from outside, as a harness does it: Kalvor is started with the
 // switch in its environment, commands go over the test session's bus, and the results are read
 // from the snapshot file.
+namespace {
+const QString hyper = QStringLiteral("ctrl+alt+shift+super+");
+}
+
 class RegressionAppTest : public QObject {
     Q_OBJECT
 private:
@@ -127,13 +136,120 @@ private:
         return read(app.stateFile());
     }
 
+    static void key(const QString& keys)
+    {
+        QCOMPARE(QProcess::execute("xdotool", {"key", "--delay", "80", keys}), 0);
+    }
+
+    // The snapshot once more without changing anything: the hover is already clear.
+    static QJsonObject refresh(App& app) { return call(app, "{'command': <'clearClipboardPointerHoverRegression'>}"); }
+
+    static void capture(App& app, const QString& label, QStringList& labels)
+    {
+        call(app, QStringLiteral("{'command': <'captureClipboardRegression'>, 'title': <'%1'>}").arg(label));
+        labels << label;
+    }
+
+    // The task fixtures, then the Tasks tab opened with its global chord and the selected task
+    // completed with its key, as a user does.
+    static void taskFamily(App& app, QStringList& captures)
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        QJsonObject s = call(app, "{'command': <'prepareCompletedHistoryRegression'>, 'phase': <'list'>}");
+        QCOMPARE(s.value("tasksCount").toInt(), RegressionTaskFixtureData::completedHistory("list", now, QuickTaskCalendar::current()).tasks.size());
+        QCOMPARE(s.value("contentMode").toString(), QString("tab(Kalvor.PanelTab.tasks)"));
+        capture(app, "completed-history-list", captures);
+
+        const QList<QuickTask> keyboardTasks = RegressionTaskFixtureData::keyboardSearchTasks(now);
+        s = call(app, "{'command': <'prepareTasksKeyboardSearchRegression'>, 'phase': <'list'>}");
+        QCOMPARE(s.value("tasksCount").toInt(), keyboardTasks.size());
+        const QString selected = s.value("selectedTaskTitle").toString();
+        QCOMPARE(selected, keyboardTasks.first().title);
+
+        // Hyper+T brings the island forward on the Tasks tab with the keyboard; the tab's
+        // completion key completes the selected task. The Completed filter (its digit key) then
+        // lists it and selects it; before, it listed none.
+        key(hyper + "t");
+        QTRY_COMPARE_WITH_TIMEOUT(refresh(app).value("contentMode").toString(), QString("tab(Kalvor.PanelTab.tasks)"), 5000);
+        QTest::qWait(300);
+        key("3");
+        QTRY_VERIFY_WITH_TIMEOUT(!refresh(app).contains("selectedTaskTitle"), 5000);
+        key("1");
+        QTRY_COMPARE_WITH_TIMEOUT(refresh(app).value("selectedTaskTitle").toString(), selected, 5000);
+        key("space");
+        QTest::qWait(1000); // the completion's animation
+        key("3");
+        QTRY_COMPARE_WITH_TIMEOUT(refresh(app).value("selectedTaskTitle").toString(), selected, 5000);
+        s = refresh(app);
+        QCOMPARE(s.value("tasksCount").toInt(), keyboardTasks.size());
+        capture(app, "tasks-after-completion", captures);
+
+        s = call(app, "{'command': <'prepareTaskCreateComposerRegression'>, 'title': <'Fixture composer'>}");
+        QCOMPARE(s.value("createComposerDraftTitle").toString(), QString("Fixture composer"));
+        capture(app, "task-composer", captures);
+        const int listed = s.value("tasksCount").toInt();
+        s = call(app, "{'command': <'submitTaskCreateComposerRegression'>}");
+        QCOMPARE(s.value("tasksCount").toInt(), listed + 1);
+        QVERIFY(!s.value("isTaskCreateOpen").toBool());
+    }
+
+    // The clipboard fixtures, then one card deleted with the Clipboard tab's delete key.
+    static void clipboardFamily(App& app, QStringList& captures)
+    {
+        const QList<ClipboardItem> standard = RegressionClipboardFixtureSets::standard(QDateTime::currentDateTime());
+        QJsonObject s = call(app, "{'command': <'prepareClipboardRegression'>}");
+        QCOMPARE(s.value("clipboardFilteredCount").toInt(), standard.size());
+        QCOMPARE(s.value("contentMode").toString(), QString("tab(Kalvor.PanelTab.clipboard)"));
+        capture(app, "clipboard-standard", captures);
+
+        key(hyper + "c");
+        QTRY_COMPARE_WITH_TIMEOUT(refresh(app).value("contentMode").toString(), QString("tab(Kalvor.PanelTab.clipboard)"), 5000);
+        QTest::qWait(300);
+        key("BackSpace");
+        QTRY_COMPARE_WITH_TIMEOUT(refresh(app).value("clipboardFilteredCount").toInt(), standard.size() - 1, 5000);
+        capture(app, "clipboard-after-delete", captures);
+
+        s = call(app, "{'command': <'openClipboardMediaPreviewRegression'>}");
+        QCOMPARE(s.value("clipboardPreviewedItemID").toString(), RegressionClipboardFixtureSets::playableMovieId().toString(QUuid::WithoutBraces).toUpper());
+        capture(app, "clipboard-media-preview", captures);
+        call(app, "{'command': <'closeClipboardPreviewRegression'>}");
+    }
+
+    static void liveFamily(App& app, QStringList& captures)
+    {
+        QJsonObject s = call(app, "{'command': <'prepareLiveLayoutRegression'>, 'tasks': <false>}");
+        QCOMPARE(s.value("liveOutputDeviceName").toString(), RegressionLiveFixtureData::audioOutput().deviceName);
+        QCOMPARE(s.value("contentMode").toString(), QString("tab(Kalvor.PanelTab.live)"));
+        capture(app, "live-layout", captures);
+        s = call(app, "{'command': <'prepareStagedMediaRevealRegression'>, 'phase': <'placeholder'>}");
+        QCOMPARE(s.value("liveOutputDeviceName").toString(), RegressionLiveFixtureData::audioOutput().deviceName);
+        capture(app, "live-staged-placeholder", captures);
+    }
+
 private slots:
+    void initTestCase()
+    {
+        // A window manager menu left open holds the keyboard; xdotool maps the modifiers it
+        // needs on its first chord. Both before any test presses keys.
+        QProcess::execute("xdotool", {"key", "Escape"});
+        QProcess::execute("xdotool", {"mousemove", "200", "700"});
+        QProcess::execute("xdotool", {"key", hyper + "F12"});
+        QTest::qWait(200);
+    }
+
     // The fixtures drive the real application and never touch the user's own files: a home with
     // a task file, a clipboard history and settings keeps every byte, while each family of
-    // fixtures shows its data in the snapshot and a capture; the scratch task file never holds a
-    // sample task.
+    // fixtures shows its data in the snapshot and a capture, and keys complete a task and delete
+    // a clip meanwhile; the scratch task file never holds a sample task.
+    void fixturesLeaveTheUsersFilesAlone_data()
+    {
+        QTest::addColumn<QString>("order"); // t: tasks, c: clipboard, l: Live
+        QTest::newRow("tasks, clipboard, Live") << "tcl";
+        QTest::newRow("Live, clipboard, tasks") << "lct";
+    }
     void fixturesLeaveTheUsersFilesAlone()
     {
+        QFETCH(QString, order);
         App app;
         const QString data = QDir(app.home.path()).filePath(".local/share/Kalvor");
         const QString config = QDir(app.home.path()).filePath(".config/Kalvor");
@@ -143,39 +259,29 @@ private slots:
         makeMedia(data + "/regression-media");
         const auto before = checksums(data);
         const auto settingsBefore = checksums(config);
+        QCOMPARE(before.size(), 2);
+        QCOMPARE(settingsBefore.size(), 1);
 
         start(app, QStringLiteral("1"));
         QTRY_VERIFY_WITH_TIMEOUT(stamp(app) > 0, 60000);
 
-        QJsonObject s = call(app, "{'command': <'prepareCompletedHistoryRegression'>, 'phase': <'list'>}");
-        QCOMPARE(s.value("tasksCount").toInt(), 6);
-        QCOMPARE(s.value("contentMode").toString(), QString("tab(Kalvor.PanelTab.tasks)"));
-        s = call(app, "{'command': <'prepareTasksKeyboardSearchRegression'>, 'phase': <'space-complete-mid'>}");
-        QCOMPARE(s.value("tasksCount").toInt(), 4);
-        s = call(app, "{'command': <'prepareTaskCreateComposerRegression'>, 'title': <'Fixture composer'>}");
-        QCOMPARE(s.value("createComposerDraftTitle").toString(), QString("Fixture composer"));
-        const int listed = s.value("tasksCount").toInt();
-        s = call(app, "{'command': <'submitTaskCreateComposerRegression'>}");
-        QCOMPARE(s.value("tasksCount").toInt(), listed + 1);
-        QVERIFY(!s.value("isTaskCreateOpen").toBool());
+        QStringList captures;
+        for (const QChar family : order) {
+            if (family == 't')
+                taskFamily(app, captures);
+            else if (family == 'c')
+                clipboardFamily(app, captures);
+            else
+                liveFamily(app, captures);
+            if (QTest::currentTestFailed())
+                break;
+        }
 
-        s = call(app, "{'command': <'prepareClipboardRegression'>}");
-        QCOMPARE(s.value("clipboardFilteredCount").toInt(), 5);
-        QCOMPARE(s.value("contentMode").toString(), QString("tab(Kalvor.PanelTab.clipboard)"));
-        s = call(app, "{'command': <'openClipboardMediaPreviewRegression'>}");
-        QCOMPARE(s.value("clipboardPreviewedItemID").toString(), QString("EEEEEEEE-EEEE-EEEE-EEEE-00000000FF01"));
-        call(app, "{'command': <'captureClipboardRegression'>, 'title': <'media-preview'>}");
-
-        s = call(app, "{'command': <'prepareLiveLayoutRegression'>, 'tasks': <false>}");
-        QCOMPARE(s.value("liveOutputDeviceName").toString(), QString("MacBook Pro Speakers"));
-        QCOMPARE(s.value("contentMode").toString(), QString("tab(Kalvor.PanelTab.live)"));
-        call(app, "{'command': <'captureClipboardRegression'>, 'title': <'live-layout'>}");
-        s = call(app, "{'command': <'prepareStagedMediaRevealRegression'>, 'phase': <'placeholder'>}");
-        QCOMPARE(s.value("liveOutputDeviceName").toString(), QString("MacBook Pro Speakers"));
-
-        for (const char* label : {"media-preview", "live-layout"}) {
-            const QImage capture(data + "/regression-captures/" + label + ".png");
-            QVERIFY2(!capture.isNull(), label);
+        for (const QString& label : std::as_const(captures)) {
+            QImageReader reader(data + "/regression-captures/" + label + ".png");
+            QCOMPARE(reader.format(), QByteArray("png"));
+            const QImage capture = reader.read();
+            QVERIFY2(!capture.isNull() && capture.width() > 0 && capture.height() > 0, qPrintable(label));
         }
         stop(app);
         QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
@@ -184,7 +290,12 @@ private slots:
         QFile scratchTasks(app.scratch() + "/data/Kalvor/quick-tasks.json");
         if (scratchTasks.open(QIODevice::ReadOnly)) {
             const QByteArray stored = scratchTasks.readAll();
-            QVERIFY2(!stored.contains("Review support inbox") && !stored.contains("Fixture composer"), stored.constData());
+            const QDateTime now = QDateTime::currentDateTime();
+            QList<QuickTask> fixtureTasks = RegressionTaskFixtureData::completedHistoryTasks(now, QuickTaskCalendar::current());
+            fixtureTasks += RegressionTaskFixtureData::keyboardSearchTasks(now);
+            for (const QuickTask& task : std::as_const(fixtureTasks))
+                QVERIFY2(!stored.contains(task.title.toUtf8()), stored.constData());
+            QVERIFY2(!stored.contains("Fixture composer"), stored.constData());
         }
     }
 

@@ -45,6 +45,21 @@ QList<QuickTask> threeOpenToday(const QDateTime& now)
 class TasksPanelViewModelTest : public QObject {
     Q_OBJECT
 private slots:
+    // A composer opened with a draft title before the tab first appears shows that title.
+    void composerOpenedBeforeTheTabAppearsShowsItsDraft()
+    {
+        TaskStoreFixture f;
+        QuickTaskStore& store = f.make({});
+        store.composer().syncCreateComposerDraft(QStringLiteral("Drafted elsewhere"), QString());
+        store.composer().setTaskCreateOpen(true);
+        TasksPanelViewModel vm;
+        vm.setTimeSources(&f.time, &f.time);
+        vm.setPanelSettled(true);
+        vm.setStore(&store);
+        vm.appear();
+        QCOMPARE(vm.createTitle(), QStringLiteral("Drafted elsewhere"));
+    }
+
     // The store's flags follow the surfaces, and a flag is written only when its value changes.
     void presentationFlagsFollowTheSurfacesAndChangeOnlyOnChange()
     {

@@ -12,8 +12,33 @@
 #include "platform/Clock.h"
 #include "platform/Scheduler.h"
 
+#include "utilities/Logger.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QQuickWindow>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+KALVOR_DECLARE_LOGGER(log, "RegressionClipboardFixtures")
+
+namespace {
+// The box types a QuickTime or MPEG-4 file starts with (the four bytes after the first box's
+// length).
+bool startsLikeMovie(const QByteArray& head)
+{
+    if (head.size() < 8)
+        return false;
+    const QByteArray type = head.mid(4, 4);
+    for (const char* known : {"ftyp", "moov", "mdat", "wide", "free", "skip", "pnot"})
+        if (type == known)
+            return true;
+    return false;
+}
+}
 
 using Sets = RegressionClipboardFixtureSets;
 using Painters = RegressionClipboardPainters;
@@ -267,8 +292,8 @@ void RegressionClipboardFixtures::prepareRegressionClipboardPDFFooter(Done done)
 void RegressionClipboardFixtures::openRegressionClipboardMediaPreview(Done done)
 {
     const QUrl movie = Sets::mediaURL(m_deps.mediaDirectory, Sets::movieFileName);
-    // A missing or unreadable movie gives no bookmark; the card is loaded without one.
-    const std::optional<QByteArray> bookmark = ClipboardFileAccess::bookmarkData(movie);
+    // A missing, unreadable or odd movie gives no bookmark; the card is loaded without one.
+    const std::optional<QByteArray> bookmark = movieBookmark(m_deps.mediaDirectory, movie);
     prepareRegressionClipboard(Sets::playablePreview(m_deps.clock.now(), movie, bookmark), [this, done = std::move(done)] {
         RegressionClipboardHooks(m_deps.store).seedRegressionThumbnails({{Sets::playableMovieId(), Painters::playableMovieThumbnail()}});
         publish();
@@ -277,6 +302,32 @@ void RegressionClipboardFixtures::openRegressionClipboardMediaPreview(Done done)
             m_deps.store.setPreviewPosterImage(Painters::playableMovieThumbnail());
         flushRegressionClipboardUI(done);
     });
+}
+
+std::optional<QByteArray> RegressionClipboardFixtures::movieBookmark(const QString& mediaDirectory, const QUrl& movie)
+{
+    const QFileInfo folder(mediaDirectory);
+    if (folder.isSymLink() || !folder.isDir()) {
+        if (folder.exists() || folder.isSymLink())
+            log().warning(QStringLiteral("The regression media folder %1 is not a folder; the fixtures use no media files").arg(mediaDirectory));
+        return std::nullopt;
+    }
+    if (!movie.isLocalFile())
+        return std::nullopt;
+    // Opened without blocking (a pipe would wait for a writer) and checked on the open file, so
+    // what was checked is what is read.
+    const int fd = ::open(QFile::encodeName(movie.toLocalFile()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info;
+    QByteArray head(12, '\0');
+    ssize_t got = -1;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= head.size())
+        got = ::read(fd, head.data(), size_t(head.size()));
+    ::close(fd);
+    if (got != head.size() || !startsLikeMovie(head))
+        return std::nullopt;
+    return ClipboardFileAccess::bookmarkData(movie);
 }
 
 void RegressionClipboardFixtures::regressionSetClipboardPointerHover(std::optional<int> visibleIndex)

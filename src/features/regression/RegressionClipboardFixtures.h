@@ -68,6 +68,12 @@ public:
     void regressionClearClipboardPointerHover();
     void regressionDesyncClipboardViewportFromSelection();
 
+    // The fixture movie's bookmark: only for a regular file in the media folder that begins like
+    // a QuickTime movie. Anything else (missing, empty, a folder, a pipe, a link to a device, a
+    // file of another kind, a media folder that is itself a file or a link elsewhere) gives none;
+    // nothing it opens can block, and it reads at most the first few bytes.
+    static std::optional<QByteArray> movieBookmark(const QString& mediaDirectory, const QUrl& movie);
+
     // Waits for three drawn frames of the island window, each at most frameWait, then publishes.
     void flushRegressionClipboardUI(Done done);
     static constexpr int flushFrames = 3;

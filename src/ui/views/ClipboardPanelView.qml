@@ -134,13 +134,23 @@ Item {
             reduceMotion: view.reduceMotion
         }
 
-        // The selection moved by keys is brought into view.
+        // The selection moved by keys is brought into view, once the strip holds the list it
+        // belongs to: a whole new list replaces the rows after the selection has moved.
+        function revealSelection() {
+            const row = viewModel.selectedRow()
+            if (row >= 0 && row < strip.count)
+                strip.positionViewAtIndex(row, ListView.Contain)
+        }
+        Timer {
+            id: revealAfterRows
+            interval: 0
+            onTriggered: strip.revealSelection()
+        }
         Connections {
             target: view.store
             function onSelectedItemIDChanged() {
-                const row = viewModel.selectedRow()
-                if (row >= 0)
-                    strip.positionViewAtIndex(row, ListView.Contain)
+                strip.revealSelection()
+                revealAfterRows.restart()
             }
         }
     }

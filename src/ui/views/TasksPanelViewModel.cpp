@@ -517,6 +517,10 @@ void TasksPanelViewModel::appear()
 void TasksPanelViewModel::appearSetup()
 {
     presentCreateTaskIfRequested(false);
+    // A composer opened before the tab first appeared shows the draft it was opened with.
+    QuickTaskComposerState& composer = m_store->composer();
+    if (composer.isTaskCreateOpen() && isBlank(m_createTitle) && !composer.createComposerDraftTitle().isEmpty())
+        setCreateTitle(composer.createComposerDraftTitle());
     syncPresentationFlags();
     if (m_store->browser().pendingOpenDetailTaskID()) {
         openSelectedTaskDetail();
