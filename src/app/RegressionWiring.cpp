@@ -69,7 +69,8 @@ RegressionWiring::Fixtures RegressionWiring::connect(RegressionBridge& bridge, A
     if (controller && container.liveActivities() && container.quickTaskStore()) {
         QPointer<RegressionBridge> channel(&bridge);
         fixtures.live = new RegressionLiveFixtures({*controller, *container.settings(), *container.liveActivities(),
-                                                    *container.quickTaskStore(), container.mediaCoordinator(), container.clock(),
+                                                    *container.quickTaskStore(), container.mediaCoordinator(), container.calendarCoordinator(),
+                                                    container.clock(),
                                                     [channel] {
                                                         if (channel)
                                                             channel->publish();

@@ -241,6 +241,26 @@ private slots:
         QVERIFY(!rig.store.currentCalendarEvent());
     }
 
+    // Held for the fixtures: a read still running writes nothing, and later starts and refreshes
+    // never read the calendar again.
+    void heldCoordinatorLeavesTheStoreAlone()
+    {
+        auto fake = fakeWithEvents();
+        fake->setStatus(CalendarStoreAuthorization::fullAccess);
+        Rig rig(fake);
+        const QFuture<void> running = rig.coordinator.refresh(false);
+        rig.coordinator.holdForFixtures();
+        waitFor(running);
+        QVERIFY(!rig.store.currentCalendarEvent());
+        const int reads = fake->eventsCount();
+        rig.coordinator.start();
+        waitFor(rig.coordinator.refresh(true));
+        rig.time.advance(600);
+        QVERIFY(!rig.coordinator.isRunning());
+        QCOMPARE(fake->eventsCount(), reads);
+        QVERIFY(!rig.store.currentCalendarEvent());
+    }
+
     void folderChangeRefreshesAfterADelay()
     {
         auto fake = fakeWithEvents();

@@ -258,6 +258,30 @@ private slots:
         QCOMPARE(f.time.pendingCount(), 0);
     }
 
+    // Held for the fixtures: unlike a plain stop, a refresh still running writes nothing, and no
+    // later start or refresh asks the players again.
+    void heldCoordinatorLeavesTheStoreAlone()
+    {
+        Fixture f;
+        f.recording.answerAtOnce = false;
+        f.coordinator->start();
+        f.coordinator->holdForFixtures();
+        f.recording.fulls.back()->addResult(NowPlayingRefreshResult{track("a", f.time.now()), NowPlayingAvailabilityStatus::Available, false});
+        f.recording.fulls.back()->finish();
+        f.recording.audios.back()->addResult(AudioOutputState::unavailable());
+        f.recording.audios.back()->finish();
+        f.advance(0.01);
+        QVERIFY(!f.store.hasNowPlayingState());
+        f.takeLog();
+        f.coordinator->start();
+        f.coordinator->startIfNeeded();
+        f.coordinator->refreshSnapshot();
+        f.coordinator->refreshFull();
+        f.advance(10);
+        QVERIFY(!f.coordinator->isRunning());
+        QCOMPARE(f.takeLog(), QStringList());
+    }
+
     void audioOutputOffUsesThePlaceholder()
     {
         Fixture f;

@@ -50,7 +50,7 @@ struct LiveIsland {
             NotchPanelController::Dependencies{settings, tasks.time, tasks.time, screens, pointer, focus, &reduceMotion, nullptr, false, {}},
             std::make_unique<FakePanelWindow>());
         fixtures = std::make_unique<RegressionLiveFixtures>(
-            RegressionLiveFixtures::Dependencies{*controller, settings, live, *tasks.store, nullptr, tasks.time, [this] { ++publishes; }});
+            RegressionLiveFixtures::Dependencies{*controller, settings, live, *tasks.store, nullptr, nullptr, tasks.time, [this] { ++publishes; }});
     }
     QStringList sections() const
     {

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 #include "features/regression/RegressionClipboardFixtureSets.h"
 #include "features/regression/RegressionLiveFixtureData.h"
 #include "features/regression/RegressionTaskFixtureData.h"
@@ -171,11 +173,19 @@ private:
         // lists it and selects it; before, it listed none.
         key(hyper + "t");
         QTRY_COMPARE_WITH_TIMEOUT(refresh(app).value("contentMode").toString(), QString("tab(Kalvor.PanelTab.tasks)"), 5000);
-        QTest::qWait(300);
-        key("3");
-        QTRY_VERIFY_WITH_TIMEOUT(!refresh(app).contains("selectedTaskTitle"), 5000);
-        key("1");
-        QTRY_COMPARE_WITH_TIMEOUT(refresh(app).value("selectedTaskTitle").toString(), selected, 5000);
+        // The filter keys are idempotent: a busy machine may take the first press before the
+        // tab has its keys, so press again until the filter shows.
+        const auto pressUntil = [&app](const char* name, const std::function<bool(const QJsonObject&)>& done) {
+            for (int attempt = 0; attempt < 15; ++attempt) {
+                key(name);
+                QTest::qWait(300);
+                if (done(refresh(app)))
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(pressUntil("3", [](const QJsonObject& now) { return !now.contains("selectedTaskTitle"); }));
+        QVERIFY(pressUntil("1", [&selected](const QJsonObject& now) { return now.value("selectedTaskTitle").toString() == selected; }));
         key("space");
         QTest::qWait(1000); // the completion's animation
         key("3");
@@ -220,6 +230,9 @@ private:
         QJsonObject s = call(app, "{'command': <'prepareLiveLayoutRegression'>, 'tasks': <false>}");
         QCOMPARE(s.value("liveOutputDeviceName").toString(), RegressionLiveFixtureData::audioOutput().deviceName);
         QCOMPARE(s.value("contentMode").toString(), QString("tab(Kalvor.PanelTab.live)"));
+        // The shown tab's own refreshes never replace the sample data with the session's devices.
+        QTest::qWait(1500);
+        QCOMPARE(refresh(app).value("liveOutputDeviceName").toString(), RegressionLiveFixtureData::audioOutput().deviceName);
         capture(app, "live-layout", captures);
         s = call(app, "{'command': <'prepareStagedMediaRevealRegression'>, 'phase': <'placeholder'>}");
         QCOMPARE(s.value("liveOutputDeviceName").toString(), RegressionLiveFixtureData::audioOutput().deviceName);

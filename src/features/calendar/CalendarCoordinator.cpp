@@ -74,6 +74,8 @@ CalendarCoordinator::QueryRange CalendarCoordinator::calendarQueryRange(const QD
 void CalendarCoordinator::start()
 {
     stop();
+    if (m_heldForFixtures)
+        return;
     m_running = true;
     emit isRunningChanged();
     updateFolderWatch();
@@ -90,6 +92,15 @@ void CalendarCoordinator::stop()
         emit isRunningChanged();
     }
     updateFolderWatch();
+}
+
+void CalendarCoordinator::holdForFixtures()
+{
+    if (m_heldForFixtures)
+        return;
+    m_heldForFixtures = true;
+    stop();
+    log().info(QStringLiteral("The calendar is held by the regression fixtures; it is not read again in this run"));
 }
 
 void CalendarCoordinator::runLoopPass(quint64 generation)
@@ -109,6 +120,8 @@ void CalendarCoordinator::runLoopPass(quint64 generation)
 
 QFuture<void> CalendarCoordinator::refresh(bool requestAccessIfNeeded)
 {
+    if (m_heldForFixtures)
+        return finishedFuture();
     if (!integrationEnabled()) {
         m_store.clearCalendarPresentation();
         return finishedFuture();
@@ -185,8 +198,8 @@ void CalendarCoordinator::startFetch()
 
 void CalendarCoordinator::finishFetch(quint64 sequence, const QList<CalendarLiveEvent>* events)
 {
-    if (!integrationEnabled()) {
-        // Switched off while the files were read: what the switch cleared stays cleared.
+    if (!integrationEnabled() || m_heldForFixtures) {
+        // Switched off or held while the files were read: what is shown stays.
     } else if (sequence < m_writtenSequence) {
         log().debug(QStringLiteral("Dropped a calendar result older than the one shown"));
     } else if (!events) {

@@ -48,6 +48,10 @@ public:
     Q_INVOKABLE void start();
     Q_INVOKABLE void stop();
     bool isRunning() const { return m_running; }
+    // The regression fixtures own the Live calendar for the rest of the process: stops, and from
+    // now on start and refresh do nothing and a read still running writes nothing.
+    void holdForFixtures();
+    bool isHeldForFixtures() const { return m_heldForFixtures; }
 
     // One refresh; the future finishes once its outcome is in the store (at once when there is
     // nothing to wait for). `requestAccessIfNeeded` is true only for the user's Connect.
@@ -82,6 +86,7 @@ private:
     std::function<UserCalendar()> m_calendar;
 
     bool m_running = false;
+    bool m_heldForFixtures = false;
     quint64 m_loopGeneration = 0;
     ScheduledTask m_sleep;
     ScheduledTask m_folderDelay;

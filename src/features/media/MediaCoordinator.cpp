@@ -50,8 +50,18 @@ void MediaCoordinator::setRunning(bool running)
     emit isRunningChanged();
 }
 
+void MediaCoordinator::holdForFixtures()
+{
+    if (m_heldForFixtures)
+        return;
+    m_heldForFixtures = true;
+    stop();
+}
+
 void MediaCoordinator::start()
 {
+    if (m_heldForFixtures)
+        return;
     if (!m_settings.nowPlayingIntegrationEnabled()) {
         m_store.clearMediaPresentation();
         return;
@@ -117,6 +127,8 @@ void MediaCoordinator::stop()
 
 void MediaCoordinator::startIfNeeded()
 {
+    if (m_heldForFixtures)
+        return;
     if (!m_settings.nowPlayingIntegrationEnabled()) {
         stop();
         return;
@@ -133,6 +145,10 @@ void MediaCoordinator::refreshSnapshot(std::function<void()> done)
         if (done)
             done();
     };
+    if (m_heldForFixtures) {
+        finish();
+        return;
+    }
     if (!m_settings.nowPlayingIntegrationEnabled()) {
         m_store.clearMediaPresentation();
         finish();
@@ -148,6 +164,11 @@ void MediaCoordinator::refreshSnapshot(std::function<void()> done)
     FutureWatch::whenFinished(
         this, m_services.refreshSnapshot(),
         [this, previousID, finish](const NowPlayingRefreshResult& result) {
+            if (m_heldForFixtures) {
+                m_isSnapshotRefreshing = false;
+                finish();
+                return;
+            }
             m_store.mergeNowPlayingSnapshot(result);
             // A new track picks up its artwork and provider icon a moment later.
             if (result.state && (!previousID || *previousID != result.state->id))
@@ -167,6 +188,10 @@ void MediaCoordinator::refreshFull(std::function<void()> done)
         if (done)
             done();
     };
+    if (m_heldForFixtures) {
+        finish();
+        return;
+    }
     if (!m_settings.nowPlayingIntegrationEnabled()) {
         m_store.clearMediaPresentation();
         finish();
@@ -191,8 +216,10 @@ void MediaCoordinator::refreshFull(std::function<void()> done)
             FutureWatch::whenFinished(
                 this, audio,
                 [this, result, finish](const AudioOutputState& output) {
-                    m_store.updateNowPlaying(result);
-                    m_store.updateAudioOutput(output);
+                    if (!m_heldForFixtures) {
+                        m_store.updateNowPlaying(result);
+                        m_store.updateAudioOutput(output);
+                    }
                     m_isFullRefreshing = false;
                     finish();
                 },

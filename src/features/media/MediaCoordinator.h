@@ -56,6 +56,10 @@ public:
     Q_INVOKABLE void start();
     Q_INVOKABLE void stop();
     Q_INVOKABLE void startIfNeeded();
+    // The regression fixtures own the Live media state for the rest of the process: stops, and
+    // from now on start and the refreshes do nothing and a refresh still running writes nothing.
+    void holdForFixtures();
+    bool isHeldForFixtures() const { return m_heldForFixtures; }
     // One refresh of each kind; `done` runs when it has written the store (or was dropped).
     void refreshSnapshot(std::function<void()> done = {});
     void refreshFull(std::function<void()> done = {});
@@ -86,6 +90,7 @@ private:
     Scheduler& m_scheduler;
 
     bool m_running = false;
+    bool m_heldForFixtures = false;
     quint64 m_generation = 0;
     ScheduledTask m_snapshotLoopTask;
     ScheduledTask m_fullRefreshLoopTask;

@@ -4,6 +4,7 @@
 #include "RegressionLiveFixtureData.h"
 #include "RegressionTaskHooks.h"
 #include "core/SettingsStore.h"
+#include "features/calendar/CalendarCoordinator.h"
 #include "features/media/HeadphoneClassifier.h"
 #include "features/media/LiveActivityStore.h"
 #include "features/media/LiveLayoutPolicy.h"
@@ -37,8 +38,18 @@ void RegressionLiveFixtures::connect(RegressionBridge& bridge)
     });
 }
 
+void RegressionLiveFixtures::holdLiveSources()
+{
+    if (m_deps.media)
+        m_deps.media->holdForFixtures();
+    if (m_deps.calendar)
+        m_deps.calendar->holdForFixtures();
+}
+
 void RegressionLiveFixtures::prepareRegressionLiveLayout(bool calendar, bool media, bool tasks)
 {
+    // The real calendar and players would replace the sample data as soon as the tab shows.
+    holdLiveSources();
     SettingsStore& settings = m_deps.settings;
     settings.setCalendarIntegrationEnabled(true);
     settings.setNowPlayingIntegrationEnabled(true);
@@ -80,8 +91,7 @@ void RegressionLiveFixtures::prepareRegressionStagedMediaReveal(const QString& p
         settings.setCalendarIntegrationEnabled(false);
     settings.setShowUpcomingTasksInLive(false);
     presentLiveTab();
-    if (m_deps.media)
-        m_deps.media->stop();
+    holdLiveSources();
 
     using Stage = Data::MediaStage;
     switch (Data::mediaStage(phase)) {

@@ -6,6 +6,7 @@
 
 class Clock;
 class LiveActivityStore;
+class CalendarCoordinator;
 class MediaCoordinator;
 class NotchPanelController;
 class QuickTaskStore;
@@ -24,8 +25,10 @@ public:
         SettingsStore& settings;
         LiveActivityStore& live;
         QuickTaskStore& tasks;
-        // None: the staged reveal has no coordinator to stop.
+        // The live sources, held once a Live fixture loads so they never replace its data
+        // (none: nothing to hold).
         MediaCoordinator* media = nullptr;
+        CalendarCoordinator* calendar = nullptr;
         Clock& clock;
         std::function<void()> publish;
     };
@@ -47,6 +50,7 @@ private:
     void seedMediaSurroundings();
     void seedRegressionLiveTasks();
     void presentLiveTab();
+    void holdLiveSources();
 
     Dependencies m_deps;
 };
