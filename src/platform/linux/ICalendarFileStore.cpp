@@ -96,6 +96,19 @@ struct EventZone {
     QTimeZone system;
 };
 
+// A wall time that a daylight-saving change skips is read with the offset before the change (as
+// RFC 5545 says), so an occurrence that falls into the gap is moved, not lost.
+QDateTime inZone(QDate date, QTime time, const QTimeZone& zone)
+{
+    QDateTime result(date, time, zone);
+    if (result.isValid())
+        return result;
+    const QDateTime dayBefore(date.addDays(-1), time, zone);
+    if (!dayBefore.isValid())
+        return {};
+    return QDateTime(date, time, QTimeZone::utc()).addSecs(-dayBefore.offsetFromUtc()).toTimeZone(zone);
+}
+
 QDateTime instantOf(const icaltimetype& wall, const EventZone& zone, const QTimeZone& userZone)
 {
     const QDate date(wall.year, wall.month, wall.day);
@@ -115,9 +128,9 @@ QDateTime instantOf(const icaltimetype& wall, const EventZone& zone, const QTime
         return result.isValid() ? result : QDateTime();
     }
     case EventZone::Kind::system:
-        return QDateTime(date, time, zone.system);
+        return inZone(date, time, zone.system);
     case EventZone::Kind::floating:
-        return QDateTime(date, time, userZone);
+        return inZone(date, time, userZone);
     }
     return {};
 }
@@ -911,6 +924,21 @@ qint64 occurrenceKey(const QDateTime& start, bool allDay, const QTimeZone& userZ
     return start.toMSecsSinceEpoch();
 }
 
+// The length in days of a rule's period when its occurrences are simply the start moved by whole
+// periods: a daily or weekly rule with a COUNT and no BY parts. 0 for any other rule, which libical
+// expands step by step.
+int plainPeriodDays(const icalrecurrencetype& rule)
+{
+    if ((rule.freq != ICAL_DAILY_RECURRENCE && rule.freq != ICAL_WEEKLY_RECURRENCE) || rule.count <= 0 || !icaltime_is_null_time(rule.until)
+        || rule.interval < 1 || (rule.rscale && *rule.rscale))
+        return 0;
+    const auto empty = [](const short* list) { return list[0] == ICAL_RECURRENCE_ARRAY_MAX; };
+    if (!empty(rule.by_second) || !empty(rule.by_minute) || !empty(rule.by_hour) || !empty(rule.by_day) || !empty(rule.by_month_day)
+        || !empty(rule.by_year_day) || !empty(rule.by_week_no) || !empty(rule.by_month) || !empty(rule.by_set_pos))
+        return 0;
+    return rule.interval * (rule.freq == ICAL_WEEKLY_RECURRENCE ? 7 : 1);
+}
+
 bool isCancelled(icalcomponent* event)
 {
     return icalcomponent_get_first_property(event, ICAL_STATUS_PROPERTY) && icalcomponent_get_status(event) == ICAL_STATUS_CANCELLED;
@@ -1039,7 +1067,33 @@ QList<CalendarStoreEvent> expandCalendars(const QList<icalcomponent*>& calendars
                         icalrecur_iterator_set_start(iterator, jump);
                     }
                     int steps = 0;
-                    for (icaltimetype next = icalrecur_iterator_next(iterator); !icaltime_is_null_time(next);
+                    if (const int period = plainPeriodDays(recurrence)) {
+                        // Every period's occurrence is the start's wall time moved by whole
+                        // periods, so the ones long before the window are stepped over.
+                        const QDate first(iteratorStart.year, iteratorStart.month, iteratorStart.day);
+                        const qint64 before = first.daysTo(from.date().addDays(-7));
+                        for (qint64 k = std::max<qint64>(0, before / period);; ++k) {
+                            if (k >= recurrence.count)
+                                break;
+                            if (k + 1 > maxRecurrenceSteps || instances >= maxInstancesPerEvent) {
+                                expansion.bounded = true;
+                                expansion.issue(QStringLiteral("A repeat rule reached the expansion bound; later occurrences are left out"));
+                                break;
+                            }
+                            const QDate date = first.addDays(k * period);
+                            icaltimetype next = iteratorStart;
+                            next.year = date.year();
+                            next.month = date.month();
+                            next.day = date.day();
+                            const QDateTime occurrenceStart = date.isValid() ? instantOf(next, times->zone, userZone) : QDateTime();
+                            if (!occurrenceStart.isValid() || occurrenceStart >= end)
+                                break;
+                            consider(occurrenceStart);
+                        }
+                        icalrecur_iterator_free(iterator);
+                        iterator = nullptr;
+                    }
+                    for (icaltimetype next = iterator ? icalrecur_iterator_next(iterator) : icaltime_null_time(); !icaltime_is_null_time(next);
                          next = icalrecur_iterator_next(iterator)) {
                         if (++steps > maxRecurrenceSteps || instances >= maxInstancesPerEvent) {
                             expansion.bounded = true;
@@ -1051,7 +1105,8 @@ QList<CalendarStoreEvent> expandCalendars(const QList<icalcomponent*>& calendars
                             break;
                         consider(occurrenceStart);
                     }
-                    icalrecur_iterator_free(iterator);
+                    if (iterator)
+                        icalrecur_iterator_free(iterator);
                 }
             }
             if (hasRdate) {
