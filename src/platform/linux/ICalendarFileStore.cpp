@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -238,27 +239,40 @@ FolderListing listFolder(const QString& folder, int maxFiles)
     return listing;
 }
 
-// Runs `body(i)` for i in [0, count) on the pool's threads and the calling one; returns when all
-// are done. Small counts run on the calling thread alone.
+// The threads that help the calendar workers parse and expand files, shared by every store of the
+// process so their threads (and their heaps) outlive one store.
+QThreadPool& parsePool()
+{
+    static QThreadPool* pool = [] {
+        auto* created = new QThreadPool;
+        created->setMaxThreadCount(ICalendarFileStore::parseThreadCount());
+        created->setExpiryTimeout(60000);
+        return created;
+    }();
+    return *pool;
+}
+
+// Runs `body(i)` for i in [0, count) on the calling thread and whichever of the pool's threads are
+// free now; returns when all are done. A busy pool never delays it: the calling thread does what
+// no helper takes. Small counts run on the calling thread alone.
 void parallelFor(QThreadPool& pool, qsizetype count, const std::function<void(qsizetype)>& body)
 {
-    const int helpers = int(std::min<qsizetype>(pool.maxThreadCount(), count / 8));
-    if (helpers <= 0) {
-        for (qsizetype i = 0; i < count; ++i)
-            body(i);
-        return;
-    }
+    const int wanted = int(std::min<qsizetype>(pool.maxThreadCount(), count / 8));
     std::atomic<qsizetype> next{0};
     const auto work = [&] {
         for (qsizetype i = next.fetch_add(1); i < count; i = next.fetch_add(1))
             body(i);
     };
     QSemaphore done;
-    for (int h = 0; h < helpers; ++h) {
-        pool.start([&] {
+    int helpers = 0;
+    for (int h = 0; h < wanted; ++h) {
+        const bool started = pool.tryStart([&] {
             work();
             done.release();
         });
+        if (!started)
+            break;
+        ++helpers;
     }
     work();
     done.acquire(helpers);
@@ -377,8 +391,6 @@ ICalendarFileStore::ICalendarFileStore(KeyValueStore& preferences, Locations loc
 {
     m_consent = preferences.boolValue(consentKey()).value_or(false);
     m_zones = std::make_unique<ZoneBook>();
-    m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 4));
-    m_pool.setExpiryTimeout(5000);
     m_notices = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_notices < 0)
         log().info(QStringLiteral("No inotify for calendar folders (%1); every query checks each file").arg(QString::fromLocal8Bit(strerror(errno))));
@@ -391,7 +403,6 @@ ICalendarFileStore::ICalendarFileStore(KeyValueStore& preferences, Locations loc
 
 ICalendarFileStore::~ICalendarFileStore()
 {
-    m_pool.waitForDone();
     if (m_notices >= 0)
         ::close(m_notices);
 }
@@ -464,6 +475,11 @@ int ICalendarFileStore::lastParsedFileCount() const
 {
     QMutexLocker lock(&m_mutex);
     return m_lastParsed;
+}
+
+int ICalendarFileStore::parseThreadCount()
+{
+    return std::clamp(QThread::idealThreadCount() - 1, 1, 4);
 }
 
 bool ICalendarFileStore::lastQueryReusedResult() const
@@ -1248,7 +1264,7 @@ QList<CalendarStoreEvent> ICalendarFileStore::events(const QDateTime& start, con
     }
 
     // Read and parse what changed, spread over the pool.
-    parallelFor(m_pool, qsizetype(firsts.size()), [&](qsizetype k) {
+    parallelFor(parsePool(), qsizetype(firsts.size()), [&](qsizetype k) {
         FileWork& item = work[size_t(firsts[size_t(k)])];
         item.loaded = loadFile(item.path, *item.slot, item.force);
     });
@@ -1277,7 +1293,7 @@ QList<CalendarStoreEvent> ICalendarFileStore::events(const QDateTime& start, con
         item.calendarColor = calendarColor;
     }
     // Expand what the cached spans do not answer, spread over the pool.
-    parallelFor(m_pool, qsizetype(firsts.size()), [&](qsizetype k) {
+    parallelFor(parsePool(), qsizetype(firsts.size()), [&](qsizetype k) {
         FileWork& item = work[size_t(firsts[size_t(k)])];
         if (item.loaded)
             item.events = windowEventsOf(*item.loaded, item.path, start, end, userZone, item.calendarTitle, item.calendarColor);

@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QMutex>
 #include <QSet>
-#include <QThreadPool>
 #include <QVariant>
 #include <memory>
 #include <unordered_map>
@@ -69,6 +68,9 @@ public:
 
     // How many files the last query parsed (not answered from the cache); for tests and benches.
     int lastParsedFileCount() const;
+    // The threads that help parse and expand files (beside the worker itself), shared by every
+    // store of the process: one fewer than the cores, at most 4.
+    static int parseThreadCount();
     // Whether the last query answered from the previous result without reading any file.
     bool lastQueryReusedResult() const;
     // How far past the asked window each file's occurrences are expanded and kept, so a window
@@ -110,7 +112,6 @@ private:
     // Worker thread only (the pool's threads touch one cache entry each).
     std::unordered_map<QString, std::unique_ptr<CachedFile>> m_cache;
     std::unique_ptr<ZoneBook> m_zones;
-    QThreadPool m_pool;
     int m_notices = -1;
     QHash<int, QString> m_watchFolders; // watch descriptor -> folder
     QHash<QString, int> m_watchByFolder;
