@@ -477,6 +477,24 @@ private slots:
                                                       }));
     }
 
+    // A folder over the file bound is read in part, with one log line; its name still comes from
+    // its displayname file wherever that sits among the entries.
+    void aFolderOverTheFileBoundIsReadInPart()
+    {
+        const QString folder = collection("big");
+        const QByteArray empty = F::calendar({});
+        for (int i = 0; i <= ICalendarFileStore::maxFilesPerFolder; ++i)
+            QVERIFY(F::write(folder + QStringLiteral("/e%1.ics").arg(i), empty));
+        QVERIFY(F::write(folder + "/displayname", "Big"));
+        auto store = connectedStore();
+        LogCapture logs;
+        QVERIFY(week(*store).isEmpty());
+        QCOMPARE(logs.messagesContaining(QStringLiteral("more than %1 files").arg(ICalendarFileStore::maxFilesPerFolder)).size(), 1);
+        const auto calendars = store->calendars();
+        QCOMPARE(calendars.size(), 1);
+        QCOMPARE(calendars.first().title, QStringLiteral("Big"));
+    }
+
     void eventsWithoutUidGetAStableId()
     {
         const QByteArray body = vevent("SUMMARY:One\nDTSTART:20260311T100000Z\nDTEND:20260311T110000Z")

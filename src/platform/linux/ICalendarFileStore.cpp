@@ -227,12 +227,17 @@ FolderListing listFolder(const QString& folder, int maxFiles)
                 continue;
             if (listing.files.size() >= maxFiles) {
                 listing.truncated = true;
-                continue;
+                break;
             }
             listing.files.append(prefix + QFile::decodeName(name));
         } else if (qstrcmp(name, "displayname") == 0 || qstrcmp(name, "color") == 0) {
             listing.hasMetadata = true;
         }
+    }
+    if (listing.truncated) {
+        // The rest of the folder is not read: look for the metadata files by name.
+        struct stat info { };
+        listing.hasMetadata = listing.hasMetadata || ::fstatat(fd, "displayname", &info, 0) == 0 || ::fstatat(fd, "color", &info, 0) == 0;
     }
     ::closedir(dir);
     listing.files.sort();
