@@ -9,7 +9,8 @@
 //   - the GUI thread's CPU time per refresh through the coordinator and the Live store;
 //   - khal (a scratch config over the vdir part): `khal list` of the same window with a fresh
 //     and with a warm cache, and `khal --version` alone (the interpreter's start).
-// Prints each figure and the ratios against the targets. Exit code 0 whatever the figures.
+// Prints each figure and the ratios against the targets. Exit code 0 whatever the figures. The cold
+// load spreads its files over a few threads; the bare parse is single-threaded (the output says so).
 #include "core/PermissionsOnboardingDefaults.h"
 #include "core/SettingsStore.h"
 #include "features/calendar/CalendarCoordinator.h"
@@ -310,6 +311,11 @@ int main(int argc, char** argv)
     const double bareMs = median(bare), coldMs = median(cold), unchangedMs = median(unchanged), oneFileMs = median(oneFile);
     const double guiMs = median(guiCpu);
     printf("  events in the window: %d\n", shown);
+    printf("  note: the cold load reads, parses and expands files on the worker and up to %d shared pool threads, off the GUI thread;\n"
+           "        the bare parse (the floor) runs on one thread\n",
+           ICalendarFileStore::parseThreadCount());
+    printf("  note: an unchanged refresh is answered from the previous result while inotify reports no change in the\n"
+           "        watched folders (a full check of every file still runs at least every five minutes)\n");
     printf("  bare libical parse of every file (floor):  %9.2f ms\n", bareMs);
     printf("  cold load, fresh service:                  %9.2f ms\n", coldMs);
     printf("  refresh, nothing changed:                  %9.2f ms\n", unchangedMs);

@@ -4,6 +4,7 @@
 #include "support/LogCapture.h"
 
 #include <QtTest>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -314,6 +315,184 @@ private slots:
         QVERIFY(after.contains(QStringLiteral("A2|2026-03-11T10:00:00Z|2026-03-11T11:00:00Z")));
         QFile::remove(collection("work") + "/a.ics");
         QCOMPARE(week(*store).size(), 1);
+    }
+
+    // A second query with nothing changed is answered from the first; each kind of change is seen
+    // by the query after it.
+    void changesBetweenQueriesAreSeen_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("expected");
+        const QString alpha = QStringLiteral("Alpha|2026-03-11T10:00:00Z|2026-03-11T11:00:00Z");
+        QTest::newRow("rewritten in place, same size and time") << "inPlace" << QStringList{"Omega|2026-03-11T10:00:00Z|2026-03-11T11:00:00Z"};
+        QTest::newRow("replaced by rename") << "rename" << QStringList{"Renamed|2026-03-11T12:00:00Z|2026-03-11T13:00:00Z"};
+        QTest::newRow("removed") << "remove" << QStringList{};
+        QTest::newRow("file added") << "add" << QStringList{alpha, "Added|2026-03-12T10:00:00Z|2026-03-12T11:00:00Z"};
+        QTest::newRow("new collection") << "collection" << QStringList{alpha, "Home|2026-03-12T10:00:00Z|2026-03-12T11:00:00Z"};
+        QTest::newRow("desktop calendar appears") << "desktop" << QStringList{alpha, "Desk|2026-03-12T10:00:00Z|2026-03-12T11:00:00Z"};
+        QTest::newRow("permissions changed") << "chmod" << QStringList{};
+    }
+
+    void changesBetweenQueriesAreSeen()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, expected);
+        const QString file = collection("work") + "/a.ics";
+        const auto timed = [](const char* uid, const char* title, const char* day, const char* from, const char* to) {
+            return F::calendar(vevent(QByteArray("UID:") + uid + "\nSUMMARY:" + title + "\nDTSTART:" + day + "T" + from + "Z\nDTEND:" + day + "T" + to
+                                      + "Z"));
+        };
+        QVERIFY(F::write(file, timed("a", "Alpha", "20260311", "100000", "110000")));
+        auto store = connectedStore();
+        const QStringList first = week(*store);
+        QCOMPARE(first, QStringList{"Alpha|2026-03-11T10:00:00Z|2026-03-11T11:00:00Z"});
+        QCOMPARE(week(*store), first);
+        QVERIFY(store->lastQueryReusedResult());
+        QCOMPARE(store->lastParsedFileCount(), 0);
+
+        if (kind == "inPlace") {
+            // Same length, and the old times put back to the nanosecond: only the change notice
+            // tells.
+            struct stat before { };
+            QCOMPARE(::stat(QFile::encodeName(file).constData(), &before), 0);
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::ReadWrite));
+            QByteArray bytes = out.readAll();
+            bytes.replace("Alpha", "Omega");
+            QVERIFY(out.seek(0));
+            QCOMPARE(out.write(bytes), bytes.size());
+            out.close();
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+        } else if (kind == "rename") {
+            const QString temporary = collection("work") + "/.a.ics.tmp";
+            QVERIFY(F::write(temporary, timed("a", "Renamed", "20260311", "120000", "130000")));
+            QCOMPARE(::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(file).constData()), 0);
+        } else if (kind == "remove") {
+            QVERIFY(QFile::remove(file));
+        } else if (kind == "add") {
+            QVERIFY(F::write(collection("work") + "/b.ics", timed("b", "Added", "20260312", "100000", "110000")));
+        } else if (kind == "collection") {
+            QVERIFY(F::write(collection("home") + "/h.ics", timed("h", "Home", "20260312", "100000", "110000")));
+        } else if (kind == "desktop") {
+            QVERIFY(F::write(data() + "/evolution/calendar/system/calendar.ics", timed("d", "Desk", "20260312", "100000", "110000")));
+        } else if (kind == "chmod") {
+            if (::geteuid() == 0)
+                QSKIP("file permissions do not bind the superuser");
+            QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
+        }
+        QCOMPARE(week(*store), expected);
+        QVERIFY(!store->lastQueryReusedResult());
+        // The answer matches what a fresh store reads.
+        QCOMPARE(week(*connectedStore()), expected);
+    }
+
+    // Occurrences are kept for some days past the window asked for; a later window inside that
+    // span is answered by filtering them, one past it is expanded again, and a window in another
+    // zone is never answered from one in the first.
+    void movingWindowAndZone()
+    {
+        QVERIFY(F::write(collection("work") + "/d.ics",
+                         F::calendar(vevent("UID:d\nSUMMARY:Daily\nDTSTART:20260301T120000\nDTEND:20260301T130000\nRRULE:FREQ=DAILY;COUNT=60")
+                                     + vevent("UID:w\nSUMMARY:Weekly\nDTSTART;TZID=Europe/Berlin:20260302T090000\n"
+                                              "DTEND;TZID=Europe/Berlin:20260302T100000\nRRULE:FREQ=WEEKLY"))));
+        auto store = connectedStore();
+        const QTimeZone tokyo("Asia/Tokyo");
+        struct Ask {
+            QDate from;
+            int days;
+            QTimeZone zone;
+        };
+        const QList<Ask> asks{{QDate(2026, 3, 11), 7, kBerlin}, {QDate(2026, 3, 12), 7, kBerlin}, {QDate(2026, 3, 15), 3, kBerlin}, {QDate(2026, 3, 27), 7, kBerlin}, {QDate(2026, 3, 27), 7, tokyo}, {QDate(2026, 4, 28), 7, kBerlin}};
+        for (const Ask& ask : asks) {
+            const QDateTime start = ask.from.startOfDay(ask.zone);
+            const QDateTime end = ask.from.addDays(ask.days).startOfDay(ask.zone);
+            const QStringList got = lines(store->events(start, end, ask.zone));
+            QCOMPARE(store->lastParsedFileCount(), &ask == &asks.first() ? 1 : 0);
+            QVERIFY(!store->lastQueryReusedResult());
+            QVERIFY(!got.isEmpty());
+            QCOMPARE(got, lines(connectedStore()->events(start, end, ask.zone)));
+        }
+    }
+
+    // A daily or weekly rule with a count steps straight to the window; what it finds equals what
+    // libical's own expansion of the same rule finds (a BYMONTH naming every month keeps the rule
+    // the same while sending it through libical).
+    void countedRulesMatchLibical_data()
+    {
+        QTest::addColumn<QByteArray>("fields");
+        QTest::addColumn<QByteArray>("rule");
+        QTest::addColumn<QDate>("from");
+        QTest::newRow("weekly, system zone") << QByteArray("DTSTART;TZID=America/New_York:20240105T090000\nDTEND;TZID=America/New_York:20240105T093000")
+                                             << QByteArray("FREQ=WEEKLY;COUNT=150") << QDate(2026, 3, 5);
+        QTest::newRow("daily every third day, floating") << QByteArray("DTSTART:20251201T233000\nDTEND:20251202T003000")
+                                                         << QByteArray("FREQ=DAILY;INTERVAL=3;COUNT=60") << QDate(2026, 3, 11);
+        QTest::newRow("weekly every other week, all day") << QByteArray("DTSTART;VALUE=DATE:20250106\nDTEND;VALUE=DATE:20250108")
+                                                          << QByteArray("FREQ=WEEKLY;INTERVAL=2;COUNT=100") << QDate(2026, 3, 9);
+        QTest::newRow("daily across a daylight-saving change")
+            << QByteArray("DTSTART;TZID=Europe/Berlin:20260101T083000\nDTEND;TZID=Europe/Berlin:20260101T090000") << QByteArray("FREQ=DAILY;COUNT=120")
+            << QDate(2026, 3, 26);
+        QTest::newRow("daily, last occurrences at the window") << QByteArray("DTSTART:20260301T100000Z\nDURATION:PT2H")
+                                                               << QByteArray("FREQ=DAILY;COUNT=13") << QDate(2026, 3, 11);
+        QTest::newRow("weekly, over before the window") << QByteArray("DTSTART:20250301T100000Z\nDTEND:20250301T110000Z")
+                                                        << QByteArray("FREQ=WEEKLY;COUNT=10") << QDate(2026, 3, 11);
+        QTest::newRow("weekly, own zone with exdate and override")
+            << QByteArray("DTSTART;TZID=Custom:20260105T100000\nDTEND;TZID=Custom:20260105T110000\nEXDATE;TZID=Custom:20260316T100000")
+            << QByteArray("FREQ=WEEKLY;COUNT=20") << QDate(2026, 3, 9);
+    }
+
+    void countedRulesMatchLibical()
+    {
+        QFETCH(QByteArray, fields);
+        QFETCH(QByteArray, rule);
+        QFETCH(QDate, from);
+        const QByteArray zone = "BEGIN:VTIMEZONE\nTZID:Custom\nBEGIN:STANDARD\nDTSTART:19700101T000000\nTZOFFSETFROM:+0300\nTZOFFSETTO:+0300\n"
+                                "END:STANDARD\nEND:VTIMEZONE\n";
+        const QByteArray moved = "RECURRENCE-ID;TZID=Custom:20260309T100000\nDTSTART;TZID=Custom:20260310T150000\nDTEND;TZID=Custom:20260310T160000";
+        const auto write = [&](const char* name, const QByteArray& fullRule) {
+            return F::write(collection(name) + "/r.ics",
+                            F::calendar(zone + vevent("UID:r\nSUMMARY:R\n" + fields + "\nRRULE:" + fullRule) + vevent("UID:r\nSUMMARY:Moved\n" + moved)));
+        };
+        QVERIFY(write("plain", rule));
+        QVERIFY(write("stepwise", rule + ";BYMONTH=1,2,3,4,5,6,7,8,9,10,11,12"));
+        const QList<CalendarStoreEvent> events = connectedStore()->events(from.startOfDay(kBerlin), from.addDays(7).startOfDay(kBerlin), kBerlin);
+        QStringList plain, stepwise;
+        for (const CalendarStoreEvent& event : events)
+            (event.calendarTitle == QStringLiteral("plain") ? plain : stepwise) << lines({event});
+        QCOMPARE(plain, stepwise);
+    }
+
+    // A wall time that a daylight-saving change skips is read with the offset before it, and the
+    // series goes on after it.
+    void occurrenceInADaylightSavingGap()
+    {
+        QVERIFY(F::write(collection("work") + "/g.ics",
+                         F::calendar(vevent("UID:g\nSUMMARY:Night\nDTSTART;TZID=Europe/Berlin:20260301T023000\n"
+                                            "DTEND;TZID=Europe/Berlin:20260301T030000\nRRULE:FREQ=DAILY"))));
+        auto store = connectedStore();
+        QCOMPARE(week(*store, QDate(2026, 3, 28), 3), (QStringList{
+                                                          "Night|2026-03-28T01:30:00Z|2026-03-28T02:00:00Z",
+                                                          "Night|2026-03-29T01:30:00Z|2026-03-29T02:00:00Z",
+                                                          "Night|2026-03-30T00:30:00Z|2026-03-30T01:00:00Z",
+                                                      }));
+    }
+
+    // A folder over the file bound is read in part, with one log line; its name still comes from
+    // its displayname file wherever that sits among the entries.
+    void aFolderOverTheFileBoundIsReadInPart()
+    {
+        const QString folder = collection("big");
+        const QByteArray empty = F::calendar({});
+        for (int i = 0; i <= ICalendarFileStore::maxFilesPerFolder; ++i)
+            QVERIFY(F::write(folder + QStringLiteral("/e%1.ics").arg(i), empty));
+        QVERIFY(F::write(folder + "/displayname", "Big"));
+        auto store = connectedStore();
+        LogCapture logs;
+        QVERIFY(week(*store).isEmpty());
+        QCOMPARE(logs.messagesContaining(QStringLiteral("more than %1 files").arg(ICalendarFileStore::maxFilesPerFolder)).size(), 1);
+        const auto calendars = store->calendars();
+        QCOMPARE(calendars.size(), 1);
+        QCOMPARE(calendars.first().title, QStringLiteral("Big"));
     }
 
     void eventsWithoutUidGetAStableId()

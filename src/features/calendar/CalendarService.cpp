@@ -13,6 +13,7 @@ CalendarService::CalendarService(std::shared_ptr<CalendarStore> store, QObject* 
     : QObject(parent)
     , m_store(std::move(store))
     , m_worker(std::make_unique<SerialExecutor>())
+    , m_lastConversion(std::make_shared<LastConversion>())
 { }
 
 CalendarService::~CalendarService() = default;
@@ -67,7 +68,17 @@ QFuture<CalendarAccessResult> CalendarService::requestAccess()
 QFuture<QList<CalendarLiveEvent>> CalendarService::events(const QDateTime& starting, const QDateTime& ending, const QTimeZone& userZone)
 {
     std::shared_ptr<CalendarStore> store = m_store;
-    return m_worker->submit([store, starting, ending, userZone] { return convertedEvents(store->events(starting, ending, userZone)); });
+    std::shared_ptr<LastConversion> last = m_lastConversion;
+    return m_worker->submit([store, last, starting, ending, userZone] {
+        QList<CalendarStoreEvent> events = store->events(starting, ending, userZone);
+        // A store that answers with the very list it gave before (nothing changed) gets the
+        // conversion made then: converting is a pure function of that list.
+        if (!events.isEmpty() && events.isSharedWith(last->events))
+            return last->converted;
+        last->converted = convertedEvents(events);
+        last->events = std::move(events);
+        return last->converted;
+    });
 }
 
 std::optional<CalendarEventColor> CalendarService::calendarEventColor(const std::optional<QColor>& color)

@@ -41,6 +41,13 @@ public:
     static QList<CalendarLiveEvent> convertedEvents(const QList<CalendarStoreEvent>& events);
 
 private:
+    // The store's last answer and its conversion; touched on the worker only.
+    struct LastConversion {
+        QList<CalendarStoreEvent> events;
+        QList<CalendarLiveEvent> converted;
+    };
+
     std::shared_ptr<CalendarStore> m_store;
     std::unique_ptr<SerialExecutor> m_worker;
+    std::shared_ptr<LastConversion> m_lastConversion;
 };

@@ -9,13 +9,21 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <functional>
+#include <linux/magic.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 KALVOR_DECLARE_LOGGER(log, "CalendarService")
@@ -89,6 +97,19 @@ struct EventZone {
     QTimeZone system;
 };
 
+// A wall time that a daylight-saving change skips is read with the offset before the change (as
+// RFC 5545 says), so an occurrence that falls into the gap is moved, not lost.
+QDateTime inZone(QDate date, QTime time, const QTimeZone& zone)
+{
+    QDateTime result(date, time, zone);
+    if (result.isValid())
+        return result;
+    const QDateTime dayBefore(date.addDays(-1), time, zone);
+    if (!dayBefore.isValid())
+        return {};
+    return QDateTime(date, time, QTimeZone::utc()).addSecs(-dayBefore.offsetFromUtc()).toTimeZone(zone);
+}
+
 QDateTime instantOf(const icaltimetype& wall, const EventZone& zone, const QTimeZone& userZone)
 {
     const QDate date(wall.year, wall.month, wall.day);
@@ -108,9 +129,9 @@ QDateTime instantOf(const icaltimetype& wall, const EventZone& zone, const QTime
         return result.isValid() ? result : QDateTime();
     }
     case EventZone::Kind::system:
-        return QDateTime(date, time, zone.system);
+        return inZone(date, time, zone.system);
     case EventZone::Kind::floating:
-        return QDateTime(date, time, userZone);
+        return inZone(date, time, userZone);
     }
     return {};
 }
@@ -143,6 +164,124 @@ QString stableItemIdentifier(const QString& path, int position)
     return QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(16))
            + QLatin1Char('-') + QString::number(position);
 }
+
+bool overlapsWindow(const QDateTime& start, const QDateTime& end, const QDateTime& windowStart, const QDateTime& windowEnd)
+{
+    if (start == end)
+        return start >= windowStart && start < windowEnd;
+    return start < windowEnd && end > windowStart;
+}
+
+// File systems whose changes inotify reports in full. Network and FUSE mounts can change without a
+// notice, so their folders are always checked file by file.
+bool noticesAreComplete(long type)
+{
+    switch (type) {
+    case EXT4_SUPER_MAGIC: // also ext2 and ext3
+    case BTRFS_SUPER_MAGIC:
+    case XFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case 0x2fc12fc1: // zfs
+    case 0xca451a4e: // bcachefs
+    case REISERFS_SUPER_MAGIC:
+    case 0x3153464a: // jfs
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A folder's `.ics` files (not hidden, regular or linking to a regular file), sorted, and whether it
+// holds the collection's metadata files.
+struct FolderListing {
+    bool opened = false;
+    QStringList files;
+    bool hasMetadata = false;
+    bool hasLinks = false;
+    bool truncated = false;
+};
+
+FolderListing listFolder(const QString& folder, int maxFiles)
+{
+    FolderListing listing;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return listing;
+    listing.opened = true;
+    const int fd = ::dirfd(dir);
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.')
+            continue;
+        const size_t length = strlen(name);
+        if (length >= 4 && qstricmp(name + length - 4, ".ics") == 0) {
+            bool regular = entry->d_type == DT_REG;
+            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+                struct stat info { };
+                regular = ::fstatat(fd, name, &info, 0) == 0 && S_ISREG(info.st_mode);
+                listing.hasLinks = listing.hasLinks || entry->d_type == DT_LNK;
+            }
+            if (!regular)
+                continue;
+            if (listing.files.size() >= maxFiles) {
+                listing.truncated = true;
+                break;
+            }
+            listing.files.append(prefix + QFile::decodeName(name));
+        } else if (qstrcmp(name, "displayname") == 0 || qstrcmp(name, "color") == 0) {
+            listing.hasMetadata = true;
+        }
+    }
+    if (listing.truncated) {
+        // The rest of the folder is not read: look for the metadata files by name.
+        struct stat info { };
+        listing.hasMetadata = listing.hasMetadata || ::fstatat(fd, "displayname", &info, 0) == 0 || ::fstatat(fd, "color", &info, 0) == 0;
+    }
+    ::closedir(dir);
+    listing.files.sort();
+    return listing;
+}
+
+// The threads that help the calendar workers parse and expand files, shared by every store of the
+// process so their threads (and their heaps) outlive one store.
+QThreadPool& parsePool()
+{
+    static QThreadPool* pool = [] {
+        auto* created = new QThreadPool;
+        created->setMaxThreadCount(ICalendarFileStore::parseThreadCount());
+        created->setExpiryTimeout(60000);
+        return created;
+    }();
+    return *pool;
+}
+
+// Runs `body(i)` for i in [0, count) on the calling thread and whichever of the pool's threads are
+// free now; returns when all are done. A busy pool never delays it: the calling thread does what
+// no helper takes. Small counts run on the calling thread alone.
+void parallelFor(QThreadPool& pool, qsizetype count, const std::function<void(qsizetype)>& body)
+{
+    const int wanted = int(std::min<qsizetype>(pool.maxThreadCount(), count / 8));
+    std::atomic<qsizetype> next{0};
+    const auto work = [&] {
+        for (qsizetype i = next.fetch_add(1); i < count; i = next.fetch_add(1))
+            body(i);
+    };
+    QSemaphore done;
+    int helpers = 0;
+    for (int h = 0; h < wanted; ++h) {
+        const bool started = pool.tryStart([&] {
+            work();
+            done.release();
+        });
+        if (!started)
+            break;
+        ++helpers;
+    }
+    work();
+    done.acquire(helpers);
+}
 }
 
 struct ICalendarFileStore::Source {
@@ -168,18 +307,75 @@ struct ICalendarFileStore::CachedFile {
     ComponentPointer root;
     std::optional<QString> calendarName;
     std::optional<QColor> calendarColor;
-    // The occurrences of the last window asked for, with what that answer depended on: an
-    // unchanged file asked for the same window again is answered without expanding it anew.
+    // The occurrences of a span of time (the last window asked for and some days after it), with
+    // what they depend on: an unchanged file asked for a window inside the span is answered by
+    // filtering them. A file where an expansion bound cut occurrences off keeps only the exact
+    // window, since a wider span could have spent the bound elsewhere.
     struct Window {
-        QDateTime start;
-        QDateTime end;
         QByteArray zone;
         QString calendarTitle;
         std::optional<QColor> calendarColor;
         bool operator==(const Window&) const = default;
     };
     std::optional<Window> window;
-    QList<CalendarStoreEvent> windowEvents;
+    QDateTime spanStart;
+    QDateTime spanEnd;
+    bool exactSpanOnly = false;
+    QList<CalendarStoreEvent> spanEvents;
+};
+
+struct ICalendarFileStore::Anchor {
+    QString path;
+    bool exists = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    quint32 mode = 0;
+    bool operator==(const Anchor&) const = default;
+
+    static Anchor of(const QString& path)
+    {
+        Anchor anchor;
+        anchor.path = path;
+        struct stat info { };
+        if (::stat(QFile::encodeName(path).constData(), &info) == 0) {
+            anchor.exists = true;
+            anchor.device = info.st_dev;
+            anchor.inode = info.st_ino;
+            anchor.size = info.st_size;
+            anchor.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+            anchor.mode = info.st_mode;
+        }
+        return anchor;
+    }
+};
+
+struct ICalendarFileStore::Answer {
+    QDateTime start;
+    QDateTime end;
+    QByteArray zone;
+    QList<CalendarStoreEvent> events;
+};
+
+// System zones by name and the unknown names already logged, shared by the pool's threads.
+struct ICalendarFileStore::ZoneBook {
+    QMutex mutex;
+    QHash<QString, QTimeZone> zones;
+    QSet<QString> logged;
+
+    QTimeZone zone(const QString& name)
+    {
+        QMutexLocker lock(&mutex);
+        auto found = zones.find(name);
+        if (found == zones.end())
+            found = zones.insert(name, QTimeZone(name.toUtf8()));
+        if (!found->isValid() && !logged.contains(name)) {
+            logged.insert(name);
+            log().warning(QStringLiteral("Unknown time zone \"%1\"; its times are read as floating").arg(name));
+        }
+        return *found;
+    }
 };
 
 struct ICalendarFileStore::ScanResult {
@@ -187,6 +383,11 @@ struct ICalendarFileStore::ScanResult {
     QStringList watched;
     bool anyExists = false;
     bool anyReadable = false;
+    // Every folder read is watched, on a file system that reports all changes, and no calendar
+    // file is a link: while no notice arrives, nothing the scan saw has changed.
+    bool noticesComplete = true;
+    QSet<QString> readFolders;
+    QList<Anchor> anchors;
 };
 
 ICalendarFileStore::ICalendarFileStore(KeyValueStore& preferences, Locations locations)
@@ -194,6 +395,10 @@ ICalendarFileStore::ICalendarFileStore(KeyValueStore& preferences, Locations loc
     , m_locations(std::move(locations))
 {
     m_consent = preferences.boolValue(consentKey()).value_or(false);
+    m_zones = std::make_unique<ZoneBook>();
+    m_notices = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_notices < 0)
+        log().info(QStringLiteral("No inotify for calendar folders (%1); every query checks each file").arg(QString::fromLocal8Bit(strerror(errno))));
     static const bool quiet = [] {
         icalerror_set_errors_are_fatal(0);
         return true;
@@ -201,7 +406,11 @@ ICalendarFileStore::ICalendarFileStore(KeyValueStore& preferences, Locations loc
     Q_UNUSED(quiet);
 }
 
-ICalendarFileStore::~ICalendarFileStore() = default;
+ICalendarFileStore::~ICalendarFileStore()
+{
+    if (m_notices >= 0)
+        ::close(m_notices);
+}
 
 ICalendarFileStore::Locations ICalendarFileStore::standardLocations(const KeyValueStore& preferences)
 {
@@ -273,6 +482,77 @@ int ICalendarFileStore::lastParsedFileCount() const
     return m_lastParsed;
 }
 
+int ICalendarFileStore::parseThreadCount()
+{
+    return std::clamp(QThread::idealThreadCount() - 1, 1, 4);
+}
+
+bool ICalendarFileStore::lastQueryReusedResult() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_lastReused;
+}
+
+bool ICalendarFileStore::watchFolder(const QString& folder)
+{
+    if (m_notices < 0)
+        return false;
+    const QByteArray encoded = QFile::encodeName(folder);
+    struct statfs fs { };
+    if (::statfs(encoded.constData(), &fs) != 0 || !noticesAreComplete(long(fs.f_type)))
+        return false;
+    const uint32_t mask = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF
+                          | IN_MOVE_SELF | IN_ONLYDIR;
+    const int descriptor = ::inotify_add_watch(m_notices, encoded.constData(), mask);
+    if (descriptor < 0)
+        return false;
+    m_watchFolders.insert(descriptor, folder);
+    m_watchByFolder.insert(folder, descriptor);
+    return true;
+}
+
+bool ICalendarFileStore::drainChangeNotices()
+{
+    if (m_notices < 0)
+        return true;
+    bool any = false;
+    alignas(inotify_event) char buffer[16384];
+    for (;;) {
+        const ssize_t count = ::read(m_notices, buffer, sizeof buffer);
+        if (count <= 0)
+            break;
+        any = true;
+        for (ssize_t offset = 0; offset + ssize_t(sizeof(inotify_event)) <= count;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
+            offset += ssize_t(sizeof(inotify_event)) + event->len;
+            if (event->mask & IN_Q_OVERFLOW) {
+                // Which files changed is lost: each one is checked by its size and times.
+                m_trusted = false;
+                continue;
+            }
+            const QString folder = m_watchFolders.value(event->wd);
+            if (event->mask & IN_IGNORED) {
+                m_watchFolders.remove(event->wd);
+                if (m_watchByFolder.value(folder, -1) == event->wd)
+                    m_watchByFolder.remove(folder);
+                continue;
+            }
+            if (!folder.isEmpty() && event->len > 0 && event->name[0])
+                m_changedFiles.insert(folder + QLatin1Char('/') + QFile::decodeName(event->name));
+        }
+    }
+    return any;
+}
+
+bool ICalendarFileStore::anchorsUnchanged() const
+{
+    for (const Anchor& anchor : m_anchors) {
+        if (!(Anchor::of(anchor.path) == anchor))
+            return false;
+    }
+    return true;
+}
+
 void ICalendarFileStore::recordScan(const ScanResult& result)
 {
     QMutexLocker lock(&m_mutex);
@@ -285,21 +565,32 @@ ICalendarFileStore::ScanResult ICalendarFileStore::scan()
 {
     ScanResult result;
     QSet<QString> seenFolders;
+    QHash<QString, FolderListing> listings;
 
-    const auto listFiles = [](const QString& folder) {
-        QStringList files;
-        QDirIterator it(folder, {QStringLiteral("*.ics")}, QDir::Files | QDir::Readable);
-        while (it.hasNext() && files.size() < maxFilesPerFolder)
-            files.append(it.next());
-        if (it.hasNext())
-            log().warning(QStringLiteral("A calendar folder holds more than %1 files; the rest are skipped").arg(maxFilesPerFolder));
-        files.sort();
-        return files;
+    // Each folder is watched before it is read, so a change made while it is read is noticed.
+    const auto watch = [&](const QString& folder) {
+        if (result.readFolders.contains(folder))
+            return;
+        result.readFolders.insert(folder);
+        if (!watchFolder(folder))
+            result.noticesComplete = false;
     };
-    const auto isCollection = [](const QString& folder) {
-        const QDir dir(folder);
-        return !dir.entryList({QStringLiteral("*.ics")}, QDir::Files).isEmpty() || QFileInfo::exists(dir.filePath(QStringLiteral("displayname")))
-               || QFileInfo::exists(dir.filePath(QStringLiteral("color")));
+    const auto listing = [&](const QString& folder) -> const FolderListing& {
+        auto found = listings.find(folder);
+        if (found != listings.end())
+            return *found;
+        watch(folder);
+        FolderListing list = listFolder(folder, maxFilesPerFolder);
+        if (list.truncated)
+            log().warning(QStringLiteral("A calendar folder holds more than %1 files; the rest are skipped").arg(maxFilesPerFolder));
+        if (list.hasLinks || !list.opened)
+            result.noticesComplete = false;
+        return *listings.insert(folder, std::move(list));
+    };
+    const auto listFiles = [&](const QString& folder) { return listing(folder).files; };
+    const auto isCollection = [&](const QString& folder) {
+        const FolderListing& list = listing(folder);
+        return !list.files.isEmpty() || list.hasMetadata;
     };
     const auto addCollection = [&](const QString& folder) {
         const QString canonical = QFileInfo(folder).canonicalFilePath();
@@ -330,9 +621,11 @@ ICalendarFileStore::ScanResult ICalendarFileStore::scan()
     };
     // A root holds collections, directly or one level further down (account/calendar).
     const auto addRoot = [&](const QString& root, bool mayBeCollection) {
+        result.anchors.append(Anchor::of(root));
         const QFileInfo info(root);
         if (!info.isDir())
             return;
+        watch(root);
         result.watched.append(root);
         if (!info.isReadable() || !info.isExecutable()) {
             result.anyExists = true;
@@ -368,14 +661,17 @@ ICalendarFileStore::ScanResult ICalendarFileStore::scan()
     if (!m_locations.dataHome.isEmpty()) {
         const QString folder = QDir(m_locations.dataHome).filePath(QStringLiteral("evolution/calendar/system"));
         const QString path = QDir(folder).filePath(QStringLiteral("calendar.ics"));
+        const QString sourceFile = QDir(m_locations.configHome).filePath(QStringLiteral("evolution/sources/system-calendar.source"));
+        result.anchors.append(Anchor::of(path));
+        result.anchors.append(Anchor::of(sourceFile));
         const QFileInfo info(path);
         if (info.exists()) {
+            watch(folder);
             Source source;
             source.path = path;
             source.isFolder = false;
             source.readable = info.isFile() && info.isReadable();
             source.name = QStringLiteral("Personal");
-            const QString sourceFile = QDir(m_locations.configHome).filePath(QStringLiteral("evolution/sources/system-calendar.source"));
             if (QFileInfo(sourceFile).isReadable() && QFileInfo(sourceFile).size() < 65536) {
                 QSettings keys(sourceFile, QSettings::IniFormat);
                 const QString name = keys.value(QStringLiteral("Data Source/DisplayName")).toString().trimmed();
@@ -397,14 +693,24 @@ ICalendarFileStore::ScanResult ICalendarFileStore::scan()
         }
     }
     result.watched.removeDuplicates();
+    // Folders no longer read are no longer watched.
+    for (auto it = m_watchByFolder.begin(); it != m_watchByFolder.end();) {
+        if (!result.readFolders.contains(it.key())) {
+            ::inotify_rm_watch(m_notices, it.value());
+            m_watchFolders.remove(it.value());
+            it = m_watchByFolder.erase(it);
+        } else {
+            ++it;
+        }
+    }
     return result;
 }
 
-ICalendarFileStore::CachedFile* ICalendarFileStore::loadFile(const QString& path)
+ICalendarFileStore::CachedFile* ICalendarFileStore::loadFile(const QString& path, std::unique_ptr<CachedFile>& slot, bool force)
 {
     struct stat before { };
     if (::stat(path.toLocal8Bit().constData(), &before) != 0 || !S_ISREG(before.st_mode)) {
-        auto& entry = m_cache[path];
+        auto& entry = slot;
         if (!entry || !entry->failed) {
             log().warning(QStringLiteral("Skipped a calendar entry that is not a regular file: %1").arg(path));
             entry = std::make_unique<CachedFile>();
@@ -413,10 +719,9 @@ ICalendarFileStore::CachedFile* ICalendarFileStore::loadFile(const QString& path
         return nullptr;
     }
     const qint64 modifiedNs = qint64(before.st_mtim.tv_sec) * 1000000000 + before.st_mtim.tv_nsec;
-    auto found = m_cache.find(path);
-    if (found != m_cache.end() && found->second->size == before.st_size && found->second->modifiedNs == modifiedNs
-        && found->second->inode == before.st_ino && found->second->device == before.st_dev) {
-        return found->second->failed ? nullptr : found->second.get();
+    if (slot && !force && slot->size == before.st_size && slot->modifiedNs == modifiedNs && slot->inode == before.st_ino
+        && slot->device == before.st_dev) {
+        return slot->failed ? nullptr : slot.get();
     }
 
     auto entry = std::make_unique<CachedFile>();
@@ -431,7 +736,7 @@ ICalendarFileStore::CachedFile* ICalendarFileStore::loadFile(const QString& path
     }
     const auto keep = [&]() -> CachedFile* {
         CachedFile* kept = entry->failed ? nullptr : entry.get();
-        m_cache[path] = std::move(entry);
+        slot = std::move(entry);
         return kept;
     };
 
@@ -516,8 +821,11 @@ struct Expansion {
     const QDateTime& windowEnd;
     const QTimeZone& userZone;
     bool logIssues;
-    QHash<QString, bool>& loggedZones;
+    // The system zone of a name (invalid when unknown, logged once), shared by every file.
+    const std::function<QTimeZone(const QString&)>& sharedZone;
     QHash<QString, QTimeZone> systemZones;
+    // Set when a bound cut occurrences off.
+    bool bounded = false;
 
     EventZone zoneOf(icalproperty* property, icalcomponent* calendar, const icaltimetype& value)
     {
@@ -538,25 +846,15 @@ struct Expansion {
         const QString name = text(tzid, 128);
         auto found = systemZones.find(name);
         if (found == systemZones.end())
-            found = systemZones.insert(name, QTimeZone(name.toUtf8()));
+            found = systemZones.insert(name, sharedZone(name));
         if (found->isValid()) {
             zone.kind = EventZone::Kind::system;
             zone.system = *found;
-            return zone;
-        }
-        if (!loggedZones.contains(name)) {
-            loggedZones.insert(name, true);
-            log().warning(QStringLiteral("Unknown time zone \"%1\"; its times are read as floating").arg(name));
         }
         return zone;
     }
 
-    bool overlaps(const QDateTime& start, const QDateTime& end) const
-    {
-        if (start == end)
-            return start >= windowStart && start < windowEnd;
-        return start < windowEnd && end > windowStart;
-    }
+    bool overlaps(const QDateTime& start, const QDateTime& end) const { return overlapsWindow(start, end, windowStart, windowEnd); }
 
     void issue(const QString& message) const
     {
@@ -647,9 +945,205 @@ qint64 occurrenceKey(const QDateTime& start, bool allDay, const QTimeZone& userZ
     return start.toMSecsSinceEpoch();
 }
 
+// The length in days of a rule's period when its occurrences are simply the start moved by whole
+// periods: a daily or weekly rule with a COUNT and no BY parts. 0 for any other rule, which libical
+// expands step by step.
+int plainPeriodDays(const icalrecurrencetype& rule)
+{
+    if ((rule.freq != ICAL_DAILY_RECURRENCE && rule.freq != ICAL_WEEKLY_RECURRENCE) || rule.count <= 0 || !icaltime_is_null_time(rule.until)
+        || rule.interval < 1 || (rule.rscale && *rule.rscale))
+        return 0;
+    const auto empty = [](const short* list) { return list[0] == ICAL_RECURRENCE_ARRAY_MAX; };
+    if (!empty(rule.by_second) || !empty(rule.by_minute) || !empty(rule.by_hour) || !empty(rule.by_day) || !empty(rule.by_month_day)
+        || !empty(rule.by_year_day) || !empty(rule.by_week_no) || !empty(rule.by_month) || !empty(rule.by_set_pos))
+        return 0;
+    return rule.interval * (rule.freq == ICAL_WEEKLY_RECURRENCE ? 7 : 1);
+}
+
 bool isCancelled(icalcomponent* event)
 {
     return icalcomponent_get_first_property(event, ICAL_STATUS_PROPERTY) && icalcomponent_get_status(event) == ICAL_STATUS_CANCELLED;
+}
+// Every occurrence of the file's events that overlaps the expansion's window, in file order
+// (each event's occurrences in time order, then its RDATEs).
+QList<CalendarStoreEvent> expandCalendars(const QList<icalcomponent*>& calendars, Expansion& expansion, const QString& calendarTitle,
+                                          const std::optional<QColor>& calendarColor)
+{
+    constexpr int maxInstancesPerEvent = ICalendarFileStore::maxInstancesPerEvent;
+    constexpr int maxRecurrenceSteps = ICalendarFileStore::maxRecurrenceSteps;
+    const QString& path = expansion.path;
+    const QDateTime& start = expansion.windowStart;
+    const QDateTime& end = expansion.windowEnd;
+    const QTimeZone& userZone = expansion.userZone;
+    QList<CalendarStoreEvent> events;
+    int position = 0;
+    for (icalcomponent* calendar : calendars) {
+        // Overrides of single occurrences, by UID.
+        QHash<QString, QList<icalcomponent*>> overrides;
+        for (icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); event;
+             event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+            if (icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY))
+                overrides[text(icalcomponent_get_uid(event), 1024)].append(event);
+        }
+        for (icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); event;
+             event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+            const int eventPosition = position++;
+            const bool isOverride = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY) != nullptr;
+            const QString uid = text(icalcomponent_get_uid(event), 1024);
+            const auto times = timesOf(event, calendar, expansion);
+            if (!times)
+                continue;
+
+            CalendarStoreEvent base;
+            if (!uid.isEmpty())
+                base.eventIdentifier = uid;
+            base.calendarItemIdentifier = stableItemIdentifier(path, eventPosition);
+            base.title = optionalText(icalcomponent_get_summary(event), 4096);
+            base.isAllDay = times->isAllDay;
+            base.calendarTitle = calendarTitle;
+            base.calendarColor = calendarColor;
+            if (icalproperty* urlProperty = icalcomponent_get_first_property(event, ICAL_URL_PROPERTY)) {
+                const QString value = text(icalproperty_get_url(urlProperty), 4096).trimmed();
+                if (!value.isEmpty())
+                    base.url = QUrl(value, QUrl::TolerantMode);
+            }
+            base.location = optionalText(icalcomponent_get_location(event), 4096);
+            base.notes = optionalText(icalcomponent_get_description(event));
+
+            const auto appendOccurrence = [&](const QDateTime& occurrenceStart, const QDateTime& occurrenceEnd) {
+                CalendarStoreEvent occurrence = base;
+                occurrence.startDate = occurrenceStart;
+                occurrence.endDate = occurrenceEnd;
+                events.append(std::move(occurrence));
+            };
+
+            if (isOverride) {
+                if (!isCancelled(event) && expansion.overlaps(times->start, times->end))
+                    appendOccurrence(times->start, times->end);
+                continue;
+            }
+            if (isCancelled(event))
+                continue;
+
+            // The occurrences the overrides replace, and the excluded ones.
+            QSet<qint64> replaced;
+            for (icalcomponent* single : overrides.value(uid)) {
+                icalproperty* rid = icalcomponent_get_first_property(single, ICAL_RECURRENCEID_PROPERTY);
+                const icaltimetype wall = icalproperty_get_recurrenceid(rid);
+                const QDateTime at = instantOf(wall, expansion.zoneOf(rid, calendar, wall), userZone);
+                if (at.isValid())
+                    replaced.insert(occurrenceKey(at, times->isAllDay, userZone));
+            }
+            int exdates = 0;
+            for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p && exdates < 10000;
+                 p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY), ++exdates) {
+                const icaltimetype wall = icalproperty_get_exdate(p);
+                const QDateTime at = instantOf(wall, expansion.zoneOf(p, calendar, wall), userZone);
+                if (at.isValid())
+                    replaced.insert(occurrenceKey(at, times->isAllDay, userZone));
+            }
+
+            int instances = 0;
+            const auto consider = [&](const QDateTime& occurrenceStart) {
+                if (!occurrenceStart.isValid() || replaced.contains(occurrenceKey(occurrenceStart, times->isAllDay, userZone)))
+                    return;
+                const QDateTime occurrenceEnd = endFor(*times, occurrenceStart, userZone);
+                if (occurrenceEnd.isValid() && expansion.overlaps(occurrenceStart, occurrenceEnd)) {
+                    if (instances >= maxInstancesPerEvent) {
+                        expansion.bounded = true;
+                        return;
+                    }
+                    ++instances;
+                    appendOccurrence(occurrenceStart, occurrenceEnd);
+                }
+            };
+
+            icalproperty* rule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
+            const bool hasRdate = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY) != nullptr;
+            if (!rule) {
+                consider(times->start);
+            } else {
+                const icalrecurrencetype recurrence = icalproperty_get_rrule(rule);
+                icaltimetype iteratorStart = times->startWall;
+                iteratorStart.zone = nullptr;
+                icalrecur_iterator* iterator = recurrence.freq == ICAL_NO_RECURRENCE ? nullptr : icalrecur_iterator_new(recurrence, iteratorStart);
+                if (!iterator) {
+                    expansion.issue(QStringLiteral("A repeat rule could not be read; only the first occurrence shows"));
+                    consider(times->start);
+                } else {
+                    // Start close to the window: early enough for an occurrence that began
+                    // before it and still runs (its length plus a day for zone offsets).
+                    const qint64 reach = times->isAllDay ? times->durationDays * 86400 : times->durationSeconds;
+                    const QDateTime from = start.addSecs(-reach - 2 * 86400).toUTC();
+                    if (recurrence.count == 0 && from > times->start) {
+                        icaltimetype jump = iteratorStart;
+                        jump.year = from.date().year();
+                        jump.month = from.date().month();
+                        jump.day = from.date().day();
+                        if (!jump.is_date) {
+                            jump.hour = from.time().hour();
+                            jump.minute = from.time().minute();
+                            jump.second = from.time().second();
+                        }
+                        icalrecur_iterator_set_start(iterator, jump);
+                    }
+                    int steps = 0;
+                    if (const int period = plainPeriodDays(recurrence)) {
+                        // Every period's occurrence is the start's wall time moved by whole
+                        // periods, so the ones long before the window are stepped over.
+                        const QDate first(iteratorStart.year, iteratorStart.month, iteratorStart.day);
+                        const qint64 before = first.daysTo(from.date().addDays(-7));
+                        for (qint64 k = std::max<qint64>(0, before / period);; ++k) {
+                            if (k >= recurrence.count)
+                                break;
+                            if (k + 1 > maxRecurrenceSteps || instances >= maxInstancesPerEvent) {
+                                expansion.bounded = true;
+                                expansion.issue(QStringLiteral("A repeat rule reached the expansion bound; later occurrences are left out"));
+                                break;
+                            }
+                            const QDate date = first.addDays(k * period);
+                            icaltimetype next = iteratorStart;
+                            next.year = date.year();
+                            next.month = date.month();
+                            next.day = date.day();
+                            const QDateTime occurrenceStart = date.isValid() ? instantOf(next, times->zone, userZone) : QDateTime();
+                            if (!occurrenceStart.isValid() || occurrenceStart >= end)
+                                break;
+                            consider(occurrenceStart);
+                        }
+                        icalrecur_iterator_free(iterator);
+                        iterator = nullptr;
+                    }
+                    for (icaltimetype next = iterator ? icalrecur_iterator_next(iterator) : icaltime_null_time(); !icaltime_is_null_time(next);
+                         next = icalrecur_iterator_next(iterator)) {
+                        if (++steps > maxRecurrenceSteps || instances >= maxInstancesPerEvent) {
+                            expansion.bounded = true;
+                            expansion.issue(QStringLiteral("A repeat rule reached the expansion bound; later occurrences are left out"));
+                            break;
+                        }
+                        const QDateTime occurrenceStart = instantOf(next, times->zone, userZone);
+                        if (!occurrenceStart.isValid() || occurrenceStart >= end)
+                            break;
+                        consider(occurrenceStart);
+                    }
+                    if (iterator)
+                        icalrecur_iterator_free(iterator);
+                }
+            }
+            if (hasRdate) {
+                int rdates = 0;
+                for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p && rdates < 10000;
+                     p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY), ++rdates) {
+                    const icaldatetimeperiodtype value = icalproperty_get_rdate(p);
+                    const icaltimetype wall = icaltime_is_null_time(value.time) ? value.period.start : value.time;
+                    if (icaltime_is_null_time(wall))
+                        continue;
+                    consider(instantOf(wall, expansion.zoneOf(p, calendar, wall), userZone));
+                }
+            }
+        }
+    }
+    return events;
 }
 }
 
@@ -663,7 +1157,7 @@ QList<CalendarStoreCalendar> ICalendarFileStore::calendars()
             continue;
         CalendarStoreCalendar calendar{source.path, source.name, source.color};
         for (const QString& file : source.files) {
-            const CachedFile* cached = loadFile(file);
+            const CachedFile* cached = loadFile(file, m_cache[file], m_changedFiles.contains(file));
             if (!cached)
                 continue;
             if (!source.nameFromMetadata && cached->calendarName)
@@ -677,181 +1171,143 @@ QList<CalendarStoreCalendar> ICalendarFileStore::calendars()
     return list;
 }
 
+QList<CalendarStoreEvent> ICalendarFileStore::windowEventsOf(CachedFile& file, const QString& path, const QDateTime& start, const QDateTime& end,
+                                                             const QTimeZone& userZone, const QString& calendarTitle,
+                                                             const std::optional<QColor>& calendarColor)
+{
+    const auto within = [&](const QList<CalendarStoreEvent>& span) {
+        QList<CalendarStoreEvent> events;
+        for (const CalendarStoreEvent& event : span) {
+            if (overlapsWindow(*event.startDate, *event.endDate, start, end))
+                events.append(event);
+        }
+        return events;
+    };
+    const CachedFile::Window key{userZone.id(), calendarTitle, calendarColor};
+    if (file.window && *file.window == key) {
+        if (file.spanStart == start && file.spanEnd == end)
+            return file.spanEvents;
+        if (!file.exactSpanOnly && file.spanStart <= start && end <= file.spanEnd)
+            return within(file.spanEvents);
+    }
+    const std::function<QTimeZone(const QString&)> sharedZone = [this](const QString& name) { return m_zones->zone(name); };
+    const QDateTime spanEnd = end.addDays(expansionSlackDays);
+    Expansion expansion{path, start, spanEnd, userZone, !file.issuesLogged, sharedZone, {}};
+    file.issuesLogged = true;
+    file.window = key;
+    file.spanStart = start;
+    file.spanEvents = expandCalendars(file.calendars, expansion, calendarTitle, calendarColor);
+    if (!expansion.bounded) {
+        file.spanEnd = spanEnd;
+        file.exactSpanOnly = false;
+        return within(file.spanEvents);
+    }
+    // A bound cut the wider span short: expand the window alone, as asked.
+    Expansion exact{path, start, end, userZone, false, sharedZone, {}};
+    file.spanEnd = end;
+    file.exactSpanOnly = true;
+    file.spanEvents = expandCalendars(file.calendars, exact, calendarTitle, calendarColor);
+    return file.spanEvents;
+}
+
 QList<CalendarStoreEvent> ICalendarFileStore::events(const QDateTime& start, const QDateTime& end, const QTimeZone& userZone)
 {
+    constexpr qint64 fullPassIntervalMs = 5 * 60 * 1000;
+    const QByteArray zone = userZone.id();
+    const bool noticed = drainChangeNotices();
+    if (m_lastAnswer && m_trusted && !noticed && m_sinceFullPass.isValid() && m_sinceFullPass.elapsed() < fullPassIntervalMs
+        && m_lastAnswer->start == start && m_lastAnswer->end == end && m_lastAnswer->zone == zone && anchorsUnchanged()) {
+        QMutexLocker lock(&m_mutex);
+        m_lastParsed = 0;
+        m_lastReused = true;
+        return m_lastAnswer->events;
+    }
     {
         QMutexLocker lock(&m_mutex);
         m_lastParsed = 0;
+        m_lastReused = false;
     }
+    m_trusted = false;
+    m_lastAnswer.reset();
+    const QSet<QString> changed = std::exchange(m_changedFiles, {});
     const ScanResult result = scan();
     recordScan(result);
+    m_anchors = result.anchors;
 
-    QList<CalendarStoreEvent> events;
+    struct FileWork {
+        const Source* source = nullptr;
+        QString path;
+        std::unique_ptr<CachedFile>* slot = nullptr;
+        bool force = false;
+        bool first = true; // the first time this path is listed (a file listed twice is worked on once)
+        CachedFile* loaded = nullptr;
+        QString calendarTitle;
+        std::optional<QColor> calendarColor;
+        QList<CalendarStoreEvent> events;
+    };
+    std::vector<FileWork> work;
     QSet<QString> seenFiles;
     for (const Source& source : result.sources) {
         if (!source.readable)
             continue;
-        QString calendarTitle = source.name;
-        std::optional<QColor> calendarColor = source.color;
-        bool metadataTaken = false;
         for (const QString& path : source.files) {
+            const bool first = !seenFiles.contains(path);
             seenFiles.insert(path);
-            CachedFile* cached = loadFile(path);
-            if (!cached)
-                continue;
-            if (!metadataTaken) {
-                metadataTaken = true;
-                if (!source.nameFromMetadata && cached->calendarName)
-                    calendarTitle = *cached->calendarName;
-                if (!source.colorFromMetadata && cached->calendarColor)
-                    calendarColor = cached->calendarColor;
-            }
-            const CachedFile::Window window{start, end, userZone.id(), calendarTitle, calendarColor};
-            if (cached->window && *cached->window == window) {
-                events += cached->windowEvents;
-                continue;
-            }
-            const qsizetype firstOfFile = events.size();
-            Expansion expansion{path, start, end, userZone, !cached->issuesLogged, m_loggedUnknownZones, {}};
-            cached->issuesLogged = true;
-            int position = 0;
-            for (icalcomponent* calendar : std::as_const(cached->calendars)) {
-                // Overrides of single occurrences, by UID.
-                QHash<QString, QList<icalcomponent*>> overrides;
-                for (icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); event;
-                     event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
-                    if (icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY))
-                        overrides[text(icalcomponent_get_uid(event), 1024)].append(event);
-                }
-                for (icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); event;
-                     event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
-                    const int eventPosition = position++;
-                    const bool isOverride = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY) != nullptr;
-                    const QString uid = text(icalcomponent_get_uid(event), 1024);
-                    const auto times = timesOf(event, calendar, expansion);
-                    if (!times)
-                        continue;
-
-                    CalendarStoreEvent base;
-                    if (!uid.isEmpty())
-                        base.eventIdentifier = uid;
-                    base.calendarItemIdentifier = stableItemIdentifier(path, eventPosition);
-                    base.title = optionalText(icalcomponent_get_summary(event), 4096);
-                    base.isAllDay = times->isAllDay;
-                    base.calendarTitle = calendarTitle;
-                    base.calendarColor = calendarColor;
-                    if (icalproperty* urlProperty = icalcomponent_get_first_property(event, ICAL_URL_PROPERTY)) {
-                        const QString value = text(icalproperty_get_url(urlProperty), 4096).trimmed();
-                        if (!value.isEmpty())
-                            base.url = QUrl(value, QUrl::TolerantMode);
-                    }
-                    base.location = optionalText(icalcomponent_get_location(event), 4096);
-                    base.notes = optionalText(icalcomponent_get_description(event));
-
-                    const auto appendOccurrence = [&](const QDateTime& occurrenceStart, const QDateTime& occurrenceEnd) {
-                        CalendarStoreEvent occurrence = base;
-                        occurrence.startDate = occurrenceStart;
-                        occurrence.endDate = occurrenceEnd;
-                        events.append(std::move(occurrence));
-                    };
-
-                    if (isOverride) {
-                        if (!isCancelled(event) && expansion.overlaps(times->start, times->end))
-                            appendOccurrence(times->start, times->end);
-                        continue;
-                    }
-                    if (isCancelled(event))
-                        continue;
-
-                    // The occurrences the overrides replace, and the excluded ones.
-                    QSet<qint64> replaced;
-                    for (icalcomponent* single : overrides.value(uid)) {
-                        icalproperty* rid = icalcomponent_get_first_property(single, ICAL_RECURRENCEID_PROPERTY);
-                        const icaltimetype wall = icalproperty_get_recurrenceid(rid);
-                        const QDateTime at = instantOf(wall, expansion.zoneOf(rid, calendar, wall), userZone);
-                        if (at.isValid())
-                            replaced.insert(occurrenceKey(at, times->isAllDay, userZone));
-                    }
-                    int exdates = 0;
-                    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p && exdates < 10000;
-                         p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY), ++exdates) {
-                        const icaltimetype wall = icalproperty_get_exdate(p);
-                        const QDateTime at = instantOf(wall, expansion.zoneOf(p, calendar, wall), userZone);
-                        if (at.isValid())
-                            replaced.insert(occurrenceKey(at, times->isAllDay, userZone));
-                    }
-
-                    int instances = 0;
-                    const auto consider = [&](const QDateTime& occurrenceStart) {
-                        if (!occurrenceStart.isValid() || replaced.contains(occurrenceKey(occurrenceStart, times->isAllDay, userZone)))
-                            return;
-                        const QDateTime occurrenceEnd = endFor(*times, occurrenceStart, userZone);
-                        if (occurrenceEnd.isValid() && expansion.overlaps(occurrenceStart, occurrenceEnd) && instances < maxInstancesPerEvent) {
-                            ++instances;
-                            appendOccurrence(occurrenceStart, occurrenceEnd);
-                        }
-                    };
-
-                    icalproperty* rule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
-                    const bool hasRdate = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY) != nullptr;
-                    if (!rule) {
-                        consider(times->start);
-                    } else {
-                        const icalrecurrencetype recurrence = icalproperty_get_rrule(rule);
-                        icaltimetype iteratorStart = times->startWall;
-                        iteratorStart.zone = nullptr;
-                        icalrecur_iterator* iterator = recurrence.freq == ICAL_NO_RECURRENCE ? nullptr : icalrecur_iterator_new(recurrence, iteratorStart);
-                        if (!iterator) {
-                            expansion.issue(QStringLiteral("A repeat rule could not be read; only the first occurrence shows"));
-                            consider(times->start);
-                        } else {
-                            // Start close to the window: early enough for an occurrence that began
-                            // before it and still runs (its length plus a day for zone offsets).
-                            const qint64 reach = times->isAllDay ? times->durationDays * 86400 : times->durationSeconds;
-                            const QDateTime from = start.addSecs(-reach - 2 * 86400).toUTC();
-                            if (recurrence.count == 0 && from > times->start) {
-                                icaltimetype jump = iteratorStart;
-                                jump.year = from.date().year();
-                                jump.month = from.date().month();
-                                jump.day = from.date().day();
-                                if (!jump.is_date) {
-                                    jump.hour = from.time().hour();
-                                    jump.minute = from.time().minute();
-                                    jump.second = from.time().second();
-                                }
-                                icalrecur_iterator_set_start(iterator, jump);
-                            }
-                            int steps = 0;
-                            for (icaltimetype next = icalrecur_iterator_next(iterator); !icaltime_is_null_time(next);
-                                 next = icalrecur_iterator_next(iterator)) {
-                                if (++steps > maxRecurrenceSteps || instances >= maxInstancesPerEvent) {
-                                    expansion.issue(QStringLiteral("A repeat rule reached the expansion bound; later occurrences are left out"));
-                                    break;
-                                }
-                                const QDateTime occurrenceStart = instantOf(next, times->zone, userZone);
-                                if (!occurrenceStart.isValid() || occurrenceStart >= end)
-                                    break;
-                                consider(occurrenceStart);
-                            }
-                            icalrecur_iterator_free(iterator);
-                        }
-                    }
-                    if (hasRdate) {
-                        int rdates = 0;
-                        for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p && rdates < 10000;
-                             p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY), ++rdates) {
-                            const icaldatetimeperiodtype value = icalproperty_get_rdate(p);
-                            const icaltimetype wall = icaltime_is_null_time(value.time) ? value.period.start : value.time;
-                            if (icaltime_is_null_time(wall))
-                                continue;
-                            consider(instantOf(wall, expansion.zoneOf(p, calendar, wall), userZone));
-                        }
-                    }
-                }
-            }
-            cached->window = window;
-            cached->windowEvents = events.mid(firstOfFile);
+            FileWork item;
+            item.source = &source;
+            item.path = path;
+            item.slot = &m_cache[path];
+            item.force = changed.contains(path);
+            item.first = first;
+            work.push_back(std::move(item));
         }
+    }
+    std::vector<qsizetype> firsts;
+    for (qsizetype i = 0; i < qsizetype(work.size()); ++i) {
+        if (work[size_t(i)].first)
+            firsts.push_back(i);
+    }
+
+    // Read and parse what changed, spread over the pool.
+    parallelFor(parsePool(), qsizetype(firsts.size()), [&](qsizetype k) {
+        FileWork& item = work[size_t(firsts[size_t(k)])];
+        item.loaded = loadFile(item.path, *item.slot, item.force);
+    });
+    // Each calendar's name and colour: its metadata, else the first file that has them.
+    const Source* current = nullptr;
+    bool metadataTaken = false;
+    QString calendarTitle;
+    std::optional<QColor> calendarColor;
+    for (FileWork& item : work) {
+        if (!item.first)
+            item.loaded = item.slot->get() && !(*item.slot)->failed ? item.slot->get() : nullptr;
+        if (item.source != current) {
+            current = item.source;
+            metadataTaken = false;
+            calendarTitle = current->name;
+            calendarColor = current->color;
+        }
+        if (item.loaded && !metadataTaken) {
+            metadataTaken = true;
+            if (!current->nameFromMetadata && item.loaded->calendarName)
+                calendarTitle = *item.loaded->calendarName;
+            if (!current->colorFromMetadata && item.loaded->calendarColor)
+                calendarColor = item.loaded->calendarColor;
+        }
+        item.calendarTitle = calendarTitle;
+        item.calendarColor = calendarColor;
+    }
+    // Expand what the cached spans do not answer, spread over the pool.
+    parallelFor(parsePool(), qsizetype(firsts.size()), [&](qsizetype k) {
+        FileWork& item = work[size_t(firsts[size_t(k)])];
+        if (item.loaded)
+            item.events = windowEventsOf(*item.loaded, item.path, start, end, userZone, item.calendarTitle, item.calendarColor);
+    });
+    QList<CalendarStoreEvent> events;
+    for (FileWork& item : work) {
+        if (!item.first && item.loaded)
+            item.events = windowEventsOf(*item.loaded, item.path, start, end, userZone, item.calendarTitle, item.calendarColor);
+        events += item.events;
     }
     // Drop what the cache holds for files that are gone.
     for (auto it = m_cache.begin(); it != m_cache.end();) {
@@ -862,5 +1318,8 @@ QList<CalendarStoreEvent> ICalendarFileStore::events(const QDateTime& start, con
     }
     std::stable_sort(events.begin(), events.end(),
                      [](const CalendarStoreEvent& a, const CalendarStoreEvent& b) { return *a.startDate < *b.startDate; });
+    m_lastAnswer = std::make_unique<Answer>(Answer{start, end, zone, events});
+    m_trusted = result.noticesComplete && m_notices >= 0;
+    m_sinceFullPass.start();
     return events;
 }

@@ -2,8 +2,10 @@
 
 #include "platform/CalendarStore.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QVariant>
 #include <memory>
 #include <unordered_map>
@@ -20,6 +22,14 @@ class KeyValueStore;
 // Access means: the user connected once (the preference "kalvor.calendarAccessGranted") and the
 // sources that exist can be read. Files are only ever read: never written, locked or moved.
 // What is read is bounded (file size, files per folder, nesting, expansion steps, instances).
+//
+// Queries are cheap when little changed. Every folder the scan reads is watched with inotify, so a
+// query that finds no change notice, the same anchors (the roots and the desktop service's files)
+// and the same window answers with the previous result without touching the files; a file named
+// by a notice is read again even when its size and time look the same. Folders on file systems
+// whose changes inotify may miss (network and FUSE mounts), symlinked calendar files and a full
+// notice queue turn this off until the next full pass, and a full pass runs at least every five
+// minutes. Files to parse and expand are spread over a small pool of threads.
 class ICalendarFileStore final : public CalendarStore {
 public:
     struct Locations {
@@ -58,15 +68,34 @@ public:
 
     // How many files the last query parsed (not answered from the cache); for tests and benches.
     int lastParsedFileCount() const;
+    // The threads that help parse and expand files (beside the worker itself), shared by every
+    // store of the process: one fewer than the cores, at most 4.
+    static int parseThreadCount();
+    // Whether the last query answered from the previous result without reading any file.
+    bool lastQueryReusedResult() const;
+    // How far past the asked window each file's occurrences are expanded and kept, so a window
+    // that moves (the Live window moves at midnight) is answered by filtering.
+    static constexpr int expansionSlackDays = 7;
 
 private:
     struct Source;
     struct CachedFile;
     struct ScanResult;
+    struct Anchor;
+    struct Answer;
+    struct ZoneBook;
 
     ScanResult scan();
-    CachedFile* loadFile(const QString& path);
+    CachedFile* loadFile(const QString& path, std::unique_ptr<CachedFile>& slot, bool force);
     void recordScan(const ScanResult& result);
+    // Adds (or keeps) the inotify watch of a folder; false when changes there could go unseen.
+    bool watchFolder(const QString& folder);
+    // Reads the pending change notices; true when any arrived (or some were lost).
+    bool drainChangeNotices();
+    bool anchorsUnchanged() const;
+    QList<CalendarStoreEvent> windowEventsOf(CachedFile& file, const QString& path, const QDateTime& start, const QDateTime& end,
+                                             const QTimeZone& userZone, const QString& calendarTitle,
+                                             const std::optional<QColor>& calendarColor);
 
     KeyValueStore& m_preferences;
     Locations m_locations;
@@ -78,7 +107,17 @@ private:
     QStringList m_watched;
     int m_lastParsed = 0;
 
-    // Worker thread only.
+    bool m_lastReused = false;
+
+    // Worker thread only (the pool's threads touch one cache entry each).
     std::unordered_map<QString, std::unique_ptr<CachedFile>> m_cache;
-    QHash<QString, bool> m_loggedUnknownZones;
+    std::unique_ptr<ZoneBook> m_zones;
+    int m_notices = -1;
+    QHash<int, QString> m_watchFolders; // watch descriptor -> folder
+    QHash<QString, int> m_watchByFolder;
+    QSet<QString> m_changedFiles;
+    bool m_trusted = false; // the last full pass can be answered from while no notice arrives
+    QList<Anchor> m_anchors;
+    std::unique_ptr<Answer> m_lastAnswer;
+    QElapsedTimer m_sinceFullPass;
 };
