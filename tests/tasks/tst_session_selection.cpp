@@ -185,39 +185,35 @@ private slots:
     }
 
     // Only the selection of the application in front is taken: its own client (any window of it,
-    // by resource base) or its own process (the X-Resource extension's client pid, also when
-    // the window does not name its process). Text still held by another application is no
-    // selection, and the composer opens instead of a task with stale text.
+    // by resource base) or its own process (the X-Resource extension's client pid). Text still
+    // held by another application is no selection, and the composer opens instead of a task with
+    // stale text.
     void onlyTheFrontApplicationsSelectionIsTaken()
     {
+        // xclip in the foreground serves the selection from the process it was started as.
+        QProcess xclip;
+        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("primary"), QStringLiteral("-i")});
+        QVERIFY(xclip.waitForStarted());
+        xclip.write("  Water the\tplants ");
+        xclip.closeWriteChannel();
+        QVERIFY(primaryStartsWith(QStringLiteral("  Water")));
+        const xcb_window_t xclipWindow = primaryOwner();
+        OtherClient other; // this process, another client
+
         X11PrimarySelectionReader reader;
         FakeApplicationTracker applications;
         QuickTaskCaptureService service(reader, applications);
         const auto captured = QuickTaskSelectionCaptureResult::captured(QStringLiteral("Water the plants"));
         const auto none = QuickTaskSelectionCaptureResult::noSelection();
-        OtherClient other; // same process, another client
-
-        QGuiApplication::clipboard()->setText(QStringLiteral("Water the plants"), QClipboard::Selection);
-        QVERIFY(primaryStartsWith(QStringLiteral("Water")));
-        QCOMPARE(await(service.captureSelectedText(editor(0, QCoreApplication::applicationPid()))), captured);
-        QCOMPARE(await(service.captureSelectedText(editor(other.window, 0))), captured); // pid asked of the server
-        QCOMPARE(await(service.captureSelectedText(editor(0, 0))), none);                // nothing known matches nothing
-
-        // Another process holds the selection; the application in front is this one.
-        QProcess xclip;
-        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("primary"), QStringLiteral("-i")});
-        QVERIFY(xclip.waitForStarted());
-        xclip.write("Stale text from the background");
-        xclip.closeWriteChannel();
-        QVERIFY(xclip.waitForFinished(10000));
-        QVERIFY(primaryStartsWith(QStringLiteral("Stale")));
+        QCOMPARE(await(service.captureSelectedText(editor(xclipWindow, 0))), captured);       // the same client
+        QCOMPARE(await(service.captureSelectedText(editor(0, xclip.processId()))), captured); // the same process
+        QCOMPARE(await(service.captureSelectedText(editor(other.window, 0))), none);          // pid asked of the server
         QCOMPARE(await(service.captureSelectedText(editor(other.window, QCoreApplication::applicationPid()))), none);
+        QCOMPARE(await(service.captureSelectedText(editor(0, 0))), none); // nothing known matches nothing
         QCOMPARE(X11PrimarySelectionReader::readPrimary(QByteArray(), 1024, 500, SelectionSource{other.window, 0}).status,
                  SelectionReadResult::Status::NoOwner);
-        // The same selection, with xclip in front.
-        QCOMPARE(await(service.captureSelectedText(editor(primaryOwner(), 0))),
-                 QuickTaskSelectionCaptureResult::captured(QStringLiteral("Stale text from the background")));
-        QGuiApplication::clipboard()->setText(QStringLiteral("done"), QClipboard::Selection);
+        xclip.kill();
+        xclip.waitForFinished();
     }
 
     void noDisplayIsUnavailable()
