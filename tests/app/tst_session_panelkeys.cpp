@@ -131,7 +131,8 @@ private slots:
 
         QVERIFY(helper("primary Renew the passport").startsWith("ok"));
         QVERIFY(helperInFront());
-        xdotool({"key", "--repeat", "6", "--delay", "30", "alt+super+t"});
+        // Five chords within the debounce interval (0.35 s).
+        xdotool({"key", "--repeat", "5", "--delay", "4", "--repeat-delay", "10", "alt+super+t"});
         QVERIFY(pillShowsThenCollapses());
         QTest::qWait(500);
         QCOMPARE(field("tasksCount"), QString("2"));

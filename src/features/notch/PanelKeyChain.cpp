@@ -186,8 +186,10 @@ bool PanelKeyChain::handleTasksKeyDown(const PanelKeyEvent& event)
         clearTransientTextFocusForListNavigation();
     if (!store)
         return false;
-    if (browser.isTasksListSurfaceActive() && listKey && browser.applyListKeyboardNavigation(code))
+    if (browser.isTasksListSurfaceActive() && listKey && browser.applyListKeyboardNavigation(code)) {
+        m_controller.refreshRegressionSnapshot();
         return true;
+    }
 
     TasksKeyboardAction::State state;
     state.isSearchFocused = browser.isSearchFocused();
@@ -247,6 +249,8 @@ bool PanelKeyChain::handleTasksKeyDown(const PanelKeyEvent& event)
         break;
     }
     }
+    // The regression channel's snapshot shows the selection, filter and search the key changed.
+    m_controller.refreshRegressionSnapshot();
     return true;
 }
 
