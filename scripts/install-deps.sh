@@ -19,6 +19,8 @@ DEBIAN_PACKAGES=(
   libxcb-ewmh-dev libxcb-icccm4-dev libx11-dev libxi-dev libxtst-dev libxcb-shape0-dev libxcb-xfixes0-dev
   # global shortcuts: key symbols to keycodes, XKB (detectable auto-repeat, keyboard map changes)
   libxcb-keysyms1-dev libxcb-xkb-dev
+  # quick add: the process owning the selected text (X-Resource)
+  libxcb-res0-dev
   # live data and code highlighting
   libical-dev libpulse-dev libjavascriptcoregtk-4.1-dev qcoro-qt6-dev
   # task texts: grapheme clusters, locale case folding, date patterns

@@ -9,6 +9,8 @@
 struct ApplicationInfo {
     // Process id from the window (_NET_WM_PID); 0 when the window does not say.
     qint64 pid = 0;
+    // The X11 window that made the application frontmost; 0 when unknown.
+    quint64 windowId = 0;
     // The desktop file's id without ".desktop" ("org.gnome.TextEditor"); empty when none was found.
     QString desktopFileId;
     // The desktop file's (localised) Name, else the window's class name.

@@ -20,6 +20,8 @@
 //                              "ok <changes>"; the last content is "flood <count>"
 //   floodfor <seconds>         takes ownership anew every millisecond for that long (still serving
 //                              readers), then answers "ok <changes>"
+//   primary <utf-8 text>       takes ownership of PRIMARY (selected text) with that text
+//   window                     answers the X id of its window
 //   quit
 #include <QApplication>
 #include <QBuffer>
@@ -221,6 +223,15 @@ int main(int argc, char** argv)
                 QApplication::clipboard()->setMimeData(next);
             }
             answer("ok " + QByteArray::number(count));
+            return;
+        }
+        if (command == QLatin1String("primary")) {
+            QApplication::clipboard()->setText(rest, QClipboard::Selection);
+            answer(okLine());
+            return;
+        }
+        if (command == QLatin1String("window")) {
+            answer(QByteArray::number(quint64(window.winId())));
             return;
         }
         auto* mime = new QMimeData;

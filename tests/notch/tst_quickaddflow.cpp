@@ -50,7 +50,7 @@ public:
     SelectionReadResult result{SelectionReadResult::Status::Text, QStringLiteral("Buy milk"), false};
     int reads = 0;
 
-    QFuture<SelectionReadResult> readSelectedText(qsizetype, int) override
+    QFuture<SelectionReadResult> readSelectedText(qsizetype, int, const std::optional<SelectionSource>&) override
     {
         ++reads;
         m_promise = std::make_unique<QPromise<SelectionReadResult>>();

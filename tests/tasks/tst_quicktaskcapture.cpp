@@ -15,6 +15,7 @@ ApplicationInfo app(const QString& desktopId, const QString& windowClass)
 {
     ApplicationInfo info;
     info.pid = 4242;
+    info.windowId = 0x2a00007;
     info.desktopFileId = desktopId;
     info.windowClass = windowClass;
     info.name = windowClass;
@@ -75,6 +76,8 @@ private slots:
         QCOMPARE(capture(service, source), expected);
         QCOMPARE(reader.readCount, 1);
         QCOMPARE(reader.lastMaxBytes, QuickTaskCaptureService::defaultMaxSelectionBytes);
+        // Only the source application's own selection is asked for.
+        QCOMPARE(reader.lastSource, (SelectionSource{source->windowId, source->pid}));
     }
 
     void noSourceApplicationReadsNothing()

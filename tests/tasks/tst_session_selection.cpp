@@ -16,13 +16,42 @@
 // owned by a window of this process, by another process, by nobody, by an owner that offers no
 // text and by one that never answers.
 namespace {
-ApplicationInfo editor()
+// The application in front at the press: by default this process, whose Qt clipboard window
+// owns the selection when the test sets it.
+ApplicationInfo editor(quint64 windowId = 0, qint64 pid = QCoreApplication::applicationPid())
 {
     ApplicationInfo info;
     info.desktopFileId = QStringLiteral("org.gnome.TextEditor");
     info.windowClass = QStringLiteral("gnome-text-editor");
+    info.windowId = windowId;
+    info.pid = pid;
     return info;
 }
+
+xcb_window_t primaryOwner()
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    auto* reply = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, XCB_ATOM_PRIMARY), nullptr);
+    const xcb_window_t owner = reply ? reply->owner : xcb_window_t(XCB_WINDOW_NONE);
+    free(reply);
+    xcb_disconnect(c);
+    return owner;
+}
+
+// A window of a client of its own (this process, another connection), mapped nowhere.
+struct OtherClient {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    xcb_window_t window = 0;
+    OtherClient()
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        window = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0,
+                          nullptr);
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+    ~OtherClient() { xcb_disconnect(c); }
+};
 
 template<typename T>
 T await(QFuture<T> future, int ms = 5000)
@@ -108,6 +137,8 @@ private slots:
         xclip.closeWriteChannel();
         QVERIFY(xclip.waitForFinished(10000));
         QVERIFY(primaryStartsWith(QStringLiteral("\n\n   selected words")));
+        // xclip's window is the one in front.
+        const xcb_window_t xclipWindow = primaryOwner();
 
         const SelectionReadResult raw = X11PrimarySelectionReader::readPrimary(QByteArray(), 64 * 1024, 3000);
         QCOMPARE(raw.status, SelectionReadResult::Status::Text);
@@ -121,7 +152,7 @@ private slots:
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
         ticker.start(0);
-        QFuture<QuickTaskSelectionCaptureResult> future = service.captureSelectedText(editor());
+        QFuture<QuickTaskSelectionCaptureResult> future = service.captureSelectedText(editor(xclipWindow, 0));
         const QuickTaskSelectionCaptureResult result = await(future);
         ticker.stop();
         QVERIFY(ticks > 0);
@@ -149,8 +180,40 @@ private slots:
         X11PrimarySelectionReader reader;
         FakeApplicationTracker applications;
         QuickTaskCaptureService service(reader, applications, QuickTaskCaptureService::defaultMaxSelectionBytes, 300);
-        QCOMPARE(await(service.captureSelectedText(editor())), QuickTaskSelectionCaptureResult::copyFallbackFailed());
+        QCOMPARE(await(service.captureSelectedText(editor(window, 0))), QuickTaskSelectionCaptureResult::copyFallbackFailed());
         xcb_disconnect(c);
+    }
+
+    // Only the selection of the application in front is taken: its own client (any window of it,
+    // by resource base) or its own process (the X-Resource extension's client pid). Text still
+    // held by another application is no selection, and the composer opens instead of a task with
+    // stale text.
+    void onlyTheFrontApplicationsSelectionIsTaken()
+    {
+        // xclip in the foreground serves the selection from the process it was started as.
+        QProcess xclip;
+        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("primary"), QStringLiteral("-i")});
+        QVERIFY(xclip.waitForStarted());
+        xclip.write("  Water the\tplants ");
+        xclip.closeWriteChannel();
+        QVERIFY(primaryStartsWith(QStringLiteral("  Water")));
+        const xcb_window_t xclipWindow = primaryOwner();
+        OtherClient other; // this process, another client
+
+        X11PrimarySelectionReader reader;
+        FakeApplicationTracker applications;
+        QuickTaskCaptureService service(reader, applications);
+        const auto captured = QuickTaskSelectionCaptureResult::captured(QStringLiteral("Water the plants"));
+        const auto none = QuickTaskSelectionCaptureResult::noSelection();
+        QCOMPARE(await(service.captureSelectedText(editor(xclipWindow, 0))), captured);       // the same client
+        QCOMPARE(await(service.captureSelectedText(editor(0, xclip.processId()))), captured); // the same process
+        QCOMPARE(await(service.captureSelectedText(editor(other.window, 0))), none);          // pid asked of the server
+        QCOMPARE(await(service.captureSelectedText(editor(other.window, QCoreApplication::applicationPid()))), none);
+        QCOMPARE(await(service.captureSelectedText(editor(0, 0))), none); // nothing known matches nothing
+        QCOMPARE(X11PrimarySelectionReader::readPrimary(QByteArray(), 1024, 500, SelectionSource{other.window, 0}).status,
+                 SelectionReadResult::Status::NoOwner);
+        xclip.kill();
+        xclip.waitForFinished();
     }
 
     void noDisplayIsUnavailable()

@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/PanelWindow.h"
 #include "platform/TextEditingFocus.h"
+#include "utilities/Logger.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -23,6 +24,12 @@
 #include <QWindow>
 
 namespace {
+const Logger& log()
+{
+    static const Logger logger("PanelKeyChain");
+    return logger;
+}
+
 bool isArrow(quint16 code)
 {
     return code == PanelKeyCode::LeftArrow || code == PanelKeyCode::RightArrow || code == PanelKeyCode::DownArrow
@@ -104,9 +111,13 @@ bool PanelKeyChain::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (type == QEvent::ShortcutOverride && m_takenAtOverride == stamp)
         return true; // the same override again (delivered to another object)
-    const bool handled = handleKeyDown(PanelKeyEvent::from(*key), isAimedAtIsland(watched));
+    const PanelKeyEvent panelKey = PanelKeyEvent::from(*key);
+    const bool handled = handleKeyDown(panelKey, isAimedAtIsland(watched));
     if (!handled)
         return false;
+    // Key codes and repeat flags only, for latency measurements; never the text typed.
+    if (log().category().isDebugEnabled())
+        log().debug(QStringLiteral("Key handled %1%2").arg(panelKey.code()).arg(panelKey.isAutoRepeat ? QStringLiteral(" (repeat)") : QString()));
     if (type == QEvent::ShortcutOverride) {
         // Accepted: no shortcut fires, the press itself follows and is consumed above.
         m_takenAtOverride = stamp;
@@ -175,8 +186,10 @@ bool PanelKeyChain::handleTasksKeyDown(const PanelKeyEvent& event)
         clearTransientTextFocusForListNavigation();
     if (!store)
         return false;
-    if (browser.isTasksListSurfaceActive() && listKey && browser.applyListKeyboardNavigation(code))
+    if (browser.isTasksListSurfaceActive() && listKey && browser.applyListKeyboardNavigation(code)) {
+        m_controller.refreshRegressionSnapshot();
         return true;
+    }
 
     TasksKeyboardAction::State state;
     state.isSearchFocused = browser.isSearchFocused();
@@ -236,6 +249,8 @@ bool PanelKeyChain::handleTasksKeyDown(const PanelKeyEvent& event)
         break;
     }
     }
+    // The regression channel's snapshot shows the selection, filter and search the key changed.
+    m_controller.refreshRegressionSnapshot();
     return true;
 }
 

@@ -139,6 +139,8 @@ void QuickAddFlow::handleCaptureResult(const QUuid& session, const QuickTaskSele
             store ? store->list().add(result.text, std::nullopt, defaultQuickAddDueDate(), m_deps.clock.now())
                   : std::nullopt;
         if (task) {
+            // No title: the selected text never reaches the log.
+            log().debug(QStringLiteral("Quick add stored a task"));
             m_panel.showQuickTaskSuccess({task->id, task->title});
         } else if (store && m_creatorOpenedSessionID == session) {
             store->composer().updateCreateTaskDraftTitle(result.text);

@@ -259,14 +259,34 @@ void QuickTaskBrowserState::selectLiveTask(const std::optional<QuickTask>& task)
 
 void QuickTaskBrowserState::moveSelection(int delta)
 {
-    const QList<QuickTask> navigable = navigableTasks();
-    if (navigable.isEmpty())
+    // Walks the cached sections in place: an arrow press copies no task, however long the list.
+    const QList<QuickTaskListSection>& sections = listSections();
+    qsizetype count = 0;
+    qsizetype start = -1;
+    for (const QuickTaskListSection& section : sections) {
+        if (m_selectedTaskID && start < 0) {
+            for (qsizetype i = 0; i < section.tasks.size(); ++i) {
+                if (section.tasks.at(i).id == *m_selectedTaskID) {
+                    start = count + i;
+                    break;
+                }
+            }
+        }
+        count += section.tasks.size();
+    }
+    if (count == 0)
         return;
-    const qsizetype start = m_selectedTaskID ? std::max<qsizetype>(indexIn(navigable, *m_selectedTaskID), 0) : 0;
-    const qsizetype target = std::clamp<qint64>(qint64(start) + delta, 0, navigable.size() - 1);
+    const qsizetype target = std::clamp<qint64>(qint64(std::max<qsizetype>(start, 0)) + delta, 0, count - 1);
     setShouldAnimateSelectionScroll(true);
     setShouldScrollToSelection(true);
-    setSelectedTaskID(navigable.at(target).id);
+    qsizetype offset = target;
+    for (const QuickTaskListSection& section : sections) {
+        if (offset < section.tasks.size()) {
+            setSelectedTaskID(section.tasks.at(offset).id);
+            return;
+        }
+        offset -= section.tasks.size();
+    }
 }
 
 void QuickTaskBrowserState::resetSelectionToFirst()

@@ -38,7 +38,9 @@ QFuture<QuickTaskSelectionCaptureResult> QuickTaskCaptureService::captureSelecte
     if (QuickTaskCapturePolicy::shouldSkipExternalSelection(sourceApplication))
         return QtFuture::makeReadyFuture(QuickTaskSelectionCaptureResult::noSelection());
     // A pure mapping: it needs no context object, so it can never outlive one.
-    return m_reader.readSelectedText(m_maxSelectionBytes, m_timeoutMs).then([sourceApplication](const SelectionReadResult& read) {
+    // Only the source application's own selection counts; the process id comes from its window.
+    const SelectionSource owner{sourceApplication->windowId, sourceApplication->pid};
+    return m_reader.readSelectedText(m_maxSelectionBytes, m_timeoutMs, owner).then([sourceApplication](const SelectionReadResult& read) {
         const QuickTaskSelectionCaptureResult result = resultFor(read, sourceApplication);
         // Sizes and outcomes only; the selected text itself is never logged.
         log().debug(QStringLiteral("Selection read: status %1, %2 characters%3, result %4")

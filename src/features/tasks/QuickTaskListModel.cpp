@@ -128,9 +128,14 @@ int QuickTaskListModel::rowOfTask(const QString& taskID) const
 {
     if (taskID.isEmpty())
         return -1;
+    // The id is decoded once and rows are compared by value: a selection change on a long list
+    // formats no text per row.
+    const std::optional<QUuid> id = QuickTaskCoding::decodeID(taskID);
+    if (!id)
+        return -1;
     for (int row = 0; row < int(m_items.size()); ++row) {
         const QuickTask* task = m_items.at(row).taskValue();
-        if (task && QuickTaskCoding::encodeID(task->id).compare(taskID, Qt::CaseInsensitive) == 0)
+        if (task && task->id == *id)
             return row;
     }
     return -1;

@@ -12,10 +12,12 @@ public:
     int readCount = 0;
     qsizetype lastMaxBytes = 0;
     int lastTimeoutMs = 0;
+    std::optional<SelectionSource> lastSource;
 
-    QFuture<SelectionReadResult> readSelectedText(qsizetype maxBytes, int timeoutMs) override
+    QFuture<SelectionReadResult> readSelectedText(qsizetype maxBytes, int timeoutMs, const std::optional<SelectionSource>& source) override
     {
         ++readCount;
+        lastSource = source;
         lastMaxBytes = maxBytes;
         lastTimeoutMs = timeoutMs;
         return QtFuture::makeReadyFuture(result);

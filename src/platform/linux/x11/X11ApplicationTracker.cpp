@@ -165,6 +165,7 @@ private:
     ApplicationInfo describe(xcb_window_t window)
     {
         ApplicationInfo info;
+        info.windowId = window;
         const QList<uint32_t> pid = cardinals(window, m_pid, XCB_ATOM_CARDINAL, 1);
         info.pid = pid.isEmpty() ? 0 : qint64(pid.first());
 

@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -41,6 +42,42 @@ ReplyPtr<xcb_generic_event_t> waitForEvent(xcb_connection_t* c, const QElapsedTi
         pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
         ::poll(&fd, 1, int(remaining));
     }
+}
+
+// The process of the client that created `window`, as the X-Resource extension reports it; 0
+// when the server cannot tell (no extension, a remote client, the window is gone).
+qint64 clientPid(xcb_connection_t* c, uint32_t window)
+{
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_res_id);
+    if (!extension || !extension->present)
+        return 0;
+    // Client ids came with version 1.2 of the extension.
+    auto version = owned(xcb_res_query_version_reply(c, xcb_res_query_version(c, 1, 2), nullptr));
+    if (!version || (version->server_major < 1 || (version->server_major == 1 && version->server_minor < 2)))
+        return 0;
+    const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    auto reply = owned(xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr));
+    if (!reply)
+        return 0;
+    for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem > 0; xcb_res_client_id_value_next(&it)) {
+        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && xcb_res_client_id_value_value_length(it.data) >= 1)
+            return qint64(xcb_res_client_id_value_value(it.data)[0]);
+    }
+    return 0;
+}
+
+// Whether the selection's owner window belongs to the source application: the same X client as
+// its window (every resource of a client shares the client's resource base), else the same
+// process. Unknown on either side never matches.
+bool ownedBySource(xcb_connection_t* c, xcb_window_t owner, const SelectionSource& source)
+{
+    const uint32_t mask = xcb_get_setup(c)->resource_id_mask;
+    if (source.windowId != 0 && (owner & ~mask) == (uint32_t(source.windowId) & ~mask))
+        return true;
+    const qint64 sourcePid = source.pid > 0 ? source.pid : (source.windowId != 0 ? clientPid(c, uint32_t(source.windowId)) : 0);
+    if (sourcePid <= 0)
+        return false;
+    return clientPid(c, owner) == sourcePid;
 }
 
 struct Transfer {
@@ -194,12 +231,16 @@ X11PrimarySelectionReader::~X11PrimarySelectionReader()
     m_worker.waitForDone();
 }
 
-QFuture<SelectionReadResult> X11PrimarySelectionReader::readSelectedText(qsizetype maxBytes, int timeoutMs)
+QFuture<SelectionReadResult> X11PrimarySelectionReader::readSelectedText(qsizetype maxBytes, int timeoutMs,
+                                                                         const std::optional<SelectionSource>& source)
 {
-    return QtConcurrent::run(&m_worker, [display = m_displayName, maxBytes, timeoutMs] { return readPrimary(display, maxBytes, timeoutMs); });
+    return QtConcurrent::run(&m_worker, [display = m_displayName, maxBytes, timeoutMs, source] {
+        return readPrimary(display, maxBytes, timeoutMs, source);
+    });
 }
 
-SelectionReadResult X11PrimarySelectionReader::readPrimary(const QByteArray& displayName, qsizetype maxBytes, int timeoutMs)
+SelectionReadResult X11PrimarySelectionReader::readPrimary(const QByteArray& displayName, qsizetype maxBytes, int timeoutMs,
+                                                           const std::optional<SelectionSource>& source)
 {
     using Status = SelectionReadResult::Status;
     QElapsedTimer clock;
@@ -213,6 +254,9 @@ SelectionReadResult X11PrimarySelectionReader::readPrimary(const QByteArray& dis
     if (!owner)
         return SelectionReadResult{Status::Unavailable, {}, false};
     if (owner->owner == XCB_WINDOW_NONE)
+        return SelectionReadResult{Status::NoOwner, {}, false};
+    // Text another application selected earlier is not the source application's selection.
+    if (source && !ownedBySource(c, owner->owner, *source))
         return SelectionReadResult{Status::NoOwner, {}, false};
 
     const xcb_window_t window = xcb_generate_id(c);
