@@ -576,6 +576,13 @@ private slots:
         keys.time().advance(1);
         QCOMPARE(keys.hooks.count(QStringLiteral("focusTasksList")), 1);
 
+        // The search field focused during the wait keeps the focus.
+        keys.controller->selectContentMode(PanelContentMode::forTab(PanelTab::Tasks), false, false, true);
+        keys.taskStore().browser().setSearchFocused(true);
+        keys.time().advance(NotchPanelController::tasksFocusClaimDelay);
+        QCOMPARE(keys.hooks.count(QStringLiteral("focusTasksList")), 1);
+        keys.taskStore().browser().setSearchFocused(false);
+
         // Still growing: at once.
         Keys growing;
         growing.controller->present(PanelPresentationReason::Explicit);

@@ -164,8 +164,13 @@ private slots:
         QTRY_VERIFY(field->property("isFocused").toBool());
         QTRY_VERIFY(m_view->activeFocusItem());
         QTest::keyClick(m_view.get(), 'T');
+        QCOMPARE(store().browser().searchQuery(), QStringLiteral("T"));
+        // The list's activation after the tab appears comes during the word: the field keeps the
+        // focus and the next key still lands in it.
+        QTest::qWait(400);
+        QVERIFY(field->property("isFocused").toBool());
         QTest::keyClick(m_view.get(), 'a');
-        QTRY_COMPARE(store().browser().searchQuery(), QStringLiteral("Ta"));
+        QCOMPARE(store().browser().searchQuery(), QStringLiteral("Ta"));
         QCOMPARE(clear->opacity(), 1.0);
         QCOMPARE(field->width(), width);
     }

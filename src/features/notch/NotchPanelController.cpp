@@ -312,7 +312,10 @@ void NotchPanelController::scheduleTasksListFocusClaim()
             return;
         configureFocusMode(true);
         promotePanelToKeyWindow(true);
-        callHook(neighbours.focusTasksList);
+        // A field that took the focus during the wait (the search after "/") keeps it: the list
+        // would otherwise swallow the rest of what is being typed.
+        if (!m_keyChain.shouldPreserveKeyboardFocus())
+            callHook(neighbours.focusTasksList);
     };
     // An open island waits for the content switch to settle; one still growing (or a pill) is
     // claimed at once. The wait is never cancelled; the claim re-checks the tab.

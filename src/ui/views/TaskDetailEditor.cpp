@@ -209,7 +209,8 @@ void TaskDetailEditor::setEditTitle(const QString& title)
         return;
     m_editTitle = title;
     emit editTitleChanged();
-    emit previewChanged();
+    // No previewed value (the due line, its colour, the history texts) reads the title, so a
+    // keystroke in the title re-formats none of them.
     const QString clamped = QuickTaskTextPolicy::clampedTitleInput(title);
     if (clamped != title) {
         setEditTitle(clamped);

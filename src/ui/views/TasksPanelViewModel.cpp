@@ -531,7 +531,13 @@ void TasksPanelViewModel::appearSetup()
         return;
     }
     if (m_isPanelSettled)
-        afterInTab(appearActivationDelayMilliseconds, [this] { activateTasksList(); });
+        afterInTab(appearActivationDelayMilliseconds, [this] {
+            // The search field was focused during the wait (the user pressed "/" and is typing):
+            // taking the focus to the list now would send the rest of the word to the list keys.
+            if (m_isSearchFocused)
+                return;
+            activateTasksList();
+        });
 }
 
 void TasksPanelViewModel::selectedTaskIDChanged()

@@ -1,0 +1,437 @@
+// The task detail and the composer in a real window (run it under X: scripts/bench.sh
+// task_detail), over a real task store of 10 000 tasks writing quick-tasks.json in a temporary
+// folder. Each figure is printed beside a peer measured in the same run:
+//  - typing: GUI-thread time per keystroke sent through the window to the detail's title and
+//    notes, beside the same keystrokes into a bare TextInput in the same window; and the saves
+//    the store writes per burst of typing (one per pause is the aim);
+//  - the delete effect: the 99th percentile frame time of the detail during the dust effect,
+//    beside the same detail repainted for as long without it; and the frames rendered after the
+//    effect ended (none is the aim);
+//  - opening the composer: from the store's create request to the first frame with the title
+//    focused, beside an empty panel of the same size shown by the same kind of request.
+#include "IslandUi.h"
+#include "core/PermissionsOnboardingDefaults.h"
+#include "core/SettingsStore.h"
+#include "features/tasks/QuickTaskFilePersistence.h"
+#include "features/tasks/QuickTaskStore.h"
+#include "platform/fake/InMemoryKeyValueStore.h"
+#include "platform/linux/QtClock.h"
+#include "platform/linux/QtScheduler.h"
+#include "views/TaskDeleteDustOverlay.h"
+#include "views/TasksPanelViewModel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSGRendererInterface>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace {
+constexpr int taskCount = 10000;
+constexpr int keystrokes = 200;
+constexpr int burstLength = 20;
+constexpr int pauseMs = 500;
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const double rank = p / 100.0 * double(values.size() - 1);
+    const size_t low = size_t(std::floor(rank));
+    const size_t high = std::min(values.size() - 1, low + 1);
+    return values[low] + (values[high] - values[low]) * (rank - double(low));
+}
+
+double mean(const std::vector<double>& values)
+{
+    double sum = 0;
+    for (double v : values)
+        sum += v;
+    return values.empty() ? 0 : sum / double(values.size());
+}
+
+void wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+QQuickItem* findIn(QQuickItem* item, const QString& name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = findIn(child, name))
+            return found;
+    return nullptr;
+}
+
+// The real file persistence, counting the saves it is asked for.
+class CountingPersistence final : public QuickTaskPersistence {
+public:
+    explicit CountingPersistence(const QString& base)
+        : m_file(base)
+    {
+    }
+    QFuture<QList<QuickTask>> load(QList<QuickTask> defaultValue) override { return m_file.load(std::move(defaultValue)); }
+    QFuture<void> save(QList<QuickTask> tasks) override
+    {
+        ++saves;
+        return m_file.save(std::move(tasks));
+    }
+    std::atomic<int> saves{0};
+
+private:
+    QuickTaskFilePersistence m_file;
+};
+
+QString idFor(int n)
+{
+    return QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
+}
+
+QList<QuickTask> makeTasks(const QDateTime& now)
+{
+    QList<QuickTask> tasks;
+    tasks.reserve(taskCount);
+    for (int n = 1; n <= taskCount; ++n) {
+        QuickTask task;
+        task.id = QUuid(idFor(n));
+        task.title = QStringLiteral("Task %1 about the quarterly plan").arg(n);
+        if (n % 3 == 0)
+            task.notes = QStringLiteral("Notes for task %1").arg(n);
+        task.createdAt = now.addSecs(-86400 - n);
+        task.dueDate = now.addSecs(3600 * (n % 200) - 7200);
+        tasks.append(task);
+    }
+    return tasks;
+}
+
+const char* detailHost = R"(
+import QtQuick
+import Kalvor
+Item {
+    id: host
+    required property QuickTaskStore store
+    required property SettingsStore settings
+    property string taskID: ""
+    width: 640; height: 420
+    Rectangle { anchors.fill: parent; color: "black" }
+    TaskDetailOverlay {
+        objectName: "overlay"
+        width: 640; height: 380
+        store: host.store
+        settings: host.settings
+        taskID: host.taskID
+    }
+    TextInput {
+        objectName: "bareInput"
+        y: 390; width: 640; height: 24
+        color: "white"
+        font.pixelSize: 17
+    }
+}
+)";
+
+const char* tabHost = R"(
+import QtQuick
+import Kalvor
+Item {
+    id: host
+    required property QuickTaskStore store
+    required property SettingsStore settings
+    property bool showsPeer: false
+    width: 640; height: 380
+    Rectangle { anchors.fill: parent; color: "black" }
+    IslandTabContext { id: context; settings: host.settings; quickTaskStore: host.store; isPanelSettled: true }
+    TasksPanelView { objectName: "tab"; anchors.fill: parent; context: context; visible: !host.showsPeer }
+    Loader {
+        objectName: "peer"
+        anchors.fill: parent
+        active: host.showsPeer
+        sourceComponent: Rectangle { color: "#101114"; radius: 16 }
+    }
+}
+)";
+
+std::unique_ptr<QQuickView> makeView(const QString& folder, const char* source, QuickTaskStore& store, SettingsStore& settings)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("Host%1.qml").arg(qHash(QByteArray(source))));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(source);
+    file.close();
+    auto view = std::make_unique<QQuickView>();
+    IslandUi::install(*view->engine(), QtScheduler::shared());
+    view->setInitialProperties({{QStringLiteral("store"), QVariant::fromValue(&store)}, {QStringLiteral("settings"), QVariant::fromValue(&settings)}});
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->setSource(QUrl::fromLocalFile(path));
+    if (view->status() != QQuickView::Ready) {
+        for (const QQmlError& error : view->errors())
+            QTextStream(stderr) << error.toString() << "\n";
+        return nullptr;
+    }
+    view->show();
+    view->requestActivate();
+    return view;
+}
+
+// Sends `count` characters to the focused item in bursts and returns the time of each keystroke
+// (press, release and the events they cause, until the GUI thread is idle again).
+std::vector<double> typeInBursts(QQuickView& view, int count, const std::function<void()>& afterBurst = {})
+{
+    std::vector<double> times;
+    QElapsedTimer timer;
+    for (int i = 0; i < count; ++i) {
+        const char c = char('a' + i % 26);
+        timer.start();
+        // Each burst starts by selecting what is there, so every burst changes the text (the
+        // fields stop growing at their length bounds).
+        if (i % burstLength == 0)
+            QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&view, c);
+        QCoreApplication::processEvents();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if ((i + 1) % burstLength == 0) {
+            wait(pauseMs);
+            if (afterBurst)
+                afterBurst();
+        }
+    }
+    return times;
+}
+
+// Frame intervals (ms) while `running` holds, repainting each frame.
+std::vector<double> frameIntervals(QQuickView& view, const std::function<bool()>& running, bool forceRepaint)
+{
+    std::vector<double> frames;
+    QElapsedTimer clock;
+    clock.start();
+    double last = -1;
+    QEventLoop loop;
+    // Frames are announced from the render thread; a receiver that ends with this function drops
+    // the announcements still queued when it returns.
+    QObject receiver;
+    QObject::connect(
+        &view, &QQuickWindow::frameSwapped, &receiver, [&] {
+            const double now = double(clock.nsecsElapsed()) / 1e6;
+            if (last >= 0)
+                frames.push_back(now - last);
+            last = now;
+            if (!running()) {
+                loop.quit();
+                return;
+            }
+            if (forceRepaint)
+                view.update();
+        },
+        Qt::QueuedConnection);
+    view.update();
+    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return frames;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A QApplication: the test library's key simulation expects one where widgets are linked.
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    InMemoryKeyValueStore defaults;
+    PermissionsOnboardingDefaults onboarding(defaults, folder.path());
+    SettingsStore settings(defaults, onboarding);
+    const QDateTime now = QtClock::shared().now();
+    auto persistence = std::make_shared<CountingPersistence>(folder.path());
+    persistence->save(makeTasks(now)).waitForFinished();
+    persistence->saves = 0;
+    QuickTaskStore store(persistence, 30, true, QtClock::shared());
+    if (!waitFor([&] { return store.list().isLoaded() && store.list().taskCount() == taskCount; })) {
+        QTextStream(stderr) << "the store did not load the tasks\n";
+        return 1;
+    }
+    QTextStream out(stdout);
+    out.setRealNumberNotation(QTextStream::FixedNotation);
+    out.setRealNumberPrecision(3);
+
+    // --- Typing ---
+    auto detailView = makeView(folder.path(), detailHost, store, settings);
+    if (!detailView)
+        return 1;
+    QQuickView& view = *detailView;
+    view.rootObject()->setProperty("taskID", idFor(5000));
+    QQuickItem* title = nullptr;
+    QQuickItem* notes = nullptr;
+    waitFor([&] {
+        title = findIn(view.rootObject(), QStringLiteral("detailTitleField"));
+        notes = findIn(view.rootObject(), QStringLiteral("detailNotesField"));
+        return title && notes && view.isExposed();
+    });
+    if (!title || !notes) {
+        QTextStream(stderr) << "the detail's fields were not found\n";
+        return 1;
+    }
+    wait(500);
+    const auto focusEditor = [](QQuickItem* field) {
+        auto* editor = field->property("editor").value<QQuickItem*>();
+        (editor ? editor : field)->forceActiveFocus();
+    };
+    int bursts = 0;
+    const int savesBefore = persistence->saves;
+    focusEditor(title);
+    std::vector<double> detailTimes = typeInBursts(view, keystrokes / 2, [&] { ++bursts; });
+    focusEditor(notes);
+    const auto notesTimes = typeInBursts(view, keystrokes / 2, [&] { ++bursts; });
+    detailTimes.insert(detailTimes.end(), notesTimes.begin(), notesTimes.end());
+    wait(pauseMs);
+    const int saves = persistence->saves - savesBefore;
+    focusEditor(findIn(view.rootObject(), QStringLiteral("bareInput")));
+    const auto peerTimes = typeInBursts(view, keystrokes);
+    out << "typing: " << keystrokes << " keystrokes with " << taskCount << " tasks in the store\n";
+    out << "  detail mean " << mean(detailTimes) << " ms, p99 " << percentile(detailTimes, 99) << " ms per keystroke; bare TextInput mean "
+        << mean(peerTimes) << " ms, p99 " << percentile(peerTimes, 99) << " ms; ratio (means) " << mean(detailTimes) / std::max(1e-9, mean(peerTimes))
+        << ", target <= 1.3\n";
+    out << "  saves " << saves << " over " << bursts << " bursts: " << double(saves) / std::max(1, bursts) << " per burst, target 1\n";
+
+    // --- The delete effect ---
+    std::vector<double> effectFrames;
+    std::vector<double> plainFrames;
+    int framesAfterEffect = 0;
+    constexpr int deletions = 10;
+    for (int run = 0; run < deletions; ++run) {
+        view.rootObject()->setProperty("taskID", idFor(100 + run));
+        QQuickItem* del = nullptr;
+        TaskDeleteDustOverlay* dust = nullptr;
+        waitFor([&] {
+            del = findIn(view.rootObject(), QStringLiteral("detailDeleteButton"));
+            dust = qobject_cast<TaskDeleteDustOverlay*>(findIn(view.rootObject(), QStringLiteral("detailDeleteDust")));
+            return del && dust && del->isEnabled();
+        });
+        if (!del || !dust) {
+            QTextStream(stderr) << "the detail's delete button was not found\n";
+            return 1;
+        }
+        wait(200);
+        // The same detail repainted for as long as the effect lasts, without it.
+        QElapsedTimer plainClock;
+        plainClock.start();
+        const auto plain = frameIntervals(
+            view, [&] { return plainClock.elapsed() < 340; }, true);
+        plainFrames.insert(plainFrames.end(), plain.begin(), plain.end());
+        wait(100);
+        const QPoint centre = del->mapToScene(QPointF(del->width() / 2, del->height() / 2)).toPoint();
+        QTest::mouseClick(&view, Qt::LeftButton, {}, centre);
+        waitFor([&] { return dust->isVisible(); }, 2000);
+        const auto frames = frameIntervals(
+            view, [&] { return dust->progress() < 1.0; }, false);
+        effectFrames.insert(effectFrames.end(), frames.begin(), frames.end());
+        wait(400); // the last frame of the effect and the change of the deleted task land
+        int count = 0;
+        {
+            QObject receiver;
+            QObject::connect(&view, &QQuickWindow::frameSwapped, &receiver, [&] { ++count; });
+            wait(500);
+        }
+        framesAfterEffect += count;
+    }
+    const QSGRendererInterface* renderer = view.rendererInterface();
+    const bool software = renderer && renderer->graphicsApi() == QSGRendererInterface::Software;
+    const double effectP99 = percentile(effectFrames, 99);
+    const double plainP99 = percentile(plainFrames, 99);
+    out << "delete effect (" << (software ? "software" : "opengl") << " renderer), " << deletions << " deletions\n";
+    out << "  frame p99 with the effect " << effectP99 << " ms over " << effectFrames.size() << " frames, without it " << plainP99
+        << " ms; ratio " << effectP99 / std::max(1e-9, plainP99) << ", target <= 1.15\n";
+    out << "  frames rendered 0.4 to 0.9 s after each effect ended " << framesAfterEffect << ", target 0\n";
+    detailView.reset();
+
+    // --- Opening the composer ---
+    auto tabView = makeView(folder.path(), tabHost, store, settings);
+    if (!tabView)
+        return 1;
+    QQuickView& tab = *tabView;
+    waitFor([&] { return findIn(tab.rootObject(), QStringLiteral("tasksPanelView")) != nullptr; });
+    wait(800);
+    std::vector<double> composerTimes;
+    std::vector<double> peerPanelTimes;
+    constexpr int openings = 10;
+    for (int run = 0; run < openings; ++run) {
+        // The composer: the store's request, then frames until one shows the title focused.
+        QElapsedTimer timer;
+        timer.start();
+        store.composer().requestCreateTask(std::nullopt);
+        double composerMs = -1;
+        QEventLoop loop;
+        auto receiver = std::make_unique<QObject>();
+        QObject::connect(&tab, &QQuickWindow::frameSwapped, receiver.get(), [&] {
+            QQuickItem* field = findIn(tab.rootObject(), QStringLiteral("composerTitleField"));
+            auto* editor = field ? field->property("editor").value<QQuickItem*>() : nullptr;
+            if (editor && editor->hasActiveFocus()) {
+                composerMs = double(timer.nsecsElapsed()) / 1e6;
+                loop.quit();
+            } else {
+                tab.update();
+            }
+        });
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        loop.exec();
+        receiver.reset();
+        if (composerMs >= 0)
+            composerTimes.push_back(composerMs);
+        store.composer().requestCloseCreate();
+        waitFor([&] { return !store.composer().isTaskCreateOpen(); });
+        wait(600);
+
+        // The peer: an empty panel of the same size shown by a property change, to its first frame.
+        timer.start();
+        tab.rootObject()->setProperty("showsPeer", true);
+        double peerMs = -1;
+        QEventLoop peerLoop;
+        receiver = std::make_unique<QObject>();
+        QObject::connect(&tab, &QQuickWindow::frameSwapped, receiver.get(), [&] {
+            peerMs = double(timer.nsecsElapsed()) / 1e6;
+            peerLoop.quit();
+        });
+        QTimer::singleShot(5000, &peerLoop, &QEventLoop::quit);
+        peerLoop.exec();
+        receiver.reset();
+        if (peerMs >= 0)
+            peerPanelTimes.push_back(peerMs);
+        tab.rootObject()->setProperty("showsPeer", false);
+        wait(600);
+    }
+    const double composerMedian = percentile(composerTimes, 50);
+    const double peerMedian = percentile(peerPanelTimes, 50);
+    out << "opening the composer: request to the first frame with the title focused, median " << composerMedian << " ms over "
+        << composerTimes.size() << " of " << openings << " openings; empty panel to its first frame " << peerMedian << " ms; ratio "
+        << composerMedian / std::max(1e-9, peerMedian) << ", target <= 1.2\n";
+    return 0;
+}
