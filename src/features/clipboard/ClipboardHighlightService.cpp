@@ -6,6 +6,7 @@
 #include "ClipboardHighlightMarkup.h"
 #include "utilities/Logger.h"
 
+#include "utilities/PropertyAssign.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextBoundaryFinder>
@@ -184,10 +185,7 @@ void ClipboardHighlightService::warmLanguage(ClipboardCodeLanguage language)
 
 void ClipboardHighlightService::setEngineState(EngineState state)
 {
-    if (m_engineState == state)
-        return;
-    m_engineState = state;
-    emit engineStateChanged();
+    assignProperty(this, m_engineState, state, &ClipboardHighlightService::engineStateChanged);
 }
 
 ClipboardClassification ClipboardHighlightService::classify(const QString& text, ClipboardItem::Kind kind, const std::optional<QString>& contentUTI)

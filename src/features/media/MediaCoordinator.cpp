@@ -7,6 +7,7 @@
 #include "core/FutureWatch.h"
 #include "core/SettingsStore.h"
 
+#include "utilities/PropertyAssign.h"
 #include <QPointer>
 #include <algorithm>
 
@@ -44,10 +45,7 @@ MediaCoordinator::~MediaCoordinator()
 
 void MediaCoordinator::setRunning(bool running)
 {
-    if (m_running == running)
-        return;
-    m_running = running;
-    emit isRunningChanged();
+    assignProperty(this, m_running, running, &MediaCoordinator::isRunningChanged);
 }
 
 void MediaCoordinator::holdForFixtures()

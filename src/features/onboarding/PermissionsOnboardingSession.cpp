@@ -4,6 +4,7 @@
 #include "PermissionsOnboardingPolicy.h"
 #include "core/PermissionsOnboardingDefaults.h"
 
+#include "utilities/PropertyAssign.h"
 #include <QPointer>
 
 PermissionRowPresentation PermissionRowPresentation::make(OnboardingPermissionKind kind,
@@ -92,18 +93,12 @@ PermissionsOnboardingSession::PermissionsOnboardingSession(PermissionAccess& acc
 
 void PermissionsOnboardingSession::setStep(PermissionsOnboardingStep step)
 {
-    if (m_step == step)
-        return;
-    m_step = step;
-    emit stepChanged();
+    assignProperty(this, m_step, step, &PermissionsOnboardingSession::stepChanged);
 }
 
 void PermissionsOnboardingSession::setSnapshot(const OnboardingPermissionSnapshot& snapshot)
 {
-    if (m_snapshot == snapshot)
-        return;
-    m_snapshot = snapshot;
-    emit snapshotChanged();
+    assignProperty(this, m_snapshot, snapshot, &PermissionsOnboardingSession::snapshotChanged);
 }
 
 QStringList PermissionsOnboardingSession::requestedKindNames() const

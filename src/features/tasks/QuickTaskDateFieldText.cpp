@@ -1,5 +1,7 @@
 #include "QuickTaskDateFieldText.h"
 
+#include "core/LocalizedDateText.h"
+
 #include <unicode/dtptngen.h>
 #include <unicode/fpositer.h>
 #include <unicode/smpdtfmt.h>
@@ -10,26 +12,6 @@
 #include <optional>
 
 namespace {
-// Best patterns per locale and skeleton, built once per pair (a generator loads locale data).
-// The picker runs on the GUI thread only.
-icu::UnicodeString bestPattern(const icu::Locale& locale, const char* skeleton)
-{
-    static QHash<QString, icu::UnicodeString> cache;
-    const QString key = QString::fromLatin1(locale.getName()) + QLatin1Char('|') + QLatin1String(skeleton);
-    const auto found = cache.constFind(key);
-    if (found != cache.constEnd())
-        return *found;
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(locale, status));
-    icu::UnicodeString pattern;
-    if (U_SUCCESS(status))
-        pattern = generator->getBestPattern(icu::UnicodeString(skeleton, -1, US_INV), status);
-    if (U_FAILURE(status) || pattern.isEmpty())
-        pattern = icu::UnicodeString(skeleton, -1, US_INV);
-    cache.insert(key, pattern);
-    return pattern;
-}
-
 std::optional<QuickTaskDateFieldText::Field> fieldOf(int32_t icuField)
 {
     using F = QuickTaskDateFieldText::Field;
@@ -69,7 +51,7 @@ QuickTaskDateFieldText QuickTaskDateFieldText::format(const QDateTime& instant, 
     QuickTaskDateFieldText result;
     const icu::Locale locale = icuLocale(calendar);
     UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat formatter(bestPattern(locale, skeleton), locale, status);
+    icu::SimpleDateFormat formatter(LocalizedDateText::bestPattern(locale, skeleton), locale, status);
     if (U_FAILURE(status)) {
         result.text = instant.toTimeZone(calendar.timeZone).toString(Qt::ISODate);
         return result;
@@ -90,7 +72,7 @@ QuickTaskDateFieldText QuickTaskDateFieldText::format(const QDateTime& instant, 
 
 bool QuickTaskDateFieldText::usesDayPeriod(const QuickTaskCalendar& calendar)
 {
-    const icu::UnicodeString pattern = bestPattern(icuLocale(calendar), "jmm");
+    const icu::UnicodeString pattern = LocalizedDateText::bestPattern(icuLocale(calendar), "jmm");
     bool quoted = false;
     for (int32_t i = 0; i < pattern.length(); ++i) {
         const char16_t c = pattern.charAt(i);

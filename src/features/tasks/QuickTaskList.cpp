@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "utilities/Logger.h"
 
+#include "utilities/PropertyAssign.h"
 #include <QFuture>
 #include <algorithm>
 
@@ -178,10 +179,7 @@ void QuickTaskList::updateAutoArchivePolicy(qint64 days, const QDateTime& now)
 
 void QuickTaskList::setAutoArchiveCompletedAfterDays(std::optional<qint64> days)
 {
-    if (m_autoArchiveCompletedAfterDays == days)
-        return;
-    m_autoArchiveCompletedAfterDays = days;
-    emit autoArchiveCompletedAfterDaysChanged();
+    assignProperty(this, m_autoArchiveCompletedAfterDays, days, &QuickTaskList::autoArchiveCompletedAfterDaysChanged);
 }
 
 // ---- Task operations ----

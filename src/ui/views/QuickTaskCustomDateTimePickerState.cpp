@@ -1,5 +1,6 @@
 #include "QuickTaskCustomDateTimePickerState.h"
 
+#include "utilities/PropertyAssign.h"
 #include <QVariantMap>
 
 namespace {
@@ -148,10 +149,7 @@ void QuickTaskCustomDateTimePickerState::setComposerFocus(const QString& focus)
 
 void QuickTaskCustomDateTimePickerState::setReportsFocus(bool reports)
 {
-    if (m_reportsFocus == reports)
-        return;
-    m_reportsFocus = reports;
-    emit reportsFocusChanged();
+    assignProperty(this, m_reportsFocus, reports, &QuickTaskCustomDateTimePickerState::reportsFocusChanged);
 }
 
 void QuickTaskCustomDateTimePickerState::setFocusedPart(const QString& part)
@@ -179,10 +177,7 @@ void QuickTaskCustomDateTimePickerState::appear()
 
 void QuickTaskCustomDateTimePickerState::setActiveSegment(int segment)
 {
-    if (m_activeSegment == segment)
-        return;
-    m_activeSegment = segment;
-    emit activeSegmentChanged();
+    assignProperty(this, m_activeSegment, segment, &QuickTaskCustomDateTimePickerState::activeSegmentChanged);
 }
 
 void QuickTaskCustomDateTimePickerState::focusSegment(const QString& part, int segment)

@@ -5,6 +5,7 @@
 #include "features/tasks/QuickTaskTextPolicy.h"
 #include "features/tasks/TaskCreateComposerFocusPolicy.h"
 #include "features/tasks/TaskCreateInputPlaceholderPolicy.h"
+#include "utilities/PropertyAssign.h"
 
 using Focus = TaskCreateComposerFocus;
 using Action = TaskCreateComposerKeyboardAction;
@@ -48,18 +49,12 @@ void TaskCreateViewState::setStore(QuickTaskStore* store)
 
 void TaskCreateViewState::setReduceMotion(bool reduceMotion)
 {
-    if (m_reduceMotion == reduceMotion)
-        return;
-    m_reduceMotion = reduceMotion;
-    emit reduceMotionChanged();
+    assignProperty(this, m_reduceMotion, reduceMotion, &TaskCreateViewState::reduceMotionChanged);
 }
 
 void TaskCreateViewState::setConfirming(bool confirming)
 {
-    if (m_isConfirming == confirming)
-        return;
-    m_isConfirming = confirming;
-    emit isConfirmingChanged();
+    assignProperty(this, m_isConfirming, confirming, &TaskCreateViewState::isConfirmingChanged);
 }
 
 void TaskCreateViewState::setTitle(const QString& title)

@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/Scheduler.h"
 
+#include "utilities/PropertyAssign.h"
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcTaskDetail, "kalvor.tasks.detail")
@@ -168,10 +169,7 @@ void TaskDetailEditor::setTask(const QuickTask& given)
 
 void TaskDetailEditor::setReduceMotion(bool reduceMotion)
 {
-    if (m_reduceMotion == reduceMotion)
-        return;
-    m_reduceMotion = reduceMotion;
-    emit reduceMotionChanged();
+    assignProperty(this, m_reduceMotion, reduceMotion, &TaskDetailEditor::reduceMotionChanged);
 }
 
 void TaskDetailEditor::storeTasksChanged()
@@ -241,10 +239,7 @@ QString TaskDetailEditor::snoozePresetRawValue() const
 
 void TaskDetailEditor::setSnoozePreset(std::optional<QuickTaskDuePreset> preset)
 {
-    if (m_snoozePreset == preset)
-        return;
-    m_snoozePreset = preset;
-    emit snoozePresetChanged();
+    assignProperty(this, m_snoozePreset, preset, &TaskDetailEditor::snoozePresetChanged);
 }
 
 void TaskDetailEditor::setSnoozeCustomDueDate(const QDateTime& date)
@@ -259,26 +254,17 @@ void TaskDetailEditor::setSnoozeCustomDueDate(const QDateTime& date)
 
 void TaskDetailEditor::setDeleting(bool deleting)
 {
-    if (m_isDeleting == deleting)
-        return;
-    m_isDeleting = deleting;
-    emit isDeletingChanged();
+    assignProperty(this, m_isDeleting, deleting, &TaskDetailEditor::isDeletingChanged);
 }
 
 void TaskDetailEditor::setTitleFocused(bool focused)
 {
-    if (m_isTitleFocused == focused)
-        return;
-    m_isTitleFocused = focused;
-    emit focusChanged();
+    assignProperty(this, m_isTitleFocused, focused, &TaskDetailEditor::focusChanged);
 }
 
 void TaskDetailEditor::setNotesFocused(bool focused)
 {
-    if (m_isNotesFocused == focused)
-        return;
-    m_isNotesFocused = focused;
-    emit focusChanged();
+    assignProperty(this, m_isNotesFocused, focused, &TaskDetailEditor::focusChanged);
 }
 
 bool TaskDetailEditor::hasPendingAutosave() const

@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/Scheduler.h"
 
+#include "utilities/PropertyAssign.h"
 #include <limits>
 
 namespace {
@@ -171,10 +172,7 @@ void TasksPanelViewModel::setPanelSettled(bool settled)
 
 void TasksPanelViewModel::setReduceMotion(bool reduceMotion)
 {
-    if (m_reduceMotion == reduceMotion)
-        return;
-    m_reduceMotion = reduceMotion;
-    emit reduceMotionChanged();
+    assignProperty(this, m_reduceMotion, reduceMotion, &TasksPanelViewModel::reduceMotionChanged);
 }
 
 void TasksPanelViewModel::setQuickAddShortcutText(const QString& text)
@@ -200,26 +198,17 @@ QString TasksPanelViewModel::surface() const
 
 void TasksPanelViewModel::setCreateTitle(const QString& title)
 {
-    if (m_createTitle == title)
-        return;
-    m_createTitle = title;
-    emit createTitleChanged();
+    assignProperty(this, m_createTitle, title, &TasksPanelViewModel::createTitleChanged);
 }
 
 void TasksPanelViewModel::setCreateNotes(const QString& notes)
 {
-    if (m_createNotes == notes)
-        return;
-    m_createNotes = notes;
-    emit createNotesChanged();
+    assignProperty(this, m_createNotes, notes, &TasksPanelViewModel::createNotesChanged);
 }
 
 void TasksPanelViewModel::setCreateDuePreset(QuickTaskDuePreset preset)
 {
-    if (m_createDuePreset == preset)
-        return;
-    m_createDuePreset = preset;
-    emit createDuePresetChanged();
+    assignProperty(this, m_createDuePreset, preset, &TasksPanelViewModel::createDuePresetChanged);
 }
 
 QString TasksPanelViewModel::createDuePresetRawValue() const
@@ -243,10 +232,7 @@ void TasksPanelViewModel::setCreateCustomDueDate(const QDateTime& date)
 
 void TasksPanelViewModel::setCreateCaptureNotice(std::optional<QuickTaskSelectionCaptureNotice> notice)
 {
-    if (m_createCaptureNotice == notice)
-        return;
-    m_createCaptureNotice = notice;
-    emit createCaptureNoticeChanged();
+    assignProperty(this, m_createCaptureNotice, notice, &TasksPanelViewModel::createCaptureNoticeChanged);
 }
 
 QString TasksPanelViewModel::createCaptureNoticeTitle() const
@@ -301,18 +287,12 @@ QString TasksPanelViewModel::taskPendingDeletionTitle() const
 
 void TasksPanelViewModel::setSearchFocused(bool focused)
 {
-    if (m_isSearchFocused == focused)
-        return;
-    m_isSearchFocused = focused;
-    emit isSearchFocusedChanged();
+    assignProperty(this, m_isSearchFocused, focused, &TasksPanelViewModel::isSearchFocusedChanged);
 }
 
 void TasksPanelViewModel::setListFocused(bool focused)
 {
-    if (m_isListFocused == focused)
-        return;
-    m_isListFocused = focused;
-    emit isListFocusedChanged();
+    assignProperty(this, m_isListFocused, focused, &TasksPanelViewModel::isListFocusedChanged);
 }
 
 int TasksPanelViewModel::emptyStateAutoArchiveDays() const
@@ -341,26 +321,17 @@ void TasksPanelViewModel::setEditingTask(const std::optional<QuickTask>& task)
 
 void TasksPanelViewModel::setPresentedDetailTask(const std::optional<QuickTask>& task)
 {
-    if (m_presentedDetailTask == task)
-        return;
-    m_presentedDetailTask = task;
-    emit presentedDetailTaskChanged();
+    assignProperty(this, m_presentedDetailTask, task, &TasksPanelViewModel::presentedDetailTaskChanged);
 }
 
 void TasksPanelViewModel::setTaskListVisible(bool visible)
 {
-    if (m_isTaskListVisible == visible)
-        return;
-    m_isTaskListVisible = visible;
-    emit isTaskListVisibleChanged();
+    assignProperty(this, m_isTaskListVisible, visible, &TasksPanelViewModel::isTaskListVisibleChanged);
 }
 
 void TasksPanelViewModel::setTaskDetailDismissing(bool dismissing)
 {
-    if (m_isTaskDetailDismissing == dismissing)
-        return;
-    m_isTaskDetailDismissing = dismissing;
-    emit isTaskDetailDismissingChanged();
+    assignProperty(this, m_isTaskDetailDismissing, dismissing, &TasksPanelViewModel::isTaskDetailDismissingChanged);
 }
 
 void TasksPanelViewModel::setDetailOverlayOpacity(double opacity, const QString& animation)
@@ -374,34 +345,22 @@ void TasksPanelViewModel::setDetailOverlayOpacity(double opacity, const QString&
 
 void TasksPanelViewModel::setDetailLandingFocusSource(std::optional<TaskDetailLandingSource> source)
 {
-    if (m_detailLandingFocusSource == source)
-        return;
-    m_detailLandingFocusSource = source;
-    emit detailLandingFocusSourceChanged();
+    assignProperty(this, m_detailLandingFocusSource, source, &TasksPanelViewModel::detailLandingFocusSourceChanged);
 }
 
 void TasksPanelViewModel::setCreateConfirmationTask(const std::optional<QuickTask>& task)
 {
-    if (m_createConfirmationTask == task)
-        return;
-    m_createConfirmationTask = task;
-    emit createConfirmationChanged();
+    assignProperty(this, m_createConfirmationTask, task, &TasksPanelViewModel::createConfirmationChanged);
 }
 
 void TasksPanelViewModel::setCreateConfirmationExiting(bool exiting)
 {
-    if (m_isCreateConfirmationExiting == exiting)
-        return;
-    m_isCreateConfirmationExiting = exiting;
-    emit isCreateConfirmationExitingChanged();
+    assignProperty(this, m_isCreateConfirmationExiting, exiting, &TasksPanelViewModel::isCreateConfirmationExitingChanged);
 }
 
 void TasksPanelViewModel::setLandingTaskListAfterCreate(bool landing)
 {
-    if (m_isLandingTaskListAfterCreate == landing)
-        return;
-    m_isLandingTaskListAfterCreate = landing;
-    emit isLandingTaskListAfterCreateChanged();
+    assignProperty(this, m_isLandingTaskListAfterCreate, landing, &TasksPanelViewModel::isLandingTaskListAfterCreateChanged);
 }
 
 void TasksPanelViewModel::rowStateChanged()

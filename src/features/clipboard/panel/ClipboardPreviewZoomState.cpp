@@ -2,6 +2,7 @@
 
 #include "features/clipboard/store/ClipboardPreviewZoomPolicy.h"
 
+#include "utilities/PropertyAssign.h"
 #include <cmath>
 
 using Z = ClipboardPreviewZoomPolicy;
@@ -37,10 +38,7 @@ void ClipboardPreviewZoomState::setForcedZoomScale(double value)
 
 void ClipboardPreviewZoomState::setReduceMotion(bool value)
 {
-    if (m_reduceMotion == value)
-        return;
-    m_reduceMotion = value;
-    emit reduceMotionChanged();
+    assignProperty(this, m_reduceMotion, value, &ClipboardPreviewZoomState::reduceMotionChanged);
 }
 
 void ClipboardPreviewZoomState::setImageSize(const QSizeF& size)
