@@ -33,28 +33,6 @@ constexpr uint32_t c = 'c';
 constexpr uint32_t t = 't';
 } // namespace keys
 
-struct Latencies {
-    std::vector<double> values;
-    int missed = 0;
-    void add(double t0, double t1)
-    {
-        if (t1 < 0)
-            ++missed;
-        else
-            values.push_back(t1 - t0);
-    }
-    double median() const { return percentile(values, 0.5); }
-    double p99() const { return percentile(values, 0.99); }
-};
-
-std::string row(const std::string& name, const Latencies& l)
-{
-    char text[256];
-    std::snprintf(text, sizeof text, "  %-46s median %7s ms  p99 %7s ms  (%zu presses, %d missed)", name.c_str(),
-                  fixed(l.median(), 3).c_str(), fixed(l.p99(), 3).c_str(), l.values.size(), l.missed);
-    return text;
-}
-
 std::map<std::string, std::string> scratchHome(const std::string& home)
 {
     mkdir(home.c_str(), 0700);
@@ -271,15 +249,15 @@ int main(int argc, char** argv)
         const std::pair<const char*, Latencies KeyRows::*> rowsOf[] = {
             {"Tasks arrows", &KeyRows::tasksArrows}, {"Clipboard arrows", &KeyRows::clipboardArrows}, {"section keys", &KeyRows::sectionKeys}};
         for (const auto& [name, member] : rowsOf) {
-            std::cout << row(std::string("bare Qt Quick window (floor): ") + name, floor.*member) << std::endl;
-            std::cout << row(std::string("kalvor, 10 000 items: ") + name, large.*member) << std::endl;
+            std::cout << latencyRow(std::string("bare Qt Quick window (floor): ") + name, floor.*member) << std::endl;
+            std::cout << latencyRow(std::string("kalvor, 10 000 items: ") + name, large.*member) << std::endl;
             std::cout << "   ratio kalvor / floor: median " << ratio((large.*member).median(), (floor.*member).median()) << ", p99 "
                       << ratio((large.*member).p99(), (floor.*member).p99()) << " (target <= 1.2 at p99)" << std::endl;
         }
         if (parts.find('2') != std::string::npos) {
             std::cout << "2. the same keys at 100 items beside 10 000" << std::endl;
             for (const auto& [name, member] : rowsOf) {
-                std::cout << row(std::string("kalvor, 100 items: ") + name, small.*member) << std::endl;
+                std::cout << latencyRow(std::string("kalvor, 100 items: ") + name, small.*member) << std::endl;
                 std::cout << "   ratio 10 000 / 100: median " << ratio((large.*member).median(), (small.*member).median()) << ", p99 "
                           << ratio((large.*member).p99(), (small.*member).p99()) << " (target <= 1.5)" << std::endl;
             }
@@ -333,8 +311,8 @@ int main(int argc, char** argv)
         }
         kalvor->stop();
         std::cout << "4. quick add: chord press to the task in the store" << std::endl;
-        std::cout << row("bare xcb client reading PRIMARY (floor)", floorTimes) << std::endl;
-        std::cout << row("kalvor: Alt+Super+T to the stored task", kalvorTimes) << std::endl;
+        std::cout << latencyRow("bare xcb client reading PRIMARY (floor)", floorTimes) << std::endl;
+        std::cout << latencyRow("kalvor: Alt+Super+T to the stored task", kalvorTimes) << std::endl;
         std::cout << "   ratio kalvor / floor: median " << ratio(kalvorTimes.median(), floorTimes.median()) << ", p99 "
                   << ratio(kalvorTimes.p99(), floorTimes.p99()) << " (target <= 1.5 at the median)" << std::endl;
     }

@@ -33,29 +33,6 @@
 using namespace bench;
 
 namespace {
-struct Latencies {
-    std::vector<double> values;
-    int missed = 0;
-    void add(double t0, double t1)
-    {
-        if (t1 < 0)
-            ++missed;
-        else
-            values.push_back(t1 - t0);
-    }
-    double median() const { return percentile(values, 0.5); }
-    double p99() const { return percentile(values, 0.99); }
-};
-
-std::string row(const std::string& name, const Latencies& l, const std::string& unit = "ms", int decimals = 3)
-{
-    char text[256];
-    std::snprintf(text, sizeof text, "  %-46s median %9s %s  p99 %9s %s  (%zu runs, %d missed)", name.c_str(),
-                  fixed(l.median(), decimals).c_str(), unit.c_str(), fixed(l.p99(), decimals).c_str(), unit.c_str(), l.values.size(),
-                  l.missed);
-    return text;
-}
-
 std::map<std::string, std::string> scratchHome(const QString& base, const std::string& name)
 {
     const std::string home = base.toStdString() + "/" + name;
@@ -145,8 +122,8 @@ void outsideClicks(const QString& scratch, int clicks)
         sleepMs(300);
     }
     std::cout << "1. a click outside to the start of the dismissal (from the XTest press to the line read here)" << std::endl;
-    std::cout << row("Qt popup menu (QMenu) closing", popup) << std::endl;
-    std::cout << row("kalvor: the island starting its dismissal", island) << std::endl;
+    std::cout << latencyRow("Qt popup menu (QMenu) closing", popup, "runs") << std::endl;
+    std::cout << latencyRow("kalvor: the island starting its dismissal", island, "runs") << std::endl;
     std::cout << "   ratio kalvor / QMenu: median " << ratio(island.median(), popup.median()) << ", p99 " << ratio(island.p99(), popup.p99())
               << " (target <= 1.0)" << std::endl;
 }
@@ -250,8 +227,8 @@ void downloads(const QString& scratch, int megabytes, int runs)
         std::remove((scratch.toStdString() + "/curl.deb").c_str());
     }
     std::cout << "2. a " << megabytes << " MiB package from a loopback HTTP server, downloaded and checked" << std::endl;
-    std::cout << row("curl -o file && sha512sum file", curl, "ms", 1) << std::endl;
-    std::cout << row("kalvor: download + Ed25519 verification", driver, "ms", 1) << "  verified " << verified << "/" << runs
+    std::cout << latencyRow("curl -o file && sha512sum file", curl, "runs", "ms", 1) << std::endl;
+    std::cout << latencyRow("kalvor: download + Ed25519 verification", driver, "runs", "ms", 1) << "  verified " << verified << "/" << runs
               << std::endl;
     std::cout << "   ratio kalvor / curl+sha512sum: median " << ratio(driver.median(), curl.median()) << " (target <= 1.0)" << std::endl;
 }

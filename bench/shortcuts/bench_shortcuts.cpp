@@ -23,28 +23,6 @@
 using namespace bench;
 
 namespace {
-struct Latencies {
-    std::vector<double> values;
-    int missed = 0;
-    void add(double t0, double t1)
-    {
-        if (t1 < 0)
-            ++missed;
-        else
-            values.push_back(t1 - t0);
-    }
-    double median() const { return percentile(values, 0.5); }
-    double p99() const { return percentile(values, 0.99); }
-};
-
-std::string row(const std::string& name, const Latencies& l)
-{
-    char text[256];
-    std::snprintf(text, sizeof text, "  %-44s median %7s ms  p99 %7s ms  (%zu presses, %d missed)", name.c_str(),
-                  fixed(l.median(), 3).c_str(), fixed(l.p99(), 3).c_str(), l.values.size(), l.missed);
-    return text;
-}
-
 std::map<std::string, std::string> scratchHome(const std::string& base, const std::string& name)
 {
     const std::string home = base + "/" + name;
@@ -255,10 +233,10 @@ int main(int argc, char** argv)
     }
     if (parts.find('1') != std::string::npos) {
         std::cout << "1. Hyper chord to its action (from the XTest press to the line read here)" << std::endl;
-        std::cout << row("bare xcb grab client (floor, beside kalvor)", floorWithKalvor) << std::endl;
-        std::cout << row("kalvor: Hyper+L to onAction", kalvorChordTimes) << std::endl;
-        std::cout << row("bare xcb grab client (floor, beside sxhkd)", floorWithSxhkd) << std::endl;
-        std::cout << row("sxhkd: Hyper+L to its command's output", sxhkdTimes) << std::endl;
+        std::cout << latencyRow("bare xcb grab client (floor, beside kalvor)", floorWithKalvor) << std::endl;
+        std::cout << latencyRow("kalvor: Hyper+L to onAction", kalvorChordTimes) << std::endl;
+        std::cout << latencyRow("bare xcb grab client (floor, beside sxhkd)", floorWithSxhkd) << std::endl;
+        std::cout << latencyRow("sxhkd: Hyper+L to its command's output", sxhkdTimes) << std::endl;
         std::cout << "   ratio kalvor / floor: median " << ratio(kalvorChordTimes.median(), floorWithKalvor.median()) << ", p99 "
                   << ratio(kalvorChordTimes.p99(), floorWithKalvor.p99()) << " (target <= 1.2)" << std::endl;
         std::cout << "   ratio kalvor / sxhkd: median " << ratio(kalvorChordTimes.median(), sxhkdTimes.median()) << ", p99 "
@@ -312,9 +290,9 @@ int main(int argc, char** argv)
     }
     if (parts.find('2') != std::string::npos) {
         std::cout << "2. second Alt release to the command session's action" << std::endl;
-        std::cout << row("bare xcb client, raw release (floor)", rawFloor) << std::endl;
-        std::cout << row("kalvor: Alt, Alt to presentCommandSession", tapTimes) << std::endl;
-        std::cout << row("kalvor: Alt, Alt again to dismiss", closeTimes) << std::endl;
+        std::cout << latencyRow("bare xcb client, raw release (floor)", rawFloor) << std::endl;
+        std::cout << latencyRow("kalvor: Alt, Alt to presentCommandSession", tapTimes) << std::endl;
+        std::cout << latencyRow("kalvor: Alt, Alt again to dismiss", closeTimes) << std::endl;
         std::cout << "   actions:";
         for (const auto& [action, count] : tapActions)
             std::cout << " " << action << " x" << count;

@@ -315,6 +315,32 @@ inline std::string fixed(double value, int decimals = 2)
 }
 inline std::string ratio(double a, double b) { return a >= 0 && b > 0 ? fixed(a / b) : "n/a"; }
 
+// Latencies of one row: a negative end time is a sample that never arrived (counted as missed).
+struct Latencies {
+    std::vector<double> values;
+    int missed = 0;
+    void add(double t0, double t1)
+    {
+        if (t1 < 0)
+            ++missed;
+        else
+            values.push_back(t1 - t0);
+    }
+    double median() const { return percentile(values, 0.5); }
+    double p99() const { return percentile(values, 0.99); }
+};
+
+// One printed row of latencies: its median and p99, and how many samples made it.
+inline std::string latencyRow(const std::string& name, const Latencies& l, const char* samples = "presses",
+                              const std::string& unit = "ms", int decimals = 3)
+{
+    char text[320];
+    std::snprintf(text, sizeof text, "  %-46s median %9s %s  p99 %9s %s  (%zu %s, %d missed)", name.c_str(),
+                  fixed(l.median(), decimals).c_str(), unit.c_str(), fixed(l.p99(), decimals).c_str(), unit.c_str(), l.values.size(),
+                  samples, l.missed);
+    return text;
+}
+
 inline std::string loadAverage()
 {
     std::ifstream file("/proc/loadavg");
