@@ -31,6 +31,8 @@ struct Fixture {
         settings.setCalendarIntegrationEnabled(showsCalendar);
         settings.setNowPlayingIntegrationEnabled(showsMedia);
         settings.setShowUpcomingTasksInLive(showsTasks);
+        // The Live tab shows in an open island unless a test closes it.
+        model.setState(PanelState::Expanded);
     }
     LiveRevealController& make(bool eligible, bool settled, bool forced = false, bool reduceMotion = false)
     {
@@ -222,6 +224,18 @@ private slots:
         QTEST(f.calendar.calls, "calendarCalls");
         QTEST(f.store.calendarPermissionStatus() == Status::unknown, "clearsCalendar");
         QCOMPARE(f.media.calls, QStringList{QStringLiteral("startIfNeeded")});
+    }
+
+    // The Live view made inside the closed island at launch leaves the players alone: only an
+    // open island polls them.
+    void aClosedIslandNeverStartsTheMediaSource()
+    {
+        Fixture f;
+        f.model.setState(PanelState::Collapsed);
+        auto& c = f.make(false, false);
+        c.appear();
+        f.time.advance(2);
+        QVERIFY(!f.media.calls.contains(QStringLiteral("startIfNeeded")));
     }
 
     void stagedMediaVariable_data()

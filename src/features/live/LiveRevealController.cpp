@@ -347,6 +347,12 @@ void LiveRevealController::syncMediaCoordinatorWhileLiveVisible()
 {
     if (!m_settings.nowPlayingIntegrationEnabled())
         return;
+    // The Live view is also made inside the closed island at launch. Only an open island polls
+    // the players: the controller starts the coordinator when it presents the island and stops
+    // it at the end of a dismissal, so a closed one never keeps it running.
+    const PanelState state = m_model.state();
+    if (state != PanelState::Expanding && state != PanelState::Expanded)
+        return;
     if (m_environment.equals(QString::fromLatin1(stagedMediaVariable), QStringLiteral("1"))) {
         m_media.stop();
         return;
