@@ -3,6 +3,7 @@
 #include "core/SettingsStore.h"
 #include "features/media/LiveActivityStore.h"
 #include "features/media/NowPlayingArtworkDecodeCache.h"
+#include "utilities/SignalRewire.h"
 
 AmbientCinemaContextModel::AmbientCinemaContextModel(QObject* parent)
     : QObject(parent)
@@ -25,15 +26,8 @@ void AmbientCinemaContextModel::setSettings(SettingsStore* settings)
 {
     if (m_settings == settings)
         return;
-    for (const auto& connection : std::as_const(m_settingsConnections))
-        disconnect(connection);
-    m_settingsConnections.clear();
     m_settings = settings;
-    if (settings) {
-        for (auto signal : std::initializer_list<void (SettingsStore::*)()>{&SettingsStore::nowPlayingIntegrationEnabledChanged, &SettingsStore::calendarIntegrationEnabledChanged,
-                                                                            &SettingsStore::showsTasksInLiveChanged})
-            m_settingsConnections << connect(settings, signal, this, &AmbientCinemaContextModel::resolve);
-    }
+    rewireSignals(m_settingsConnections, settings, {&SettingsStore::nowPlayingIntegrationEnabledChanged, &SettingsStore::calendarIntegrationEnabledChanged, &SettingsStore::showsTasksInLiveChanged}, this, &AmbientCinemaContextModel::resolve);
     emit settingsChanged();
     resolve();
 }

@@ -5,6 +5,7 @@
 #include "features/media/LiveActivityStore.h"
 #include "features/media/LiveLayoutBudget.h"
 #include "features/notch/NotchPanelModel.h"
+#include "utilities/SignalRewire.h"
 
 #include <QHash>
 #include <QLocale>
@@ -32,15 +33,8 @@ void LiveMediaCardModel::setStore(LiveActivityStore* store)
 {
     if (m_store == store)
         return;
-    for (const auto& connection : std::as_const(m_storeConnections))
-        disconnect(connection);
-    m_storeConnections.clear();
     m_store = store;
-    if (store) {
-        for (auto signal : {&LiveActivityStore::nowPlayingStateChanged, &LiveActivityStore::nowPlayingStatusChanged,
-                            &LiveActivityStore::headphonesStateChanged})
-            m_storeConnections << connect(store, signal, this, &LiveMediaCardModel::storeDidChange);
-    }
+    rewireSignals(m_storeConnections, store, {&LiveActivityStore::nowPlayingStateChanged, &LiveActivityStore::nowPlayingStatusChanged, &LiveActivityStore::headphonesStateChanged}, this, &LiveMediaCardModel::storeDidChange);
     emit storeChanged();
     storeDidChange();
 }
@@ -49,15 +43,8 @@ void LiveMediaCardModel::setSettings(SettingsStore* settings)
 {
     if (m_settings == settings)
         return;
-    for (const auto& connection : std::as_const(m_settingsConnections))
-        disconnect(connection);
-    m_settingsConnections.clear();
     m_settings = settings;
-    if (settings) {
-        for (auto signal : std::initializer_list<void (SettingsStore::*)()>{&SettingsStore::nowPlayingIntegrationEnabledChanged, &SettingsStore::audioOutputIntegrationEnabledChanged,
-                                                                            &SettingsStore::calendarIntegrationEnabledChanged, &SettingsStore::showsTasksInLiveChanged})
-            m_settingsConnections << connect(settings, signal, this, &LiveMediaCardModel::recompute);
-    }
+    rewireSignals(m_settingsConnections, settings, {&SettingsStore::nowPlayingIntegrationEnabledChanged, &SettingsStore::audioOutputIntegrationEnabledChanged, &SettingsStore::calendarIntegrationEnabledChanged, &SettingsStore::showsTasksInLiveChanged}, this, &LiveMediaCardModel::recompute);
     emit settingsChanged();
     recompute();
 }
@@ -66,15 +53,8 @@ void LiveMediaCardModel::setPanelModel(NotchPanelModel* model)
 {
     if (m_panelModel == model)
         return;
-    for (const auto& connection : std::as_const(m_panelConnections))
-        disconnect(connection);
-    m_panelConnections.clear();
     m_panelModel = model;
-    if (model) {
-        for (auto signal : {&NotchPanelModel::liveMediaHasRevealedPresenceChanged,
-                            &NotchPanelModel::liveMediaPresenceRevealLatchedChanged})
-            m_panelConnections << connect(model, signal, this, &LiveMediaCardModel::recompute);
-    }
+    rewireSignals(m_panelConnections, model, {&NotchPanelModel::liveMediaHasRevealedPresenceChanged, &NotchPanelModel::liveMediaPresenceRevealLatchedChanged}, this, &LiveMediaCardModel::recompute);
     emit panelModelChanged();
     recompute();
 }
