@@ -12,11 +12,11 @@ out=${1:-screenshots/island}
 build=${2:-${KALVOR_BUILD_DIR:-build/release}}
 shift $(( $# > 2 ? 2 : $# ))
 
-if [ ! -x "$build/src/ui/kalvor_island_preview" ]; then
+if [ ! -x "$build/tools/island-preview/kalvor_island_preview" ]; then
   scripts/install-deps.sh
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVOR_BUILD_TESTS=OFF > /dev/null
   cmake --build "$build" --parallel "$(nproc)" --target kalvor_island_preview
 fi
 mkdir -p "$out"
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} QT_QPA_PLATFORM=xcb \
-  scripts/test-session.sh "$build/src/ui/kalvor_island_preview" "$out" "$@"
+  scripts/test-session.sh "$build/tools/island-preview/kalvor_island_preview" "$out" "$@"
