@@ -51,6 +51,8 @@ DEBIAN_PACKAGES=(
   nodejs npm
   # the camera mirror's pipeline (Qt Multimedia's GStreamer backend, v4l2src)
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # the camera tests' test cameras (a GStreamer device provider built with the tests)
+  libgstreamer1.0-dev
   # settings window tests (desktop switching and closing through the window manager)
   wmctrl
   # the clipboard cards' file pictures (kalvor-thumbnailer): PDF pages through Poppler, H.264

@@ -66,6 +66,40 @@ private slots:
         QCOMPARE(CameraSysfs::isBuiltIn(id, root.path()), builtIn);
     }
 
+    // Qt lists cameras by name; the node behind each is found by its sysfs name, skipping the
+    // metadata nodes that repeat it, the k-th camera of a name taking the k-th node.
+    void camerasAreMatchedToTheirNodesByName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("occurrence");
+        QTest::addColumn<QString>("node");
+        QTest::newRow("first of two alike") << "USB Camera" << 0 << "/dev/video2";
+        QTest::newRow("second of two alike") << "USB Camera" << 1 << "/dev/video10";
+        QTest::newRow("a third one is not there") << "USB Camera" << 2 << "";
+        QTest::newRow("the built-in one") << "Integrated Camera" << 0 << "/dev/video0";
+        QTest::newRow("surrounding blanks") << " Integrated Camera " << 0 << "/dev/video0";
+        QTest::newRow("unknown name") << "Other" << 0 << "";
+        QTest::newRow("empty name") << "" << 0 << "";
+        QTest::newRow("negative occurrence") << "USB Camera" << -1 << "";
+    }
+    void camerasAreMatchedToTheirNodesByName()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, occurrence);
+        QFETCH(QString, node);
+        QTemporaryDir root;
+        const auto describe = [&root](const QString& video, const QByteArray& cameraName, const QByteArray& index) {
+            write(root.path() + "/class/video4linux/" + video + "/name", cameraName + "\n");
+            write(root.path() + "/class/video4linux/" + video + "/index", index + "\n");
+        };
+        describe("video0", "Integrated Camera", "0");
+        describe("video1", "Integrated Camera", "1");
+        describe("video10", "USB Camera", "0"); // node order is numeric, not by text
+        describe("video2", "USB Camera", "0");
+        describe("video3", "USB Camera", "1");
+        QCOMPARE(CameraSysfs::nodeForName(name, occurrence, root.path()), node);
+    }
+
     void aSymlinkLoopCountsAsExternal()
     {
         QTemporaryDir root;

@@ -39,3 +39,28 @@ bool CameraSysfs::isBuiltIn(const QString& deviceId, const QString& sysfsRoot)
         return false;
     return readAttribute(usbDevice.filePath(QStringLiteral("removable"))) == QStringLiteral("fixed");
 }
+
+QString CameraSysfs::nodeForName(const QString& name, int occurrence, const QString& sysfsRoot)
+{
+    if (name.isEmpty() || occurrence < 0)
+        return {};
+    static const QRegularExpression nodeName(QStringLiteral("^video([0-9]{1,4})$"));
+    QDir classDir(sysfsRoot + QStringLiteral("/class/video4linux"));
+    QList<std::pair<int, QString>> nodes;
+    const QStringList entries = classDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
+    for (const QString& entry : entries) {
+        const QRegularExpressionMatch match = nodeName.match(entry);
+        if (!match.hasMatch())
+            continue;
+        const QString index = readAttribute(classDir.filePath(entry + QStringLiteral("/index")));
+        if (!index.isEmpty() && index != QStringLiteral("0"))
+            continue;
+        if (readAttribute(classDir.filePath(entry + QStringLiteral("/name"))) != name.trimmed())
+            continue;
+        nodes << std::pair{match.captured(1).toInt(), entry};
+    }
+    std::sort(nodes.begin(), nodes.end());
+    if (occurrence >= nodes.size())
+        return {};
+    return QStringLiteral("/dev/") + nodes.at(occurrence).second;
+}

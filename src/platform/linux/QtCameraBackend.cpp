@@ -14,16 +14,6 @@
 
 namespace {
 
-QCameraDevice findDevice(const QString& id)
-{
-    const QList<QCameraDevice> inputs = QMediaDevices::videoInputs();
-    for (const QCameraDevice& device : inputs) {
-        if (QString::fromUtf8(device.id()) == id)
-            return device;
-    }
-    return {};
-}
-
 // 1280 × 720 at its highest rate, else 640 × 480, else the middle resolution.
 QCameraFormat chooseFormat(const QCameraDevice& device)
 {
@@ -49,6 +39,24 @@ QCameraFormat chooseFormat(const QCameraDevice& device)
         chosen = sorted.at(sorted.size() / 2);
     }
     return chosen;
+}
+
+// The device node behind each camera of the list. Qt 6.4 names its cameras by a running number,
+// not by their node, so the node is found through sysfs by the camera's name (the k-th camera of a
+// name is the k-th main node of that name); an id that is a node already is taken as it is.
+QStringList deviceNodes(const QList<QCameraDevice>& inputs, const QString& sysfsRoot)
+{
+    static const QRegularExpression videoNode(QStringLiteral("^/dev/video[0-9]{1,4}$"));
+    QStringList nodes;
+    QHash<QString, int> seen;
+    for (const QCameraDevice& device : inputs) {
+        const QString id = QString::fromUtf8(device.id());
+        if (videoNode.match(id).hasMatch())
+            nodes << id;
+        else
+            nodes << CameraSysfs::nodeForName(device.description(), seen[device.description()]++, sysfsRoot);
+    }
+    return nodes;
 }
 
 } // namespace
@@ -78,13 +86,15 @@ QList<CameraDeviceInfo> QtCameraBackend::devices() const
 {
     QList<CameraDeviceInfo> result;
     const QList<QCameraDevice> inputs = QMediaDevices::videoInputs();
-    for (const QCameraDevice& device : inputs) {
+    const QStringList nodes = deviceNodes(inputs, sysfsRoot);
+    for (qsizetype i = 0; i < inputs.size(); ++i) {
+        const QCameraDevice& device = inputs.at(i);
         CameraDeviceInfo info;
         info.id = QString::fromUtf8(device.id());
         info.name = device.description();
         info.position = device.position() == QCameraDevice::BackFace ? 1 : device.position() == QCameraDevice::FrontFace ? 2
                                                                                                                          : 0;
-        info.builtIn = CameraSysfs::isBuiltIn(info.id, sysfsRoot);
+        info.builtIn = CameraSysfs::isBuiltIn(nodes.at(i), sysfsRoot);
         result << info;
     }
     return result;
@@ -92,16 +102,22 @@ QList<CameraDeviceInfo> QtCameraBackend::devices() const
 
 void QtCameraBackend::configure(const QString& deviceId, std::function<void(std::optional<QString>)> done)
 {
-    const QCameraDevice device = findDevice(deviceId);
-    if (device.isNull()) {
+    const QList<QCameraDevice> inputs = QMediaDevices::videoInputs();
+    qsizetype position = -1;
+    for (qsizetype i = 0; i < inputs.size() && position < 0; ++i) {
+        if (QString::fromUtf8(inputs.at(i).id()) == deviceId)
+            position = i;
+    }
+    if (position < 0) {
         releaseCamera();
         done(QStringLiteral("This camera is no longer available"));
         return;
     }
+    const QCameraDevice device = inputs.at(position);
     // A camera node that cannot be opened fails with the system's reason.
-    static const QRegularExpression videoNode(QStringLiteral("^/dev/video[0-9]{1,4}$"));
-    if (videoNode.match(deviceId).hasMatch()) {
-        const int fd = ::open(deviceId.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const QString node = deviceNodes(inputs, sysfsRoot).at(position);
+    if (!node.isEmpty()) {
+        const int fd = ::open(node.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
             const QString reason = QString::fromLocal8Bit(std::strerror(errno));
             releaseCamera();
