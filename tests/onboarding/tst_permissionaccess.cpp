@@ -171,6 +171,65 @@ private slots:
         QVERIFY(f.lines().contains(QStringLiteral("IM confirmed via relaunch recovery")));
     }
 
+    // Reading the grant migrates an older completed setup and recovers a confirmation lost to a
+    // relaunch, each only where it applies; a confirmation no longer backed by anything is dropped.
+    void migrationAndRecovery_data()
+    {
+        QTest::addColumn<bool>("completed");
+        QTest::addColumn<bool>("pendingFlag"); // a re-run of a completed setup left its flag
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<bool>("enableAttempted");
+        QTest::addColumn<bool>("preflightAtEnable");
+        QTest::addColumn<bool>("preflightNow");
+        QTest::addColumn<bool>("granted");
+        QTest::addColumn<QString>("line"); // the line that says what happened, or empty: nothing written
+        const QString migration = QStringLiteral("IM confirmed via completed-onboarding migration");
+        const QString recovery = QStringLiteral("IM confirmed via relaunch recovery");
+        const QString cleared = QStringLiteral("IM confirmation cleared (stale / revoked)");
+        QTest::newRow("completed before confirmations existed") << true << false << false << false << false << true << true << migration;
+        QTest::newRow("completed, listening refused") << true << false << false << false << false << false << false << QString();
+        QTest::newRow("completed, already confirmed") << true << false << true << false << false << true << true << QString();
+        QTest::newRow("completed re-run with an attempt: migration first") << true << true << false << true << false << true << true << migration;
+        QTest::newRow("first run relaunched after enabling") << false << false << false << true << false << true << true << recovery;
+        QTest::newRow("first run, listening already allowed at the attempt") << false << false << false << true << true << true << false << QString();
+        QTest::newRow("first run, never attempted") << false << false << false << false << false << true << false << QString();
+        QTest::newRow("first run, attempted, still refused") << false << false << false << true << false << false << false << QString();
+        QTest::newRow("confirmed with nothing behind it") << false << false << true << false << false << true << false << cleared;
+        QTest::newRow("confirmed, listening since revoked") << true << false << true << false << false << false << false << cleared;
+    }
+    void migrationAndRecovery()
+    {
+        QFETCH(bool, completed);
+        QFETCH(bool, pendingFlag);
+        QFETCH(bool, confirmed);
+        QFETCH(bool, enableAttempted);
+        QFETCH(bool, preflightAtEnable);
+        QFETCH(bool, preflightNow);
+        QFETCH(bool, granted);
+        QFETCH(QString, line);
+        Fixture f;
+        f.probe.authoritative = false;
+        f.probe.granted = preflightNow;
+        if (completed)
+            f.onboarding.markCompleted();
+        if (pendingFlag)
+            f.set(PermissionsOnboardingDefaults::pendingKey, true);
+        f.set(PermissionAccess::confirmedKey, confirmed);
+        f.set(PermissionAccess::enableAttemptedKey, enableAttempted);
+        f.set(PermissionAccess::preflightAtEnableKey, preflightAtEnable);
+        const int before = int(f.lines().size());
+
+        QCOMPARE(f.access.isInputMonitoringGranted(), granted);
+        const QStringList written = f.lines().mid(before);
+        if (line.isEmpty())
+            QCOMPARE(written, QStringList());
+        else
+            QCOMPARE(written.isEmpty() ? QString() : written.last(), line);
+        // What was settled stays settled: a second read writes nothing more.
+        QCOMPARE(f.access.isInputMonitoringGranted(), granted);
+        QCOMPARE(f.lines().size(), before + written.size());
+    }
+
     void userConfirmation()
     {
         Fixture f;
