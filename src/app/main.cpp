@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 #include "IslandPlatform.h"
+#include "OnboardingWindow.h"
 #include "RelaunchWait.h"
 #include "SceneGraphBackendPolicy.h"
 #include "core/SettingsStore.h"
@@ -316,22 +317,7 @@ int main(int argc, char** argv)
     // The permissions setup: a fixed-size window with the window manager's title bar and close
     // button, showing the dark page on the same engine as the settings.
     delegate.makeOnboardingWindow = [&engine, &reduceMotion](PermissionsOnboardingSession& session) -> QWindow* {
-        auto* view = new QQuickView(&engine, nullptr);
-        view->setInitialProperties({{QStringLiteral("session"), QVariant::fromValue(&session)},
-                                    {QStringLiteral("reduceMotion"), reduceMotion.isReduceMotionEnabled()}});
-        view->setColor(QColor::fromRgbF(0.07f, 0.07f, 0.07f));
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->setSource(IslandUi::onboardingViewUrl());
-        if (view->status() != QQuickView::Ready) {
-            delete view;
-            return nullptr;
-        }
-        view->setFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-        const QSize size(440, 700);
-        view->setMinimumSize(size);
-        view->setMaximumSize(size);
-        view->resize(size);
-        return view;
+        return makeOnboardingWindow(engine, session, reduceMotion.isReduceMotionEnabled());
     };
     delegate.placeOnboardingWindow = [&screens](QSize size) -> std::optional<QRect> {
         const QScreen* primary = QGuiApplication::primaryScreen();

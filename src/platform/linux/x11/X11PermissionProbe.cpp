@@ -31,10 +31,19 @@ bool X11PermissionProbe::isXWayland()
 
 bool X11PermissionProbe::inputMonitoringGranted() const
 {
+    if (const int known = m_inputMonitoring.load(); known >= 0)
+        return known == 1;
     const std::unique_ptr<X11Connection> x = X11Connection::open(m_displayName);
     if (!x)
         return false;
-    xcb_connection_t* c = x->get();
+    const bool granted = canListenToRawKeys(*x);
+    m_inputMonitoring = granted ? 1 : 0;
+    return granted;
+}
+
+bool X11PermissionProbe::canListenToRawKeys(X11Connection& x)
+{
+    xcb_connection_t* c = x.get();
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_input_id);
     if (!extension || !extension->present)
         return false;
@@ -50,13 +59,15 @@ bool X11PermissionProbe::inputMonitoringGranted() const
     selection.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
     selection.head.mask_len = 1;
     selection.mask = XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS;
-    xcb_generic_error_t* error = xcb_request_check(c, xcb_input_xi_select_events_checked(c, x->root(), 1, &selection.head));
+    xcb_generic_error_t* error = xcb_request_check(c, xcb_input_xi_select_events_checked(c, x.root(), 1, &selection.head));
     free(error);
     return error == nullptr;
 }
 
 bool X11PermissionProbe::accessibilityGranted() const
 {
+    if (const int known = m_accessibility.load(); known >= 0)
+        return known == 1;
     const std::unique_ptr<X11Connection> x = X11Connection::open(m_displayName);
     if (!x)
         return false;
@@ -64,6 +75,7 @@ bool X11PermissionProbe::accessibilityGranted() const
         xcb_get_selection_owner_reply(x->get(), xcb_get_selection_owner(x->get(), XCB_ATOM_PRIMARY), nullptr);
     const bool readable = owner != nullptr;
     free(owner);
+    m_accessibility = readable ? 1 : 0;
     return readable;
 }
 
