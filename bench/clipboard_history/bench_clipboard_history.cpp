@@ -18,7 +18,9 @@
 //   bytes written  per copy (xclip owning the clipboard, the running program capturing it) at
 //                  1 000 and 10 000 clips from /proc/PID/io, beside the copied text's own bytes and
 //                  beside CopyQ's for the same copies;
-//   bytes on disk  per clip at 10 000 short texts, beside CopyQ's.
+//   bytes on disk  per clip at 10 000 short texts as a full save writes them, and as kalvor leaves
+//                  the history after those copies (it folds its journal into the manifest when it
+//                  quits), beside CopyQ's.
 //
 //   bench_clipboard_history [--sizes 1000,10000,50000] [--copyq /usr/bin/copyq] [--kalvor PATH] [--real-only]
 
@@ -639,6 +641,7 @@ struct WriteResult {
     int clips = 0;
     int copies = 0;
     qint64 textBytes = 0;
+    double bytesPerClipAfter = -1; // the history on disk once kalvor has quit
     IoCounters kalvor;
     IoCounters copyq;
     int kalvorCaptured = -1;
@@ -662,6 +665,7 @@ WriteResult bytesWrittenPerCopy(const QString& kalvor, const QString& copyq, int
             result.kalvor = {after.writeBytes - before.writeBytes, after.wchar - before.wchar};
             program.stop();
             const QList<ClipboardCatalogEntry> stored = ClipboardPagedHistory(home.path() + QStringLiteral("/.local/share"), true).loadCatalog({});
+            result.bytesPerClipAfter = double(bytesBelow(home.path() + QStringLiteral("/.local/share/Kalvor/clipboard-history"))) / std::max<qsizetype>(1, stored.size());
             result.kalvorCaptured = 0;
             for (const ClipboardCatalogEntry& entry : stored.mid(0, copies + 2))
                 result.kalvorCaptured += entry.title.startsWith(QStringLiteral("copy 9"));
@@ -691,6 +695,12 @@ int main(int argc, char** argv)
     // For profiling one side alone: writes a history of N clips below DIR and stops.
     if (args.size() >= 4 && args[1] == QLatin1String("--make-history")) {
         ClipboardPagedHistory(args[2], true, std::make_shared<ClipboardHistoryDiskFileSystem>(false)).save(makeHistory(args[3].toInt()));
+        return 0;
+    }
+    // The same for the real application's text history (as the disk and write rows use it); HOME
+    // is DIR.
+    if (args.size() >= 4 && args[1] == QLatin1String("--make-text-history")) {
+        prepareTextHistory(args[2], args[3].toInt());
         return 0;
     }
 
@@ -779,9 +789,14 @@ int main(int argc, char** argv)
         std::printf("  ratio start, kalvor 10 000 / empty Qt program: %s\n", qPrintable(ratio(full.readyMs, bare.readyMs)));
         std::printf("  ratio RSS,   kalvor 10 000 / CopyQ 10 000:     %s\n", qPrintable(ratio(double(full.rssKB), double(peer.rssKB))));
         std::printf("  ratio RSS,   kalvor 10 000 / empty Qt program: %s\n", qPrintable(ratio(double(full.rssKB), double(bare.rssKB))));
+    }
 
-        const double ourBytes = double(bytesBelow(fullHome.path() + QStringLiteral("/.local/share/Kalvor/clipboard-history"))) / 10000;
-        const double theirBytes = copyq.isEmpty() ? -1 : CopyQPeer(copyq).bytesPerItem(10000);
+    // The history as written for the application (what a migration or a full save leaves).
+    const double theirBytes = copyq.isEmpty() ? -1 : CopyQPeer(copyq).bytesPerItem(10000);
+    {
+        QTemporaryDir home(QDir::tempPath() + QStringLiteral("/kalvor-bench-XXXXXX"));
+        prepareTextHistory(home.path(), 10000);
+        const double ourBytes = double(bytesBelow(home.path() + QStringLiteral("/.local/share/Kalvor/clipboard-history"))) / 10000;
         std::printf("\nbytes on disk per clip at 10 000 short texts: kalvor %.0f, CopyQ %.0f, ratio %s\n", ourBytes, theirBytes,
                     qPrintable(ratio(ourBytes, theirBytes)));
     }
@@ -798,6 +813,8 @@ int main(int argc, char** argv)
                     "CopyQ %.0f B (wchar %.0f, captured %d/%d); kalvor / CopyQ %s\n",
                     clips, text, ours, double(w.kalvor.wchar) / w.copies, w.kalvorCaptured, w.copies, qPrintable(ratio(ours, text)), theirs,
                     double(w.copyq.wchar) / w.copies, w.copyqCaptured, w.copies, qPrintable(ratio(ours, theirs)));
+        std::printf("           bytes on disk per clip after kalvor quit: %.0f (CopyQ %.0f, ratio %s)\n", w.bytesPerClipAfter, theirBytes,
+                    qPrintable(ratio(w.bytesPerClipAfter, theirBytes)));
     }
     if (writes.size() == 2) {
         std::printf("  kalvor bytes per copy at 10 000 / at 1 000 clips: %s (write_bytes), %s (wchar)\n",
