@@ -643,6 +643,10 @@ struct WriteResult {
     qint64 textBytes = 0;
     double bytesPerClipAfter = -1; // the history on disk once kalvor has quit
     IoCounters kalvor;
+    // The next copies of the same session: what a copy costs once the launch's history has met
+    // its first capture (a history written by a full save keeps its long texts in a chunk, which
+    // the first trim of one of them takes apart into item files, once).
+    IoCounters kalvorLater;
     IoCounters copyq;
     int kalvorCaptured = -1;
     int copyqCaptured = -1;
@@ -663,11 +667,15 @@ WriteResult bytesWrittenPerCopy(const QString& kalvor, const QString& copyq, int
             result.textBytes = copyTexts(copies, 900000);
             const IoCounters after = ioOf(program.pid());
             result.kalvor = {after.writeBytes - before.writeBytes, after.wchar - before.wchar};
+            copyTexts(copies, 910000);
+            const IoCounters later = ioOf(program.pid());
+            result.kalvorLater = {later.writeBytes - after.writeBytes, later.wchar - after.wchar};
             program.stop();
             const QList<ClipboardCatalogEntry> stored = ClipboardPagedHistory(home.path() + QStringLiteral("/.local/share"), true).loadCatalog({});
             result.bytesPerClipAfter = double(bytesBelow(home.path() + QStringLiteral("/.local/share/Kalvor/clipboard-history"))) / std::max<qsizetype>(1, stored.size());
             result.kalvorCaptured = 0;
-            for (const ClipboardCatalogEntry& entry : stored.mid(0, copies + 2))
+            // Both rounds of copies, newest first.
+            for (const ClipboardCatalogEntry& entry : stored.mid(0, 2 * copies + 2))
                 result.kalvorCaptured += entry.title.startsWith(QStringLiteral("copy 9"));
         }
     }
@@ -811,8 +819,11 @@ int main(int argc, char** argv)
         const double theirs = double(w.copyq.writeBytes) / w.copies;
         std::printf("  at %5d clips: text %.0f B; kalvor %.0f B (wchar %.0f, captured %d/%d) = %s x the text; "
                     "CopyQ %.0f B (wchar %.0f, captured %d/%d); kalvor / CopyQ %s\n",
-                    clips, text, ours, double(w.kalvor.wchar) / w.copies, w.kalvorCaptured, w.copies, qPrintable(ratio(ours, text)), theirs,
+                    clips, text, ours, double(w.kalvor.wchar) / w.copies, w.kalvorCaptured, 2 * w.copies, qPrintable(ratio(ours, text)), theirs,
                     double(w.copyq.wchar) / w.copies, w.copyqCaptured, w.copies, qPrintable(ratio(ours, theirs)));
+        const double later = double(w.kalvorLater.writeBytes) / w.copies;
+        std::printf("           the next %d copies: kalvor %.0f B (wchar %.0f) = %s x the text\n", w.copies, later,
+                    double(w.kalvorLater.wchar) / w.copies, qPrintable(ratio(later, text)));
         std::printf("           bytes on disk per clip after kalvor quit: %.0f (CopyQ %.0f, ratio %s)\n", w.bytesPerClipAfter, theirBytes,
                     qPrintable(ratio(w.bytesPerClipAfter, theirBytes)));
     }
