@@ -18,7 +18,9 @@
 //   bytes written  per copy (xclip owning the clipboard, the running program capturing it) at
 //                  1 000 and 10 000 clips from /proc/PID/io, beside the copied text's own bytes and
 //                  beside CopyQ's for the same copies;
-//   bytes on disk  per clip at 10 000 short texts, beside CopyQ's.
+//   bytes on disk  per clip at 10 000 short texts as a full save writes them, and as kalvor leaves
+//                  the history after those copies (it folds its journal into the manifest when it
+//                  quits), beside CopyQ's.
 //
 //   bench_clipboard_history [--sizes 1000,10000,50000] [--copyq /usr/bin/copyq] [--kalvor PATH] [--real-only]
 
@@ -639,7 +641,12 @@ struct WriteResult {
     int clips = 0;
     int copies = 0;
     qint64 textBytes = 0;
+    double bytesPerClipAfter = -1; // the history on disk once kalvor has quit
     IoCounters kalvor;
+    // The next copies of the same session: what a copy costs once the launch's history has met
+    // its first capture (a history written by a full save keeps its long texts in a chunk, which
+    // the first trim of one of them takes apart into item files, once).
+    IoCounters kalvorLater;
     IoCounters copyq;
     int kalvorCaptured = -1;
     int copyqCaptured = -1;
@@ -660,10 +667,15 @@ WriteResult bytesWrittenPerCopy(const QString& kalvor, const QString& copyq, int
             result.textBytes = copyTexts(copies, 900000);
             const IoCounters after = ioOf(program.pid());
             result.kalvor = {after.writeBytes - before.writeBytes, after.wchar - before.wchar};
+            copyTexts(copies, 910000);
+            const IoCounters later = ioOf(program.pid());
+            result.kalvorLater = {later.writeBytes - after.writeBytes, later.wchar - after.wchar};
             program.stop();
             const QList<ClipboardCatalogEntry> stored = ClipboardPagedHistory(home.path() + QStringLiteral("/.local/share"), true).loadCatalog({});
+            result.bytesPerClipAfter = double(bytesBelow(home.path() + QStringLiteral("/.local/share/Kalvor/clipboard-history"))) / std::max<qsizetype>(1, stored.size());
             result.kalvorCaptured = 0;
-            for (const ClipboardCatalogEntry& entry : stored.mid(0, copies + 2))
+            // Both rounds of copies, newest first.
+            for (const ClipboardCatalogEntry& entry : stored.mid(0, 2 * copies + 2))
                 result.kalvorCaptured += entry.title.startsWith(QStringLiteral("copy 9"));
         }
     }
@@ -691,6 +703,12 @@ int main(int argc, char** argv)
     // For profiling one side alone: writes a history of N clips below DIR and stops.
     if (args.size() >= 4 && args[1] == QLatin1String("--make-history")) {
         ClipboardPagedHistory(args[2], true, std::make_shared<ClipboardHistoryDiskFileSystem>(false)).save(makeHistory(args[3].toInt()));
+        return 0;
+    }
+    // The same for the real application's text history (as the disk and write rows use it); HOME
+    // is DIR.
+    if (args.size() >= 4 && args[1] == QLatin1String("--make-text-history")) {
+        prepareTextHistory(args[2], args[3].toInt());
         return 0;
     }
 
@@ -779,9 +797,14 @@ int main(int argc, char** argv)
         std::printf("  ratio start, kalvor 10 000 / empty Qt program: %s\n", qPrintable(ratio(full.readyMs, bare.readyMs)));
         std::printf("  ratio RSS,   kalvor 10 000 / CopyQ 10 000:     %s\n", qPrintable(ratio(double(full.rssKB), double(peer.rssKB))));
         std::printf("  ratio RSS,   kalvor 10 000 / empty Qt program: %s\n", qPrintable(ratio(double(full.rssKB), double(bare.rssKB))));
+    }
 
-        const double ourBytes = double(bytesBelow(fullHome.path() + QStringLiteral("/.local/share/Kalvor/clipboard-history"))) / 10000;
-        const double theirBytes = copyq.isEmpty() ? -1 : CopyQPeer(copyq).bytesPerItem(10000);
+    // The history as written for the application (what a migration or a full save leaves).
+    const double theirBytes = copyq.isEmpty() ? -1 : CopyQPeer(copyq).bytesPerItem(10000);
+    {
+        QTemporaryDir home(QDir::tempPath() + QStringLiteral("/kalvor-bench-XXXXXX"));
+        prepareTextHistory(home.path(), 10000);
+        const double ourBytes = double(bytesBelow(home.path() + QStringLiteral("/.local/share/Kalvor/clipboard-history"))) / 10000;
         std::printf("\nbytes on disk per clip at 10 000 short texts: kalvor %.0f, CopyQ %.0f, ratio %s\n", ourBytes, theirBytes,
                     qPrintable(ratio(ourBytes, theirBytes)));
     }
@@ -796,8 +819,13 @@ int main(int argc, char** argv)
         const double theirs = double(w.copyq.writeBytes) / w.copies;
         std::printf("  at %5d clips: text %.0f B; kalvor %.0f B (wchar %.0f, captured %d/%d) = %s x the text; "
                     "CopyQ %.0f B (wchar %.0f, captured %d/%d); kalvor / CopyQ %s\n",
-                    clips, text, ours, double(w.kalvor.wchar) / w.copies, w.kalvorCaptured, w.copies, qPrintable(ratio(ours, text)), theirs,
+                    clips, text, ours, double(w.kalvor.wchar) / w.copies, w.kalvorCaptured, 2 * w.copies, qPrintable(ratio(ours, text)), theirs,
                     double(w.copyq.wchar) / w.copies, w.copyqCaptured, w.copies, qPrintable(ratio(ours, theirs)));
+        const double later = double(w.kalvorLater.writeBytes) / w.copies;
+        std::printf("           the next %d copies: kalvor %.0f B (wchar %.0f) = %s x the text\n", w.copies, later,
+                    double(w.kalvorLater.wchar) / w.copies, qPrintable(ratio(later, text)));
+        std::printf("           bytes on disk per clip after kalvor quit: %.0f (CopyQ %.0f, ratio %s)\n", w.bytesPerClipAfter, theirBytes,
+                    qPrintable(ratio(w.bytesPerClipAfter, theirBytes)));
     }
     if (writes.size() == 2) {
         std::printf("  kalvor bytes per copy at 10 000 / at 1 000 clips: %s (write_bytes), %s (wchar)\n",

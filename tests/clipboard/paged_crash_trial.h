@@ -66,6 +66,8 @@ inline ClipboardItem clip(int n)
         item.kind = ClipboardItem::Kind::Text;
         item.title = QStringLiteral("Short %1").arg(n);
         item.preview = QStringLiteral("short clip %1").arg(n);
+        // A snapshot of the text itself, as capture makes it: the whole record fits in its entry.
+        item.pasteboardRepresentation = ClipboardPasteboardRepresentation::makeFallback(item);
         break;
     case 2: {
         item.kind = ClipboardItem::Kind::Image;

@@ -91,11 +91,16 @@ private slots:
         m_history = std::make_unique<ClipboardPagedHistory>(m_dir.path(), true, m_files); // as after a restart
 
         m_files->fail(operation, path);
+        // The catalog goes to the journal first and to the manifest when that fails: for the
+        // manifest's steps to be reached, the journal refuses too (and says so).
+        const bool manifestStep = path.startsWith(QStringLiteral("manifest.json"));
+        if (manifestStep)
+            m_files->fail(Operation::Append, QStringLiteral("manifest.journal"));
         LogCapture log;
         QVERIFY(!history().applyChange(change));
-        QCOMPARE(log.count(), 1);
-        QVERIFY2(log.lines().first().message.startsWith("Failed to apply clipboard persistence change: "), qPrintable(log.lines().first().message));
-        QVERIFY(log.lines().first().message.contains("No space left on device"));
+        QCOMPARE(log.count(), manifestStep ? 2 : 1);
+        QVERIFY2(log.lines().last().message.startsWith("Failed to apply clipboard persistence change: "), qPrintable(log.lines().last().message));
+        QVERIFY(log.lines().last().message.contains("No space left on device"));
 
         // The catalog is as before and every clip's content is still there.
         m_files->heal();

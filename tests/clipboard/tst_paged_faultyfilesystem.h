@@ -16,7 +16,8 @@ public:
                            Snapshot,
                            Rename,
                            CreateFolder,
-                           SyncFolder };
+                           SyncFolder,
+                           Append };
 
     // Every `operation` on a path containing `pathFragment` fails with `error` (all paths when the
     // fragment is empty).
@@ -35,6 +36,10 @@ public:
     bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error) override
     {
         return !faulted(Operation::Write, path, error) && m_disk.writeFileAtomically(path, bytes, error);
+    }
+    bool appendToFile(const QString& path, qint64 offset, const QByteArray& bytes, QString* error) override
+    {
+        return !faulted(Operation::Append, path, error) && m_disk.appendToFile(path, offset, bytes, error);
     }
     bool removeFile(const QString& path, QString* error) override
     {

@@ -193,7 +193,7 @@ private slots:
 
         const ClipboardItem clip = heavy(1);
         QVERIFY(history().applyChange(Change::prepend(clip)));
-        QCOMPARE(namesIn(history().historyDirectory()), (QStringList{"items", "manifest.json"}));
+        QCOMPARE(namesIn(history().historyDirectory()), (QStringList{"items", "manifest.journal", "manifest.json"}));
         QCOMPARE(namesIn(items()), QStringList{"00000000-0000-4000-8000-000000000001.json"});
         QCOMPARE(ClipboardItem::fromJson(readJson(history().itemPath(clip.id))), std::optional(clip));
         const auto written = manifestAt(manifest());
@@ -208,10 +208,14 @@ private slots:
         QCOMPARE(modeOf(history().historyDirectory()), 0700);
         QCOMPARE(modeOf(items()), 0700);
         QCOMPARE(modeOf(manifest()), 0600);
+        QCOMPARE(modeOf(history().journalPath()), 0600);
         QCOMPARE(modeOf(history().itemPath(clip.id)), 0600);
 
-        // Another change backs the manifest up, privately too.
+        // Another change goes to the journal; folding it into a new manifest backs the manifest
+        // up, privately too.
         QVERIFY(history().applyChange(Change::prepend(text(2))));
+        QCOMPARE(modeOf(history().journalPath()), 0600);
+        QVERIFY(history().compact());
         QCOMPARE(modeOf(history().backupPath()), 0600);
         QCOMPARE(reopened()->loadCatalog({}).size(), 2);
     }
@@ -246,6 +250,7 @@ private slots:
     {
         ClipboardItem tricky = text(1, QStringLiteral("quote \" backslash \\ tab\t bell\a line\nbreak \u00e9\u4e2d\U0001F600 lone \xD800"));
         tricky.title = QStringLiteral("</script> & \u2028");
+        history().setJournaling(false); // every change writes the manifest
         QVERIFY(history().applyChange(Change::prepend(tricky)));
         QVERIFY(history().applyChange(Change::prepend(heavy(2))));
         QCOMPARE(readAll(manifest()), manifestAt(manifest())->serialize());
@@ -301,6 +306,7 @@ private slots:
     void replaceManifestKeepsVersionAndEntriesAsGiven()
     {
         QVERIFY(writeAll(manifest(), R"({"version": 2, "chunkSize": 100, "entries": []})"));
+        history().setJournaling(false); // every change writes the manifest
         QList<ClipboardCatalogEntry> entries{ClipboardCatalogEntry::make(text(1), 7), ClipboardCatalogEntry::make(heavy(2), 0)};
         entries[0].isPinned = true;
         QVERIFY(history().applyChange(Change::replaceManifest(entries)));
@@ -338,7 +344,7 @@ private slots:
 
         // Removing an id that is not listed changes nothing and succeeds.
         QVERIFY(history().applyChange(Change::removeItem(idFor(99))));
-        QCOMPARE(manifestAt(manifest())->entries.size(), 1);
+        QCOMPARE(reopened()->loadCatalog({}).size(), 1);
     }
 
     void trimRemovesEntriesThenFiles()
@@ -347,14 +353,16 @@ private slots:
         for (const ClipboardItem& clip : clips)
             QVERIFY(history().applyChange(Change::prepend(clip)));
         QVERIFY(history().applyChange(Change::trimItems({idFor(1), idFor(2), idFor(50)})));
-        QCOMPARE(manifestAt(manifest())->entries.size(), 1);
+        QCOMPARE(reopened()->loadCatalog({}).size(), 1);
         QCOMPARE(namesIn(items()), QStringList{"00000000-0000-4000-8000-000000000003.json"});
         QVERIFY(history().applyChange(Change::trimItems({})));
-        QCOMPARE(manifestAt(manifest())->entries.size(), 1);
+        QCOMPARE(reopened()->loadCatalog({}).size(), 1);
     }
 
     void backupIsRenewedWhenItRotates()
     {
+        // Every change writes the manifest here (with the journal, only folding it does).
+        history().setJournaling(false);
         QVERIFY(history().applyChange(Change::prepend(text(1))));
         QVERIFY(!QFileInfo::exists(history().backupPath()));
         const QByteArray first = readAll(manifest());
@@ -365,6 +373,7 @@ private slots:
         QCOMPARE(readAll(history().backupPath()), first);
         const QByteArray third = readAll(manifest());
         auto again = reopened();
+        again->setJournaling(false);
         QVERIFY(again->applyChange(Change::prepend(text(4))));
         QCOMPARE(readAll(history().backupPath()), third);
         // Without backups no copy is ever made.
@@ -374,12 +383,24 @@ private slots:
         QVERIFY(!QFileInfo::exists(plain.backupPath()));
     }
 
+    void batchIsOneStepOnDisk_data()
+    {
+        QTest::addColumn<bool>("journaling");
+        QTest::newRow("appended to the journal") << true;
+        QTest::newRow("manifest written whole") << false;
+    }
+
     void batchIsOneStepOnDisk()
     {
+        QFETCH(bool, journaling);
+        // The step that stores the batch's catalog: one append to the journal (the file layer here
+        // has no append of its own, so it replaces the journal), or the manifest.
+        const QString catalogWrite = journaling ? QStringLiteral("write manifest.journal") : QStringLiteral("write manifest.json");
         auto files = std::make_shared<RecordingFileSystem>();
         m_history = std::make_unique<ClipboardPagedHistory>(m_dir.path(), true, files);
         QVERIFY(history().save(mixedItems(300)));
         m_history = std::make_unique<ClipboardPagedHistory>(m_dir.path(), true, files); // a new session
+        history().setJournaling(journaling);
         files->operations.clear();
 
         // A re-copy (delete + capture), a deletion in the first chunk, a trim of the second chunk
@@ -388,11 +409,13 @@ private slots:
                                   Change::removeItem(idFor(1)), Change::trimItems({idFor(299), idFor(300)})};
         QVERIFY(history().applyBatch(batch));
 
-        // The manifest is written once, after every item file; the backup is renewed once (first
-        // write of the session); the folder is flushed, and only then go the chunks taken apart.
-        QCOMPARE(files->matching("write manifest.json").size(), 1);
-        QCOMPARE(files->matching("snapshot").size(), 1);
-        const qsizetype manifestWrite = files->indexOf("write manifest.json");
+        // The catalog is written once, after every item file; the backup is renewed once (first
+        // write of the manifest in the session); the folder is flushed, and only then go the
+        // chunks taken apart.
+        QCOMPARE(files->matching(catalogWrite).size(), 1);
+        QCOMPARE(files->matching("snapshot").size(), journaling ? 0 : 1);
+        QCOMPARE(files->matching("write manifest.").size(), 1);
+        const qsizetype manifestWrite = files->indexOf(catalogWrite);
         for (const QString& write : files->matching("write items/"))
             QVERIFY2(files->indexOf(write) < manifestWrite, qPrintable(write));
         QVERIFY(files->indexOf("sync ") > manifestWrite);
@@ -415,7 +438,7 @@ private slots:
         // A batch that changes no entry leaves the manifest alone.
         files->operations.clear();
         QVERIFY(history().applyBatch({Change::upsertItem(heavy(5))}));
-        QVERIFY(files->matching("write manifest.json").isEmpty());
+        QVERIFY(files->matching("write manifest.").isEmpty());
     }
 
     void desktopEntryDecidesWhetherTheIconIsStored_data()
@@ -731,6 +754,7 @@ private slots:
 
     void damagedManifestComesBackFromItsBackup()
     {
+        history().setJournaling(false); // every change writes the manifest and renews the backup
         QVERIFY(history().applyChange(Change::prepend(heavy(1))));
         QVERIFY(history().applyChange(Change::prepend(heavy(2))));
         QVERIFY(history().applyChange(Change::prepend(heavy(3)))); // backup lists 2 and 1
@@ -776,6 +800,7 @@ private slots:
 
     void lostManifestWithABackupIsRecovered()
     {
+        history().setJournaling(false); // every change writes the manifest and renews the backup
         QVERIFY(history().applyChange(Change::prepend(text(1))));
         QVERIFY(history().applyChange(Change::prepend(text(2))));
         QFile::remove(manifest());

@@ -78,6 +78,34 @@ bool ClipboardHistoryDiskFileSystem::writeFileAtomically(const QString& path, co
     return fail(error, writeFailure(QFileInfo(path).fileName(), failure, QStringLiteral("write")));
 }
 
+bool ClipboardHistoryDiskFileSystem::appendToFile(const QString& path, qint64 offset, const QByteArray& bytes, QString* error)
+{
+    const QString name = QFileInfo(path).fileName();
+    Descriptor file;
+    file.fd = ::open(native(path).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (file.fd < 0)
+        return fail(error, QStringLiteral("cannot open %1: %2").arg(name, systemError(errno)));
+    struct stat status { };
+    if (::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return fail(error, QStringLiteral("%1 is not a regular file").arg(name));
+    if (status.st_size < offset)
+        return fail(error, QStringLiteral("%1 is shorter than expected (%2 bytes, %3 known)").arg(name).arg(qint64(status.st_size)).arg(offset));
+    if (status.st_size > offset && ::ftruncate(file.fd, off_t(offset)) != 0)
+        return fail(error, QStringLiteral("cannot cut %1 back: %2").arg(name, systemError(errno)));
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const ssize_t done = ::pwrite(file.fd, bytes.constData() + written, size_t(bytes.size() - written), off_t(offset + written));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return fail(error, QStringLiteral("cannot write %1: %2").arg(name, systemError(done < 0 ? errno : ENOSPC)));
+        written += done;
+    }
+    if (m_syncWrites && ::fdatasync(file.fd) != 0)
+        return fail(error, QStringLiteral("cannot flush %1: %2").arg(name, systemError(errno)));
+    return true;
+}
+
 bool ClipboardHistoryDiskFileSystem::removeFile(const QString& path, QString* error)
 {
     if (::unlink(native(path).constData()) == 0 || errno == ENOENT)

@@ -18,6 +18,7 @@ public:
     EntryType entryType(const QString& path) const override;
     bool readFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error) override;
     bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error) override;
+    bool appendToFile(const QString& path, qint64 offset, const QByteArray& bytes, QString* error) override;
     bool removeFile(const QString& path, QString* error) override;
     bool snapshotFile(const QString& source, const QString& destination, QString* error) override;
     bool rename(const QString& from, const QString& to, QString* error) override;

@@ -29,6 +29,14 @@ public:
     // old or the new content, never a part. The old content survives any failure.
     virtual bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error) = 0;
 
+    // Makes the regular file `path` (not a link) exactly its first `offset` bytes followed by
+    // `bytes`, flushed to the device: whatever lay beyond `offset` (a write cut short) is dropped.
+    // A crash may leave a part of `bytes` at the end, never damage the first `offset` bytes.
+    // False with `error` set when the file is missing or not a regular file, is shorter than
+    // `offset`, or cannot be written. By default the file is read and replaced whole (for file
+    // layers without a way to append); the real one appends in place.
+    virtual bool appendToFile(const QString& path, qint64 offset, const QByteArray& bytes, QString* error);
+
     // Removes the file or link at `path`; a missing file is no error.
     virtual bool removeFile(const QString& path, QString* error) = 0;
 

@@ -14,6 +14,8 @@ QJsonObject ClipboardHistoryManifest::toJson() const
     QJsonObject object;
     object.insert(QLatin1String("chunkSize"), chunkSize);
     object.insert(QLatin1String("entries"), list);
+    if (!journal.isEmpty())
+        object.insert(QLatin1String("journal"), journal);
     object.insert(QLatin1String("version"), version);
     return object;
 }
@@ -32,6 +34,7 @@ std::optional<ClipboardHistoryManifest> ClipboardHistoryManifest::fromJson(const
     ClipboardHistoryManifest manifest;
     manifest.version = reader.requiredInteger("version");
     manifest.chunkSize = reader.requiredInteger("chunkSize");
+    manifest.journal = reader.optionalText("journal").value_or(QString());
     const std::optional<QJsonValue> entries = reader.optionalValue("entries");
     if (reader.ok() && !entries)
         reader.setFailure(QStringLiteral("the key \"entries\" is missing"));

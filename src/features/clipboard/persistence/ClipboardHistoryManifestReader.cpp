@@ -115,9 +115,11 @@ public:
             return true;
         if (m_depth == 1) {
             const QByteArray name = QByteArray::fromRawData(key, qsizetype(length));
-            m_topKey = name == "version" ? 1 : name == "chunkSize" ? 2
-                                           : name == "entries"     ? 4
-                                                                   : 0;
+            m_topKey = name == "version"     ? 1
+                       : name == "chunkSize" ? 2
+                       : name == "entries"   ? 4
+                       : name == "journal"   ? 8
+                                             : 0;
             return true;
         }
         m_field = fieldNamed(key, length);
@@ -198,6 +200,12 @@ private:
                 (m_topKey == 1 ? manifest.version : manifest.chunkSize) = m_integer;
                 topFieldsSeen |= quint32(m_topKey);
                 return true;
+            }
+            if (m_topKey == 8) {
+                // The journal's token: text, or null for none.
+                if (type == String_)
+                    manifest.journal = QString::fromUtf8(m_text, qsizetype(m_length));
+                return type == String_ || type == Null_;
             }
             return m_topKey == 0; // "entries" must be a list
         }

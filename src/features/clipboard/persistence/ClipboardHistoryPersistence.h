@@ -45,6 +45,10 @@ public:
     // drops it for the given ids that are no longer listed.
     virtual QFuture<void> discardRemovedItems(QList<QUuid> ids) = 0;
 
+    // Before quitting: a backend that keeps recent changes in a journal folds them into its main
+    // file, so that the main file alone holds the whole history. Nothing to do by default.
+    virtual QFuture<void> compact() { return QtFuture::makeReadyFuture(); }
+
     // Folders whose changes may mean that a failed write can now succeed (watched while writes
     // fail); none by default.
     virtual QStringList storageFolders() const { return {}; }

@@ -1,6 +1,7 @@
 #include "ClipboardPagedHistory.h"
 
 #include "ClipboardHistoryDiskFileSystem.h"
+#include "ClipboardHistoryJournal.h"
 #include "ClipboardHistoryJson.h"
 #include "core/JsonCoding.h"
 #include "platform/AppFolder.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <algorithm>
 #include <chrono>
@@ -54,6 +56,42 @@ std::optional<QUuid> itemIDFromFileName(const QString& name)
     return id;
 }
 
+// A plain-text snapshot that holds nothing but the preview's text is what copying back builds from
+// the preview anyway: a record leaves it out and says so, and reading puts it back. A loader that
+// does not know the key copies the preview back all the same.
+const QLatin1String snapshotIsPreviewKey("pasteboardIsPreview");
+
+bool snapshotRepeatsPreview(const ClipboardItem& item)
+{
+    return item.preview && !item.preview->isEmpty() && item.pasteboardRepresentation
+           && item.pasteboardRepresentation == ClipboardPasteboardRepresentation::makeFallback(item);
+}
+
+QJsonObject recordJson(const ClipboardItem& record)
+{
+    if (!snapshotRepeatsPreview(record))
+        return record.toJson();
+    ClipboardItem thinned = record;
+    thinned.pasteboardRepresentation.reset();
+    QJsonObject json = thinned.toJson();
+    json.insert(snapshotIsPreviewKey, true);
+    return json;
+}
+
+std::optional<ClipboardItem> recordFromJson(const QJsonValue& json, QString* error = nullptr)
+{
+    std::optional<ClipboardItem> record = ClipboardItem::fromJson(json, error);
+    if (record && !record->pasteboardRepresentation && record->preview && json.toObject().value(snapshotIsPreviewKey).toBool())
+        record->pasteboardRepresentation = ClipboardPasteboardRepresentation::makeFallback(*record);
+    return record;
+}
+
+// Record files are written without indentation (any JSON reader takes them).
+QByteArray compactFile(const QJsonDocument& document)
+{
+    return document.toJson(QJsonDocument::Compact) + '\n';
+}
+
 // A JSON array of clip records, read leniently: a record that does not decode is skipped and
 // counted, the others are kept.
 bool decodeRecordList(const QByteArray& bytes, QList<ClipboardItem>* records, int* skipped, QString* error)
@@ -66,7 +104,7 @@ bool decodeRecordList(const QByteArray& bytes, QList<ClipboardItem>* records, in
     const QJsonArray list = json->toArray();
     records->reserve(list.size());
     for (const QJsonValue& value : list) {
-        if (std::optional<ClipboardItem> record = ClipboardItem::fromJson(value))
+        if (std::optional<ClipboardItem> record = recordFromJson(value))
             records->append(std::move(*record));
         else
             ++*skipped;
@@ -107,6 +145,7 @@ QString ClipboardPagedHistory::backupPath() const { return manifestPath() + QStr
 QString ClipboardPagedHistory::chunksDirectory() const { return historyDirectory() + QStringLiteral("/chunks"); }
 QString ClipboardPagedHistory::itemsDirectory() const { return historyDirectory() + QStringLiteral("/items"); }
 QString ClipboardPagedHistory::chunkPath(qint64 index) const { return chunksDirectory() + QLatin1Char('/') + chunkFileName(index); }
+QString ClipboardPagedHistory::journalPath() const { return historyDirectory() + QStringLiteral("/manifest.journal"); }
 QString ClipboardPagedHistory::itemPath(const QUuid& id) const
 {
     return itemsDirectory() + QLatin1Char('/') + ClipboardHistoryJson::uuidText(id) + QStringLiteral(".json");
@@ -121,6 +160,24 @@ ClipboardItem ClipboardPagedHistory::recordForDisk(const ClipboardItem& item) co
     ClipboardItem thinned = item;
     thinned.sourceIconData.reset();
     return thinned;
+}
+
+bool ClipboardPagedHistory::recordFitsInEntry(const ClipboardItem& item) const
+{
+    if (!m_recordsInEntries)
+        return false;
+    const ClipboardItem record = recordForDisk(item);
+    return !record.thumbnailData && !record.thumbnailUTI && !record.sourceIconData && record.preview && !record.preview->isEmpty()
+           && ClipboardCatalogEntry::truncatedPreview(record.preview) == record.preview && snapshotRepeatsPreview(record);
+}
+
+std::optional<ClipboardItemPayload> ClipboardPagedHistory::payloadOfEntry(const ClipboardCatalogEntry& entry)
+{
+    if (!entry.searchPreview || entry.searchPreview->isEmpty() || entry.hasThumbnail)
+        return std::nullopt;
+    ClipboardItem item = entry.materializedItem(std::nullopt);
+    item.pasteboardRepresentation = ClipboardPasteboardRepresentation::makeFallback(item);
+    return ClipboardCatalogEntry::payload(item);
 }
 
 bool ClipboardPagedHistory::itemHasDeferredPayload(const ClipboardItem& item)
@@ -199,9 +256,9 @@ bool ClipboardPagedHistory::prepareFolders(bool items, bool chunks, QString* err
 ClipboardPagedHistory::ManifestState ClipboardPagedHistory::readManifest(ClipboardHistoryManifest* manifest, QString* error)
 {
     const QString path = manifestPath();
-    const QString stamp = m_files->fileStamp(path);
-    if (stamp.isEmpty())
+    if (m_files->fileStamp(path).isEmpty())
         return ManifestState::Missing;
+    const QString stamp = catalogStamp();
     if (stamp == m_cachedStamp) {
         *manifest = m_cachedManifest;
         return ManifestState::Loaded;
@@ -212,6 +269,8 @@ ClipboardPagedHistory::ManifestState ClipboardPagedHistory::readManifest(Clipboa
     std::optional<ClipboardHistoryManifest> decoded = ClipboardHistoryManifest::parse(bytes, error);
     if (!decoded)
         return ManifestState::Damaged;
+    m_manifestBytes = bytes.size();
+    replayJournal(&*decoded);
     m_cachedStamp = stamp;
     m_cachedManifest = *decoded;
     *manifest = std::move(*decoded);
@@ -240,7 +299,10 @@ QByteArray ClipboardPagedHistory::serializeManifest(const ClipboardHistoryManife
     }
     if (!manifest.entries.isEmpty())
         text += '\n';
-    text += "    ],\n    \"version\": " + QByteArray::number(manifest.version) + "\n}\n";
+    text += "    ],\n";
+    if (!manifest.journal.isEmpty())
+        text += "    \"journal\": " + QJsonDocument(QJsonArray{manifest.journal}).toJson(QJsonDocument::Compact).chopped(1).mid(1) + ",\n";
+    text += "    \"version\": " + QByteArray::number(manifest.version) + "\n}\n";
 
     // Forget entries that left the list once they pile up.
     if (m_encodedEntries.size() > manifest.entries.size() + 256) {
@@ -255,14 +317,126 @@ QByteArray ClipboardPagedHistory::serializeManifest(const ClipboardHistoryManife
     return text;
 }
 
+QString ClipboardPagedHistory::catalogStamp() const
+{
+    return m_files->fileStamp(manifestPath()) + QLatin1Char('|') + m_files->fileStamp(journalPath());
+}
+
+void ClipboardPagedHistory::replayJournal(ClipboardHistoryManifest* manifest)
+{
+    m_journal = JournalState();
+    const QString path = journalPath();
+    if (manifest->journal.isEmpty() || m_files->entryType(path) != EntryType::File)
+        return; // none yet: the next batch writes the manifest whole and starts one
+    QByteArray bytes;
+    QString error;
+    if (!m_files->readFile(path, m_limits.manifestBytes, &bytes, &error)) {
+        m_log.error(QStringLiteral("Failed to read the clipboard journal: %1").arg(error));
+        return;
+    }
+    const ClipboardHistoryJournal::Reading reading = ClipboardHistoryJournal::read(bytes);
+    if (!reading.hasHeader || reading.manifestToken != manifest->journal)
+        return; // left over from an earlier manifest, which already holds its changes
+    ClipboardHistoryJournal::apply(manifest->entries, reading.records);
+    m_journal = {reading.manifestToken, reading.validBytes, int(reading.records.size()), reading.damagedInside};
+    if (reading.damagedInside) {
+        // Something else than a cut-short write: append nothing more; the next write folds what
+        // did read into a new manifest and keeps this file aside.
+        m_journal.bytes = -1;
+        m_log.error(QStringLiteral("The clipboard journal is damaged after %1 batches (%2 bytes not read); "
+                                   "the changes before the damage are kept")
+                        .arg(reading.batches)
+                        .arg(reading.ignoredBytes));
+    } else if (reading.ignoredBytes > 0) {
+        m_log.warning(QStringLiteral("Ignored the last %1 bytes of the clipboard journal (a write cut short)").arg(reading.ignoredBytes));
+    }
+}
+
+QList<ClipboardCatalogEntry> ClipboardPagedHistory::journalEntries()
+{
+    QByteArray bytes;
+    if (m_files->entryType(journalPath()) != EntryType::File || !m_files->readFile(journalPath(), m_limits.manifestBytes, &bytes, nullptr))
+        return {};
+    QList<ClipboardCatalogEntry> entries;
+    for (const ClipboardHistoryJournal::Record& record : ClipboardHistoryJournal::read(bytes).records) {
+        if (record.kind == ClipboardHistoryJournal::Record::Kind::Put)
+            entries.append(record.entry);
+    }
+    return entries;
+}
+
 bool ClipboardPagedHistory::writeManifest(const ClipboardHistoryManifest& manifest, QString* error)
 {
+    ClipboardHistoryManifest stored = manifest;
+    // A new token: whatever journal lies beside the file now belongs to an older manifest.
+    stored.journal = m_journaling ? QUuid::createUuid().toString(QUuid::WithoutBraces) : QString();
     m_cachedStamp.clear();
-    if (!m_files->writeFileAtomically(manifestPath(), serializeManifest(manifest), error))
+    const QByteArray text = serializeManifest(stored);
+    if (!m_files->writeFileAtomically(manifestPath(), text, error))
         return false;
-    m_cachedStamp = m_files->fileStamp(manifestPath());
-    m_cachedManifest = manifest;
+    m_manifestBytes = text.size();
+    const bool damaged = m_journal.damaged;
+    m_journal = JournalState();
+    QString reason;
+    if (damaged) {
+        const QString aside = moveAside(journalPath(), QStringLiteral("corrupt"), &reason);
+        if (!aside.isEmpty())
+            m_log.error(QStringLiteral("Kept the damaged clipboard journal aside as %1").arg(QFileInfo(aside).fileName()));
+    }
+    if (m_journaling) {
+        const QByteArray header = ClipboardHistoryJournal::header(stored.journal);
+        if (m_files->writeFileAtomically(journalPath(), header, &reason))
+            m_journal = {stored.journal, header.size(), 0, false};
+        else
+            m_log.warning(QStringLiteral("Cannot start the clipboard journal (the manifest is written whole meanwhile): %1").arg(reason));
+    }
+    // Without journaling a journal left beside the manifest names no token it has: never read.
+    m_cachedStamp = catalogStamp();
+    m_cachedManifest = stored;
     return true;
+}
+
+bool ClipboardPagedHistory::storeCatalog(const ClipboardHistoryManifest& before, const ClipboardHistoryManifest& after, QString* error)
+{
+    const bool appendable = m_journaling && m_journal.bytes >= 0 && !before.journal.isEmpty() && m_journal.token == before.journal;
+    if (appendable) {
+        const std::optional<QList<ClipboardHistoryJournal::Record>> records =
+            ClipboardHistoryJournal::difference(before.entries, after.entries, m_limits.journalRecordsPerBatch);
+        const QByteArray line = records ? ClipboardHistoryJournal::line(*records) : QByteArray();
+        // Folding the journal into the manifest costs the manifest's size; doing it once the
+        // journal holds an eighth of that keeps the bytes written per change within a few
+        // records' size, and the journal quick to replay.
+        const qint64 bound = std::max(m_limits.journalFloorBytes, m_manifestBytes / 8);
+        if (records && m_journal.bytes + line.size() <= bound) {
+            QString reason;
+            if (m_files->appendToFile(journalPath(), m_journal.bytes, line, &reason)) {
+                m_journal.bytes += line.size();
+                m_journal.records += int(records->size());
+                m_cachedManifest = after;
+                m_cachedManifest.journal = m_journal.token;
+                m_cachedStamp = catalogStamp();
+                return true;
+            }
+            // The next append starts again where the journal last ended well; the manifest
+            // written now makes that moot.
+            m_log.warning(QStringLiteral("Failed to append to the clipboard journal, writing the manifest instead: %1").arg(reason));
+        }
+    }
+    return rotateBackupIfDue(error) && writeManifest(after, error);
+}
+
+bool ClipboardPagedHistory::compact()
+{
+    ClipboardHistoryManifest manifest;
+    QString error;
+    if (readManifest(&manifest, &error) != ManifestState::Loaded)
+        return true; // nothing stored, or a damaged manifest the next launch recovers
+    if (m_journal.records == 0 && !m_journal.damaged)
+        return true;
+    if (rotateBackupIfDue(&error) && writeManifest(manifest, &error))
+        return true;
+    m_log.error(QStringLiteral("Failed to fold the clipboard journal into the manifest: %1").arg(error));
+    return false;
 }
 
 bool ClipboardPagedHistory::rotateBackupIfDue(QString* error)
@@ -327,6 +501,8 @@ bool ClipboardPagedHistory::recoverManifest(const QString& reason, bool damagedF
     if (m_files->entryType(backupPath()) == EntryType::File && m_files->readFile(backupPath(), m_limits.manifestBytes, &bytes, &backupError))
         backup = ClipboardHistoryManifest::parse(bytes, &backupError);
     if (backup) {
+        // The backup is an earlier manifest; when the journal continues it, its changes count too.
+        replayJournal(&*backup);
         recovered = std::move(*backup);
         source = QStringLiteral("its backup");
         // The backup predates the latest write: clips stored since (their item files) go back on
@@ -338,8 +514,16 @@ bool ClipboardPagedHistory::recoverManifest(const QString& reason, bool damagedF
         for (const QString& name : m_files->entryNames(itemsDirectory())) {
             const std::optional<QUuid> id = itemIDFromFileName(name);
             ClipboardItem record;
-            if (id && !listed.contains(*id) && readItemFile(*id, &record, nullptr))
+            if (id && !listed.contains(*id) && readItemFile(*id, &record, nullptr)) {
                 newer.append({record, 0});
+                listed.insert(*id);
+            }
+        }
+        for (const ClipboardCatalogEntry& entry : journalEntries()) {
+            if (!listed.contains(entry.id)) {
+                newer.append({entry.materializedItem(payloadOfEntry(entry)), entry.chunkIndex});
+                listed.insert(entry.id);
+            }
         }
         sortNewestFirst(newer);
         for (auto it = newer.crbegin(); it != newer.crend(); ++it)
@@ -389,6 +573,13 @@ ClipboardHistoryManifest ClipboardPagedHistory::rebuildFromFiles()
             records.append({record, 0});
         }
     }
+    // Clips kept in their entries alone are found in the journal's records.
+    for (const ClipboardCatalogEntry& entry : journalEntries()) {
+        if (!positionOf.contains(entry.id)) {
+            positionOf.insert(entry.id, records.size());
+            records.append({entry.materializedItem(payloadOfEntry(entry)), entry.chunkIndex});
+        }
+    }
     sortNewestFirst(records);
     ClipboardHistoryManifest manifest;
     manifest.entries.reserve(records.size());
@@ -423,7 +614,7 @@ bool ClipboardPagedHistory::readItemFile(const QUuid& id, ClipboardItem* item, Q
         return false;
     QString reason;
     const std::optional<QJsonValue> json = JsonCoding::parse(bytes, &reason);
-    std::optional<ClipboardItem> record = json ? ClipboardItem::fromJson(*json, &reason) : std::nullopt;
+    std::optional<ClipboardItem> record = json ? recordFromJson(*json, &reason) : std::nullopt;
     if (!record)
         return fail(error, QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), reason));
     if (record->id != id)
@@ -452,17 +643,22 @@ bool ClipboardPagedHistory::writeItemFile(const ClipboardItem& item, QString* er
         if (type != EntryType::SymbolicLink)
             return fail(error, QStringLiteral("%1 is not a file").arg(QFileInfo(path).fileName()));
     }
-    return m_files->writeFileAtomically(path, JsonCoding::serialize(recordForDisk(item).toJson()), error);
+    return m_files->writeFileAtomically(path, compactFile(QJsonDocument(recordJson(recordForDisk(item)))), error);
 }
 
-std::optional<ClipboardItem> ClipboardPagedHistory::storedRecord(const QUuid& id, std::optional<qint64> chunkIndex,
+std::optional<ClipboardItem> ClipboardPagedHistory::storedRecord(const QUuid& id, const ClipboardCatalogEntry* listed,
                                                                  QHash<qint64, ChunkRead>* chunkCache)
 {
     ClipboardItem record;
     if (readItemFile(id, &record, nullptr))
         return record;
-    if (!chunkIndex)
+    if (!listed)
         return std::nullopt;
+    if (listed->chunkIndex == contentInEntry) {
+        const std::optional<ClipboardItemPayload> payload = payloadOfEntry(*listed);
+        return payload ? std::optional(listed->materializedItem(payload)) : std::nullopt;
+    }
+    const std::optional<qint64> chunkIndex = listed->chunkIndex;
     ChunkRead local;
     ChunkRead* chunk = &local;
     if (chunkCache && chunkCache->contains(*chunkIndex)) {
@@ -480,13 +676,13 @@ std::optional<ClipboardItem> ClipboardPagedHistory::storedRecord(const QUuid& id
     return std::nullopt;
 }
 
-std::optional<qint64> ClipboardPagedHistory::listedChunkIndex(const ClipboardHistoryManifest& manifest, const QUuid& id)
+const ClipboardCatalogEntry* ClipboardPagedHistory::listedEntry(const ClipboardHistoryManifest& manifest, const QUuid& id)
 {
     for (const ClipboardCatalogEntry& entry : manifest.entries) {
         if (entry.id == id)
-            return entry.chunkIndex;
+            return &entry;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 bool ClipboardPagedHistory::dissolveChunks(const ClipboardHistoryManifest& manifest, const QSet<QUuid>& leaving,
@@ -496,7 +692,7 @@ bool ClipboardPagedHistory::dissolveChunks(const ClipboardHistoryManifest& manif
     QHash<QUuid, qint64> listedIndex;
     for (const ClipboardCatalogEntry& entry : manifest.entries) {
         listedIndex.insert(entry.id, entry.chunkIndex);
-        if (leaving.contains(entry.id))
+        if (leaving.contains(entry.id) && entry.chunkIndex != contentInEntry)
             indexes.insert(entry.chunkIndex);
     }
     QList<qint64> ordered(indexes.cbegin(), indexes.cend());
@@ -535,6 +731,11 @@ bool ClipboardPagedHistory::dissolveChunks(const ClipboardHistoryManifest& manif
             ClipboardItem existing;
             if (readItemFile(record.id, &existing, nullptr))
                 continue;
+            // A clip whose entry can hold its record keeps it there.
+            if (recordFitsInEntry(record) && m_files->entryType(itemPath(record.id)) == EntryType::Missing) {
+                after->inEntries.insert(record.id);
+                continue;
+            }
             if (!writeItemFile(record, error))
                 return false;
         }
@@ -659,6 +860,8 @@ std::optional<ClipboardItemPayload> ClipboardPagedHistory::loadPayload(const QUu
                                     [&](const ClipboardCatalogEntry& candidate) { return candidate.id == id; });
     if (entry == manifest.entries.cend())
         return std::nullopt;
+    if (entry->chunkIndex == contentInEntry)
+        return payloadOfEntry(*entry);
     // Chunks go away once their clips have their own files (see dissolveChunks), so a missing
     // chunk only matters for a clip that has heavy content to lose.
     const bool expectsContent = entry->searchPreview || entry->hasThumbnail || entry->hasSourceIcon;
@@ -713,20 +916,31 @@ bool ClipboardPagedHistory::applyBatchSteps(const QList<ClipboardPersistenceChan
     ClipboardHistoryManifest manifest;
     if (!currentManifest(&manifest, error))
         return false;
-    const QList<ClipboardCatalogEntry> before = manifest.entries;
+    const ClipboardHistoryManifest stored = manifest;
 
     // Everything the batch changes is worked out on this copy; the stored history changes only
     // when the manifest is replaced at the end.
     QSet<QUuid> held = m_heldRemovals;
     AfterManifest after;
+    // Clips a catalog of this batch lists again (an undo) may be stored in their entries.
+    QSet<QUuid> listedByCatalog;
+    for (const Change& change : batch) {
+        if (change.kind() == Change::Kind::ReplaceManifest) {
+            for (const ClipboardCatalogEntry& entry : std::get<Change::ReplaceManifest>(change.value).entries)
+                listedByCatalog.insert(entry.id);
+        }
+    }
+    QSet<QUuid> inEntry;
+    const auto hasItemFile = [this](const QUuid& id) { return m_files->entryType(itemPath(id)) != EntryType::Missing; };
     for (const Change& change : batch) {
         switch (change.kind()) {
         case Change::Kind::Prepend: {
             const ClipboardItem& item = *change.item();
-            if (!writeItemFile(item, error))
+            const bool whole = recordFitsInEntry(item) && !hasItemFile(item.id);
+            if (!whole && !writeItemFile(item, error))
                 return false;
             manifest.entries.removeIf([&](const ClipboardCatalogEntry& entry) { return entry.id == item.id; });
-            manifest.entries.prepend(ClipboardCatalogEntry::make(item, 0));
+            manifest.entries.prepend(ClipboardCatalogEntry::make(item, whole ? contentInEntry : 0));
             held.remove(item.id);
             after.itemFiles.remove(item.id);
             break;
@@ -735,19 +949,42 @@ bool ClipboardPagedHistory::applyBatchSteps(const QList<ClipboardPersistenceChan
             // The store may send a clip whose heavy content it never loaded (an undo of a clip
             // that was not cached): what is stored for it is kept, never thinned.
             const ClipboardItem& item = *change.item();
-            const std::optional<ClipboardItem> existing = storedRecord(item.id, listedChunkIndex(manifest, item.id));
-            if (!writeItemFile(existing ? mergePreservingPayloads(item, *existing) : item, error))
-                return false;
+            const ClipboardCatalogEntry* listed = listedEntry(manifest, item.id);
+            const std::optional<ClipboardItem> existing = storedRecord(item.id, listed);
+            const ClipboardItem merged = existing ? mergePreservingPayloads(item, *existing) : item;
             after.itemFiles.remove(item.id);
+            if (!hasItemFile(item.id) && recordFitsInEntry(merged)) {
+                // Its entry holds it already, or will (listed again by this batch's catalog).
+                if (listed && listed->chunkIndex == contentInEntry
+                    && payloadOfEntry(*listed) == ClipboardCatalogEntry::payload(recordForDisk(merged)))
+                    break;
+                if (!listed && listedByCatalog.contains(item.id)) {
+                    inEntry.insert(item.id);
+                    break;
+                }
+            }
+            if (!writeItemFile(merged, error))
+                return false;
+            inEntry.remove(item.id);
             break;
         }
-        case Change::Kind::ReplaceManifest:
+        case Change::Kind::ReplaceManifest: {
+            // Where a record is kept is the files' business: a listed clip keeps its place.
+            QHash<QUuid, qint64> chunkOf;
+            chunkOf.reserve(manifest.entries.size());
+            for (const ClipboardCatalogEntry& entry : std::as_const(manifest.entries))
+                chunkOf.insert(entry.id, entry.chunkIndex);
             manifest.entries = std::get<Change::ReplaceManifest>(change.value).entries;
-            for (const ClipboardCatalogEntry& entry : manifest.entries) {
+            for (ClipboardCatalogEntry& entry : manifest.entries) {
+                if (const auto found = chunkOf.constFind(entry.id); found != chunkOf.cend())
+                    entry.chunkIndex = *found;
+                else if (inEntry.contains(entry.id))
+                    entry.chunkIndex = contentInEntry;
                 held.remove(entry.id);
                 after.itemFiles.remove(entry.id);
             }
             break;
+        }
         case Change::Kind::RemoveItem: {
             // The entry goes; the item file stays until undo can no longer bring the clip back
             // (discardRemovedItems, or the orphan clean-up of the next launch).
@@ -774,8 +1011,15 @@ bool ClipboardPagedHistory::applyBatchSteps(const QList<ClipboardPersistenceChan
         }
     }
 
-    if (manifest.entries != before) {
-        if (!rotateBackupIfDue(error) || !writeManifest(manifest, error))
+    // Clips of chunks taken apart whose entries hold their records say so.
+    if (!after.inEntries.isEmpty()) {
+        for (ClipboardCatalogEntry& entry : manifest.entries) {
+            if (after.inEntries.contains(entry.id))
+                entry.chunkIndex = contentInEntry;
+        }
+    }
+    if (manifest.entries != stored.entries) {
+        if (!storeCatalog(stored, manifest, error))
             return false;
         // Nothing the old manifest needs goes before the new one is on the device.
         QString reason;
@@ -875,12 +1119,12 @@ bool ClipboardPagedHistory::fullSave(const QList<ClipboardItem>& items, QString*
     // A clip that arrives without some of its heavy content (the store only holds the content of
     // recently used clips) gets back what is stored for it.
     ClipboardHistoryManifest previous;
-    QHash<QUuid, qint64> previousIndex;
+    QHash<QUuid, qsizetype> previousPosition;
     qint64 firstChunk = 0;
     if (readManifest(&previous, nullptr) == ManifestState::Loaded) {
-        for (const ClipboardCatalogEntry& entry : previous.entries) {
-            previousIndex.insert(entry.id, entry.chunkIndex);
-            firstChunk = std::max(firstChunk, entry.chunkIndex + 1);
+        for (qsizetype i = 0; i < previous.entries.size(); ++i) {
+            previousPosition.insert(previous.entries.at(i).id, i);
+            firstChunk = std::max(firstChunk, previous.entries.at(i).chunkIndex + 1);
         }
     }
     QHash<qint64, ChunkRead> chunkCache;
@@ -892,28 +1136,36 @@ bool ClipboardPagedHistory::fullSave(const QList<ClipboardItem>& items, QString*
             prepared.append(item);
             continue;
         }
-        const auto listed = previousIndex.constFind(item.id);
-        const std::optional<ClipboardItem> existing = storedRecord(item.id,
-                                                                   listed == previousIndex.cend() ? std::nullopt : std::optional<qint64>(*listed), &chunkCache);
+        const auto listed = previousPosition.constFind(item.id);
+        const std::optional<ClipboardItem> existing = storedRecord(
+            item.id, listed == previousPosition.cend() ? nullptr : &previous.entries.at(*listed), &chunkCache);
         prepared.append(existing ? mergePreservingPayloads(item, *existing) : item);
     }
     chunkCache.clear();
 
-    // Each record is written once, into a chunk. The chunks take numbers the stored manifest does
-    // not use, so until the new manifest replaces it the previous history stays whole (and a
-    // migration that stops half-way is simply run again).
+    // Each record is written once: in its entry when that holds all of it, else into a chunk. The
+    // chunks take numbers the stored manifest does not use, so until the new manifest replaces it
+    // the previous history stays whole (and a migration that stops half-way is simply run again).
     const qint64 perChunk = ClipboardHistoryManifest::itemsPerChunk;
     ClipboardHistoryManifest manifest;
     manifest.entries.reserve(prepared.size());
-    for (qsizetype position = 0; position < prepared.size(); ++position)
-        manifest.entries.append(ClipboardCatalogEntry::make(prepared.at(position), firstChunk + position / perChunk));
-    const qint64 chunkCount = (prepared.size() + perChunk - 1) / perChunk;
+    QList<qsizetype> chunked; // positions of the records that go into chunks
+    for (qsizetype position = 0; position < prepared.size(); ++position) {
+        const ClipboardItem& item = prepared.at(position);
+        if (recordFitsInEntry(item)) {
+            manifest.entries.append(ClipboardCatalogEntry::make(item, contentInEntry));
+        } else {
+            manifest.entries.append(ClipboardCatalogEntry::make(item, firstChunk + chunked.size() / perChunk));
+            chunked.append(position);
+        }
+    }
+    const qint64 chunkCount = (chunked.size() + perChunk - 1) / perChunk;
     for (qint64 index = 0; index < chunkCount; ++index) {
         QJsonArray records;
-        const qsizetype end = std::min<qsizetype>(prepared.size(), (index + 1) * perChunk);
-        for (qsizetype position = index * perChunk; position < end; ++position)
-            records.append(recordForDisk(prepared.at(position)).toJson());
-        if (!m_files->writeFileAtomically(chunkPath(firstChunk + index), JsonCoding::serialize(records), error))
+        const qsizetype end = std::min<qsizetype>(chunked.size(), (index + 1) * perChunk);
+        for (qsizetype k = index * perChunk; k < end; ++k)
+            records.append(recordJson(recordForDisk(prepared.at(chunked.at(k)))));
+        if (!m_files->writeFileAtomically(chunkPath(firstChunk + index), compactFile(QJsonDocument(records)), error))
             return false;
     }
     if (!rotateBackupIfDue(error) || !writeManifest(manifest, error))

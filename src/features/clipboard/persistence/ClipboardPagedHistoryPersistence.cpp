@@ -68,6 +68,12 @@ QFuture<void> ClipboardPagedHistoryPersistence::discardRemovedItems(QList<QUuid>
     return QtConcurrent::run(&m_worker, [history, ids = std::move(ids)] { history->discardRemovedItems(ids); });
 }
 
+QFuture<void> ClipboardPagedHistoryPersistence::compact()
+{
+    auto history = m_history;
+    return QtConcurrent::run(&m_worker, [history] { history->compact(); });
+}
+
 bool ClipboardPagedHistoryPersistence::waitForIdle(int msecs)
 {
     return m_worker.waitForDone(msecs);

@@ -31,6 +31,7 @@ public:
     QFuture<bool> applyBatch(QList<ClipboardPersistenceChange> batch) override;
     QFuture<std::optional<ClipboardItemPayload>> loadPayload(QUuid itemID) override;
     QFuture<void> discardRemovedItems(QList<QUuid> ids) override;
+    QFuture<void> compact() override;
     bool waitForIdle(int msecs) override;
     // The history's folder and the application folder above it.
     QStringList storageFolders() const override;

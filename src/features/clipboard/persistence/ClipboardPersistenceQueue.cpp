@@ -192,5 +192,7 @@ bool ClipboardPersistenceQueue::flushAndWait(int msecs)
     }
     m_flushWanted = false;
     discardDueRemovals(true);
+    // The manifest alone then holds the whole history (what an older build reads).
+    static_cast<void>(m_persistence.compact());
     return m_persistence.waitForIdle(msecs);
 }

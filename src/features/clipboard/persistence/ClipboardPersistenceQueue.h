@@ -62,7 +62,8 @@ public:
     QList<QUuid> heldRemovals() const { return m_heldRemovals.keys(); }
 
     // For quitting: hands everything queued to the backend at once, drops the kept content of
-    // deleted clips and waits at most `msecs` for the backend. False when it was still busy.
+    // deleted clips, has the backend fold its journal and waits at most `msecs` for the backend.
+    // False when it was still busy.
     bool flushAndWait(int msecs);
 
 signals:
