@@ -366,11 +366,16 @@ StartResult medianStart(const std::function<StartResult()>& once, int runs = 5)
 
 const QByteArray loadedMarker = "Clipboard history loaded:";
 
-StartResult startKalvor(const QString& kalvor, const QString& home)
+// Resident memory is read as the history is loaded, or `settleMs` later: by then the search
+// index is in, the highlighting engine has warmed and the open island has been prepared, as a user
+// who copies nothing for a few seconds finds it.
+StartResult startKalvor(const QString& kalvor, const QString& home, int settleMs = 0)
 {
     Program program(kalvor, {}, privateEnvironment(home));
     StartResult result;
     result.readyMs = program.waitForLine(loadedMarker);
+    if (result.readyMs >= 0 && settleMs > 0)
+        QThread::msleep(settleMs);
     result.rssKB = residentKilobytes(program.pid());
     return result;
 }
@@ -793,6 +798,12 @@ int main(int argc, char** argv)
                     full.rssKB / 1024.0, (full.rssKB - empty.rssKB) / 1024.0);
         std::printf("  CopyQ, 10 000 texts:   answers after %6.1f ms, server RSS %6.1f MB\n", peer.coldMs, peer.rssKB / 1024.0);
         std::printf("  empty Qt GUI program:  ready after  %7.1f ms, RSS %6.1f MB\n", bare.readyMs, bare.rssKB / 1024.0);
+        const int settleMs = 12000;
+        const StartResult emptySettled = medianStart([&] { return startKalvor(kalvor, emptyHome.path(), settleMs); }, 3);
+        const StartResult fullSettled = medianStart([&] { return startKalvor(kalvor, fullHome.path(), settleMs); }, 3);
+        std::printf("  kalvor settled %d s after loading: no history RSS %6.1f MB, 10 000 texts RSS %6.1f MB (+%.1f MB for the clips)\n",
+                    settleMs / 1000, emptySettled.rssKB / 1024.0, fullSettled.rssKB / 1024.0, (fullSettled.rssKB - emptySettled.rssKB) / 1024.0);
+        std::printf("  ratio RSS settled, kalvor 10 000 / CopyQ 10 000: %s\n", qPrintable(ratio(double(fullSettled.rssKB), double(peer.rssKB))));
         std::printf("  ratio start, kalvor 10 000 / CopyQ 10 000:     %s\n", qPrintable(ratio(full.readyMs, peer.coldMs)));
         std::printf("  ratio start, kalvor 10 000 / empty Qt program: %s\n", qPrintable(ratio(full.readyMs, bare.readyMs)));
         std::printf("  ratio RSS,   kalvor 10 000 / CopyQ 10 000:     %s\n", qPrintable(ratio(double(full.rssKB), double(peer.rssKB))));

@@ -166,10 +166,17 @@ int main(int argc, char** argv)
     DesktopApplicationActivation activation;
     X11PermissionProbe permissions;
 
-    // The settings window's QML engine, kept across reopenings so its types load once. (The island
-    // keeps its own: its bound components are made in the window's own engine context.)
-    QQmlEngine engine;
-    IslandUi::install(engine, QtScheduler::shared());
+    // The settings window's QML engine, made when the settings or the permissions setup first
+    // open and kept across reopenings so its types load once. (The island keeps its own: its bound
+    // components are made in the window's own engine context.)
+    std::unique_ptr<QQmlEngine> windowEngine;
+    auto engine = [&windowEngine]() -> QQmlEngine& {
+        if (!windowEngine) {
+            windowEngine = std::make_unique<QQmlEngine>();
+            IslandUi::install(*windowEngine, QtScheduler::shared());
+        }
+        return *windowEngine;
+    };
     // The island: its window on the X server, the pointer, the screens and window focus.
     QtScreenSource screens;
     X11PointerSource pointer;
@@ -288,7 +295,7 @@ int main(int argc, char** argv)
     // The settings window: a fixed-size, decorated window without maximise, centred on the screen
     // under the pointer.
     delegate.makeSettingsWindow = [&engine, &delegate, &reduceMotion]() -> QWindow* {
-        auto* view = new QQuickView(&engine, nullptr);
+        auto* view = new QQuickView(&engine(), nullptr);
         view->setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(delegate.container().settingsServices())},
                                     {QStringLiteral("reduceMotion"), reduceMotion.isReduceMotionEnabled()}});
         view->setResizeMode(QQuickView::SizeRootObjectToView);
@@ -317,7 +324,7 @@ int main(int argc, char** argv)
     // The permissions setup: a fixed-size window with the window manager's title bar and close
     // button, showing the dark page on the same engine as the settings.
     delegate.makeOnboardingWindow = [&engine, &reduceMotion](PermissionsOnboardingSession& session) -> QWindow* {
-        return makeOnboardingWindow(engine, session, reduceMotion.isReduceMotionEnabled());
+        return makeOnboardingWindow(engine(), session, reduceMotion.isReduceMotionEnabled());
     };
     delegate.placeOnboardingWindow = [&screens](QSize size) -> std::optional<QRect> {
         const QScreen* primary = QGuiApplication::primaryScreen();

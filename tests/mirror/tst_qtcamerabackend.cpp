@@ -39,6 +39,24 @@ class TestQtCameraBackend : public QObject {
 private slots:
     void initTestCase() { qputenv("QT_MEDIA_BACKEND", "gstreamer"); }
 
+    // Runs first: no earlier test may have loaded the media backend.
+    void theMediaBackendLoadsWhenTheCameraIsFirstUsed()
+    {
+        const auto mediaBackendLoaded = [] {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("gstreamermediaplugin");
+        };
+        QVERIFY(!mediaBackendLoaded());
+        QtCameraBackend backend;
+        CameraMirrorService service(backend);
+        QCOMPARE(service.permissionStatusName(), QString("authorized"));
+        QVERIFY2(!mediaBackendLoaded(), "made at launch, the mirror must not load the media backend");
+        service.start(CameraMirrorDisplayContext::ExternalDisplay);
+        QVERIFY(mediaBackendLoaded());
+        QVERIFY(backend.session());
+        QCOMPARE(backend.session(), backend.session());
+    }
+
     void builtInCamerasAreToldFromSysfs_data()
     {
         QTest::addColumn<QString>("bus");

@@ -2,39 +2,34 @@
 
 #include "ClipboardHighlightEngineThread.h"
 #include "ClipboardHighlightGrammarTuning.h"
+#include "ClipboardJavaScriptCore.h"
 
 #include <QFile>
 
-#include <JavaScriptCore/JavaScript.h>
-
-// JavaScriptCore's watchdog; exported by the library but declared only in a private header.
-extern "C" {
-typedef bool (*JSShouldTerminateCallback)(JSContextRef ctx, void* context);
-JS_EXPORT void JSContextGroupSetExecutionTimeLimit(JSContextGroupRef group, double limit, JSShouldTerminateCallback callback, void* context);
-// A full collection, run at once on the calling thread; exported, declared in a private header.
-JS_EXPORT void JSSynchronousGarbageCollectForDebugging(JSContextRef context);
-}
+namespace {
+const ClipboardJavaScriptCore& jsc() { return ClipboardJavaScriptCore::library(); }
+} // namespace
 
 namespace {
 QString toQString(JSStringRef string)
 {
-    return QString(reinterpret_cast<const QChar*>(JSStringGetCharactersPtr(string)), qsizetype(JSStringGetLength(string)));
+    return QString(reinterpret_cast<const QChar*>(jsc().JSStringGetCharactersPtr(string)), qsizetype(jsc().JSStringGetLength(string)));
 }
 
 JSStringRef toJSString(const QString& text)
 {
-    return JSStringCreateWithCharacters(reinterpret_cast<const JSChar*>(text.utf16()), size_t(text.size()));
+    return jsc().JSStringCreateWithCharacters(reinterpret_cast<const JSChar*>(text.utf16()), size_t(text.size()));
 }
 
 QString describe(JSContextRef context, JSValueRef value)
 {
     if (!value)
         return QStringLiteral("no value");
-    JSStringRef string = JSValueToStringCopy(context, value, nullptr);
+    JSStringRef string = jsc().JSValueToStringCopy(context, value, nullptr);
     if (!string)
         return QStringLiteral("unprintable exception");
     const QString text = toQString(string);
-    JSStringRelease(string);
+    jsc().JSStringRelease(string);
     return text;
 }
 
@@ -74,9 +69,9 @@ struct ClipboardHighlightEngine::Context {
         JSStringRef script = toJSString(source);
         JSStringRef sourceURL = toJSString(name);
         JSValueRef exception = nullptr;
-        JSValueRef result = JSEvaluateScript(global, script, nullptr, sourceURL, 1, &exception);
-        JSStringRelease(script);
-        JSStringRelease(sourceURL);
+        JSValueRef result = jsc().JSEvaluateScript(global, script, nullptr, sourceURL, 1, &exception);
+        jsc().JSStringRelease(script);
+        jsc().JSStringRelease(sourceURL);
         if (exception) {
             setError(error, QStringLiteral("%1 failed: %2").arg(name, describe(global, exception)));
             return nullptr;
@@ -95,11 +90,15 @@ std::unique_ptr<ClipboardHighlightEngine> ClipboardHighlightEngine::create(const
     }
     Q_ASSERT_X(ClipboardHighlightEngineThread::isCurrent(), "ClipboardHighlightEngine::create",
                "engines live on the highlighting engine thread");
+    if (!jsc().loaded) {
+        setError(error, QStringLiteral("JavaScriptCore cannot be loaded: %1").arg(jsc().error));
+        return nullptr;
+    }
     std::unique_ptr<ClipboardHighlightEngine> engine(new ClipboardHighlightEngine);
     engine->m_context = std::make_unique<Context>();
     Context& context = *engine->m_context;
-    context.group = JSContextGroupCreate();
-    context.global = JSGlobalContextCreateInGroup(context.group, nullptr);
+    context.group = jsc().JSContextGroupCreate();
+    context.global = jsc().JSGlobalContextCreateInGroup(context.group, nullptr);
     if (!context.global) {
         setError(error, QStringLiteral("Cannot create a JavaScript context."));
         return nullptr;
@@ -111,12 +110,12 @@ std::unique_ptr<ClipboardHighlightEngine> ClipboardHighlightEngine::create(const
     JSValueRef glue = context.evaluate(QString::fromLatin1(glueSource), QStringLiteral("glue.js"), error);
     if (!glue)
         return nullptr;
-    JSObjectRef function = JSValueToObject(context.global, glue, nullptr);
-    if (!function || !JSObjectIsFunction(context.global, function)) {
+    JSObjectRef function = jsc().JSValueToObject(context.global, glue, nullptr);
+    if (!function || !jsc().JSObjectIsFunction(context.global, function)) {
         setError(error, QStringLiteral("The highlighting glue is not a function."));
         return nullptr;
     }
-    JSValueProtect(context.global, function);
+    jsc().JSValueProtect(context.global, function);
     context.highlightFunction = function;
     // Probe once, so an engine that loads but cannot highlight is reported as missing now.
     if (!engine->highlight(QStringLiteral("x = 1"), QStringLiteral("python"), error))
@@ -124,11 +123,11 @@ std::unique_ptr<ClipboardHighlightEngine> ClipboardHighlightEngine::create(const
     // The engine's expression report (a debug diagnostic) slows compiling many times over: no
     // limit while it is written.
     if (ClipboardHighlightEngineThread::regexpReportPath().isEmpty())
-        JSContextGroupSetExecutionTimeLimit(context.group, callTimeLimitSeconds, nullptr, nullptr);
+        jsc().JSContextGroupSetExecutionTimeLimit(context.group, callTimeLimitSeconds, nullptr, nullptr);
     // Once the work has gone quiet the garbage of the last calls goes in one collection, so the
     // engine's own timers need not run (nor wake the thread) while the application idles.
     engine->m_quietCollection = ClipboardHighlightEngineThread::addQuietCollection(
-        [global = context.global] { JSSynchronousGarbageCollectForDebugging(global); });
+        [global = context.global] { jsc().JSSynchronousGarbageCollectForDebugging(global); });
     return engine;
 }
 
@@ -145,16 +144,16 @@ std::optional<QStringList> ClipboardHighlightEngine::interpretedExpressions(cons
     // Every expression the grammar can use runs once, so the engine compiles (and reports) each.
     Context& context = *m_context;
     JSStringRef probeSource = toJSString(QStringLiteral("(function (name) { return grammarTuning.probe(hljs, name); })"));
-    JSValueRef probe = JSEvaluateScript(context.global, probeSource, nullptr, nullptr, 1, nullptr);
-    JSStringRelease(probeSource);
-    JSObjectRef probeFunction = probe ? JSValueToObject(context.global, probe, nullptr) : nullptr;
+    JSValueRef probe = jsc().JSEvaluateScript(context.global, probeSource, nullptr, nullptr, 1, nullptr);
+    jsc().JSStringRelease(probeSource);
+    JSObjectRef probeFunction = probe ? jsc().JSValueToObject(context.global, probe, nullptr) : nullptr;
     if (!probeFunction)
         return std::nullopt;
     JSStringRef name = toJSString(language);
-    const JSValueRef arguments[1] = {JSValueMakeString(context.global, name)};
-    JSStringRelease(name);
+    const JSValueRef arguments[1] = {jsc().JSValueMakeString(context.global, name)};
+    jsc().JSStringRelease(name);
     JSValueRef exception = nullptr;
-    JSObjectCallAsFunction(context.global, probeFunction, nullptr, 1, arguments, &exception);
+    jsc().JSObjectCallAsFunction(context.global, probeFunction, nullptr, 1, arguments, &exception);
     if (exception || !report.open(QIODevice::ReadOnly) || !report.seek(start))
         return std::nullopt;
     // The engine's report: "<pattern> : Can't JIT a pattern containing <reason>".
@@ -175,7 +174,7 @@ std::optional<QStringList> ClipboardHighlightEngine::interpretedExpressions(cons
 
 void ClipboardHighlightEngine::releaseGarbage()
 {
-    JSGarbageCollect(m_context->global);
+    jsc().JSGarbageCollect(m_context->global);
 }
 
 std::optional<QString> ClipboardHighlightEngine::highlight(const QString& code, const QString& language, QString* error)
@@ -183,25 +182,25 @@ std::optional<QString> ClipboardHighlightEngine::highlight(const QString& code, 
     Context& context = *m_context;
     JSStringRef codeString = toJSString(code);
     JSStringRef languageString = toJSString(language);
-    const JSValueRef arguments[2] = {JSValueMakeString(context.global, codeString), JSValueMakeString(context.global, languageString)};
-    JSStringRelease(codeString);
-    JSStringRelease(languageString);
+    const JSValueRef arguments[2] = {jsc().JSValueMakeString(context.global, codeString), jsc().JSValueMakeString(context.global, languageString)};
+    jsc().JSStringRelease(codeString);
+    jsc().JSStringRelease(languageString);
     JSValueRef exception = nullptr;
-    JSValueRef result = JSObjectCallAsFunction(context.global, context.highlightFunction, nullptr, 2, arguments, &exception);
+    JSValueRef result = jsc().JSObjectCallAsFunction(context.global, context.highlightFunction, nullptr, 2, arguments, &exception);
     if (exception || !result) {
         setError(error, exception ? describe(context.global, exception) : QStringLiteral("no result"));
         return std::nullopt;
     }
-    if (!JSValueIsString(context.global, result)) {
+    if (!jsc().JSValueIsString(context.global, result)) {
         setError(error, QStringLiteral("The engine did not return text."));
         return std::nullopt;
     }
-    JSStringRef html = JSValueToStringCopy(context.global, result, nullptr);
+    JSStringRef html = jsc().JSValueToStringCopy(context.global, result, nullptr);
     if (!html) {
         setError(error, QStringLiteral("The engine's result is unreadable."));
         return std::nullopt;
     }
     const QString text = toQString(html);
-    JSStringRelease(html);
+    jsc().JSStringRelease(html);
     return text;
 }

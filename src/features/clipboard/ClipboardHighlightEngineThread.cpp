@@ -1,5 +1,7 @@
 #include "ClipboardHighlightEngineThread.h"
 
+#include "ClipboardJavaScriptCore.h"
+
 #include "ClipboardHighlightLoopPolicy.h"
 #include "utilities/Logger.h"
 
@@ -15,18 +17,6 @@
 #include <glib.h>
 #include <poll.h>
 #include <vector>
-
-// Exported by JavaScriptCore's library and declared only in its private headers: makes the
-// calling thread WTF's main thread and its run loop the main run loop. The public C API leaves
-// this to the embedder; without it the main run loop is missing and the first timer-driven full
-// collection dereferences it.
-namespace WTF {
-void initializeMainThread();
-#ifndef NDEBUG
-// Where JavaScriptCore's data log (its diagnostic reports) is written; also private.
-void setDataFile(const char* path);
-#endif
-}
 
 KALVOR_DECLARE_LOGGER(log, "ClipboardHighlightEngineThread")
 
@@ -212,11 +202,16 @@ protected:
             const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("kalvor-regexp-report-%1.log").arg(QCoreApplication::applicationPid()));
             QFile::remove(path);
             qputenv("JSC_dumpCompiledRegExpPatterns", "1");
-            WTF::setDataFile(QFile::encodeName(path).constData());
+            if (ClipboardJavaScriptCore::library().setDataFile)
+                ClipboardJavaScriptCore::library().setDataFile(QFile::encodeName(path).constData());
             reportPath = path;
         }
 #endif
-        WTF::initializeMainThread();
+        // Makes this thread WTF's main thread and its run loop the main run loop. The public C API
+        // leaves this to the embedder; without it the main run loop is missing and the first
+        // timer-driven full collection dereferences it.
+        if (ClipboardJavaScriptCore::library().loaded)
+            ClipboardJavaScriptCore::library().initializeMainThread();
         exec();
         // The engine's state refers to its context for the rest of the process: the context
         // stays, only Qt's own is made the thread's default again for the dispatcher's clean-up.

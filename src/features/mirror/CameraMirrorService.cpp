@@ -42,8 +42,9 @@ CameraMirrorService::CameraMirrorService(CameraBackend& backend, QObject* parent
     : QObject(parent)
     , m_backend(&backend)
 {
+    // The camera list is read when the mirror starts (the only place it is shown): listing the
+    // cameras loads the media backend, which a closed island never needs.
     refreshPermissionStatus();
-    refreshAvailableCameras();
 }
 
 CameraMirrorService::~CameraMirrorService()

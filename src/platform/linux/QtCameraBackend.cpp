@@ -67,7 +67,16 @@ QtCameraBackend::QtCameraBackend(QObject* parent)
     m_startTimeout.setSingleShot(true);
     m_startTimeout.setInterval(kFirstFrameTimeoutMs);
     connect(&m_startTimeout, &QTimer::timeout, this, [this] { finishStart(false); });
-    m_session.setVideoSink(&m_ownSink);
+}
+
+QMediaCaptureSession& QtCameraBackend::captureSession()
+{
+    if (!m_session) {
+        m_ownSink = std::make_unique<QVideoSink>();
+        m_session = std::make_unique<QMediaCaptureSession>();
+        m_session->setVideoSink(m_ownSink.get());
+    }
+    return *m_session;
 }
 
 QtCameraBackend::~QtCameraBackend()
@@ -137,7 +146,7 @@ void QtCameraBackend::configure(const QString& deviceId, std::function<void(std:
     if (!format.isNull())
         m_camera->setCameraFormat(format);
     m_configuredId = deviceId;
-    m_session.setCamera(m_camera.get());
+    captureSession().setCamera(m_camera.get());
     done(std::nullopt);
 }
 
@@ -157,7 +166,7 @@ void QtCameraBackend::start(std::function<void(bool)> done)
     }
     m_pendingStart = std::move(done);
     // The camera says it is active as soon as it is asked; only a frame proves it runs.
-    QVideoSink* sink = m_session.videoSink();
+    QVideoSink* sink = captureSession().videoSink();
     if (sink)
         m_frameConnection = connect(sink, &QVideoSink::videoFrameChanged, this, [this] { finishStart(true); });
     connect(m_camera.get(), &QCamera::errorOccurred, this, [this](QCamera::Error error, const QString&) {
@@ -200,7 +209,8 @@ void QtCameraBackend::releaseCamera()
     if (m_camera) {
         m_camera->disconnect(this);
         m_camera->stop();
-        m_session.setCamera(nullptr);
+        if (hasCaptureSession())
+            m_session->setCamera(nullptr);
         m_camera.reset();
     }
     m_configuredId.clear();
@@ -210,9 +220,9 @@ void QtCameraBackend::attachPreview(QObject* videoOutput)
 {
     m_preview = videoOutput;
     if (videoOutput)
-        m_session.setVideoOutput(videoOutput);
-    else
-        m_session.setVideoSink(&m_ownSink);
+        captureSession().setVideoOutput(videoOutput);
+    else if (hasCaptureSession())
+        m_session->setVideoSink(m_ownSink.get());
 }
 
 bool QtCameraBackend::openCameraSettings()

@@ -27,7 +27,7 @@ public:
     void start(std::function<void(bool)> done) override;
     void stop(std::function<void()> done) override;
     bool isRunning() const override { return m_running; }
-    QObject* session() override { return &m_session; }
+    QObject* session() override { return &captureSession(); }
     void attachPreview(QObject* videoOutput) override;
     bool openCameraSettings() override;
 
@@ -37,10 +37,15 @@ public:
 private:
     void releaseCamera();
     void finishStart(bool running);
+    // The capture session and the backend's own sink are made when the camera is first used:
+    // making either loads the media backend (GStreamer and its plugin registry), which a closed
+    // island never needs.
+    QMediaCaptureSession& captureSession();
+    bool hasCaptureSession() const { return m_session != nullptr; }
 
     // The backend's own sink (frames while no preview is attached) outlives the session.
-    QVideoSink m_ownSink;
-    QMediaCaptureSession m_session;
+    std::unique_ptr<QVideoSink> m_ownSink;
+    std::unique_ptr<QMediaCaptureSession> m_session;
     std::unique_ptr<QCamera> m_camera;
     QString m_configuredId;
     QPointer<QObject> m_preview;

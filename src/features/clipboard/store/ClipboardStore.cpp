@@ -1,5 +1,7 @@
 #include "ClipboardStore.h"
 
+#include "core/FreedMemory.h"
+
 #include "ClipboardBasicCardPreviewRenderer.h"
 #include "ClipboardBasicPresentationCache.h"
 #include "ClipboardCardBadgePolicy.h"
@@ -225,9 +227,11 @@ void ClipboardStore::rebuildSearchIndex()
     auto* watcher = new QFutureWatcher<ClipboardSearchIndex>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
         watcher->deleteLater();
-        const QFuture<ClipboardSearchIndex> built = watcher->future();
+        // Taken out of the future, not copied: a copy would rebuild every posting and token node
+        // beside the worker's, and the worker's would stay resident once freed.
+        QFuture<ClipboardSearchIndex> built = watcher->future();
         if (!built.isCanceled() && built.resultCount() > 0)
-            adoptSearchIndex(generation, built.result());
+            adoptSearchIndex(generation, built.takeResult());
     });
     watcher->setFuture(QtConcurrent::run([catalog = m_history.catalog()] {
         ClipboardSearchIndex index;
@@ -258,6 +262,8 @@ void ClipboardStore::adoptSearchIndex(quint64 generation, ClipboardSearchIndex i
     }
     syncSortedSlots();
     setIndexing(false);
+    // The worker's reading of the catalog is over: what it freed goes back to the system.
+    FreedMemory::releaseSoon();
 }
 
 void ClipboardStore::syncSortedSlots()
@@ -406,6 +412,8 @@ void ClipboardStore::finishLoad()
     preloadVisiblePayloads();
     prewarmLeadingCardPresentations();
     storeLog().info(QStringLiteral("Clipboard history loaded: %1 clips").arg(m_history.size()));
+    // Reading the history's files freed far more than the catalog keeps.
+    FreedMemory::releaseSoon();
 }
 
 void ClipboardStore::prewarmLeadingCardPresentations()
