@@ -426,13 +426,16 @@ private slots:
         auto* dust = qobject_cast<TaskDeleteDustOverlay*>(find(QStringLiteral("dust")));
         QVERIFY(dust);
         const QPoint inside(60, 40);
-        for (int i = 0; i < dust->particleCount(); ++i)
-            QVERIFY(!dust->speckRect(i).adjusted(-1, -1, 1, 1).contains(inside)); // no speck there
+        const QPoint corner(119, 0);
+        for (int i = 0; i < dust->particleCount(); ++i) { // no speck at either point
+            QVERIFY(!dust->speckRect(i).adjusted(-1, -1, 1, 1).contains(inside));
+            QVERIFY(!dust->speckRect(i).adjusted(-1, -1, 1, 1).contains(corner));
+        }
         const QColor grey(0x80, 0x80, 0x80);
         dust->setProgress(0);
         QImage frame = m_view->grabWindow();
         QVERIFY(qGray(frame.pixel(inside)) < 0x80 * 0.7); // darkened by 0.36 black
-        QCOMPARE(QColor(frame.pixel(0, 0)), grey);        // outside the rounded corner
+        QCOMPARE(QColor(frame.pixel(corner)), grey);      // outside the rounded corner
         dust->setProgress(1);
         frame = m_view->grabWindow();
         QCOMPARE(QColor(frame.pixel(inside)), grey);
