@@ -336,7 +336,7 @@ int main(int argc, char** argv)
     // --- The delete effect ---
     // The bare TextInput gives its focus back first: its blinking cursor would draw frames of its
     // own while the frames after the effect are counted.
-    view.contentItem()->forceActiveFocus();
+    findIn(view.rootObject(), QStringLiteral("bareInput"))->setFocus(false);
     std::vector<double> effectFrames;
     std::vector<double> plainFrames;
     int framesAfterEffect = 0;
