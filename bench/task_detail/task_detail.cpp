@@ -5,8 +5,8 @@
 //    notes, beside the same keystrokes into a bare TextInput in the same window; and the saves
 //    the store writes per burst of typing (one per pause is the aim);
 //  - the delete effect: the 99th percentile frame time of the detail during the dust effect,
-//    beside the same detail repainted for as long without it; and the frames rendered after the
-//    effect ended (none is the aim);
+//    beside the same detail drawn again each frame for as long without it; and the frames
+//    rendered after the effect ended (none is the aim);
 //  - opening the composer: from the store's create request to the first frame with the title
 //    focused, beside an empty panel of the same size shown by the same kind of request.
 #include "IslandUi.h"
@@ -144,6 +144,7 @@ Item {
     required property QuickTaskStore store
     required property SettingsStore settings
     property string taskID: ""
+    property bool repaintProbe: false
     width: 640; height: 420
     Rectangle { anchors.fill: parent; color: "black" }
     TaskDetailOverlay {
@@ -152,6 +153,13 @@ Item {
         store: host.store
         settings: host.settings
         taskID: host.taskID
+    }
+    // Flipped each frame of the run without the effect: an invisible change over the whole
+    // detail, so every renderer draws the detail again (the software renderer draws only what
+    // changed, and a bare update() changes nothing).
+    Rectangle {
+        width: 640; height: 380
+        color: host.repaintProbe ? "#02000000" : "#01000000"
     }
     TextInput {
         objectName: "bareInput"
@@ -230,8 +238,8 @@ std::vector<double> typeInBursts(QQuickView& view, int count, const std::functio
     return times;
 }
 
-// Frame intervals (ms) while `running` holds, repainting each frame.
-std::vector<double> frameIntervals(QQuickView& view, const std::function<bool()>& running, bool forceRepaint)
+// Frame intervals (ms) while `running` holds; `repaint` (if given) makes each frame draw again.
+std::vector<double> frameIntervals(QQuickView& view, const std::function<bool()>& running, const std::function<void()>& repaint)
 {
     std::vector<double> frames;
     QElapsedTimer clock;
@@ -251,11 +259,14 @@ std::vector<double> frameIntervals(QQuickView& view, const std::function<bool()>
                 loop.quit();
                 return;
             }
-            if (forceRepaint)
-                view.update();
+            if (repaint)
+                repaint();
         },
         Qt::QueuedConnection);
-    view.update();
+    if (repaint)
+        repaint();
+    else
+        view.update();
     QTimer::singleShot(3000, &loop, &QEventLoop::quit);
     loop.exec();
     return frames;
@@ -323,6 +334,9 @@ int main(int argc, char** argv)
     out << "  saves " << saves << " over " << bursts << " bursts: " << double(saves) / std::max(1, bursts) << " per burst, target 1\n";
 
     // --- The delete effect ---
+    // The bare TextInput gives its focus back first: its blinking cursor would draw frames of its
+    // own while the frames after the effect are counted.
+    findIn(view.rootObject(), QStringLiteral("bareInput"))->setFocus(false);
     std::vector<double> effectFrames;
     std::vector<double> plainFrames;
     int framesAfterEffect = 0;
@@ -345,14 +359,15 @@ int main(int argc, char** argv)
         QElapsedTimer plainClock;
         plainClock.start();
         const auto plain = frameIntervals(
-            view, [&] { return plainClock.elapsed() < 340; }, true);
+            view, [&] { return plainClock.elapsed() < 340; },
+            [&] { view.rootObject()->setProperty("repaintProbe", !view.rootObject()->property("repaintProbe").toBool()); });
         plainFrames.insert(plainFrames.end(), plain.begin(), plain.end());
         wait(100);
         const QPoint centre = del->mapToScene(QPointF(del->width() / 2, del->height() / 2)).toPoint();
         QTest::mouseClick(&view, Qt::LeftButton, {}, centre);
         waitFor([&] { return dust->isVisible(); }, 2000);
         const auto frames = frameIntervals(
-            view, [&] { return dust->progress() < 1.0; }, false);
+            view, [&] { return dust->progress() < 1.0; }, {});
         effectFrames.insert(effectFrames.end(), frames.begin(), frames.end());
         wait(400); // the last frame of the effect and the change of the deleted task land
         int count = 0;
@@ -392,9 +407,10 @@ int main(int argc, char** argv)
         QEventLoop loop;
         auto receiver = std::make_unique<QObject>();
         QObject::connect(&tab, &QQuickWindow::frameSwapped, receiver.get(), [&] {
-            QQuickItem* field = findIn(tab.rootObject(), QStringLiteral("composerTitleField"));
-            auto* editor = field ? field->property("editor").value<QQuickItem*>() : nullptr;
-            if (editor && editor->hasActiveFocus()) {
+            // The focused item is the title's editor: no walk over the whole tab each frame.
+            QQuickItem* focused = tab.activeFocusItem();
+            QQuickItem* field = focused ? focused->parentItem() : nullptr;
+            if (field && field->objectName() == QLatin1String("composerTitleField")) {
                 composerMs = double(timer.nsecsElapsed()) / 1e6;
                 loop.quit();
             } else {

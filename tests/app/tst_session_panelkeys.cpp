@@ -188,6 +188,20 @@ private slots:
         xdotool({"key", "Up"});
         QTRY_COMPARE_WITH_TIMEOUT(field("selectedTaskTitle"), first, 5000);
 
+        // "/" and a word typed in one burst: the search field takes the focus a turn after "/",
+        // and every letter still reaches it, none the list keys. (A selection step of 0
+        // republishes the snapshot, which typing into a field does not.)
+        xdotool({"key", "--delay", "0", "slash", "r", "e", "n"});
+        const auto searchQuery = [this] {
+            call("{'command': <'moveTasksSelectionRegression'>, 'delta': <0>}");
+            return field("tasksSearchQuery");
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(searchQuery(), QString("ren"), 5000);
+        // Escape clears the search; the next one closes the island.
+        xdotool({"key", "Escape"});
+        QTRY_COMPARE_WITH_TIMEOUT(searchQuery(), QString(), 5000);
+        QCOMPARE(field("panelState"), QString("expanded"));
+
         xdotool({"key", "Escape"});
         QTRY_COMPARE_WITH_TIMEOUT(field("panelState"), QString("collapsed"), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(xdotool({"getwindowfocus"}), m_helperWindow, 5000);

@@ -35,16 +35,19 @@ ScreenDescription plainScreen()
     return screen;
 }
 
-// Counts the key presses that reach an object.
+// Counts the key presses that reach an object, and keeps their texts.
 class KeyRecorder final : public QObject {
 public:
     int presses = 0;
+    QString typed;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress)
+        if (event->type() == QEvent::KeyPress) {
             ++presses;
+            typed += static_cast<QKeyEvent*>(event)->text();
+        }
         return QObject::eventFilter(watched, event);
     }
 };
@@ -477,6 +480,73 @@ private slots:
         QVERIFY(!keys.press(Qt::Key_Down));
         QVERIFY(keys.press(Qt::Key_Escape));
         QVERIFY(browser.searchQuery().isEmpty());
+    }
+
+    // "/" then letters typed in one burst, before the view has focused the search field: the
+    // letters are neither list keys (S would snooze, Down would move) nor lost; they reach the
+    // field once it has the focus, in order.
+    void keysTypedRightAfterSlashWaitForTheSearchField()
+    {
+        Keys keys;
+        keys.open(PanelContentMode::forTab(PanelTab::Tasks));
+        QuickTaskBrowserState& browser = keys.taskStore().browser();
+        browser.setTasksListSurfaceActive(true);
+        browser.activateTasksListNavigation();
+        const std::optional<QUuid> selected = browser.selectedTaskID();
+        const QuickTask before = *keys.taskStore().list().task(*selected);
+        QWindow target;
+        target.show();
+        KeyRecorder recorder;
+        target.installEventFilter(&recorder);
+        const QUuid focusRequest = browser.searchFocusRequestID();
+        QTest::keyClick(&target, Qt::Key_Slash, Qt::NoModifier);
+        QTest::keyClick(&target, Qt::Key_S, Qt::NoModifier);
+        QTest::keyClick(&target, Qt::Key_Down, Qt::NoModifier);
+        QTest::keyClick(&target, Qt::Key_A, Qt::NoModifier);
+        QVERIFY(browser.searchFocusRequestID() != focusRequest);
+        QVERIFY(keys.controller->keyChain().isHoldingKeys());
+        QCOMPARE(recorder.presses, 0);
+        QCOMPARE(browser.selectedTaskID(), selected);
+
+        // The view answers the request a turn later: the field has the focus.
+        keys.window->textEditingFocus = true;
+        browser.setSearchFocused(true);
+        keys.time().advance(0.01);
+        QVERIFY(!keys.controller->keyChain().isHoldingKeys());
+        QCOMPARE(recorder.presses, 3);
+        QCOMPARE(recorder.typed, QStringLiteral("sa"));
+        QCOMPARE(browser.selectedTaskID(), selected);
+        QCOMPARE(*keys.taskStore().list().task(*selected), before); // not snoozed
+        // Typing after that goes straight to the field.
+        QTest::keyClick(&target, Qt::Key_B, Qt::NoModifier);
+        QCOMPARE(recorder.typed, QStringLiteral("sab"));
+    }
+
+    // A search field that never takes the focus (the tab went away) holds nothing for long: the
+    // presses then go through the chain as typed, in order.
+    void heldKeysGoThroughTheChainWhenNoFieldTakesTheFocus()
+    {
+        Keys keys;
+        keys.open(PanelContentMode::forTab(PanelTab::Tasks));
+        QuickTaskBrowserState& browser = keys.taskStore().browser();
+        browser.setTasksListSurfaceActive(true);
+        browser.activateTasksListNavigation();
+        const std::optional<QUuid> first = browser.selectedTaskID();
+        QWindow target;
+        target.show();
+        KeyRecorder recorder;
+        target.installEventFilter(&recorder);
+        QTest::keyClick(&target, Qt::Key_Slash, Qt::NoModifier);
+        QTest::keyClick(&target, Qt::Key_Down, Qt::NoModifier);
+        QTest::keyClick(&target, Qt::Key_Q, Qt::NoModifier);
+        keys.time().advance(PanelKeyChain::keyHoldLimitSeconds / 2);
+        QCOMPARE(browser.selectedTaskID(), first);
+        keys.time().advance(PanelKeyChain::keyHoldLimitSeconds);
+        QVERIFY(!keys.controller->keyChain().isHoldingKeys());
+        QCOMPARE(keys.controller->keyChain().heldKeyCount(), 0);
+        QVERIFY(browser.selectedTaskID() != first);    // Down moved the selection
+        QCOMPARE(recorder.typed, QStringLiteral("q")); // Q is no Tasks key: it reached the window
+        QCOMPARE(keys.model().state(), PanelState::Expanded);
     }
 
     void composerKeysBecomeRequests()

@@ -50,6 +50,26 @@ private slots:
         QCOMPARE(s.browser().listItems().size(), 2); // Today's section has no header row
     }
 
+    // A pasted megabyte is cut once to the search bound, never inside a character, and the list
+    // is filtered once, by what was kept.
+    void aHugeSearchIsCutToTheBound()
+    {
+        Fixture f;
+        QuickTaskStore& s = f.make({F::task(1, f.now())}, std::nullopt);
+        s.browser().selectFilter(QuickTaskFilter::Upcoming);
+        QSignalSpy changes(&s.browser(), &QuickTaskBrowserState::searchQueryChanged);
+        const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467"); // one character
+        const QString pasted = QString(QuickTaskBrowserState::searchQueryLimit - 1, QLatin1Char('x')) + family
+                               + QString(1'000'000, QLatin1Char('y'));
+        s.browser().setSearchQuery(pasted);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(s.browser().searchQuery(), pasted.left(QuickTaskBrowserState::searchQueryLimit - 1 + family.size()));
+        QVERIFY(s.browser().visibleTasks().isEmpty());
+        // The same paste again changes nothing.
+        s.browser().setSearchQuery(pasted);
+        QCOMPARE(changes.count(), 1);
+    }
+
     // ---- Filters, selection and list keys ----
     void filterMovesClampWithoutWrapping()
     {

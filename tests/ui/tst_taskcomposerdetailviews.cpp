@@ -111,6 +111,22 @@ Item {
     }
 }
 )";
+
+const char* dustHost = R"(
+import QtQuick
+import Kalvor
+Rectangle {
+    required property QuickTaskStore store
+    required property SettingsStore settings
+    width: 120; height: 80
+    color: "#808080"
+    TaskDeleteDustOverlay {
+        objectName: "dust"
+        anchors.fill: parent
+        cornerRadius: 16
+    }
+}
+)";
 } // namespace
 
 class TaskComposerDetailViewsTest : public QObject {
@@ -371,7 +387,7 @@ private slots:
         QTRY_COMPARE(store().list().tasks().value(0).title, QStringLiteral("Renamed on Live"));
     }
 
-    // The painted effect's values at the start, midway and the end; the particle pattern.
+    // The effect's values at the start, midway and the end; the particle pattern.
     void theDustValuesFollowProgress_data()
     {
         QTest::addColumn<double>("progress");
@@ -393,9 +409,38 @@ private slots:
         QTEST(dust.speckOpacity(), "speck");
         const TaskDeleteDustParticle& last = dust.particles().at(33);
         QCOMPARE(dust.speckCenter(33), QPointF(last.x * 200 + progress * last.driftX, last.y * 100 + progress * last.driftY));
+        // The speck's square: its diameter plus the blur on each side, around its centre; its
+        // sprite lies inside the sprite sheet.
+        const QRectF speck = dust.speckRect(33);
+        QCOMPARE(speck.center(), dust.speckCenter(33));
+        QVERIFY(qAbs(speck.width() - (last.size + 2 * dust.speckBlur())) <= 1.2 / TaskDeleteDustOverlay::blurSteps);
+        QVERIFY(QRect(QPoint(0, 0), TaskDeleteDustOverlay::speckSprites().size())
+                    .contains(TaskDeleteDustOverlay::speckSpriteCell(int(last.size), dust.speckBlurStep())));
         QCOMPARE(TaskDeleteDustOverlay::progressAt(0.17), 0.5);
         QCOMPARE(TaskDeleteDustOverlay::progressAt(1.0), 1.0);
     }
+    // What the renderer draws: the darkened card inside its rounded corners, nothing at the end.
+    void theDustIsDrawnInsideTheCornersAndVanishesAtTheEnd()
+    {
+        load(dustHost);
+        auto* dust = qobject_cast<TaskDeleteDustOverlay*>(find(QStringLiteral("dust")));
+        QVERIFY(dust);
+        const QPoint inside(60, 40);
+        const QPoint corner(119, 0);
+        for (int i = 0; i < dust->particleCount(); ++i) { // no speck at either point
+            QVERIFY(!dust->speckRect(i).adjusted(-1, -1, 1, 1).contains(inside));
+            QVERIFY(!dust->speckRect(i).adjusted(-1, -1, 1, 1).contains(corner));
+        }
+        const QColor grey(0x80, 0x80, 0x80);
+        dust->setProgress(0);
+        QImage frame = m_view->grabWindow();
+        QVERIFY(qGray(frame.pixel(inside)) < 0x80 * 0.7); // darkened by 0.36 black
+        QCOMPARE(QColor(frame.pixel(corner)), grey);      // outside the rounded corner
+        dust->setProgress(1);
+        frame = m_view->grabWindow();
+        QCOMPARE(QColor(frame.pixel(inside)), grey);
+    }
+
     void theParticlesFollowTheirPattern()
     {
         const auto first = TaskDeleteDustParticle::makeParticles();

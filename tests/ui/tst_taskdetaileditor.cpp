@@ -72,6 +72,34 @@ private slots:
         QCOMPARE(QuickTaskDetailAutosaves::of(*d.store).pendingCount(), 0);
     }
 
+    // A keystroke re-formats nothing it does not change: the due line, its colour and the history
+    // texts are announced only when the task itself changes.
+    void aKeystrokeAnnouncesOnlyWhatItChanges_data()
+    {
+        QTest::addColumn<bool>("inNotes");
+        QTest::newRow("title") << false;
+        QTest::newRow("notes") << true;
+    }
+    void aKeystrokeAnnouncesOnlyWhatItChanges()
+    {
+        QFETCH(bool, inNotes);
+        Detail d;
+        QSignalSpy preview(d.editor.get(), &TaskDetailEditor::previewChanged);
+        QSignalSpy notesPreview(d.editor.get(), &TaskDetailEditor::notesPreviewChanged);
+        if (inNotes)
+            d.editor->setEditNotes(QStringLiteral("call first"));
+        else
+            d.editor->setEditTitle(QStringLiteral("Pay rent today"));
+        QCOMPARE(preview.count(), 0);
+        QCOMPARE(notesPreview.count(), inNotes ? 1 : 0);
+        if (inNotes)
+            QCOMPARE(d.editor->trimmedNotes(), QStringLiteral("call first"));
+        // The save changes the stored task: everything is announced once.
+        d.advanceMs(280);
+        QCOMPARE(preview.count(), 1);
+        QCOMPARE(notesPreview.count(), inNotes ? 2 : 1);
+    }
+
     // Closing the detail does not cancel its save: the quick-tasks.json file gets the text.
     void aClosedDetailStillSavesWhenTheWaitEnds()
     {

@@ -107,10 +107,26 @@ bool PanelKeyChain::eventFilter(QObject* watched, QEvent* event)
         if (same)
             return true; // acted on at its ShortcutOverride
     }
-    if (!m_window.isVisible())
-        return false;
     if (type == QEvent::ShortcutOverride && m_takenAtOverride == stamp)
         return true; // the same override again (delivered to another object)
+    if (m_holding && isAimedAtIsland(watched)) {
+        // Typed right after "/": kept for the search field (see holdKeysUntilTextFocus).
+        QObject* receiver = watched->isWindowType() ? watched : static_cast<QObject*>(QGuiApplication::focusWindow());
+        m_held.push_back({receiver,
+                          std::make_unique<QKeyEvent>(QEvent::KeyPress, key->key(), key->modifiers(), key->nativeScanCode(),
+                                                      key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
+                                                      key->isAutoRepeat(), key->count(), key->device())});
+        m_held.back().event->setTimestamp(key->timestamp());
+        if (type == QEvent::ShortcutOverride) {
+            m_takenAtOverride = stamp;
+            key->accept();
+        }
+        if (int(m_held.size()) >= keyHoldLimitPresses)
+            releaseHeldKeys();
+        return true;
+    }
+    if (!m_window.isVisible())
+        return false;
     const PanelKeyEvent panelKey = PanelKeyEvent::from(*key);
     const bool handled = handleKeyDown(panelKey, isAimedAtIsland(watched));
     if (!handled)
@@ -217,6 +233,7 @@ bool PanelKeyChain::handleTasksKeyDown(const PanelKeyEvent& event)
         break;
     case Kind::FocusSearch:
         browser.requestSearchFocus();
+        holdKeysUntilTextFocus();
         break;
     case Kind::OpenDetail:
         browser.requestOpenSelectedTaskDetail();
@@ -364,6 +381,7 @@ bool PanelKeyChain::handleClipboardKeyDown(const PanelKeyEvent& event)
     }
     case Kind::FocusSearch:
         store->requestSearchFocus();
+        holdKeysUntilTextFocus();
         return true;
     case Kind::Escape:
         if (previewOpen) {
@@ -417,6 +435,42 @@ void PanelKeyChain::deleteClipboardItem(const std::optional<ClipboardItem>& item
         // Cleared whatever the delete found (a clip removed meanwhile included).
         store->setDeletingItemID(std::nullopt);
     });
+}
+
+// --- Keys typed right after "/" -------------------------------------------------------------------
+
+void PanelKeyChain::holdKeysUntilTextFocus()
+{
+    if (m_holding)
+        return;
+    m_holding = true;
+    m_holdStartedAt = m_deps.clock.uptime();
+    // Usually the field has the focus after the next turn; the ticks cover a field that waits for
+    // the window manager.
+    m_deps.scheduler.post(this, [this] { checkHeldKeys(); });
+    m_holdCheck = m_deps.scheduler.every(0.01, this, [this] { checkHeldKeys(); });
+}
+
+void PanelKeyChain::checkHeldKeys()
+{
+    if (!m_holding)
+        return;
+    const bool fieldFocused = m_window.hasTextEditingFocus();
+    if (fieldFocused || !m_window.isVisible() || m_deps.clock.uptime() - m_holdStartedAt >= keyHoldLimitSeconds)
+        releaseHeldKeys();
+}
+
+void PanelKeyChain::releaseHeldKeys()
+{
+    m_holding = false;
+    m_holdCheck.cancel();
+    m_takenAtOverride.reset();
+    while (!m_held.empty() && !m_holding) {
+        HeldPress press = std::move(m_held.front());
+        m_held.erase(m_held.begin());
+        if (press.receiver)
+            QCoreApplication::sendEvent(press.receiver, press.event.get());
+    }
 }
 
 // --- Focus -------------------------------------------------------------------------------------------

@@ -3,14 +3,19 @@
 #include "PanelWait.h"
 #include "core/PanelKeyEvent.h"
 #include "features/clipboard/ClipboardItem.h"
+#include "platform/Scheduler.h"
 
+#include <QKeyEvent>
+#include <QList>
 #include <QObject>
+#include <QPointer>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class Clock;
 class NotchPanelController;
 class PanelWindow;
-class QKeyEvent;
 class Scheduler;
 class SettingsStore;
 struct NotchPanelNeighbours;
@@ -56,6 +61,18 @@ public:
     bool handleFocusedKeyDown(const PanelKeyEvent& event, bool aimedAtIsland = true);
     bool handleClipboardKeyDown(const PanelKeyEvent& event);
 
+    // --- Keys typed right after "/" ---------------------------------------------------------------
+    // The search field takes the focus a turn or two after "/" asks for it; presses that arrive
+    // meanwhile (typed in the same burst) would reach the list keys instead. From "/" until a text
+    // field of the island has the focus, the chain holds every press aimed at the island and then
+    // hands them, in order, to the window, where they reach the field. A field that never takes
+    // the focus ends the hold after `keyHoldLimitSeconds`: the presses then go through the chain
+    // as if they had just been typed.
+    static constexpr double keyHoldLimitSeconds = 0.4;
+    static constexpr int keyHoldLimitPresses = 256;
+    bool isHoldingKeys() const { return m_holding; }
+    int heldKeyCount() const { return int(m_held.size()); }
+
     // --- Focus ----------------------------------------------------------------------------------
     // A text field of the Tasks tab (or of the application's focused window) takes typed keys.
     bool isTasksTextFieldEditing() const;
@@ -91,6 +108,16 @@ private:
     };
     static PressStamp stampOf(const QKeyEvent& event);
     bool isAimedAtIsland(QObject* watched) const;
+    // One press kept while the search field takes the focus, with the window it was sent to.
+    struct HeldPress {
+        QPointer<QObject> receiver;
+        std::unique_ptr<QKeyEvent> event;
+    };
+    void holdKeysUntilTextFocus();
+    void checkHeldKeys();
+    // Ends the hold and sends the held presses to their windows, oldest first. A press that asks
+    // for the search again starts a new hold; the presses after it stay held, in order.
+    void releaseHeldKeys();
 
     Dependencies m_deps;
     NotchPanelController& m_controller;
@@ -99,4 +126,8 @@ private:
     bool m_installed = false;
     // The press whose ShortcutOverride the chain took: its KeyPress is consumed without acting.
     std::optional<PressStamp> m_takenAtOverride;
+    bool m_holding = false;
+    double m_holdStartedAt = 0;
+    ScheduledTask m_holdCheck;
+    std::vector<HeldPress> m_held;
 };

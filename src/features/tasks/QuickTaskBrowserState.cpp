@@ -6,6 +6,7 @@
 #include "QuickTaskFilterKeyboardPolicy.h"
 #include "QuickTaskList.h"
 #include "QuickTaskListSections.h"
+#include "QuickTaskTextPolicy.h"
 #include "platform/Clock.h"
 
 #include <algorithm>
@@ -136,7 +137,7 @@ void QuickTaskBrowserState::setFilter(QuickTaskFilter filter)
 
 void QuickTaskBrowserState::setSearchQuery(const QString& query)
 {
-    if (assign(m_searchQuery, query))
+    if (assign(m_searchQuery, QuickTaskTextPolicy::prefix(query, searchQueryLimit)))
         emit searchQueryChanged();
 }
 

@@ -56,6 +56,9 @@ public:
     QString filterRawValue() const { return QuickTaskFilters::rawValue(m_filter); }
     // Sets the filter and nothing else (selectFilter is the user's way, with focus and selection).
     void setFilter(QuickTaskFilter filter);
+    // A search is at most this many characters (grapheme clusters): a pasted page is cut once,
+    // and the list filters once, by the cut query.
+    static constexpr int searchQueryLimit = 256;
     QString searchQuery() const { return m_searchQuery; }
     void setSearchQuery(const QString& query);
     bool isSearchFocused() const { return m_isSearchFocused; }

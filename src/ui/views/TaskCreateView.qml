@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Kalvor
 
@@ -119,14 +120,19 @@ Item {
                 width: fieldArea.width
                 spacing: 6
 
-                QuickTaskCaptureNoticeBanner {
-                    objectName: "composerCaptureNotice"
+                // Made only while there is a notice: most composers open without one.
+                IslandComponentHost {
                     width: parent.width
-                    visible: composer.hasCaptureNotice
-                    notice: composer.viewModel.createCaptureNotice
-                    title: composer.viewModel.createCaptureNoticeTitle
-                    message: composer.viewModel.createCaptureNoticeMessage
-                    showsSettingsAction: composer.viewModel.createCaptureNoticeShowsSettingsAction
+                    fillsWidth: true
+                    visible: active
+                    active: composer.hasCaptureNotice
+                    sourceComponent: QuickTaskCaptureNoticeBanner {
+                        objectName: "composerCaptureNotice"
+                        notice: composer.viewModel.createCaptureNotice
+                        title: composer.viewModel.createCaptureNoticeTitle
+                        message: composer.viewModel.createCaptureNoticeMessage
+                        showsSettingsAction: composer.viewModel.createCaptureNoticeShowsSettingsAction
+                    }
                 }
 
                 // Title.

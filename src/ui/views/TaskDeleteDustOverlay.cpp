@@ -4,17 +4,44 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QQuickWindow>
 #include <QRadialGradient>
+#include <QSGImageNode>
+#include <QSGOpacityNode>
+#include <QSGTexture>
 #include <algorithm>
 #include <cmath>
+#include <memory>
+
+namespace {
+constexpr int spriteCell = 32;    // pixels per sprite cell
+constexpr double spriteScale = 4; // sprite pixels per point: a 5 pt speck with its blur fits a cell
+constexpr int smallestDiameter = 2;
+constexpr int largestDiameter = 5;
+
+double blurOfStep(int step)
+{
+    return 1.2 * double(step) / TaskDeleteDustOverlay::blurSteps;
+}
+
+// The nodes of one overlay: everything under one opacity (1 - progress); the card picture, then a
+// node per speck. The two textures belong to this node and go with it.
+class DustNode final : public QSGOpacityNode {
+public:
+    QSGImageNode* card = nullptr;
+    QList<QSGImageNode*> specks;
+    std::unique_ptr<QSGTexture> cardTexture;
+    std::unique_ptr<QSGTexture> speckTexture;
+};
+} // namespace
 
 TaskDeleteDustOverlay::TaskDeleteDustOverlay(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : QQuickItem(parent)
     , m_particles(TaskDeleteDustParticle::makeParticles())
 {
+    setFlag(ItemHasContents);
     setAcceptedMouseButtons(Qt::NoButton);
     setAcceptHoverEvents(false);
-    setAntialiasing(true);
 }
 
 void TaskDeleteDustOverlay::setProgress(double progress)
@@ -32,6 +59,7 @@ void TaskDeleteDustOverlay::setCornerRadius(double radius)
     if (m_cornerRadius == radius)
         return;
     m_cornerRadius = radius;
+    m_cardDirty = true;
     emit cornerRadiusChanged();
     update();
 }
@@ -51,32 +79,130 @@ QPointF TaskDeleteDustOverlay::speckCenter(int index) const
     return {particle.x * width() + m_progress * particle.driftX, particle.y * height() + m_progress * particle.driftY};
 }
 
-void TaskDeleteDustOverlay::paint(QPainter* painter)
+int TaskDeleteDustOverlay::speckBlurStep() const
 {
-    if (m_progress >= 1)
-        return; // the last frame is fully transparent
-    painter->setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds(0, 0, width(), height());
-    QPainterPath shape;
-    shape.addRoundedRect(bounds, m_cornerRadius, m_cornerRadius);
-    painter->fillPath(shape, IslandSystemColor::blackAt(scrimOpacity()));
-    QPainterPath edge;
-    edge.addRoundedRect(bounds.adjusted(0.6, 0.6, -0.6, -0.6), std::max(0.0, m_cornerRadius - 0.6), std::max(0.0, m_cornerRadius - 0.6));
-    painter->setPen(QPen(IslandSystemColor::withOpacity(IslandSystemColor::red(), edgeOpacity()), 1.2));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawPath(edge);
-    painter->setPen(Qt::NoPen);
-    const QColor white = IslandSystemColor::whiteAt(speckOpacity());
-    const double blur = speckBlur();
-    for (int i = 0; i < m_particles.size(); ++i) {
-        const double radius = m_particles[i].size / 2 + blur;
-        const QPointF center = speckCenter(i);
-        // A soft edge as wide as the blur.
-        QRadialGradient gradient(center, radius);
-        gradient.setColorAt(0, white);
-        gradient.setColorAt(std::clamp((radius - blur) / radius, 0.0, 1.0), white);
-        gradient.setColorAt(1, IslandSystemColor::whiteAt(0));
-        painter->setBrush(gradient);
-        painter->drawEllipse(center, radius, radius);
+    return std::clamp(int(std::lround(m_progress * blurSteps)), 0, blurSteps);
+}
+
+QRectF TaskDeleteDustOverlay::speckRect(int index) const
+{
+    if (index < 0 || index >= m_particles.size())
+        return {};
+    const double radius = m_particles[index].size / 2 + blurOfStep(speckBlurStep());
+    const QPointF center = speckCenter(index);
+    return {center.x() - radius, center.y() - radius, 2 * radius, 2 * radius};
+}
+
+QRect TaskDeleteDustOverlay::speckSpriteCell(int diameter, int blurStep)
+{
+    const int column = std::clamp(diameter, smallestDiameter, largestDiameter) - smallestDiameter;
+    const int row = std::clamp(blurStep, 0, blurSteps);
+    const double radius = std::clamp(diameter, smallestDiameter, largestDiameter) / 2.0 + blurOfStep(row);
+    const int side = int(std::ceil(2 * radius * spriteScale));
+    return {column * spriteCell + (spriteCell - side) / 2, row * spriteCell + (spriteCell - side) / 2, side, side};
+}
+
+QImage TaskDeleteDustOverlay::speckSprites()
+{
+    QImage image(spriteCell * (largestDiameter - smallestDiameter + 1), spriteCell * (blurSteps + 1), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QColor white = IslandSystemColor::whiteAt(0.66);
+    for (int diameter = smallestDiameter; diameter <= largestDiameter; ++diameter) {
+        for (int step = 0; step <= blurSteps; ++step) {
+            const QRectF cell = speckSpriteCell(diameter, step);
+            const double blur = blurOfStep(step) * spriteScale;
+            const double radius = cell.width() / 2;
+            // A soft edge as wide as the blur.
+            QRadialGradient gradient(cell.center(), radius);
+            gradient.setColorAt(0, white);
+            gradient.setColorAt(std::clamp((radius - blur) / radius, 0.0, 1.0), white);
+            gradient.setColorAt(1, IslandSystemColor::whiteAt(0));
+            painter.setBrush(gradient);
+            painter.drawEllipse(cell.center(), radius, radius);
+        }
     }
+    return image;
+}
+
+QImage TaskDeleteDustOverlay::cardImage(const QSizeF& size, double cornerRadius, double devicePixelRatio)
+{
+    const QSize pixels = (size * devicePixelRatio).toSize().expandedTo(QSize(1, 1));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds(QPointF(0, 0), size);
+    QPainterPath shape;
+    shape.addRoundedRect(bounds, cornerRadius, cornerRadius);
+    painter.fillPath(shape, IslandSystemColor::blackAt(0.36));
+    QPainterPath edge;
+    const double inner = std::max(0.0, cornerRadius - 0.6);
+    edge.addRoundedRect(bounds.adjusted(0.6, 0.6, -0.6, -0.6), inner, inner);
+    painter.setPen(QPen(IslandSystemColor::withOpacity(IslandSystemColor::red(), 0.34), 1.2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(edge);
+    return image;
+}
+
+void TaskDeleteDustOverlay::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) {
+        m_cardDirty = true;
+        update();
+    }
+}
+
+void TaskDeleteDustOverlay::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    // Another window (or screen) may need other pixels or another kind of texture.
+    if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged)
+        m_cardDirty = true;
+    QQuickItem::itemChange(change, value);
+}
+
+QSGNode* TaskDeleteDustOverlay::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
+{
+    auto* node = static_cast<DustNode*>(oldNode);
+    QQuickWindow* win = window();
+    if (!win || width() <= 0 || height() <= 0) {
+        delete node;
+        return nullptr;
+    }
+    if (!node) {
+        node = new DustNode;
+        node->card = win->createImageNode();
+        node->card->setFiltering(QSGTexture::Linear);
+        node->appendChildNode(node->card);
+        node->speckTexture.reset(win->createTextureFromImage(speckSprites()));
+        for (int i = 0; i < m_particles.size(); ++i) {
+            QSGImageNode* speck = win->createImageNode();
+            speck->setTexture(node->speckTexture.get());
+            speck->setFiltering(QSGTexture::Linear);
+            node->appendChildNode(speck);
+            node->specks.append(speck);
+        }
+        m_cardDirty = true;
+    }
+    if (m_cardDirty) {
+        const double ratio = win->effectiveDevicePixelRatio();
+        std::unique_ptr<QSGTexture> texture(win->createTextureFromImage(cardImage(size(), m_cornerRadius, ratio)));
+        node->card->setTexture(texture.get());
+        node->cardTexture = std::move(texture); // the previous picture goes only now
+        m_cardDirty = false;
+    }
+    node->card->setRect(QRectF(0, 0, width(), height()));
+    node->card->setSourceRect(QRectF(QPointF(0, 0), node->card->texture()->textureSize()));
+    const int step = speckBlurStep();
+    for (int i = 0; i < node->specks.size(); ++i) {
+        node->specks[i]->setRect(speckRect(i));
+        node->specks[i]->setSourceRect(speckSpriteCell(int(m_particles[i].size), step));
+    }
+    // The last frame is fully transparent.
+    node->setOpacity(1 - m_progress);
+    return node;
 }

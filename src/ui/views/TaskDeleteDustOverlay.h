@@ -2,15 +2,21 @@
 
 #include "TaskDeleteDustParticle.h"
 
+#include <QImage>
 #include <QPointF>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
+#include <QRectF>
 #include <QtQml/qqmlregistration.h>
 
 // The task detail's delete effect, drawn by one item: the card darkens under a red edge while 34
 // white specks drift apart and fade. `progress` (0 to 1 over 0.34 s) is driven by the view's
 // frame animation; at 1 everything is transparent. Soft-edged specks stand in for a growing blur.
 // The item takes no pointer input.
-class TaskDeleteDustOverlay : public QQuickPaintedItem {
+//
+// Nothing is painted per frame: the darkened card with its edge and the specks at each blur step
+// are drawn once into two textures, and a frame only moves the specks and sets one opacity. Both
+// the OpenGL and the software renderer draw these nodes directly.
+class TaskDeleteDustOverlay : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double progress READ progress WRITE setProgress NOTIFY progressChanged)
@@ -19,6 +25,8 @@ class TaskDeleteDustOverlay : public QQuickPaintedItem {
 
 public:
     static constexpr double durationSeconds = 0.34;
+    // The blur grows in this many steps (the speck sprites are drawn once per step).
+    static constexpr int blurSteps = 8;
 
     explicit TaskDeleteDustOverlay(QQuickItem* parent = nullptr);
 
@@ -35,17 +43,32 @@ public:
     double speckOpacity() const { return (1 - m_progress) * 0.66; }
     double speckBlur() const { return m_progress * 1.2; }
     Q_INVOKABLE QPointF speckCenter(int index) const;
+    // The blur step drawn at the current progress (0 to blurSteps) and the speck's drawn square:
+    // its diameter plus twice the blur of that step, around its centre.
+    int speckBlurStep() const;
+    QRectF speckRect(int index) const;
     // Progress for `elapsedSeconds` since the effect started.
     static double progressAt(double elapsedSeconds);
 
-    void paint(QPainter* painter) override;
+    // The two pictures, as drawn at progress 0 (a frame scales them by 1 - progress): the
+    // darkened card with its red edge at `size`, and the speck sprites, one cell per diameter
+    // (2 to 5) and blur step.
+    static QImage cardImage(const QSizeF& size, double cornerRadius, double devicePixelRatio);
+    static QImage speckSprites();
+    static QRect speckSpriteCell(int diameter, int blurStep);
 
 signals:
     void progressChanged();
     void cornerRadiusChanged();
 
+protected:
+    QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+
 private:
     QList<TaskDeleteDustParticle> m_particles;
     double m_progress = 0;
     double m_cornerRadius = 16;
+    bool m_cardDirty = true;
 };

@@ -38,7 +38,10 @@ void storeEdits(QuickTaskStore& store, const QuickTask& task, const QString& tit
 
 TaskDetailEditor::TaskDetailEditor(QObject* parent)
     : QObject(parent)
-{ }
+{
+    // The notes' values also depend on the task (archived or not).
+    connect(this, &TaskDetailEditor::previewChanged, this, &TaskDetailEditor::notesPreviewChanged);
+}
 
 TaskDetailEditor::~TaskDetailEditor()
 {
@@ -223,7 +226,9 @@ void TaskDetailEditor::setEditNotes(const QString& notes)
         return;
     m_editNotes = notes;
     emit editNotesChanged();
-    emit previewChanged();
+    // Only the notes' own values: the due line, its colour and the history texts read neither
+    // text, so a keystroke in the notes re-formats none of them.
+    emit notesPreviewChanged();
     const QString clamped = QuickTaskTextPolicy::clampedNotesInput(notes);
     if (clamped != notes) {
         setEditNotes(clamped);

@@ -47,8 +47,9 @@ class TaskDetailEditor : public QObject {
     Q_PROPERTY(QString dueLineText READ dueLineText NOTIFY previewChanged)
     Q_PROPERTY(QColor detailMetaColor READ detailMetaColor NOTIFY previewChanged)
     Q_PROPERTY(double detailContentSpacing READ detailContentSpacing NOTIFY previewChanged)
-    Q_PROPERTY(QString trimmedNotes READ trimmedNotes NOTIFY previewChanged)
-    Q_PROPERTY(bool showsArchivedNotesSummary READ showsArchivedNotesSummary NOTIFY previewChanged)
+    // The notes' own values follow each notes keystroke; the others change only with the task.
+    Q_PROPERTY(QString trimmedNotes READ trimmedNotes NOTIFY notesPreviewChanged)
+    Q_PROPERTY(bool showsArchivedNotesSummary READ showsArchivedNotesSummary NOTIFY notesPreviewChanged)
     Q_PROPERTY(bool showsNotesSection READ showsNotesSection NOTIFY previewChanged)
     Q_PROPERTY(bool showsHistory READ showsHistory NOTIFY previewChanged)
     Q_PROPERTY(bool isPreviewArchived READ isPreviewArchived NOTIFY previewChanged)
@@ -159,6 +160,7 @@ signals:
     void focusChanged();
     void pendingAutosaveChanged();
     void previewChanged();
+    void notesPreviewChanged();
     void autoArchiveTextChanged();
     void snoozePresetsChanged();
     // The detail asks its host to close it.

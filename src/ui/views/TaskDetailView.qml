@@ -59,6 +59,11 @@ Item {
         anchors.fill: parent
         scale: editor.isDeleting && !detail.reduceMotion ? 0.985 : 1
         opacity: editor.isDeleting && !detail.reduceMotion ? 0.42 : 1
+        // While deleting nothing in the card changes: it is drawn once into a layer, and each
+        // frame of the dimming only scales and fades that picture (the software renderer would
+        // otherwise draw every text of the card scaled, frame after frame).
+        layer.enabled: editor.isDeleting && !detail.reduceMotion
+        layer.smooth: true
         Behavior on scale { NumberAnimation { duration: detail.reduceMotion ? 80 : 180; easing.type: Easing.OutCubic } }
         Behavior on opacity { NumberAnimation { duration: detail.reduceMotion ? 80 : 180; easing.type: Easing.OutCubic } }
 

@@ -94,13 +94,18 @@ Item {
                 isConfirming: vm.hasCreateConfirmation
             }
         }
-        TaskCreateConfirmationOverlay {
+        // Made only while a confirmation shows (its exit included).
+        IslandComponentHost {
             anchors.fill: parent
-            visible: vm.hasCreateConfirmation
-            enabled: !vm.isCreateConfirmationExiting
-            taskTitle: vm.createConfirmationTitle
-            isExiting: vm.isCreateConfirmationExiting
-            reduceMotion: vm.reduceMotion
+            fillsWidth: true
+            fillsHeight: true
+            active: vm.hasCreateConfirmation
+            sourceComponent: TaskCreateConfirmationOverlay {
+                enabled: !vm.isCreateConfirmationExiting
+                taskTitle: vm.createConfirmationTitle
+                isExiting: vm.isCreateConfirmationExiting
+                reduceMotion: vm.reduceMotion
+            }
         }
     }
 
