@@ -73,17 +73,21 @@ constexpr std::array<const char*, 14> archiveTypes{
     "application/x-7z-compressed", "application/vnd.rar", "application/x-rar", "application/zstd",
     "application/x-zstd-compressed-tar", "application/x-lzip"};
 
+// By name and alias, not by inheritance: JSON inherits JavaScript and office documents inherit
+// ZIP in the MIME database, and neither is source code or an archive to a user.
 template<std::size_t N>
 bool listed(const QMimeType& type, const std::array<const char*, N>& names)
 {
+    const QStringList aliases = type.aliases();
     for (const char* name : names) {
-        if (type.inherits(QString::fromLatin1(name)))
+        const QString listedName = QString::fromLatin1(name);
+        if (type.name() == listedName || aliases.contains(listedName))
             return true;
     }
     return false;
 }
 
-template <std::size_t N>
+template<std::size_t N>
 bool listedByName(const QString& mime, const std::array<const char*, N>& names)
 {
     return std::any_of(names.begin(), names.end(), [&mime](const char* name) { return mime == QLatin1String(name); });

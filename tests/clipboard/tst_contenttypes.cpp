@@ -4,8 +4,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtConcurrent>
 #include <QtTest>
+#include <future>
 #include <sys/stat.h>
 
 using Category = ContentTypes::Category;
@@ -96,9 +96,9 @@ private slots:
     void filesByNameAndByContent()
     {
         QTemporaryDir dir;
-        const QString pdfNamedTxt = dir.filePath("really-a-pdf.txt");
+        const QString pdfWithoutName = dir.filePath("report-without-extension");
         {
-            QFile file(pdfNamedTxt);
+            QFile file(pdfWithoutName);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\n");
         }
@@ -106,14 +106,15 @@ private slots:
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
 
         QVERIFY(ContentTypes::conforms(ContentTypes::typeOfFileByName(dir.filePath("never-written.webm")), Category::Movie));
-        QVERIFY(ContentTypes::conforms(ContentTypes::typeOfFileByName(pdfNamedTxt), Category::Text));
+        QVERIFY(!ContentTypes::conforms(ContentTypes::typeOfFileByName(pdfWithoutName), Category::Pdf));
         // On the GUI thread the content is not read.
-        QVERIFY(!ContentTypes::conforms(ContentTypes::typeOfFileByContent(pdfNamedTxt), Category::Pdf));
+        QVERIFY(!ContentTypes::conforms(ContentTypes::typeOfFileByContent(pdfWithoutName), Category::Pdf));
 
         const auto offThread = [](const QString& path) {
-            return QtConcurrent::run([path] { return ContentTypes::typeOfFileByContent(path); }).result();
+            // A thread of its own (a pool's task may be run by the thread that waits for it).
+            return std::async(std::launch::async, [path] { return ContentTypes::typeOfFileByContent(path); }).get();
         };
-        QVERIFY(ContentTypes::conforms(offThread(pdfNamedTxt), Category::Pdf));
+        QVERIFY(ContentTypes::conforms(offThread(pdfWithoutName), Category::Pdf));
         QCOMPARE(offThread(fifo).name(), QStringLiteral("inode/fifo"));
         QCOMPARE(offThread(dir.path()).name(), QStringLiteral("inode/directory"));
         QVERIFY(ContentTypes::conforms(offThread(dir.filePath("missing.mp4")), Category::Movie));

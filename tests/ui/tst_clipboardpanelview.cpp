@@ -5,6 +5,7 @@
 #include "../clipboard/tst_clipboard_fixtures.h"
 #include "IslandUi.h"
 #include "features/clipboard/panel/ClipboardPanelViewModel.h"
+#include "features/clipboard/panel/ClipboardPreviewMediaState.h"
 #include "features/clipboard/panel/ClipboardPreviewZoomState.h"
 #include "features/clipboard/store/ClipboardPreviewZoomPolicy.h"
 #include "platform/linux/QtScheduler.h"
@@ -126,10 +127,23 @@ class ClipboardPanelViewTest : public QObject {
         return path;
     }
 
+    // Items made by a Repeater are reached through the item tree.
+    static QQuickItem* findNamed(QQuickItem* item, const QString& name)
+    {
+        if (!item || item->objectName() == name)
+            return item;
+        for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = findNamed(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
     QMediaPlayer* previewPlayer() const
     {
-        QQuickItem* media = find(QStringLiteral("clipboardPreviewMedia"));
-        return media ? qobject_cast<QMediaPlayer*>(media->property("player").value<QObject*>()) : nullptr;
+        QQuickItem* media = findNamed(m_view->rootObject(), QStringLiteral("clipboardPreviewMedia"));
+        auto* state = media ? media->findChild<ClipboardPreviewMediaState*>() : nullptr;
+        return state ? state->player() : nullptr;
     }
 
     void doubleClick(QQuickItem* item)
@@ -214,17 +228,25 @@ private slots:
 
         store().openPreview(idFor(1));
         m_harness->settle();
+        auto* model = m_view->rootObject()->findChild<ClipboardPanelViewModel*>();
+        QVERIFY(model);
+        QTRY_COMPARE(model->previewMediaSource(), QUrl::fromLocalFile(video));
         QTRY_VERIFY(previewPlayer());
         QPointer<QMediaPlayer> player = previewPlayer();
         QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), QMediaPlayer::PlayingState, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(player->position() > 300, 20000);
         QVERIFY(player->hasVideo());
-        QVERIFY(find(QStringLiteral("clipboardPreviewMediaBar"))->isVisible());
+        QVERIFY(findNamed(m_view->rootObject(), QStringLiteral("clipboardPreviewMediaBar"))->isVisible());
 
         // The play/pause control pauses, and takes no keyboard focus.
-        QQuickItem* playPause = find(QStringLiteral("clipboardPreviewPlayPause"));
+        QQuickItem* playPause = findNamed(m_view->rootObject(), QStringLiteral("clipboardPreviewPlayPause"));
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, playPause->mapToScene(QPointF(playPause->width() / 2, playPause->height() / 2)).toPoint());
         QTRY_COMPARE(player->playbackState(), QMediaPlayer::PausedState);
+        auto* state = findNamed(m_view->rootObject(), QStringLiteral("clipboardPreviewMedia"))->findChild<ClipboardPreviewMediaState*>();
+        QTRY_VERIFY(player->duration() > 0);
+        state->seekToFraction(0.5); // the position line seeks
+        QTRY_VERIFY(std::abs(player->position() - player->duration() / 2) < player->duration() / 5);
+        QVERIFY(state->timeLabel().endsWith(QStringLiteral(" / 0:05")));
         QVERIFY(!m_view->activeFocusItem() || !m_view->activeFocusItem()->objectName().startsWith(QLatin1String("clipboardPreview")));
 
         // Another clip: a new player, for the audio file.

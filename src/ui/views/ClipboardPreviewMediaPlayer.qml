@@ -6,25 +6,20 @@ import Kalvor
 // output, with a thin bar: play/pause and a position line that seeks. A video draws over the
 // card's poster; audio leaves the poster (or type icon) as the backdrop. The preview makes one of
 // these per clip and destroys it whenever the preview leaves the screen, which stops playback.
-// Its controls never take keyboard focus. A player that fails leaves the backdrop as it is.
+// Its controls never take keyboard focus. A player that fails leaves the backdrop as it is. The
+// player and its state are ClipboardPreviewMediaState's; this view draws them.
 Item {
     id: media
     required property url source
     required property bool isVideo
-    required property ClipboardPanelViewModel viewModel
-
-    readonly property bool isPlaying: player.playbackState === MediaPlayer.PlayingState
-    readonly property real progress: player.duration > 0 ? Math.min(1, player.position / player.duration) : 0
-    readonly property alias player: player
 
     objectName: "clipboardPreviewMedia"
 
-    MediaPlayer {
-        id: player
+    ClipboardPreviewMediaState {
+        id: state
+        objectName: "clipboardPreviewMediaState"
         source: media.source
-        audioOutput: AudioOutput {}
-        videoOutput: video
-        Component.onCompleted: player.play()
+        videoOutput: media.isVideo ? video : null
     }
 
     VideoOutput {
@@ -48,14 +43,14 @@ Item {
             objectName: "clipboardPreviewPlayPause"
             anchors { left: parent.left; leftMargin: 3; verticalCenter: parent.verticalCenter }
             size: 24
-            symbol: media.isPlaying ? "pause.fill" : "play.fill"
-            toolTipText: media.isPlaying ? "Pause" : "Play"
-            onClicked: media.isPlaying ? player.pause() : player.play()
+            symbol: state.isPlaying ? "pause.fill" : "play.fill"
+            toolTipText: state.isPlaying ? "Pause" : "Play"
+            onClicked: state.togglePlayback()
         }
         IslandText {
             id: time
             anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
-            text: media.viewModel.mediaTimeLabel(player.position, player.duration)
+            text: state.timeLabel
             font: IslandStyle.monospacedFont(10.5, Font.Medium)
             color: IslandStyle.textSecondary
         }
@@ -73,21 +68,17 @@ Item {
             }
             Rectangle {
                 anchors { left: parent.left; verticalCenter: parent.verticalCenter }
-                width: parent.width * media.progress
+                width: parent.width * state.progress
                 height: 3
                 radius: 1.5
                 color: IslandStyle.cyan
             }
-            function seekTo(x) {
-                if (player.seekable && player.duration > 0 && track.width > 0)
-                    player.position = Math.round(Math.max(0, Math.min(1, x / track.width)) * player.duration)
-            }
-            TapHandler { onTapped: function(point) { track.seekTo(point.position.x) } }
+            TapHandler { onTapped: function(point) { state.seekToFraction(point.position.x / Math.max(1, track.width)) } }
             DragHandler {
                 target: null
                 xAxis.enabled: true
                 yAxis.enabled: false
-                onCentroidChanged: if (active) track.seekTo(centroid.position.x)
+                onCentroidChanged: if (active) state.seekToFraction(centroid.position.x / Math.max(1, track.width))
             }
         }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Kalvor
 
@@ -36,7 +37,7 @@ Item {
             IslandSymbol {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 18; height: 18; pointSize: 15
-                name: overlay.viewModel.previewMediaSource.toString().length > 0 ? (overlay.viewModel.previewMediaIsVideo ? "video.fill" : "music.note")
+                name: overlay.viewModel.previewHasMedia ? (overlay.viewModel.previewMediaIsVideo ? "video.fill" : "music.note")
                     : overlay.kind === "image" ? "photo" : overlay.kind === "link" ? "link"
                     : overlay.kind === "file" ? "doc" : overlay.viewModel.previewIsCode ? "chevron.left.forwardslash.chevron.right" : "text.alignleft"
                 color: IslandStyle.cyan
@@ -186,20 +187,19 @@ Item {
             // Audio and video play here, over the poster, for as long as the view-model names
             // the file: a new name is a new player, and no name destroys it.
             Repeater {
-                model: overlay.viewModel.previewMediaSource.toString().length > 0 ? [overlay.viewModel.previewMediaSource] : []
+                model: overlay.viewModel.previewHasMedia ? [overlay.viewModel.previewMediaSource] : []
                 ClipboardPreviewMediaPlayer {
                     required property url modelData
                     width: body.width
                     height: body.height
                     source: modelData
                     isVideo: overlay.viewModel.previewMediaIsVideo
-                    viewModel: overlay.viewModel
                 }
             }
             Flickable {
                 id: textScroll
                 anchors.fill: parent
-                visible: !image.hasImage && overlay.viewModel.previewMediaSource.toString().length === 0
+                visible: !image.hasImage && !overlay.viewModel.previewHasMedia
                 contentWidth: width
                 contentHeight: text.paintedHeight
                 boundsBehavior: Flickable.StopAtBounds

@@ -47,6 +47,7 @@ class ClipboardPanelViewModel : public QObject {
     // the preview closed, the tab left, the island starting to close) ends the player.
     Q_PROPERTY(QUrl previewMediaSource READ previewMediaSource NOTIFY previewMediaChanged)
     Q_PROPERTY(bool previewMediaIsVideo READ previewMediaIsVideo NOTIFY previewMediaChanged)
+    Q_PROPERTY(bool previewHasMedia READ previewHasMedia NOTIFY previewMediaChanged)
     // The tab is on screen: only then do the cards' ages follow the time.
     Q_PROPERTY(bool isActive READ isActive WRITE setActive NOTIFY isActiveChanged)
     // Grows each time the ages are worded again; card footers pass it to footerText so their
@@ -83,12 +84,13 @@ public:
     void setIslandSettled(bool settled);
     QUrl previewMediaSource() const { return m_previewMediaSource; }
     bool previewMediaIsVideo() const { return m_previewMediaIsVideo; }
+    bool previewHasMedia() const { return !m_previewMediaSource.isEmpty(); }
     // The clip's file to play in the preview: a local regular file of an audio or video type (by
     // its name); none for anything else.
     static std::optional<QUrl> playableMediaFile(const ClipboardItem& item);
     // The media bar's "0:07 / 1:32" (hours when the duration has them); an unknown duration
     // shows the position alone.
-    Q_INVOKABLE static QString mediaTimeLabel(qint64 positionMs, qint64 durationMs);
+    static QString mediaTimeLabel(qint64 positionMs, qint64 durationMs);
 
     // The selected, copied and deleting clips as keys (keyOf) the cards compare theirs with.
     QString selectedKey() const;
