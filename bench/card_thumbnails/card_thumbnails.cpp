@@ -348,6 +348,7 @@ int main(int argc, char** argv)
     parser.addOption({QStringLiteral("pdfs"), QStringLiteral("Twenty-page PDFs."), QStringLiteral("n"), QStringLiteral("12")});
     parser.addOption({QStringLiteral("videos"), QStringLiteral("Ten-second 1080p videos."), QStringLiteral("n"), QStringLiteral("12")});
     parser.addOption({QStringLiteral("rounds"), QStringLiteral("Rounds (medians are printed)."), QStringLiteral("n"), QStringLiteral("3")});
+    parser.addOption({QStringLiteral("make-only"), QStringLiteral("Make the fixture folder and stop (run.sh does, so that the measuring process starts fresh).")});
     parser.addOption({QStringLiteral("helper"), QStringLiteral("The kalvor-thumbnailer to use."), QStringLiteral("path"),
                       QStringLiteral(KALVOR_THUMBNAILER)});
     parser.process(app);
@@ -362,6 +363,8 @@ int main(int argc, char** argv)
     const std::optional<Fixtures> fixtures = makeFixtures(options);
     if (!fixtures)
         return 1;
+    if (parser.isSet(QStringLiteral("make-only")))
+        return 0;
     const QString vips = QStandardPaths::findExecutable(QStringLiteral("vipsthumbnail"));
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     const QString ffmpegthumbnailer = QStandardPaths::findExecutable(QStringLiteral("ffmpegthumbnailer"));
