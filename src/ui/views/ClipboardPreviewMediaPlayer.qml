@@ -22,9 +22,11 @@ Item {
         videoOutput: media.isVideo ? video : null
     }
 
+    // The same box as the poster below it, so the first frame lands where the poster was; the
+    // bar floats over its bottom edge.
     VideoOutput {
         id: video
-        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: bar.top; bottomMargin: 6 }
+        anchors.fill: parent
         visible: media.isVideo
         fillMode: VideoOutput.PreserveAspectFit
     }
