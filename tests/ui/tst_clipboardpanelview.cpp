@@ -266,6 +266,19 @@ private slots:
         context->setProperty("isPanelSettled", true);
         QTRY_VERIFY(previewPlayer());
 
+        // A file that is no media: the bar says so and the poster stays.
+        {
+            const QString garbage = m_dir.filePath(QStringLiteral("broken.mp4"));
+            QVERIFY(writeAll(garbage, QByteArray(64 * 1024, 'x')));
+            ClipboardPreviewMediaState broken;
+            broken.setSource(QUrl::fromLocalFile(garbage));
+            broken.classBegin();
+            broken.componentComplete();
+            QTRY_VERIFY_WITH_TIMEOUT(broken.hasFailed(), 20000);
+            QVERIFY(!broken.isPlaying());
+            QCOMPARE(broken.timeLabel(), QStringLiteral("Preview unavailable"));
+        }
+
         // Closing the preview ends it; a text clip has no player.
         store().closePreview();
         m_harness->settle();

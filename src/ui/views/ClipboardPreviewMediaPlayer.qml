@@ -45,6 +45,7 @@ Item {
             objectName: "clipboardPreviewPlayPause"
             anchors { left: parent.left; leftMargin: 3; verticalCenter: parent.verticalCenter }
             size: 24
+            opacity: state.hasFailed ? 0.4 : 1
             symbol: state.isPlaying ? "pause.fill" : "play.fill"
             toolTipText: state.isPlaying ? "Pause" : "Play"
             onClicked: state.togglePlayback()

@@ -16,6 +16,21 @@ ClipboardPreviewMediaState::ClipboardPreviewMediaState(QObject* parent)
     connect(m_player, &QMediaPlayer::playbackStateChanged, this, &ClipboardPreviewMediaState::playbackChanged);
     connect(m_player, &QMediaPlayer::positionChanged, this, &ClipboardPreviewMediaState::positionChanged);
     connect(m_player, &QMediaPlayer::durationChanged, this, &ClipboardPreviewMediaState::positionChanged);
+    connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error) {
+        if (error == QMediaPlayer::NoError || m_hasFailed)
+            return;
+        m_hasFailed = true;
+        m_player->stop();
+        emit playbackChanged();
+        emit positionChanged();
+    });
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        if (status != QMediaPlayer::InvalidMedia || m_hasFailed)
+            return;
+        m_hasFailed = true;
+        emit playbackChanged();
+        emit positionChanged();
+    });
 }
 
 ClipboardPreviewMediaState::~ClipboardPreviewMediaState()
@@ -69,6 +84,8 @@ double ClipboardPreviewMediaState::progress() const
 
 QString ClipboardPreviewMediaState::timeLabel() const
 {
+    if (m_hasFailed)
+        return QStringLiteral("Preview unavailable");
     return ClipboardPanelViewModel::mediaTimeLabel(m_player->position(), m_player->duration());
 }
 
@@ -76,6 +93,8 @@ QObject* ClipboardPreviewMediaState::playerObject() const { return m_player; }
 
 void ClipboardPreviewMediaState::togglePlayback()
 {
+    if (m_hasFailed)
+        return;
     if (isPlaying())
         m_player->pause();
     else

@@ -13,7 +13,7 @@ class QMediaPlayer;
 // view that made it is complete, on the desktop's default audio output, into `videoOutput` (a
 // VideoOutput item) when there is one. The view draws the bar from `isPlaying`, `progress` and
 // `timeLabel` and calls `togglePlayback` and `seekToFraction`. Destroying it stops playback; the
-// preview makes one per clip. A file that fails to play leaves `isPlaying` false and nothing else.
+// preview makes one per clip. A file that fails to play sets `hasFailed` and shows nothing more.
 class ClipboardPreviewMediaState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -22,8 +22,10 @@ class ClipboardPreviewMediaState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY playbackChanged)
     // Position over duration, 0...1 (0 while the duration is unknown).
     Q_PROPERTY(double progress READ progress NOTIFY positionChanged)
-    // "0:07 / 1:32".
+    // "0:07 / 1:32"; "Preview unavailable" once the file failed to play.
     Q_PROPERTY(QString timeLabel READ timeLabel NOTIFY positionChanged)
+    // The file could not be played (not media, corrupt, no codec); the backdrop stays as it is.
+    Q_PROPERTY(bool hasFailed READ hasFailed NOTIFY playbackChanged)
     // The player itself, for tests.
     Q_PROPERTY(QObject* player READ playerObject CONSTANT)
 
@@ -36,6 +38,7 @@ public:
     QObject* videoOutput() const { return m_videoOutput; }
     void setVideoOutput(QObject* output);
     bool isPlaying() const;
+    bool hasFailed() const { return m_hasFailed; }
     double progress() const;
     QString timeLabel() const;
     QMediaPlayer* player() const { return m_player; }
@@ -64,4 +67,5 @@ private:
     QAudioOutput* m_audio = nullptr;
     bool m_isComplete = false;
     bool m_started = false;
+    bool m_hasFailed = false;
 };
