@@ -59,6 +59,10 @@ DEBIAN_PACKAGES=(
   # video frames, and the video fixtures its tests and the regression channel's session test make
   # (gst-launch-1.0: a test pattern as JPEG in a QuickTime file)
   libpoppler-qt6-dev gstreamer1.0-libav gstreamer1.0-tools
+  # audio and video playing in the clipboard preview, on the desktop's sound server
+  gstreamer1.0-pulseaudio
+  # the card thumbnail benchmark's peers: image, PDF and video thumbnailers
+  libvips-tools poppler-utils ffmpegthumbnailer
 )
 
 missing=()

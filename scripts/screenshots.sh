@@ -102,7 +102,7 @@ fi
 # The Clipboard tab: a text, a code snippet, a video file, a PDF file and a picture are copied,
 # then the tab is opened with its global chord (Hyper+C); the cards of the two files show the
 # video's first frame and the PDF's first page. Then the picture's preview, zoomed by a double
-# click.
+# click, and the video's preview, playing.
 clips="$scratch/clips"
 mkdir -p "$clips"
 convert -size 480x320 gradient:'#3a7bd5'-'#f4d03f' -fill '#ffffff' -draw 'circle 340,110 380,150' "$clips/photo.png"
@@ -114,7 +114,7 @@ printf '%s\n' '%PDF-1.4' '1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj' \
   '0.55 g 56 520 480 10 re f 56 496 420 10 re f 56 472 460 10 re f 56 448 300 10 re f' 'endstream endobj' \
   '5 0 obj << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> endobj' 'trailer << /Root 1 0 R /Size 6 >>' '%%EOF' \
   > "$clips/Quarterly report.pdf"
-gst-launch-1.0 -q videotestsrc num-buffers=20 ! video/x-raw,width=320,height=180 ! vp8enc ! webmmux \
+gst-launch-1.0 -q videotestsrc num-buffers=300 ! video/x-raw,width=320,height=180,framerate=30/1 ! vp8enc ! webmmux \
   ! filesink location="$clips/clip.webm" > /dev/null 2>&1 || true
 copy() { # type: stdin becomes the clipboard's content
   xclip -selection clipboard -t "$1"
@@ -135,6 +135,12 @@ capture 7-clipboard-preview
 xdotool mousemove "$centre" 215 click --repeat 2 --delay 80 1
 sleep 2
 capture 8-clipboard-preview-zoomed
+xdotool key Escape
+sleep 0.5
+# The video's preview plays it, with its bar (the video is the third card).
+xdotool mousemove $((centre - 180 + 2 * ${KALVOR_CARD_PITCH:-196})) 230 click --repeat 2 --delay 80 1
+sleep 3
+capture 9-clipboard-preview-video
 xdotool key Escape
 sleep 0.5
 

@@ -47,6 +47,15 @@ constexpr std::array<Mapping, 32> table{{
     {"x-kde-passwordManagerHint", PasteboardTypes::passwordManagerHintMime},
 }};
 
+// Identifiers that name a concrete MIME type but are never produced by capture (which keeps the
+// MIME name of such content as it is).
+constexpr std::array<Mapping, 4> identifierOnlyTable{{
+    {"application/pdf", PasteboardTypes::pdf},
+    {"video/mp4", "public.mpeg-4"},
+    {"video/quicktime", "com.apple.quicktime-movie"},
+    {"text/x-python", PasteboardTypes::pythonSource},
+}};
+
 constexpr std::array<const char*, 9> imageIdentifiers{
     PasteboardTypes::png, PasteboardTypes::jpeg, PasteboardTypes::tiff, PasteboardTypes::gif,
     PasteboardTypes::heic, PasteboardTypes::webp, PasteboardTypes::bmp, "public.svg-image", PasteboardTypes::image};
@@ -67,6 +76,10 @@ QString PasteboardTypes::identifierForMime(const QString& mime)
 QString PasteboardTypes::mimeForIdentifier(const QString& identifier)
 {
     for (const Mapping& row : table) {
+        if (identifier == QLatin1String(row.identifier))
+            return QString::fromLatin1(row.mime);
+    }
+    for (const Mapping& row : identifierOnlyTable) {
         if (identifier == QLatin1String(row.identifier))
             return QString::fromLatin1(row.mime);
     }

@@ -7,8 +7,10 @@
 #include "tst_clipboard_fixtures.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
+#include <sys/stat.h>
 
 using namespace ClipboardFixtures;
 
@@ -40,6 +42,9 @@ private slots:
     void cardsOnScreen_data();
     void cardsOnScreen();
     void theStripReportsItsCardsAndItsScrolling();
+    void previewMediaFollowsThePreviewTheTabAndTheIsland();
+    void mediaTimeLabels_data();
+    void mediaTimeLabels();
 };
 
 void ClipboardPanelTest::agesAreWordedByTheirUnit_data()
@@ -101,6 +106,16 @@ void ClipboardPanelTest::contentTypeLabels_data()
     QTest::newRow("unknown type, then thumbnail type") << typed << "JPG"; // the MIME database's preferred suffix
     typed.thumbnailUTI.reset();
     QTest::newRow("unknown type, then kind") << typed << "Image";
+    ClipboardItem movie = text(6);
+    movie.kind = ClipboardItem::Kind::Unknown;
+    movie.contentUTI = QStringLiteral("public.mpeg-4");
+    QTest::newRow("mpeg-4 identifier") << movie << "MP4";
+    movie.contentUTI = QStringLiteral("com.adobe.pdf");
+    QTest::newRow("pdf identifier") << movie << "PDF";
+    movie.contentUTI = QStringLiteral("public.movie");
+    QTest::newRow("abstract movie identifier, then kind") << movie << "Clip";
+    movie.contentUTI = QString(100 * 1024, QLatin1Char('a'));
+    QTest::newRow("100 KB identifier") << movie << "Clip";
     ClipboardItem unknown = text(5);
     unknown.kind = ClipboardItem::Kind::Unknown;
     QTest::newRow("unknown kind") << unknown << "Clip";
@@ -449,6 +464,83 @@ void ClipboardPanelTest::theStripReportsItsCardsAndItsScrolling()
     QVERIFY(store.isClipboardScrolling());
     model.reset(); // the tab goes while scrolling: the scroll ends with it
     QVERIFY(!store.isClipboardScrolling());
+}
+
+void ClipboardPanelTest::previewMediaFollowsThePreviewTheTabAndTheIsland()
+{
+    QTemporaryDir dir;
+    const auto touch = [&dir](const QString& name) {
+        const QString path = dir.filePath(name);
+        writeAll(path, QByteArray("not really media"));
+        return path;
+    };
+    const QString movie = touch(QStringLiteral("Clip.MOV"));
+    const QString song = touch(QStringLiteral("song.mp3"));
+    const QString pdf = touch(QStringLiteral("paper.pdf"));
+    const QString fifo = dir.filePath(QStringLiteral("pipe.mp4"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    StoreHarness h;
+    ClipboardStore& store = h.build();
+    store.add(file(1, movie));
+    store.add(file(2, song));
+    store.add(file(3, pdf));
+    store.add(file(4, fifo));
+    store.add(file(5, dir.filePath(QStringLiteral("gone.webm"))));
+    ClipboardPanelViewModel model;
+    model.setStore(&store);
+    model.setActive(true);
+    QSignalSpy changes(&model, &ClipboardPanelViewModel::previewMediaChanged);
+
+    model.openPreview(idFor(1));
+    QCOMPARE(model.previewMediaSource(), QUrl::fromLocalFile(movie));
+    QVERIFY(model.previewMediaIsVideo());
+    QVERIFY(!model.previewAllowsZoom());
+    QCOMPARE(changes.count(), 1);
+    model.togglePreviewedItemPinned(); // the same clip and file: the player goes on
+    QCOMPARE(changes.count(), 1);
+
+    model.openPreview(idFor(2));
+    QCOMPARE(model.previewMediaSource(), QUrl::fromLocalFile(song));
+    QVERIFY(!model.previewMediaIsVideo());
+
+    model.setIslandSettled(false); // the island starts to close
+    QVERIFY(model.previewMediaSource().isEmpty());
+    model.setIslandSettled(true);
+    QCOMPARE(model.previewMediaSource(), QUrl::fromLocalFile(song));
+    model.setActive(false); // the tab left the screen
+    QVERIFY(model.previewMediaSource().isEmpty());
+    model.setActive(true);
+
+    for (int n : {3, 4, 5}) { // a PDF, a FIFO named like a movie, a missing file
+        model.openPreview(idFor(n));
+        QVERIFY2(model.previewMediaSource().isEmpty(), qPrintable(QString::number(n)));
+    }
+    model.openPreview(idFor(1));
+    QVERIFY(!model.previewMediaSource().isEmpty());
+    model.closePreview();
+    QVERIFY(model.previewMediaSource().isEmpty());
+}
+
+void ClipboardPanelTest::mediaTimeLabels_data()
+{
+    QTest::addColumn<qint64>("position");
+    QTest::addColumn<qint64>("duration");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("start") << qint64(0) << qint64(92'000) << "0:00 / 1:32";
+    QTest::newRow("running") << qint64(7'900) << qint64(92'000) << "0:07 / 1:32";
+    QTest::newRow("position past the end") << qint64(99'000) << qint64(92'000) << "1:32 / 1:32";
+    QTest::newRow("hours") << qint64(3'725'000) << qint64(7'200'000) << "1:02:05 / 2:00:00";
+    QTest::newRow("unknown duration") << qint64(65'000) << qint64(0) << "1:05";
+    QTest::newRow("negative position") << qint64(-5) << qint64(-1) << "0:00";
+}
+
+void ClipboardPanelTest::mediaTimeLabels()
+{
+    QFETCH(qint64, position);
+    QFETCH(qint64, duration);
+    QFETCH(QString, label);
+    QCOMPARE(ClipboardPanelViewModel::mediaTimeLabel(position, duration), label);
 }
 
 QTEST_GUILESS_MAIN(ClipboardPanelTest)

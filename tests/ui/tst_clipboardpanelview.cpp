@@ -1,17 +1,22 @@
 // The Clipboard tab loaded offscreen over a real clipboard store: code cards drawn from the
 // highlighting engine's runs, the preview image zoomed by a double click and panned by the wheel
-// (which passes on when the image is not zoomed), and card ages that follow the time.
+// (which passes on when the image is not zoomed), audio and video files playing in the preview,
+// and card ages that follow the time.
 #include "../clipboard/tst_clipboard_fixtures.h"
 #include "IslandUi.h"
 #include "features/clipboard/panel/ClipboardPanelViewModel.h"
+#include "features/clipboard/panel/ClipboardPreviewMediaState.h"
 #include "features/clipboard/panel/ClipboardPreviewZoomState.h"
 #include "features/clipboard/store/ClipboardPreviewZoomPolicy.h"
 #include "platform/linux/QtScheduler.h"
 #include "views/ClipboardCardCodeText.h"
 
+#include <QMediaPlayer>
+#include <QProcess>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtTest>
@@ -29,6 +34,7 @@ Item {
     width: 640; height: 260
     IslandTabContext {
         id: context
+        objectName: "context"
         clipboardStore: host.store
         isPanelSettled: true
     }
@@ -107,6 +113,39 @@ class ClipboardPanelViewTest : public QObject {
         return event.isAccepted();
     }
 
+    // A few seconds of test picture and tone, made by GStreamer's own tools.
+    QString makeMedia(const QString& name, const QStringList& pipeline)
+    {
+        const QString gst = QStandardPaths::findExecutable(QStringLiteral("gst-launch-1.0"));
+        if (gst.isEmpty())
+            return QString();
+        const QString path = m_dir.filePath(name);
+        QProcess make;
+        make.start(gst, QStringList{QStringLiteral("-q")} + pipeline + QStringList{QStringLiteral("!"), QStringLiteral("filesink"), QStringLiteral("location=") + path});
+        if (!make.waitForFinished(60000) || make.exitCode() != 0)
+            return QString();
+        return path;
+    }
+
+    // Items made by a Repeater are reached through the item tree.
+    static QQuickItem* findNamed(QQuickItem* item, const QString& name)
+    {
+        if (!item || item->objectName() == name)
+            return item;
+        for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = findNamed(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    QMediaPlayer* previewPlayer() const
+    {
+        QQuickItem* media = findNamed(m_view->rootObject(), QStringLiteral("clipboardPreviewMedia"));
+        auto* state = media ? media->findChild<ClipboardPreviewMediaState*>() : nullptr;
+        return state ? state->player() : nullptr;
+    }
+
     void doubleClick(QQuickItem* item)
     {
         const QPoint point = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
@@ -169,6 +208,85 @@ private slots:
         doubleClick(area);
         QTRY_COMPARE(zoom->zoomScale(), 1.0);
         QCOMPARE(zoom->offset(), QPointF());
+    }
+
+    // A video and an audio file play as soon as their preview shows, on the session's sound
+    // server; the position moves and the bar seeks. The player ends with the preview, with a
+    // switch to another clip, and when the island starts to close.
+    void previewedMediaPlaysAndEndsWithThePreview()
+    {
+        const QString video = makeMedia(QStringLiteral("clip.webm"),
+                                        {QStringLiteral("videotestsrc"), QStringLiteral("num-buffers=150"), QStringLiteral("!"),
+                                         QStringLiteral("video/x-raw,width=320,height=180,framerate=30/1"), QStringLiteral("!"),
+                                         QStringLiteral("vp8enc"), QStringLiteral("!"), QStringLiteral("webmmux")});
+        const QString audio = makeMedia(QStringLiteral("tone.ogg"),
+                                        {QStringLiteral("audiotestsrc"), QStringLiteral("num-buffers=200"), QStringLiteral("!"),
+                                         QStringLiteral("audioconvert"), QStringLiteral("!"), QStringLiteral("vorbisenc"), QStringLiteral("!"),
+                                         QStringLiteral("oggmux")});
+        QVERIFY2(!video.isEmpty() && !audio.isEmpty(), "gst-launch-1.0 (gstreamer1.0-tools) is needed to make the fixtures");
+        load({file(1, video), file(2, audio), copiedText(3)});
+
+        store().openPreview(idFor(1));
+        m_harness->settle();
+        auto* model = m_view->rootObject()->findChild<ClipboardPanelViewModel*>();
+        QVERIFY(model);
+        QTRY_COMPARE(model->previewMediaSource(), QUrl::fromLocalFile(video));
+        QTRY_VERIFY(previewPlayer());
+        QPointer<QMediaPlayer> player = previewPlayer();
+        QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), QMediaPlayer::PlayingState, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->position() > 300, 20000);
+        QVERIFY(player->hasVideo());
+        QVERIFY(findNamed(m_view->rootObject(), QStringLiteral("clipboardPreviewMediaBar"))->isVisible());
+
+        // The play/pause control pauses, and takes no keyboard focus.
+        QQuickItem* playPause = findNamed(m_view->rootObject(), QStringLiteral("clipboardPreviewPlayPause"));
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, playPause->mapToScene(QPointF(playPause->width() / 2, playPause->height() / 2)).toPoint());
+        QTRY_COMPARE(player->playbackState(), QMediaPlayer::PausedState);
+        auto* state = findNamed(m_view->rootObject(), QStringLiteral("clipboardPreviewMedia"))->findChild<ClipboardPreviewMediaState*>();
+        QTRY_VERIFY(player->duration() > 0);
+        state->seekToFraction(0.5); // the position line seeks
+        QTRY_VERIFY(std::abs(player->position() - player->duration() / 2) < player->duration() / 5);
+        QVERIFY(state->timeLabel().endsWith(QStringLiteral(" / 0:05")));
+        QVERIFY(!m_view->activeFocusItem() || !m_view->activeFocusItem()->objectName().startsWith(QLatin1String("clipboardPreview")));
+
+        // Another clip: a new player, for the audio file.
+        store().openPreview(idFor(2));
+        m_harness->settle();
+        QTRY_VERIFY(player.isNull() && previewPlayer());
+        QMediaPlayer* audioPlayer = previewPlayer();
+        QTRY_COMPARE_WITH_TIMEOUT(audioPlayer->playbackState(), QMediaPlayer::PlayingState, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(audioPlayer->position() > 300, 20000);
+        QVERIFY(!audioPlayer->hasVideo());
+
+        // The island starting to close ends it; settling again starts a fresh one.
+        QObject* context = m_view->rootObject()->findChild<QObject*>(QStringLiteral("context"));
+        QVERIFY(context);
+        context->setProperty("isPanelSettled", false);
+        QTRY_VERIFY(!previewPlayer());
+        context->setProperty("isPanelSettled", true);
+        QTRY_VERIFY(previewPlayer());
+
+        // A file that is no media: the bar says so and the poster stays.
+        {
+            const QString garbage = m_dir.filePath(QStringLiteral("broken.mp4"));
+            QVERIFY(writeAll(garbage, QByteArray(64 * 1024, 'x')));
+            ClipboardPreviewMediaState broken;
+            broken.setSource(QUrl::fromLocalFile(garbage));
+            broken.classBegin();
+            broken.componentComplete();
+            QTRY_VERIFY_WITH_TIMEOUT(broken.hasFailed(), 20000);
+            QVERIFY(!broken.isPlaying());
+            QCOMPARE(broken.timeLabel(), QStringLiteral("Preview unavailable"));
+        }
+
+        // Closing the preview ends it; a text clip has no player.
+        store().closePreview();
+        m_harness->settle();
+        QTRY_VERIFY(!previewPlayer());
+        store().openPreview(idFor(3));
+        m_harness->settle();
+        QTest::qWait(50);
+        QVERIFY(!previewPlayer());
     }
 };
 

@@ -19,6 +19,7 @@ Item {
         id: viewModel
         store: view.store
         isActive: view.visible
+        isIslandSettled: view.context.isPanelSettled
         // The island closes once a second click (a preview) can no longer follow the copy.
         onCopied: dismissAfterCopy.restart()
         onWillOpenPreview: dismissAfterCopy.stop()

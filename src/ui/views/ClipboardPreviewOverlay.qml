@@ -1,9 +1,11 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Kalvor
 
 // The open clip at full size over the strip: a header with its type symbol, title and type and
-// age, the body (the image, or the whole text selectable and read-only, monospaced for code) and
-// the actions Copy, Pin or Unpin, Delete and Close. No control takes keyboard focus.
+// age, the body (the image, the playing audio or video file, or the whole text selectable and
+// read-only, monospaced for code) and the actions Copy, Pin or Unpin, Delete and Close. No control
+// takes keyboard focus.
 Item {
     id: overlay
     required property ClipboardStore store
@@ -35,7 +37,8 @@ Item {
             IslandSymbol {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 18; height: 18; pointSize: 15
-                name: overlay.kind === "image" ? "photo" : overlay.kind === "link" ? "link"
+                name: overlay.viewModel.previewHasMedia ? (overlay.viewModel.previewMediaIsVideo ? "video.fill" : "music.note")
+                    : overlay.kind === "image" ? "photo" : overlay.kind === "link" ? "link"
                     : overlay.kind === "file" ? "doc" : overlay.viewModel.previewIsCode ? "chevron.left.forwardslash.chevron.right" : "text.alignleft"
                 color: IslandStyle.cyan
             }
@@ -181,10 +184,22 @@ Item {
                     TapHandler { onTapped: zoom.resetZoom(true) }
                 }
             }
+            // Audio and video play here, over the poster, for as long as the view-model names
+            // the file: a new name is a new player, and no name destroys it.
+            Repeater {
+                model: overlay.viewModel.previewHasMedia ? [overlay.viewModel.previewMediaSource] : []
+                ClipboardPreviewMediaPlayer {
+                    required property url modelData
+                    width: body.width
+                    height: body.height
+                    source: modelData
+                    isVideo: overlay.viewModel.previewMediaIsVideo
+                }
+            }
             Flickable {
                 id: textScroll
                 anchors.fill: parent
-                visible: !image.hasImage
+                visible: !image.hasImage && !overlay.viewModel.previewHasMedia
                 contentWidth: width
                 contentHeight: text.paintedHeight
                 boundsBehavior: Flickable.StopAtBounds

@@ -5,6 +5,7 @@
 #include "features/calendar/CalendarLiveEvent.h"
 #include "features/calendar/CalendarPermissionStatus.h"
 #include "features/clipboard/panel/ClipboardPanelViewModel.h"
+#include "features/clipboard/panel/ClipboardPreviewMediaState.h"
 #include "features/clipboard/panel/ClipboardPreviewZoomState.h"
 #include "features/clipboard/store/ClipboardListModel.h"
 #include "features/clipboard/store/ClipboardStore.h"
@@ -141,6 +142,13 @@ struct IslandClipboardPreviewZoomStateForeign {
     Q_GADGET
     QML_FOREIGN(ClipboardPreviewZoomState)
     QML_NAMED_ELEMENT(ClipboardPreviewZoomState)
+};
+
+// An audio or video file playing in the preview: made by the preview, one per clip.
+struct IslandClipboardPreviewMediaStateForeign {
+    Q_GADGET
+    QML_FOREIGN(ClipboardPreviewMediaState)
+    QML_NAMED_ELEMENT(ClipboardPreviewMediaState)
 };
 
 struct LiveActivityStoreForeign {

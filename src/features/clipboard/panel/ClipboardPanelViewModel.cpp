@@ -1,5 +1,6 @@
 #include "ClipboardPanelViewModel.h"
 
+#include "features/clipboard/ClipboardItemContentType.h"
 #include "features/clipboard/store/ClipboardCardFooterPresentation.h"
 #include "features/clipboard/store/ClipboardListEmptyState.h"
 #include "features/clipboard/store/ClipboardPreviewZoomPolicy.h"
@@ -7,12 +8,14 @@
 #include "features/clipboard/store/ClipboardStripViewport.h"
 #include "platform/linux/QtScheduler.h"
 
+#include <QFileInfo>
 #include <cmath>
 
 ClipboardPanelViewModel::ClipboardPanelViewModel(QObject* parent)
     : QObject(parent)
 {
     connect(this, &ClipboardPanelViewModel::previewChanged, this, &ClipboardPanelViewModel::previewSubtitleChanged);
+    connect(this, &ClipboardPanelViewModel::previewChanged, this, &ClipboardPanelViewModel::updatePreviewMedia);
 }
 
 ClipboardPanelViewModel::~ClipboardPanelViewModel()
@@ -42,6 +45,62 @@ void ClipboardPanelViewModel::setActive(bool active)
     m_isActive = active;
     emit isActiveChanged();
     updateRelativeTimeTick();
+    updatePreviewMedia();
+}
+
+void ClipboardPanelViewModel::setIslandSettled(bool settled)
+{
+    if (m_isIslandSettled == settled)
+        return;
+    m_isIslandSettled = settled;
+    emit isIslandSettledChanged();
+    updatePreviewMedia();
+}
+
+std::optional<QUrl> ClipboardPanelViewModel::playableMediaFile(const ClipboardItem& item)
+{
+    const std::optional<QString> path = ClipboardItemContentType::localPath(item);
+    if (!path || !ClipboardItemContentType::isPlayableMedia(item))
+        return std::nullopt;
+    // Only a regular file (a stat, never a read): a FIFO or a device named like a movie would
+    // hold the player's reading thread.
+    const QFileInfo info(*path);
+    if (!info.isFile())
+        return std::nullopt;
+    return QUrl::fromLocalFile(info.absoluteFilePath());
+}
+
+QString ClipboardPanelViewModel::mediaTimeLabel(qint64 positionMs, qint64 durationMs)
+{
+    const bool withHours = durationMs >= 3600 * 1000;
+    const auto format = [withHours](qint64 ms) {
+        const qint64 seconds = std::max<qint64>(0, ms) / 1000;
+        const QString minutesAndSeconds = QStringLiteral("%1:%2").arg(withHours ? (seconds / 60) % 60 : seconds / 60, withHours ? 2 : 1, 10, QLatin1Char('0')).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+        return withHours ? QStringLiteral("%1:%2").arg(seconds / 3600).arg(minutesAndSeconds) : minutesAndSeconds;
+    };
+    if (durationMs <= 0)
+        return format(positionMs);
+    return format(std::min(positionMs, durationMs)) + QStringLiteral(" / ") + format(durationMs);
+}
+
+void ClipboardPanelViewModel::updatePreviewMedia()
+{
+    QUrl source;
+    bool isVideo = false;
+    if (m_isActive && m_isIslandSettled && isPreviewOpen()) {
+        const std::optional<ClipboardItem> item = m_store->previewOverlayItem();
+        if (const std::optional<QUrl> file = item ? playableMediaFile(*item) : std::nullopt) {
+            source = *file;
+            isVideo = ClipboardItemContentType::conforms(*item, ContentTypes::Category::Movie);
+        }
+    }
+    const QUuid item = source.isEmpty() ? QUuid() : previewItemID();
+    if (source == m_previewMediaSource && isVideo == m_previewMediaIsVideo && item == m_previewMediaItem)
+        return;
+    m_previewMediaSource = source;
+    m_previewMediaIsVideo = isVideo;
+    m_previewMediaItem = item;
+    emit previewMediaChanged();
 }
 
 void ClipboardPanelViewModel::updateRelativeTimeTick()

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QUrl>
 #include <QUuid>
 
 // What the Clipboard tab draws beyond the list of cards, and the actions it sends, over the
@@ -39,6 +40,14 @@ class ClipboardPanelViewModel : public QObject {
     // 0: none.
     Q_PROPERTY(double previewForcedZoomScale READ previewForcedZoomScale NOTIFY previewChanged)
     Q_PROPERTY(QString previewSubtitle READ previewSubtitle NOTIFY previewSubtitleChanged)
+    // The island is open and still (not opening, not closing): the preview plays media only then.
+    Q_PROPERTY(bool isIslandSettled READ isIslandSettled WRITE setIslandSettled NOTIFY isIslandSettledChanged)
+    // The file the preview plays: a previewed audio or video clip's local regular file, while the
+    // tab is on screen and the island settled; empty otherwise. Every change of it (another clip,
+    // the preview closed, the tab left, the island starting to close) ends the player.
+    Q_PROPERTY(QUrl previewMediaSource READ previewMediaSource NOTIFY previewMediaChanged)
+    Q_PROPERTY(bool previewMediaIsVideo READ previewMediaIsVideo NOTIFY previewMediaChanged)
+    Q_PROPERTY(bool previewHasMedia READ previewHasMedia NOTIFY previewMediaChanged)
     // The tab is on screen: only then do the cards' ages follow the time.
     Q_PROPERTY(bool isActive READ isActive WRITE setActive NOTIFY isActiveChanged)
     // Grows each time the ages are worded again; card footers pass it to footerText so their
@@ -71,6 +80,17 @@ public:
     bool isActive() const { return m_isActive; }
     void setActive(bool active);
     int relativeTimeGeneration() const { return m_relativeTimeGeneration; }
+    bool isIslandSettled() const { return m_isIslandSettled; }
+    void setIslandSettled(bool settled);
+    QUrl previewMediaSource() const { return m_previewMediaSource; }
+    bool previewMediaIsVideo() const { return m_previewMediaIsVideo; }
+    bool previewHasMedia() const { return !m_previewMediaSource.isEmpty(); }
+    // The clip's file to play in the preview: a local regular file of an audio or video type (by
+    // its name); none for anything else.
+    static std::optional<QUrl> playableMediaFile(const ClipboardItem& item);
+    // The media bar's "0:07 / 1:32" (hours when the duration has them); an unknown duration
+    // shows the position alone.
+    static QString mediaTimeLabel(qint64 positionMs, qint64 durationMs);
 
     // The selected, copied and deleting clips as keys (keyOf) the cards compare theirs with.
     QString selectedKey() const;
@@ -146,6 +166,8 @@ signals:
     void previewChanged();
     void previewSubtitleChanged();
     void isActiveChanged();
+    void isIslandSettledChanged();
+    void previewMediaChanged();
     void relativeTimesChanged();
     // A clip was written to the clipboard from this tab.
     void copied(const QUuid& id);
@@ -157,10 +179,15 @@ private:
     // Starts or stops the age tick to match isActive and the store.
     void updateRelativeTimeTick();
     void refreshRelativeTimes();
+    void updatePreviewMedia();
 
     QPointer<ClipboardStore> m_store;
     Scheduler* m_scheduler = nullptr;
     bool m_isActive = false;
+    bool m_isIslandSettled = true;
+    QUrl m_previewMediaSource;
+    bool m_previewMediaIsVideo = false;
+    QUuid m_previewMediaItem;
     int m_relativeTimeGeneration = 0;
     ScheduledTask m_relativeTimeTick;
     std::optional<double> m_lastContentX;

@@ -1,20 +1,12 @@
 #include "ClipboardBasicCardPreviewRenderer.h"
 
+#include "features/clipboard/ClipboardItemContentType.h"
+
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMimeDatabase>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
-
-const QStringList& ClipboardBasicCardPreviewRenderer::mediaExtensions()
-{
-    static const QStringList extensions{QStringLiteral("mov"), QStringLiteral("mp4"), QStringLiteral("m4v"),
-                                        QStringLiteral("mkv"), QStringLiteral("webm"), QStringLiteral("avi"), QStringLiteral("mpg"), QStringLiteral("mpeg"),
-                                        QStringLiteral("ogv"), QStringLiteral("mp3"), QStringLiteral("m4a"), QStringLiteral("aac"), QStringLiteral("wav"),
-                                        QStringLiteral("flac"), QStringLiteral("ogg"), QStringLiteral("opus")};
-    return extensions;
-}
 
 bool ClipboardBasicCardPreviewRenderer::isVisuallyNonSquare(const QImage& image)
 {
@@ -41,15 +33,7 @@ bool ClipboardBasicCardPreviewRenderer::looksLikeMediaContentFrame(const QImage&
 
 bool ClipboardBasicCardPreviewRenderer::prefersInteractivePreview(const ClipboardItem& item) const
 {
-    if (item.contentUTI) {
-        const QString type = item.contentUTI->toLower();
-        if (type.contains(QStringLiteral("movie")) || type.contains(QStringLiteral("video"))
-            || type.contains(QStringLiteral("audio")))
-            return true;
-    }
-    if (!item.fileURL)
-        return false;
-    return mediaExtensions().contains(QFileInfo(item.fileURL->path()).suffix().toLower());
+    return ClipboardItemContentType::isPlayableMedia(item);
 }
 
 QImage ClipboardBasicCardPreviewRenderer::bestEffortImage(const ClipboardItem& item, const ClipboardCardMetrics& metrics)
@@ -63,22 +47,16 @@ bool ClipboardBasicCardPreviewRenderer::shouldUpgrade(const ClipboardItem& item,
     return m_files && isMissingOrIconLike(current) && fileImageKind(item).has_value();
 }
 
-const QStringList& ClipboardBasicCardPreviewRenderer::videoExtensions()
-{
-    static const QStringList extensions{QStringLiteral("mov"), QStringLiteral("mp4"), QStringLiteral("m4v"), QStringLiteral("mkv"),
-                                        QStringLiteral("webm"), QStringLiteral("avi"), QStringLiteral("mpg"), QStringLiteral("mpeg"),
-                                        QStringLiteral("ogv")};
-    return extensions;
-}
-
 std::optional<FileThumbnailRenderer::Kind> ClipboardBasicCardPreviewRenderer::fileImageKind(const ClipboardItem& item)
 {
-    if (item.kind != ClipboardItem::Kind::File || !item.fileURL || !item.fileURL->isLocalFile())
+    const std::optional<QString> path = ClipboardItemContentType::localPath(item);
+    if (!path)
         return std::nullopt;
-    const QString suffix = QFileInfo(item.fileURL->toLocalFile()).suffix().toLower();
-    if (suffix == QLatin1String("pdf"))
+    // By the file's name: this also runs on the GUI thread, where files are never read.
+    const QMimeType type = ContentTypes::typeOfFileByName(*path);
+    if (ContentTypes::conforms(type, ContentTypes::Category::Pdf))
         return FileThumbnailRenderer::Kind::PdfPage;
-    if (videoExtensions().contains(suffix))
+    if (ContentTypes::conforms(type, ContentTypes::Category::Movie))
         return FileThumbnailRenderer::Kind::VideoFrame;
     return std::nullopt;
 }

@@ -27,10 +27,9 @@ public:
     bool shouldUpgrade(const ClipboardItem& item, const QImage& current) const override;
     QFuture<QImage> resolveHighQuality(const ClipboardItem& item, const ClipboardCardMetrics& metrics) override;
 
-    // What the file renderer can picture for the clip: a local PDF or video file, by its name.
+    // What the file renderer can picture for the clip: a local PDF or video file, by its name
+    // (a movie type of the MIME database; audio has no picture here).
     static std::optional<FileThumbnailRenderer::Kind> fileImageKind(const ClipboardItem& item);
-    // Lower-cased file extensions of videos.
-    static const QStringList& videoExtensions();
     // Type icons stored at capture are 380 pixels square.
     static constexpr int maximumIconPixelSize = 512;
     // No image, or one that looks like a type icon (square within 8 % and at most
@@ -41,8 +40,6 @@ public:
     static QSize renderPixelBox(const ClipboardCardMetrics& metrics, double backingScale);
     static double primaryScreenScale();
 
-    // Lower-cased file extensions of playable media.
-    static const QStringList& mediaExtensions();
     // Differs from a square by more than 8 %.
     static bool isVisuallyNonSquare(const QImage& image);
 

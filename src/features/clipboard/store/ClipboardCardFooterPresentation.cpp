@@ -1,10 +1,9 @@
 #include "ClipboardCardFooterPresentation.h"
 
 #include "features/clipboard/ClipboardCodeLanguage.h"
-#include "platform/PasteboardTypes.h"
+#include "platform/ContentTypes.h"
 
 #include <QFileInfo>
-#include <QMimeDatabase>
 #include <QStringList>
 #include <algorithm>
 #include <array>
@@ -21,14 +20,9 @@ std::optional<QString> extensionForIdentifier(const std::optional<QString>& iden
 {
     if (!identifier || identifier->trimmed().isEmpty())
         return std::nullopt;
-    static const QMimeDatabase database;
-    const QMimeType type = database.mimeTypeForName(PasteboardTypes::mimeForIdentifier(*identifier));
-    if (!type.isValid())
-        return std::nullopt;
-    const QString suffix = type.preferredSuffix().trimmed();
-    if (suffix.isEmpty())
-        return std::nullopt;
-    return suffix.toUpper();
+    if (const std::optional<QString> suffix = ContentTypes::preferredExtension(*identifier))
+        return suffix->toUpper();
+    return std::nullopt;
 }
 } // namespace
 

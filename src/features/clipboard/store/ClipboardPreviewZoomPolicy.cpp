@@ -1,6 +1,6 @@
 #include "ClipboardPreviewZoomPolicy.h"
 
-#include <QMimeDatabase>
+#include "features/clipboard/ClipboardItemContentType.h"
 #include <algorithm>
 #include <cmath>
 
@@ -27,15 +27,8 @@ bool ClipboardPreviewZoomPolicy::supportsZoom(ClipboardItem::Kind kind, bool isP
 
 bool ClipboardPreviewZoomPolicy::supportsZoom(const ClipboardItem& item)
 {
-    bool playable = false;
-    if (item.kind == ClipboardItem::Kind::File && item.fileURL) {
-        // By the name only: this runs on the GUI thread and never opens the file.
-        const QString name = item.fileURL->isLocalFile() ? item.fileURL->toLocalFile() : item.fileURL->path();
-        const QMimeType type = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
-        const QString top = type.name().section(QLatin1Char('/'), 0, 0);
-        playable = top == QLatin1String("audio") || top == QLatin1String("video");
-    }
-    return supportsZoom(item.kind, playable);
+    // By the name only: this runs on the GUI thread and never opens the file.
+    return supportsZoom(item.kind, item.kind == ClipboardItem::Kind::File && ClipboardItemContentType::isPlayableMedia(item));
 }
 
 QSizeF ClipboardPreviewZoomPolicy::fittedImageSize(const QSizeF& imageSize, const QSizeF& viewportSize)
