@@ -401,11 +401,29 @@ Item {
         auto* artwork = root->findChild<QQuickItem*>(QStringLiteral("nowPlayingArtwork"));
         QVERIFY(artwork);
         QTRY_VERIFY(artwork->property("hasImage").toBool());
+        // The playing cover glows: its strokes follow the pulse.
+        auto* glow = root->findChild<QQuickItem*>(QStringLiteral("nowPlayingArtworkGlow"));
+        QVERIFY(glow);
+        QTRY_VERIFY(glow->property("isTicking").toBool());
+        QTRY_COMPARE(glow->property("strokes").toList().size(), 16);
         // Hidden: nothing ticks.
         root->setProperty("shown", false);
         QVERIFY(!clockRunning());
+        QVERIFY(!glow->property("isTicking").toBool());
         root->setProperty("shown", true);
         QTRY_VERIFY(clockRunning());
+        QTRY_VERIFY(glow->property("isTicking").toBool());
+        // Paused, or the cover of another track: no glow, nothing scheduled for it.
+        rig.store.setNowPlayingState(track(QStringLiteral("a"), PS::Paused, png(Qt::red, 64)));
+        QTRY_VERIFY(!glow->property("isTicking").toBool());
+        QVERIFY(!glow->isVisible());
+        QVERIFY(glow->property("strokes").toList().isEmpty());
+        NowPlayingState borrowed = track(QStringLiteral("a2"), PS::Playing, png(Qt::red, 64));
+        borrowed.artworkTrackID = QStringLiteral("a");
+        rig.store.setNowPlayingState(borrowed);
+        QTRY_COMPARE(title->property("text").toString(), QStringLiteral("Title a2"));
+        QVERIFY(artwork->property("hasImage").toBool());
+        QVERIFY(!glow->property("isTicking").toBool());
         // A track without a length shows no progress and runs no clock.
         rig.store.setNowPlayingState(track(QStringLiteral("b"), PS::Paused, std::nullopt, 0));
         QTRY_COMPARE(title->property("text").toString(), QStringLiteral("Title b"));

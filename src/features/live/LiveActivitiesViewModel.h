@@ -208,6 +208,8 @@ public:
     // "current" segment and the pulse (0...1) of "startingSoon".
     Q_INVOKABLE double motionPhase() const;
     Q_INVOKABLE double motionPulse() const;
+    // The pulse (0...1) of the playing cover's glow at this moment of the tab's clock.
+    Q_INVOKABLE double artworkGlowPulse() const;
 
 signals:
     void inputsChanged();

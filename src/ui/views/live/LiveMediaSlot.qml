@@ -14,6 +14,7 @@ Item {
     property bool suppressRevealMotion: false
     property bool reduceMotion: false
     property bool isSoloCard: false
+    property LiveActivitiesViewModel clockSource: null
 
     NowPlayingCard {
         objectName: "liveMediaSection"
@@ -28,5 +29,6 @@ Item {
         isSectionRevealed: slot.isSectionRevealed
         suppressRevealMotion: slot.suppressRevealMotion
         reduceMotion: slot.reduceMotion
+        clockSource: slot.clockSource
     }
 }
