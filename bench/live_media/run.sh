@@ -73,20 +73,21 @@ stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
 snapshot() {
   local task
   for task in /proc/"$1"/task/*; do
-    printf '%s %s\n' "${task##*/}" "$(awk '{print $1, $3}' "$task/schedstat" 2>/dev/null)"
+    printf '%s %s %s\n' "${task##*/}" "$( { tr ' ' '_' < "$task/comm"; } 2>/dev/null)" "$(awk '{print $1, $3}' "$task/schedstat" 2>/dev/null)"
   done
 }
-# Measures a process for `seconds`: prints "cpu_ns wakeups wall_ns". A thread that ended
-# meanwhile is not counted; one that started counts from zero.
+# Measures a process for `seconds`: prints "cpu_ns wakeups wall_ns threads-that-woke" (name:times).
+# A thread that ended meanwhile is not counted; one that started counts from zero.
 measure() {
   local t0 t1
   snapshot "$1" > "$scratch/s0"; t0=$(date +%s%N)
   sleep "$seconds"
   snapshot "$1" > "$scratch/s1"; t1=$(date +%s%N)
   kill -0 "$1" 2>/dev/null || { echo "live_media: pid $1 ended during its measurement"; exit 1; }
-  awk -v w=$((t1 - t0)) 'NR == FNR { c[$1] = $2; n[$1] = $3; next }
-       NF == 3 { tc += $2 - ($1 in c ? c[$1] : 0); tn += $3 - ($1 in n ? n[$1] : 0) }
-       END { printf "%.0f %.0f %d\n", tc, tn, w }' "$scratch/s0" "$scratch/s1"
+  awk -v w=$((t1 - t0)) 'NR == FNR { c[$1] = $3; n[$1] = $4; next }
+       NF == 4 { k = $4 - ($1 in n ? n[$1] : 0); tc += $3 - ($1 in c ? c[$1] : 0); tn += k
+                 if (k > 0) woke = woke sprintf("%s:%d,", $2, k) }
+       END { printf "%.0f %.0f %.0f %s\n", tc, tn, w, (woke == "" ? "none" : woke) }' "$scratch/s0" "$scratch/s1"
 }
 wait_for_launch() {
   for _ in $(seq 120); do grep -q "Kalvor launched" "$scratch/$1.log" 2>/dev/null && return; sleep 0.5; done
@@ -152,6 +153,7 @@ awk -v ci="$closed_idle" -v cp="$closed_playing" -v op="$open_playing" -v of="$o
   printf "  %-58s %8.2f ms/s\n", "what the integration adds while open", added[1] * 1e3
   printf "  %-58s %8.2f\n", "  ... / bare poller at the same cadence (target <= 1.5)", (e[1] > 0) ? added[1] / (e[1] / e[3]) : 0
   printf "  %-58s %8.2f\n", "  ... / playerctl --follow", (f[1] > 0) ? added[1] / (f[1] / f[3]) : 0
+  printf "threads that woke, kalvor closed with a player: %s\n", b[4]
   printf "load average at the end: %s\n", load
 }
 function row(name, v) { printf "  %-40s %9.3f ms/s %8.1f /s\n", name, v[1] / v[3] * 1e3, v[2] / (v[3] / 1e9) }
