@@ -364,9 +364,9 @@ private slots:
         const double a = v.intensity;
         QCOMPARE(strokes.last(), (Stroke{Colour::White, 0, v.rimLineWidth, 0.16 * a}));
         // The bright rim: its core at half the layer's light, the widest copy spread by the blur.
-        QCOMPARE(strokes.at(11).colour, Colour::Glow);
-        QVERIFY(qAbs(strokes.at(11).lineWidth - (2.8 * v.widthFactor + 2 * v.rimBlur)) < 1e-9);
-        QVERIFY(qAbs(strokes.at(13).opacity - 0.42 * a * 0.5) < 1e-9);
+        QCOMPARE(strokes.at(12).colour, Colour::Glow);
+        QVERIFY(qAbs(strokes.at(12).lineWidth - (2.8 * v.widthFactor + 2 * v.rimBlur)) < 1e-9);
+        QVERIFY(qAbs(strokes.at(14).opacity - 0.42 * a * 0.5) < 1e-9);
         // The wide accent band sits at its inset.
         QCOMPARE(strokes.at(6).colour, Colour::Accent);
         QCOMPARE(strokes.at(6).inset, v.wideBandInset);
