@@ -6,6 +6,7 @@
 #      nothing listens or polls while the island is closed);
 #   2. island open on Live while mpv plays, beside the same with the now-playing integration
 #      switched off (target <= 1.5);
+#   (each row also counts the frames drawn, read from outside as X Damage: none while closed)
 #   3. what the integration adds while open (2's difference), beside a bare program making the
 #      same player calls at the same cadence (bench_mpris_poll_floor; target <= 1.5), and beside
 #      `playerctl --follow metadata`.
@@ -23,8 +24,9 @@ fi
 
 kalvor="$build_dir/src/app/kalvor"
 floor="$build_dir/bench/live_media/bench_mpris_poll_floor"
-for program in "$kalvor" "$floor"; do
-  [ -x "$program" ] || { echo "live_media: missing $program (build the kalvor and bench_mpris_poll_floor targets)"; exit 1; }
+frames="$build_dir/bench/live_media/bench_window_frames"
+for program in "$kalvor" "$floor" "$frames"; do
+  [ -x "$program" ] || { echo "live_media: missing $program (build kalvor, bench_mpris_poll_floor and bench_window_frames)"; exit 1; }
 done
 for tool in mpv playerctl xdotool convert; do
   command -v "$tool" > /dev/null || { echo "live_media: $tool is missing (scripts/install-deps.sh)"; exit 1; }
@@ -76,18 +78,23 @@ snapshot() {
     printf '%s %s %s\n' "${task##*/}" "$( { tr ' ' '_' < "$task/comm"; } 2>/dev/null)" "$(awk '{print $1, $3}' "$task/schedstat" 2>/dev/null)"
   done
 }
-# Measures a process for `seconds`: prints "cpu_ns wakeups wall_ns threads-that-woke" (name:times).
-# A thread that ended meanwhile is not counted; one that started counts from zero.
+# Measures a process for `seconds`: prints "cpu_ns wakeups wall_ns frames threads-that-woke"
+# (frames drawn into its windows, seen as X Damage; threads as name:times). A thread that ended
+# meanwhile is not counted; one that started counts from zero.
 measure() {
-  local t0 t1
+  local t0 t1 drawn
+  "$frames" "$1" "$seconds" > "$scratch/frames" &
+  local counter=$!
   snapshot "$1" > "$scratch/s0"; t0=$(date +%s%N)
   sleep "$seconds"
   snapshot "$1" > "$scratch/s1"; t1=$(date +%s%N)
+  wait "$counter" || true
+  drawn=$(cut -d' ' -f1 "$scratch/frames"); drawn=${drawn:-0}
   kill -0 "$1" 2>/dev/null || { echo "live_media: pid $1 ended during its measurement"; exit 1; }
-  awk -v w=$((t1 - t0)) 'NR == FNR { c[$1] = $3; n[$1] = $4; next }
+  awk -v w=$((t1 - t0)) -v f="$drawn" 'NR == FNR { c[$1] = $3; n[$1] = $4; next }
        NF == 4 { k = $4 - ($1 in n ? n[$1] : 0); tc += $3 - ($1 in c ? c[$1] : 0); tn += k
                  if (k > 0) woke = woke sprintf("%s:%d,", $2, k) }
-       END { printf "%.0f %.0f %.0f %s\n", tc, tn, w, (woke == "" ? "none" : woke) }' "$scratch/s0" "$scratch/s1"
+       END { printf "%.0f %.0f %.0f %d %s\n", tc, tn, w, f, (woke == "" ? "none" : woke) }' "$scratch/s0" "$scratch/s1"
 }
 wait_for_launch() {
   for _ in $(seq 120); do grep -q "Kalvor launched" "$scratch/$1.log" 2>/dev/null && return; sleep 0.5; done
@@ -142,7 +149,7 @@ stop "$mpv_pid"
 awk -v ci="$closed_idle" -v cp="$closed_playing" -v op="$open_playing" -v of="$open_off" -v fl="$floor_cpu" \
     -v pc="$playerctl_cpu" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" 'BEGIN {
   split(ci, a); split(cp, b); split(op, c); split(of, d); split(fl, e); split(pc, f)
-  printf "CPU per wall second, %s s each (ms of CPU per s; wake-ups per s)\n", a[3] / 1e9
+  printf "CPU per wall second, %s s each (ms of CPU per s; wake-ups per s; frames drawn per s)\n", a[3] / 1e9
   row("kalvor closed, no player yet", a); row("kalvor closed, mpv playing", b)
   row("kalvor open on Live, mpv playing", c); row("kalvor open on Live, now playing off", d)
   row("bare MPRIS poller (floor)", e); row("playerctl --follow metadata", f)
@@ -153,10 +160,13 @@ awk -v ci="$closed_idle" -v cp="$closed_playing" -v op="$open_playing" -v of="$o
   printf "  %-58s %8.2f ms/s\n", "what the integration adds while open", added[1] * 1e3
   printf "  %-58s %8.2f\n", "  ... / bare poller at the same cadence (target <= 1.5)", (e[1] > 0) ? added[1] / (e[1] / e[3]) : 0
   printf "  %-58s %8.2f\n", "  ... / playerctl --follow", (f[1] > 0) ? added[1] / (f[1] / f[3]) : 0
-  printf "threads that woke, kalvor closed with a player: %s\n", b[4]
+  printf "  %-58s %8d (target 0)\n", "frames drawn while closed with a player", b[4]
+  printf "threads that woke, kalvor closed with a player: %s\n", b[5]
   printf "load average at the end: %s\n", load
 }
-function row(name, v) { printf "  %-40s %9.3f ms/s %8.1f /s\n", name, v[1] / v[3] * 1e3, v[2] / (v[3] / 1e9) }
+function row(name, v) {
+  printf "  %-40s %9.3f ms/s %8.1f /s %7.1f fps\n", name, v[1] / v[3] * 1e3, v[2] / (v[3] / 1e9), v[4] / (v[3] / 1e9)
+}
 function ratio(name, x, y) {
   if (y[1] > 0) printf "  %-58s %8.2f\n", name, (x[1] / x[3]) / (y[1] / y[3])
   else printf "  %-58s %+8.3f ms/s\n", name, (x[1] / x[3] - y[1] / y[3]) * 1e3
