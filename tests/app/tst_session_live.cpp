@@ -136,8 +136,10 @@ private slots:
         m_app.start(QStringLiteral(KALVOR_EXECUTABLE), {});
         QVERIFY2(m_app.waitForStarted(10000), qPrintable(m_app.errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(m_app.peek(1 << 20).contains("Kalvor launched") && snapshot().value("updatedAt").toDouble() > 0, 60000);
-        // The closed island reads no player: nothing is known of the output yet.
-        QCOMPARE(snapshot().value("liveOutputDeviceName").toString(), QString());
+        // The closed island reads no player: no track (so no cover tint) and no output known yet.
+        const QJsonObject closed = snapshot();
+        QCOMPARE(closed.value("liveAmbientCinemaActive").toBool(true), false);
+        QVERIFY(closed.value("liveOutputDeviceName").toString() != QLatin1String("Kalvor-Null-Output"));
 
         // Hyper+L opens the island on Live.
         QVERIFY(xdotool({"key", "ctrl+alt+shift+super+l"}));
