@@ -422,8 +422,9 @@ Item {
         borrowed.artworkTrackID = QStringLiteral("a");
         rig.store.setNowPlayingState(borrowed);
         QTRY_COMPARE(title->property("text").toString(), QStringLiteral("Title a2"));
-        QVERIFY(artwork->property("hasImage").toBool());
+        QTRY_VERIFY(artwork->property("hasImage").toBool());
         QVERIFY(!glow->property("isTicking").toBool());
+        QVERIFY(!glow->isVisible());
         // A track without a length shows no progress and runs no clock.
         rig.store.setNowPlayingState(track(QStringLiteral("b"), PS::Paused, std::nullopt, 0));
         QTRY_COMPARE(title->property("text").toString(), QStringLiteral("Title b"));
