@@ -1,3 +1,4 @@
+#include "features/live/ArtworkPlaybackGlowValues.h"
 #include "features/live/CalendarEventColumnValues.h"
 #include "features/live/CalendarEventLayoutTier.h"
 #include "features/live/CalendarEventMotionBorderValues.h"
@@ -9,6 +10,8 @@
 #include "features/live/UpcomingTasksLiveMetrics.h"
 
 #include <QtTest>
+
+#include <numbers>
 
 Q_DECLARE_METATYPE(LiveVisibleSections)
 Q_DECLARE_METATYPE(std::optional<CalendarLiveEvent>)
@@ -326,6 +329,61 @@ private slots:
         QVERIFY(qAbs(crest.at(0).opacity - 0.64) < 1e-9 && qAbs(crest.at(1).opacity - 0.34) < 1e-9 && qAbs(crest.at(2).opacity - 0.2) < 1e-9);
         QCOMPARE(crest.at(1).blurRadius, 7.0);
         QVERIFY(qAbs(CalendarEventMotionBorderValues::pulse(0) - 0.5) < 1e-9);
+    }
+
+    // The cover's glow at the trough and the crest of its pulse, in both layouts.
+    void artworkGlow_data()
+    {
+        QTest::addColumn<double>("pulse");
+        QTest::addColumn<bool>("compact");
+        // a, b, c, d, e, f, g, wide inset, middle inset, rim line
+        QTest::addColumn<QList<double>>("expected");
+        QTest::newRow("regular trough") << 0.0 << false << QList<double>{0.46, 6.5, 4, 1, 4.8, 2.8, 1, 0.65, 0.35, 0.85};
+        QTest::newRow("regular crest") << 1.0 << false << QList<double>{0.80, 8.5, 5.2, 1.22, 5.664, 3.304, 1.18, 0.65, 0.35, 1.2};
+        QTest::newRow("compact trough") << 0.0 << true << QList<double>{0.46, 5, 3, 1, 3.6, 2.0, 0.75, 0.45, 0.25, 0.85};
+        QTest::newRow("compact crest") << 1.0 << true << QList<double>{0.80, 7, 4.2, 1.22, 4.248, 2.36, 0.885, 0.45, 0.25, 1.2};
+        QTest::newRow("above the range is the crest") << 7.0 << false << QList<double>{0.80, 8.5, 5.2, 1.22, 5.664, 3.304, 1.18, 0.65, 0.35, 1.2};
+        QTest::newRow("NaN is the trough") << qQNaN() << true << QList<double>{0.46, 5, 3, 1, 3.6, 2.0, 0.75, 0.45, 0.25, 0.85};
+    }
+    void artworkGlow()
+    {
+        QFETCH(double, pulse);
+        QFETCH(bool, compact);
+        QFETCH(QList<double>, expected);
+        const ArtworkPlaybackGlowValues::Parameters v = ArtworkPlaybackGlowValues::parameters(pulse, compact);
+        const QList<double> got{v.intensity, v.outerGlowRadius, v.accentGlowRadius, v.widthFactor, v.wideBandBlur,
+                                v.middleBandBlur, v.rimBlur, v.wideBandInset, v.middleBandInset, v.rimLineWidth};
+        for (int i = 0; i < got.size(); ++i)
+            QVERIFY2(qAbs(got.at(i) - expected.at(i)) < 1e-9, qPrintable(QStringLiteral("value %1: %2").arg(i).arg(got.at(i))));
+
+        // The strokes: always the same number, back to front, the rim line last and unblurred.
+        using Stroke = ArtworkPlaybackGlowValues::Stroke;
+        using Colour = ArtworkPlaybackGlowValues::Colour;
+        const QList<Stroke> strokes = ArtworkPlaybackGlowValues::strokes(pulse, compact);
+        QCOMPARE(strokes.size(), ArtworkPlaybackGlowValues::strokeCount);
+        const double a = v.intensity;
+        QCOMPARE(strokes.last(), (Stroke{Colour::White, 0, v.rimLineWidth, 0.16 * a}));
+        // The bright rim: its core at half the layer's light, the widest copy spread by the blur.
+        QCOMPARE(strokes.at(12).colour, Colour::Glow);
+        QVERIFY(qAbs(strokes.at(12).lineWidth - (2.8 * v.widthFactor + 2 * v.rimBlur)) < 1e-9);
+        QVERIFY(qAbs(strokes.at(14).opacity - 0.42 * a * 0.5) < 1e-9);
+        // The wide accent band sits at its inset.
+        QCOMPARE(strokes.at(6).colour, Colour::Accent);
+        QCOMPARE(strokes.at(6).inset, v.wideBandInset);
+        // A halo has no core line of its own.
+        QCOMPARE(strokes.at(2).lineWidth, 0.0);
+        QVERIFY(strokes.at(0).lineWidth > 0 && strokes.at(0).opacity > 0);
+    }
+
+    void artworkGlowPulse()
+    {
+        // The reference date itself is the mid-point; a quarter cycle later the crest.
+        const QDateTime reference = QDateTime::fromSecsSinceEpoch(ArtworkPlaybackGlowValues::referenceDateUnixSeconds, Qt::UTC);
+        QVERIFY(qAbs(ArtworkPlaybackGlowValues::pulse(reference) - 0.5) < 1e-9);
+        const qint64 quarterMs = qRound64(std::numbers::pi / 2 / ArtworkPlaybackGlowValues::pulseRate * 1000);
+        QVERIFY(qAbs(ArtworkPlaybackGlowValues::pulse(reference.addMSecs(quarterMs)) - 1.0) < 1e-6);
+        QVERIFY(qAbs(ArtworkPlaybackGlowValues::pulse(qInf()) - 0.5) < 1e-9);
+        QCOMPARE(ArtworkPlaybackGlowValues::pulse(QDateTime()), 0.5);
     }
 
     void tasksMetrics()

@@ -401,11 +401,30 @@ Item {
         auto* artwork = root->findChild<QQuickItem*>(QStringLiteral("nowPlayingArtwork"));
         QVERIFY(artwork);
         QTRY_VERIFY(artwork->property("hasImage").toBool());
+        // The playing cover glows: its strokes follow the pulse.
+        auto* glow = root->findChild<QQuickItem*>(QStringLiteral("nowPlayingArtworkGlow"));
+        QVERIFY(glow);
+        QTRY_VERIFY(glow->property("isTicking").toBool());
+        QTRY_COMPARE(glow->property("strokes").toList().size(), 16);
         // Hidden: nothing ticks.
         root->setProperty("shown", false);
         QVERIFY(!clockRunning());
+        QVERIFY(!glow->property("isTicking").toBool());
         root->setProperty("shown", true);
         QTRY_VERIFY(clockRunning());
+        QTRY_VERIFY(glow->property("isTicking").toBool());
+        // Paused, or the cover of another track: no glow, nothing scheduled for it.
+        rig.store.setNowPlayingState(track(QStringLiteral("a"), PS::Paused, png(Qt::red, 64)));
+        QTRY_VERIFY(!glow->property("isTicking").toBool());
+        QVERIFY(!glow->isVisible());
+        QVERIFY(glow->property("strokes").toList().isEmpty());
+        NowPlayingState borrowed = track(QStringLiteral("a2"), PS::Playing, png(Qt::red, 64));
+        borrowed.artworkTrackID = QStringLiteral("a");
+        rig.store.setNowPlayingState(borrowed);
+        QTRY_COMPARE(title->property("text").toString(), QStringLiteral("Title a2"));
+        QTRY_VERIFY(artwork->property("hasImage").toBool());
+        QVERIFY(!glow->property("isTicking").toBool());
+        QVERIFY(!glow->isVisible());
         // A track without a length shows no progress and runs no clock.
         rig.store.setNowPlayingState(track(QStringLiteral("b"), PS::Paused, std::nullopt, 0));
         QTRY_COMPARE(title->property("text").toString(), QStringLiteral("Title b"));
@@ -425,6 +444,73 @@ Item {
         QVERIFY(play);
         QCOMPARE(play->property("symbol").toString(), QStringLiteral("play.fill"));
         QMetaObject::invokeMethod(play, "activated");
+    }
+
+    // In the Live tab the card takes the height and density the tab's layout budget gives its
+    // slot, for every combination of sections that shows it.
+    void cardFillsItsSlotInTheLiveTab_data()
+    {
+        QTest::addColumn<bool>("calendar");
+        QTest::addColumn<bool>("tasks");
+        QTest::newRow("calendar and media") << true << false;
+        QTest::newRow("media and tasks") << false << true;
+        QTest::newRow("all three") << true << true;
+        QTest::newRow("media alone") << false << false;
+    }
+    void cardFillsItsSlotInTheLiveTab()
+    {
+        QFETCH(bool, calendar);
+        QFETCH(bool, tasks);
+        Rig rig;
+        QVERIFY(rig.settings.setCalendarIntegrationEnabled(calendar));
+        QVERIFY(rig.settings.setShowUpcomingTasksInLive(tasks));
+        rig.store.setNowPlayingState(track(QStringLiteral("a"), PS::Playing, png(Qt::red, 64)));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("LiveHost.qml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"(import QtQuick
+import Kalvor
+Item {
+    id: host
+    required property LiveActivityStore store
+    required property SettingsStore settings
+    required property NotchPanelModel panelModel
+    width: 576; height: 330
+    IslandTabContext {
+        id: tabContext
+        liveActivities: host.store
+        settings: host.settings
+        model: host.panelModel
+        isPanelSettled: true
+        isLiveSectionRevealEligible: true
+    }
+    LiveActivitiesView { anchors.fill: parent; context: tabContext }
+}
+)");
+        file.close();
+        QQuickView view;
+        IslandUi::install(*view.engine(), QtScheduler::shared());
+        view.setInitialProperties({{QStringLiteral("store"), QVariant::fromValue(&rig.store)},
+                                   {QStringLiteral("settings"), QVariant::fromValue(&rig.settings)},
+                                   {QStringLiteral("panelModel"), QVariant::fromValue(&rig.panel)}});
+        view.setSource(QUrl::fromLocalFile(path));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(view.errors().isEmpty() ? QString() : view.errors().first().toString()));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        std::function<QQuickItem*(QQuickItem*, const QString&)> find = [&find](QQuickItem* item, const QString& name) -> QQuickItem* {
+            if (item->objectName() == name)
+                return item;
+            for (QQuickItem* child : item->childItems())
+                if (QQuickItem* found = find(child, name))
+                    return found;
+            return nullptr;
+        };
+        QQuickItem* slot = find(view.rootObject(), QStringLiteral("liveMediaCard"));
+        QQuickItem* card = find(view.rootObject(), QStringLiteral("liveMediaSection"));
+        QVERIFY(slot && card);
+        QTRY_VERIFY(slot->height() > 0);
+        QCOMPARE(card->implicitHeight(), slot->height());
     }
 
     // Each distinct content is decoded once per size; bad bytes answer no image; the cache stays

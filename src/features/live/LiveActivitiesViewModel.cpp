@@ -1,5 +1,6 @@
 #include "LiveActivitiesViewModel.h"
 
+#include "ArtworkPlaybackGlowValues.h"
 #include "CalendarEventMotionBorderValues.h"
 #include "CalendarLiveCardPresentation.h"
 #include "CoordinatorLiveSources.h"
@@ -530,4 +531,9 @@ double LiveActivitiesViewModel::motionPhase() const
 double LiveActivitiesViewModel::motionPulse() const
 {
     return CalendarEventMotionBorderValues::pulse(CalendarEventMotionBorderValues::elapsed(clock().now()));
+}
+
+double LiveActivitiesViewModel::artworkGlowPulse() const
+{
+    return ArtworkPlaybackGlowValues::pulse(clock().now());
 }

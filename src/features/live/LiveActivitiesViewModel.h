@@ -68,6 +68,8 @@ class LiveActivitiesViewModel : public QObject {
     Q_PROPERTY(double sectionSpacing READ sectionSpacing NOTIFY layoutChanged)
     Q_PROPERTY(double calendarHeight READ calendarHeight NOTIFY layoutChanged)
     Q_PROPERTY(double mediaHeight READ mediaHeight NOTIFY layoutChanged)
+    // The media card's density (LiveMediaLayoutMetrics::Density: 0 spacious, 1 duo, 2 compact).
+    Q_PROPERTY(int mediaDensity READ mediaDensity NOTIFY layoutChanged)
     Q_PROPERTY(double tasksHeight READ tasksHeight NOTIFY layoutChanged)
     Q_PROPERTY(int visibleTaskRows READ visibleTaskRows NOTIFY layoutChanged)
     Q_PROPERTY(bool isTasksExpanded READ isTasksExpanded NOTIFY layoutChanged)
@@ -163,6 +165,7 @@ public:
     double sectionSpacing() const { return m_budget.sectionSpacing(); }
     double calendarHeight() const { return m_budget.calendarHeight(); }
     double mediaHeight() const { return m_budget.mediaHeight(); }
+    int mediaDensity() const { return int(m_budget.mediaDensity()); }
     double tasksHeight() const;
     int visibleTaskRows() const;
     bool isTasksExpanded() const { return m_budget.tasksLayoutMode() == LiveTasksLayoutMode::Expanded; }
@@ -208,6 +211,8 @@ public:
     // "current" segment and the pulse (0...1) of "startingSoon".
     Q_INVOKABLE double motionPhase() const;
     Q_INVOKABLE double motionPulse() const;
+    // The pulse (0...1) of the playing cover's glow at this moment of the tab's clock.
+    Q_INVOKABLE double artworkGlowPulse() const;
 
 signals:
     void inputsChanged();

@@ -77,6 +77,8 @@ Item {
             settings: view.context.settings
             panelModel: view.context.model
             isSoloCard: !vm.showsCalendar && !vm.showsTasks
+            density: vm.mediaDensity
+            clockSource: vm
             isSectionRevealed: view.context.reduceMotion || vm.mediaRevealStep < view.revealedCount
             suppressRevealMotion: view.context.forcesInstantLiveSectionReveal
             reduceMotion: view.context.reduceMotion

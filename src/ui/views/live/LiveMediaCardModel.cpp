@@ -217,6 +217,8 @@ LiveMediaCardModel::Values LiveMediaCardModel::computeValues() const
     if (v.showsPlayingContent && state->artworkData)
         v.artworkIdentity = state->id + QLatin1Char(':') + QString::number(qHash(*state->artworkData), 16);
     v.hasProviderIcon = v.showsPlayingContent && state->providerIconData.has_value();
+    v.artworkIsStale = state && state->artworkData && state->artworkTrackID != std::optional<QString>(state->id);
+    v.usesCompactArtworkGlow = !place.isSoloCard && place.density == Density::Compact;
 
     LiveMediaLayoutMetrics metrics;
     metrics.density = place.density;
@@ -300,6 +302,8 @@ void LiveMediaCardModel::recompute()
     assign(m_values.controlSpacing, next.controlSpacing, &LiveMediaCardModel::controlSpacingChanged);
     assign(m_values.artworkIdentity, next.artworkIdentity, &LiveMediaCardModel::artworkIdentityChanged);
     assign(m_values.hasProviderIcon, next.hasProviderIcon, &LiveMediaCardModel::hasProviderIconChanged);
+    assign(m_values.artworkIsStale, next.artworkIsStale, &LiveMediaCardModel::artworkIsStaleChanged);
+    assign(m_values.usesCompactArtworkGlow, next.usesCompactArtworkGlow, &LiveMediaCardModel::usesCompactArtworkGlowChanged);
     assign(m_values.panelHeaderBodySpacing, next.panelHeaderBodySpacing, &LiveMediaCardModel::panelHeaderBodySpacingChanged);
     assign(m_values.cardHeightValue, next.cardHeightValue, &LiveMediaCardModel::cardHeightValueChanged);
     assign(m_values.playRegionHeight, next.playRegionHeight, &LiveMediaCardModel::playRegionHeightChanged);

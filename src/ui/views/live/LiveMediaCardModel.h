@@ -75,8 +75,10 @@ class LiveMediaCardModel : public QObject {
     Q_PROPERTY(double controlsOpacity READ controlsOpacity NOTIFY controlsOpacityChanged)           // 0.38 when the player takes no commands.
     Q_PROPERTY(QString playPauseSymbol READ playPauseSymbol NOTIFY playPauseSymbolChanged)
     Q_PROPERTY(double controlSpacing READ controlSpacing NOTIFY controlSpacingChanged)
-    Q_PROPERTY(QString artworkIdentity READ artworkIdentity NOTIFY artworkIdentityChanged) // Changes when the shown artwork's bytes change; empty without artwork.
-    Q_PROPERTY(bool hasProviderIcon READ hasProviderIcon NOTIFY hasProviderIconChanged)    // The provider badge shows.
+    Q_PROPERTY(QString artworkIdentity READ artworkIdentity NOTIFY artworkIdentityChanged)                   // Changes when the shown artwork's bytes change; empty without artwork.
+    Q_PROPERTY(bool hasProviderIcon READ hasProviderIcon NOTIFY hasProviderIconChanged)                      // The provider badge shows.
+    Q_PROPERTY(bool artworkIsStale READ artworkIsStale NOTIFY artworkIsStaleChanged)                         // The bytes belong to another track.
+    Q_PROPERTY(bool usesCompactArtworkGlow READ usesCompactArtworkGlow NOTIFY usesCompactArtworkGlowChanged) // A compact panel card's glow.
     Q_PROPERTY(double panelHeaderBodySpacing READ panelHeaderBodySpacing NOTIFY panelHeaderBodySpacingChanged)
     Q_PROPERTY(double cardHeightValue READ cardHeightValue NOTIFY cardHeightValueChanged)    // The card's fixed height.
     Q_PROPERTY(double playRegionHeight READ playRegionHeight NOTIFY playRegionHeightChanged) // The body slot (at least 1).
@@ -153,6 +155,8 @@ public:
     double controlSpacing() const { return m_values.controlSpacing; }
     const QString& artworkIdentity() const { return m_values.artworkIdentity; }
     bool hasProviderIcon() const { return m_values.hasProviderIcon; }
+    bool artworkIsStale() const { return m_values.artworkIsStale; }
+    bool usesCompactArtworkGlow() const { return m_values.usesCompactArtworkGlow; }
     double panelHeaderBodySpacing() const { return m_values.panelHeaderBodySpacing; }
     double cardHeightValue() const { return m_values.cardHeightValue; }
     double playRegionHeight() const { return m_values.playRegionHeight; }
@@ -225,6 +229,8 @@ signals:
     void controlSpacingChanged();
     void artworkIdentityChanged();
     void hasProviderIconChanged();
+    void artworkIsStaleChanged();
+    void usesCompactArtworkGlowChanged();
     void panelHeaderBodySpacingChanged();
     void cardHeightValueChanged();
     void playRegionHeightChanged();
@@ -276,6 +282,8 @@ private:
         double controlSpacing = 8;
         QString artworkIdentity = QString();
         bool hasProviderIcon = false;
+        bool artworkIsStale = false;
+        bool usesCompactArtworkGlow = false;
         double panelHeaderBodySpacing = 8;
         double cardHeightValue = 0;
         double playRegionHeight = 1;

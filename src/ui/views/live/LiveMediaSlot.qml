@@ -14,6 +14,10 @@ Item {
     property bool suppressRevealMotion: false
     property bool reduceMotion: false
     property bool isSoloCard: false
+    // The density the tab's layout budget gives the media section (the card takes the slot's
+    // height as its own; it runs no second budget over the slot).
+    property int density: 1
+    property LiveActivitiesViewModel clockSource: null
 
     NowPlayingCard {
         objectName: "liveMediaSection"
@@ -22,11 +26,12 @@ Item {
         settings: slot.settings
         panelModel: slot.panelModel
         coordinator: slot.coordinator
-        availableHeight: slot.height
+        density: slot.density
         cardHeight: slot.height
         isSoloCard: slot.isSoloCard
         isSectionRevealed: slot.isSectionRevealed
         suppressRevealMotion: slot.suppressRevealMotion
         reduceMotion: slot.reduceMotion
+        clockSource: slot.clockSource
     }
 }

@@ -10,12 +10,15 @@ Item {
     property bool showsProminentAffordance: false
     property string helpText: ""
     property string accessibilityHint: ""
+    // The widest the chip may be; a longer caption stays on one line and is cut with an ellipsis.
+    property real maximumWidth: 100000
     readonly property bool isHovered: area.containsMouse
     signal activated()
 
     readonly property real hPad: showsProminentAffordance ? 9 : 6
     readonly property real vPad: showsProminentAffordance ? 5 : 3
-    implicitWidth: label.implicitWidth + 2 * hPad
+    readonly property real chevronSpace: showsProminentAffordance ? 8 + label.spacing : 0
+    implicitWidth: Math.max(2 * hPad, Math.min(label.implicitWidth + 2 * hPad, maximumWidth))
     implicitHeight: label.implicitHeight + 2 * vPad
     activeFocusOnTab: false
 
@@ -48,6 +51,10 @@ Item {
         IslandText {
             objectName: "handoffChipTitle"
             anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, Math.max(0, chip.maximumWidth - 2 * chip.hPad - chip.chevronSpace))
+            maximumLineCount: 1
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
             text: chip.title
             font: chip.font
             color: label.tint

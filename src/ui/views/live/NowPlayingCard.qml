@@ -22,6 +22,8 @@ Item {
     property bool isSectionRevealed: true
     property bool suppressRevealMotion: false
     property bool reduceMotion: false
+    // The clock of the cover's glow: the Live tab's view model (the wall clock without one).
+    property LiveActivitiesViewModel clockSource: null
 
     readonly property bool isCompact: mediaModel.layoutDensity === 2
     readonly property bool isHovered: tapArea.containsMouse
@@ -160,6 +162,16 @@ Item {
                             source: "artwork"
                             identity: mediaModel.artworkIdentity
                             cornerRadius: Math.min(12, width * 0.2)
+                        }
+                        // The glow rims the cover while its track plays (off for another track's
+                        // cover and for the placeholder).
+                        ArtworkPlaybackGlow {
+                            objectName: "nowPlayingArtworkGlow"
+                            anchors.fill: parent
+                            cornerRadius: artwork.cornerRadius
+                            isActive: mediaModel.showsActivePlayback && artwork.hasImage && !mediaModel.artworkIsStale
+                            usesCompactLayout: mediaModel.usesCompactArtworkGlow
+                            clockSource: card.clockSource
                         }
                     }
 

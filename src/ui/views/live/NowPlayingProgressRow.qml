@@ -2,7 +2,9 @@ import QtQuick
 import Kalvor
 
 // The track's progress: a capsule bar with a thumb, the elapsed time and (in the footer) the
-// length. The fill moves linearly between the card's half-second ticks.
+// length. The fill moves linearly between the card's half-second ticks when a tick moves it by a
+// visible distance; a move of under a point (a long track on a short bar) is taken in one step,
+// which looks the same and leaves the window undrawn between ticks.
 Item {
     id: row
     property bool compact: false
@@ -39,12 +41,22 @@ Item {
         Rectangle {
             id: fill
             objectName: "nowPlayingProgressFill"
+            readonly property real targetWidth: Math.max(0, Math.min(1, row.progress)) * parent.width
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.max(0, Math.min(1, row.progress)) * parent.width
             height: row.barHeight
             radius: height / 2
             color: IslandStyle.white(0.78)
-            Behavior on width { NumberAnimation { duration: 500; easing.type: Easing.Linear } }
+            Component.onCompleted: fill.width = fill.targetWidth
+            onTargetWidthChanged: {
+                fillMotion.stop()
+                if (Math.abs(fill.targetWidth - fill.width) >= 1) {
+                    fillMotion.to = fill.targetWidth
+                    fillMotion.start()
+                } else {
+                    fill.width = fill.targetWidth
+                }
+            }
+            NumberAnimation { id: fillMotion; target: fill; property: "width"; duration: 500; easing.type: Easing.Linear }
         }
         Rectangle {
             x: Math.max(0, Math.min(parent.width - width, fill.width - width / 2))

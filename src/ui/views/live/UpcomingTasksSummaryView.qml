@@ -49,6 +49,7 @@ Item {
             width: parent.width
             height: Math.max(17, chip.height)
             LiveSectionHeader {
+                id: tasksHeader
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "checklist"
                 title: "UPCOMING TASKS"
@@ -59,6 +60,7 @@ Item {
                 id: chip
                 objectName: "liveTasksHandoffChip"
                 anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                maximumWidth: Math.max(0, parent.width - tasksHeader.implicitWidth - 8)
                 title: card.cardModel.headerActionText
                 font: IslandStyle.font(card.expanded ? "caption" : "microSemibold")
                 showsProminentAffordance: card.cardModel.showsProminentHandoff

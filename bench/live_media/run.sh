@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# CPU per wall second of the running application's Live media integration, each figure beside
+# a peer measured in the same run, in the private test session (Xvfb, window manager, D-Bus,
+# PulseAudio null sink):
+#   1. island closed, mpv playing, beside the same Kalvor before any player ran (target 1.0:
+#      nothing listens or polls while the island is closed);
+#   2. island open on Live while mpv plays, beside the same with the now-playing integration
+#      switched off (target <= 1.5);
+#   (each row also counts the frames drawn, read from outside as X Damage: none while closed)
+#   3. what the integration adds while open (2's difference), beside a bare program making the
+#      same player calls at the same cadence (bench_mpris_poll_floor; target <= 1.5), and beside
+#      `playerctl --follow metadata`.
+#   bench/live_media/run.sh <build-dir> [seconds]
+# Use a Release build: sanitizers multiply the figures.
+set -euo pipefail
+build_dir=$(cd "${1:?usage: run.sh <build-dir> [seconds]}" && pwd)
+seconds=${2:-20}
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+
+if [ "${KALVOR_IN_TEST_SESSION:-}" != "1" ]; then
+  exec "$root/scripts/test-session.sh" "$0" "$build_dir" "$seconds"
+fi
+
+kalvor="$build_dir/src/app/kalvor"
+floor="$build_dir/bench/live_media/bench_mpris_poll_floor"
+frames="$build_dir/bench/live_media/bench_window_frames"
+for program in "$kalvor" "$floor" "$frames"; do
+  [ -x "$program" ] || { echo "live_media: missing $program (build kalvor, bench_mpris_poll_floor and bench_window_frames)"; exit 1; }
+done
+for tool in mpv playerctl xdotool convert; do
+  command -v "$tool" > /dev/null || { echo "live_media: $tool is missing (scripts/install-deps.sh)"; exit 1; }
+done
+[ -f /usr/lib/mpv-mpris/mpris.so ] || { echo "live_media: mpv-mpris is missing"; exit 1; }
+
+scratch=$(mktemp -d /tmp/kalvor-live-media.XXXXXX)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# A ten-minute tone (a 16-bit mono WAV) with a cover beside it, which mpv's MPRIS plugin
+# publishes as the track's art.
+le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))\\x$(printf %02x $((($1 >> 16) & 255)))\\x$(printf %02x $((($1 >> 24) & 255)))"; }
+mkdir -p "$scratch/music"
+rate=8000; data=$((rate * 2 * 600))
+{
+  printf 'RIFF'; le32 $((36 + data)); printf 'WAVEfmt '; le32 16; printf '\x01\x00\x01\x00'; le32 $rate; le32 $((rate * 2))
+  printf '\x02\x00\x10\x00data'; le32 $data
+  head -c "$data" /dev/zero
+} > "$scratch/music/Kalvor Bench Tone.wav"
+convert -size 640x640 gradient:'rgb(40,110,220)-rgb(220,60,40)' "$scratch/music/cover.png"
+
+# Each program gets its own scratch home; Kalvor's preferences say the setup was seen and the
+# island opens on Live.
+prepare_home() {
+  local name=$1 now_playing=$2
+  mkdir -p "$scratch/$name/.config/Kalvor"
+  printf '[General]\nkalvor.hasCompletedPermissionsOnboarding=true\nkalvor.lastActivePanelTab=Live\nkalvor.nowPlayingIntegrationEnabled=%s\n' \
+    "$now_playing" > "$scratch/$name/.config/Kalvor/Kalvor.conf"
+}
+start() {
+  local name=$1; shift
+  mkdir -p "$scratch/$name"
+  HOME="$scratch/$name" XDG_CONFIG_HOME="$scratch/$name/.config" XDG_DATA_HOME="$scratch/$name/.local/share" \
+    XDG_CACHE_HOME="$scratch/$name/.cache" QT_QPA_PLATFORM=xcb "$@" > "$scratch/$name.log" 2>&1 &
+  pids+=($!)
+  started=$!
+}
+stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
+# Per thread of a process: id, CPU nanoseconds and times scheduled (schedstat).
+snapshot() {
+  local task
+  for task in /proc/"$1"/task/*; do
+    printf '%s %s %s\n' "${task##*/}" "$( { tr ' ' '_' < "$task/comm"; } 2>/dev/null)" "$(awk '{print $1, $3}' "$task/schedstat" 2>/dev/null)"
+  done
+}
+# Measures a process for `seconds`: prints "cpu_ns wakeups wall_ns frames threads-that-woke"
+# (frames drawn into its windows, seen as X Damage; threads as name:times). A thread that ended
+# meanwhile is not counted; one that started counts from zero.
+measure() {
+  local t0 t1 drawn
+  "$frames" "$1" "$seconds" > "$scratch/frames" &
+  local counter=$!
+  snapshot "$1" > "$scratch/s0"; t0=$(date +%s%N)
+  sleep "$seconds"
+  snapshot "$1" > "$scratch/s1"; t1=$(date +%s%N)
+  wait "$counter" || true
+  drawn=$(cut -d' ' -f1 "$scratch/frames"); drawn=${drawn:-0}
+  kill -0 "$1" 2>/dev/null || { echo "live_media: pid $1 ended during its measurement"; exit 1; }
+  awk -v w=$((t1 - t0)) -v f="$drawn" 'NR == FNR { c[$1] = $3; n[$1] = $4; next }
+       NF == 4 { k = $4 - ($1 in n ? n[$1] : 0); tc += $3 - ($1 in c ? c[$1] : 0); tn += k
+                 if (k > 0) woke = woke sprintf("%s:%d,", $2, k) }
+       END { printf "%.0f %.0f %.0f %d %s\n", tc, tn, w, f, (woke == "" ? "none" : woke) }' "$scratch/s0" "$scratch/s1"
+}
+wait_for_launch() {
+  for _ in $(seq 120); do grep -q "Kalvor launched" "$scratch/$1.log" 2>/dev/null && return; sleep 0.5; done
+  echo "live_media: $1 did not launch"; tail -n 20 "$scratch/$1.log"; exit 1
+}
+hyper_l() { xdotool key ctrl+alt+shift+super+l; }
+
+xdotool mousemove 80 900
+# xdotool maps the modifiers it needs on its first chord; let that happen first.
+xdotool key ctrl+alt+shift+super+F12
+
+# Kalvor, island closed: before any player, then while mpv plays.
+prepare_home on true
+start on "$kalvor"; kalvor_pid=$started
+wait_for_launch on
+sleep "${KALVOR_BENCH_SETTLE_SECONDS:-12}"
+closed_idle=$(measure "$kalvor_pid")
+start mpv mpv --no-config --script=/usr/lib/mpv-mpris/mpris.so --no-video --ao=pulse --really-quiet --loop-file=inf \
+  "$scratch/music/Kalvor Bench Tone.wav"
+mpv_pid=$started
+for _ in $(seq 60); do [ "$(playerctl --player=mpv status 2>/dev/null)" = Playing ] && break; sleep 0.25; done
+[ "$(playerctl --player=mpv status 2>/dev/null)" = Playing ] || { echo "live_media: mpv does not play"; exit 1; }
+sleep 2
+closed_playing=$(measure "$kalvor_pid")
+
+# The island open on Live while mpv plays.
+hyper_l; sleep 4
+open_playing=$(measure "$kalvor_pid")
+xwd -root -silent | convert xwd:- "${KALVOR_BENCH_SHOT:-/dev/null}" 2>/dev/null || true
+stop "$kalvor_pid"
+
+# The peers while mpv plays: the bare poller and playerctl following the player.
+start floor "$floor" org.mpris.MediaPlayer2.mpv; floor_pid=$started
+sleep 2
+floor_cpu=$(measure "$floor_pid")
+stop "$floor_pid"
+start playerctl playerctl --player=mpv --follow metadata; playerctl_pid=$started
+sleep 2
+playerctl_cpu=$(measure "$playerctl_pid")
+stop "$playerctl_pid"
+
+# The same island on Live with the now-playing integration switched off.
+prepare_home off false
+start off "$kalvor"; off_pid=$started
+wait_for_launch off
+sleep "${KALVOR_BENCH_SETTLE_SECONDS:-12}"
+hyper_l; sleep 4
+open_off=$(measure "$off_pid")
+stop "$off_pid"
+stop "$mpv_pid"
+
+awk -v ci="$closed_idle" -v cp="$closed_playing" -v op="$open_playing" -v of="$open_off" -v fl="$floor_cpu" \
+    -v pc="$playerctl_cpu" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" 'BEGIN {
+  split(ci, a); split(cp, b); split(op, c); split(of, d); split(fl, e); split(pc, f)
+  printf "CPU per wall second, %s s each (ms of CPU per s; wake-ups per s; frames drawn per s)\n", a[3] / 1e9
+  row("kalvor closed, no player yet", a); row("kalvor closed, mpv playing", b)
+  row("kalvor open on Live, mpv playing", c); row("kalvor open on Live, now playing off", d)
+  row("bare MPRIS poller (floor)", e); row("playerctl --follow metadata", f)
+  print ""
+  ratio("closed with a player / closed before it (target 1.0)", b, a)
+  ratio("open on Live / same with now playing off (target <= 1.5)", c, d)
+  added[1] = c[1] / c[3] - d[1] / d[3]; added[3] = 1
+  printf "  %-58s %8.2f ms/s\n", "what the integration adds while open", added[1] * 1e3
+  printf "  %-58s %8.2f\n", "  ... / bare poller at the same cadence (target <= 1.5)", (e[1] > 0) ? added[1] / (e[1] / e[3]) : 0
+  printf "  %-58s %8.2f\n", "  ... / playerctl --follow", (f[1] > 0) ? added[1] / (f[1] / f[3]) : 0
+  printf "  %-58s %8d (target 0)\n", "frames drawn while closed with a player", b[4]
+  printf "threads that woke, kalvor closed with a player: %s\n", b[5]
+  printf "load average at the end: %s\n", load
+}
+function row(name, v) {
+  printf "  %-40s %9.3f ms/s %8.1f /s %7.1f fps\n", name, v[1] / v[3] * 1e3, v[2] / (v[3] / 1e9), v[4] / (v[3] / 1e9)
+}
+function ratio(name, x, y) {
+  if (y[1] > 0) printf "  %-58s %8.2f\n", name, (x[1] / x[3]) / (y[1] / y[3])
+  else printf "  %-58s %+8.3f ms/s\n", name, (x[1] / x[3] - y[1] / y[3]) * 1e3
+}'
