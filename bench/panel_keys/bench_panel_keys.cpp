@@ -326,7 +326,10 @@ int main(int argc, char** argv)
             std::cout << "  kalvor: " << large.repeatsHandled << " handled, the last " << fixed(large.lastRepeatAfterPress, 1)
                       << " ms after the press" << std::endl;
             std::cout << "   handled / floor's: " << large.repeatsHandled << " / " << floor.repeatsHandled << "; last kalvor - last floor "
-                      << fixed(large.lastRepeatAfterPress - floor.lastRepeatAfterPress, 1) << " ms (target: every repeat, within 16.7 ms)"
+                      << (large.lastRepeatAfterPress < 0 || floor.lastRepeatAfterPress < 0
+                              ? std::string("n/a")
+                              : std::to_string(large.lastRepeatAfterPress - floor.lastRepeatAfterPress).substr(0, 6))
+                      << " ms (target: every repeat, within 16.7 ms)"
                       << std::endl;
         }
     }
