@@ -10,12 +10,17 @@
 //     handled, and the last one within one 60 Hz frame of the floor's last;
 //  4. quick add, from the chord's press to the task in the store ("Quick add stored a task"),
 //     beside a bare xcb client reading the same PRIMARY selection on its own chord (target <= 1.5
-//     at the median).
+//     at the median);
+//  5. the chord to the added-task pill's first frame, beside hover to the island's first frame,
+//     both seen from outside as X Damage on kalvor's windows (target <= 1.0 at the median). The
+//     hover side runs with the hover dwell set to 0 in the scratch settings, so it is the island's
+//     own path from the pointer to a drawn frame.
 // Every latency runs from the XTest request to the moment this program reads the line, so each
 // side pays the same pipe hop.
-//   bench_panel_keys [presses per row, default 60] [which parts, default 1234]
+//   bench_panel_keys [presses per row, default 60] [which parts, default 12345]
 // Run it inside scripts/test-session.sh (bench/panel_keys/run.sh does).
 #include "../support/BenchProcess.h"
+#include "../support/DamageWatch.h"
 
 #include <sys/stat.h>
 
@@ -223,12 +228,64 @@ KeyRows floorKeyRows(Keys& keys, int presses)
     measureHold(keys, floor.output, "key", rows);
     return rows;
 }
+// Row 5: the chord to the added-task pill's first drawn frame, beside hover to the island's first
+// drawn frame, on the same kalvor and the same Damage watch.
+void pillFirstFrameRow(XTestInput& input, Keys& keys, const std::string& scratch, int rounds)
+{
+    Latencies pillTimes, hoverTimes;
+    Child owner({PRIMARY_FLOOR_BINARY, "owner", "Bench pill from the selection"});
+    if (owner.output.waitForLine("ready", 10000) < 0) {
+        std::cout << "panel_keys: the selection owner did not start: " << owner.output.tail() << std::endl;
+        return;
+    }
+    const std::string home = scratch + "/kalvor-pill";
+    scratchHome(home);
+    std::system(("mkdir -p '" + home + "/.config/Kalvor'").c_str());
+    std::ofstream(home + "/.config/Kalvor/Kalvor.conf") << "[General]\nkalvor.hoverDwellDuration=0\n";
+    auto kalvor = startKalvor(home);
+    bool listening = false;
+    for (int i = 0; i < 30 && !listening; ++i) {
+        kalvor->output.drain();
+        keys.chord(quickAdd, keys::t);
+        listening = kalvor->output.waitForLine("Quick add stored a task", 2000) > 0;
+    }
+    if (!listening) {
+        std::cout << "panel_keys: kalvor never stored a quick-add task: " << kalvor->output.tail() << std::endl;
+        return;
+    }
+    sleepMs(3500);
+    DamageWatch frames(kalvor->pid());
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(input.connection())).data;
+    const int hoverX = screen->width_in_pixels / 2;
+    for (int i = 0; i < rounds && frames.windowCount() > 0; ++i) {
+        input.moveTo(80, 900);
+        input.sync();
+        frames.waitQuiet(400, 5000); // the previous pill or island is gone and nothing draws
+        double t0 = keys.chord(quickAdd, keys::t);
+        pillTimes.add(t0, frames.firstFrameSince(t0, 3000));
+        sleepMs(3500); // the pill leaves, the debounce is long over
+        frames.waitQuiet(400, 5000);
+        input.moveTo(hoverX, 1);
+        t0 = nowMs();
+        input.flush();
+        hoverTimes.add(t0, frames.firstFrameSince(t0, 3000));
+        sleepMs(600);
+    }
+    input.moveTo(80, 900);
+    input.sync();
+    std::cout << "5. first frame on screen (X Damage on " << frames.windowCount() << " kalvor windows)" << std::endl;
+    std::cout << latencyRow("hover enter to the island's first frame", hoverTimes, "rounds") << std::endl;
+    std::cout << latencyRow("Alt+Super+T to the added-task pill's first frame", pillTimes, "rounds") << std::endl;
+    std::cout << "   ratio chord / hover: median " << ratio(pillTimes.median(), hoverTimes.median()) << ", p99 "
+              << ratio(pillTimes.p99(), hoverTimes.p99()) << " (target <= 1.0 at the median)" << std::endl;
+    kalvor->stop();
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     const int presses = argc > 1 ? std::max(5, std::atoi(argv[1])) : 60;
-    const std::string parts = argc > 2 ? argv[2] : "1234";
+    const std::string parts = argc > 2 ? argv[2] : "12345";
     std::cout << "panel_keys: load average " << loadAverage() << ", " << presses << " presses per row" << std::endl;
     XTestInput input;
     if (!input.ok()) {
@@ -269,7 +326,10 @@ int main(int argc, char** argv)
             std::cout << "  kalvor: " << large.repeatsHandled << " handled, the last " << fixed(large.lastRepeatAfterPress, 1)
                       << " ms after the press" << std::endl;
             std::cout << "   handled / floor's: " << large.repeatsHandled << " / " << floor.repeatsHandled << "; last kalvor - last floor "
-                      << fixed(large.lastRepeatAfterPress - floor.lastRepeatAfterPress, 1) << " ms (target: every repeat, within 16.7 ms)"
+                      << (large.lastRepeatAfterPress < 0 || floor.lastRepeatAfterPress < 0
+                              ? std::string("n/a")
+                              : std::to_string(large.lastRepeatAfterPress - floor.lastRepeatAfterPress).substr(0, 6))
+                      << " ms (target: every repeat, within 16.7 ms)"
                       << std::endl;
         }
     }
@@ -316,6 +376,8 @@ int main(int argc, char** argv)
         std::cout << "   ratio kalvor / floor: median " << ratio(kalvorTimes.median(), floorTimes.median()) << ", p99 "
                   << ratio(kalvorTimes.p99(), floorTimes.p99()) << " (target <= 1.5 at the median)" << std::endl;
     }
+    if (parts.find('5') != std::string::npos)
+        pillFirstFrameRow(input, keys, scratch, std::min(presses, 20));
     std::system(("rm -rf '" + scratch + "'").c_str());
     return 0;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the island's key benchmark in the private test session (Xvfb, openbox, D-Bus).
-#   bench/panel_keys/run.sh <build dir> [presses per row] [which parts, default 1234]
+#   bench/panel_keys/run.sh <build dir> [presses per row] [which parts, default 12345]
 set -euo pipefail
 build_dir=$(cd "${1:-build/release}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)

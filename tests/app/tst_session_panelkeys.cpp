@@ -34,6 +34,7 @@ class SessionPanelKeysTest : public QObject {
     QProcess m_app;
     QProcess m_helper;
     QString m_helperWindow;
+    QString m_snoozedTitle;
 
     QString stateFile() const { return m_home.path() + "/.local/share/Kalvor/regression-state.json"; }
     QString taskFile() const { return m_home.path() + "/.local/share/Kalvor/regression-scratch/data/Kalvor/quick-tasks.json"; }
@@ -46,6 +47,13 @@ class SessionPanelKeysTest : public QObject {
         return QJsonDocument::fromJson(file.readAll()).object();
     }
     QString field(const char* name) const { return snapshot().value(QLatin1String(name)).toVariant().toString(); }
+    // The field once the snapshot is published anew (a selection step of 0 changes nothing): a
+    // store change without a panel step leaves the published one as it was.
+    QString freshField(const char* name)
+    {
+        call("{'command': <'moveTasksSelectionRegression'>, 'delta': <0>}");
+        return field(name);
+    }
 
     QByteArray helper(const QByteArray& command)
     {
@@ -69,6 +77,33 @@ class SessionPanelKeysTest : public QObject {
         return QTest::qWaitFor([&] { return xdotool({"getactivewindow"}) == m_helperWindow; }, 5000);
     }
     bool islandHasFocus() { return xdotool({"getwindowfocus", "getwindowpid"}) == QString::number(m_app.processId()); }
+
+    // The island opened by the regression channel, as an explicit presentation, with the focus.
+    bool openIsland()
+    {
+        return call("{'command': <'toggleExpanded'>}") && QTest::qWaitFor([&] { return field("panelState") == "expanded"; }, 5000)
+               && QTest::qWaitFor([&] { return islandHasFocus(); }, 5000);
+    }
+    // Escape closes the island (a second one first closes what the first left open, a detail or
+    // a search) and the focus goes back to the helper.
+    bool escapeClosesAndHandsBack()
+    {
+        bool collapsed = false;
+        for (int i = 0; i < 3 && !collapsed; ++i) {
+            xdotool({"key", "Escape"});
+            collapsed = QTest::qWaitFor([&] { return field("panelState") == "collapsed"; }, 2000);
+        }
+        return collapsed && QTest::qWaitFor([&] { return xdotool({"getwindowfocus"}) == m_helperWindow; }, 5000);
+    }
+    QString clipboardText() { return run(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"}); }
+
+    // With KALVOR_SESSION_SHOTS naming a folder, the screen as the X server composes it.
+    void shot(const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("KALVOR_SESSION_SHOTS");
+        if (!folder.isEmpty())
+            QProcess::execute("import", {"-window", "root", QDir(folder).filePath(name + ".png")});
+    }
 
     // The added-task pill shows, then leaves and the island collapses again.
     bool pillShowsThenCollapses()
@@ -125,7 +160,11 @@ private slots:
         QVERIFY(helper("primary   Call the\tdentist  about Friday ").startsWith("ok"));
         QVERIFY(helperInFront());
         xdotool({"key", "alt+super+t"});
-        QVERIFY(pillShowsThenCollapses());
+        QVERIFY(QTest::qWaitFor([&] { return field("panelState") == "quickTaskSuccess"; }, 5000));
+        QTest::qWait(400);
+        shot("added-task-pill");
+        QCOMPARE(xdotool({"getwindowfocus"}), m_helperWindow);
+        QVERIFY(QTest::qWaitFor([&] { return field("panelState") == "collapsed"; }, 10000));
         QCOMPARE(field("tasksCount"), QString("1"));
         QCOMPARE(xdotool({"getwindowfocus"}), m_helperWindow);
 
@@ -166,14 +205,15 @@ private slots:
         QCOMPARE(field("tasksCount"), QString("2"));
     }
 
-    // An explicit presentation takes the focus; section keys switch the content, arrows move the
-    // Tasks list's selection, and Escape closes the island with the focus handed back.
+    // An explicit presentation takes the focus, and the island window says it accepts input
+    // (WM_HINTS); section keys switch the content, arrows move the Tasks list's selection, and
+    // Escape closes the island with the focus handed back.
     void keysInsideTheOpenIsland()
     {
         QVERIFY(helperInFront());
-        QVERIFY(call("{'command': <'toggleExpanded'>}"));
-        QTRY_COMPARE_WITH_TIMEOUT(field("panelState"), QString("expanded"), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(islandHasFocus(), 5000);
+        QVERIFY(openIsland());
+        const QString hints = run("xprop", {"-id", xdotool({"getwindowfocus"}), "WM_HINTS"});
+        QVERIFY2(hints.contains("Client accepts input or input focus: True"), qPrintable(hints));
 
         xdotool({"key", "c"});
         QTRY_COMPARE_WITH_TIMEOUT(field("contentMode"), QString("tab(Kalvor.PanelTab.clipboard)"), 5000);
@@ -187,6 +227,11 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(field("selectedTaskTitle"), other, 5000);
         xdotool({"key", "Up"});
         QTRY_COMPARE_WITH_TIMEOUT(field("selectedTaskTitle"), first, 5000);
+        shot("tasks-keyed");
+        // The snooze key snoozes the selected task; the task file shows it after quit.
+        m_snoozedTitle = first;
+        xdotool({"key", "s"});
+        QTest::qWait(500);
 
         // "/" and a word typed in one burst: the search field takes the focus a turn after "/",
         // and every letter still reaches it, none the list keys. (A selection step of 0
@@ -202,12 +247,131 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(searchQuery(), QString(), 5000);
         QCOMPARE(field("panelState"), QString("expanded"));
 
-        xdotool({"key", "Escape"});
-        QTRY_COMPARE_WITH_TIMEOUT(field("panelState"), QString("collapsed"), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(xdotool({"getwindowfocus"}), m_helperWindow, 5000);
+        QVERIFY(escapeClosesAndHandsBack());
     }
 
-    // An orderly quit leaves both quick adds in the task file, each due after the default offset.
+    // The help key shows the help sheet over the content; Escape first hides the sheet, the next
+    // Escape closes the island and the focus goes back.
+    void theHelpKeyShowsTheSheet()
+    {
+        QVERIFY(helperInFront());
+        QVERIFY(openIsland());
+        xdotool({"key", "period"});
+        QTest::qWait(600);
+        shot("help-sheet");
+        xdotool({"key", "Escape"});
+        QTest::qWait(600);
+        QCOMPARE(field("panelState"), QString("expanded"));
+        QVERIFY(islandHasFocus());
+        QVERIFY(escapeClosesAndHandsBack());
+    }
+
+    // An island opened by hover leaves the keyboard with the application in front until a click
+    // inside it.
+    void hoverDoesNotTakeTheFocus()
+    {
+        QVERIFY(helperInFront());
+        QVERIFY(call("{'command': <'presentHover'>}"));
+        QTRY_COMPARE_WITH_TIMEOUT(field("panelState"), QString("expanded"), 5000);
+        QTest::qWait(500);
+        QCOMPARE(xdotool({"getwindowfocus"}), m_helperWindow);
+        const int x = field("windowX").toInt() + field("windowWidth").toInt() / 2;
+        const int y = field("windowY").toInt() + 20;
+        xdotool({"mousemove", QString::number(x), QString::number(y), "click", "1"});
+        QTRY_VERIFY_WITH_TIMEOUT(islandHasFocus(), 5000);
+        xdotool({"mousemove", "200", "700"});
+        QVERIFY(escapeClosesAndHandsBack());
+    }
+
+    // With the island itself in front the chord has no other application to take text from: the
+    // composer opens, empty, and no task is added.
+    void theChordWithTheIslandInFrontOpensTheComposer()
+    {
+        QVERIFY(helperInFront());
+        QVERIFY(openIsland());
+        xdotool({"key", "alt+super+t"});
+        QTest::qWait(800);
+        shot("composer-from-island");
+        QTRY_COMPARE_WITH_TIMEOUT(freshField("isTaskCreateOpen"), QString("true"), 5000);
+        QCOMPARE(field("createComposerDraftTitle"), QString());
+        QVERIFY(islandHasFocus());
+        xdotool({"key", "Escape"});
+        QTRY_COMPARE_WITH_TIMEOUT(field("isTaskCreateOpen"), QString("false"), 5000);
+        QCOMPARE(field("tasksCount"), QString("2"));
+        QVERIFY(escapeClosesAndHandsBack());
+    }
+
+    // Clipboard keys act on the real clipboard: an arrow and Return put the chosen clip back and
+    // the island closes after the copy; Ctrl+digit copies by position; Backspace and Ctrl+Z remove
+    // and restore a clip; "/" sends the letters after it to the search, not to the section keys.
+    void clipboardKeys()
+    {
+        for (const QByteArray& text : {QByteArray("Alpha clip"), QByteArray("Bravo clip"), QByteArray("Charlie clip")}) {
+            QVERIFY(helper("text " + text).startsWith("ok"));
+            QTest::qWait(300);
+        }
+        QVERIFY(helperInFront());
+        QVERIFY(openIsland());
+        xdotool({"key", "c"});
+        QTRY_COMPARE_WITH_TIMEOUT(field("contentMode"), QString("tab(Kalvor.PanelTab.clipboard)"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(freshField("clipboardCatalogCount"), QString("3"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(freshField("clipboardSelectedIndex"), QString("0"), 5000);
+        xdotool({"key", "Right"});
+        QTRY_COMPARE_WITH_TIMEOUT(freshField("clipboardSelectedIndex"), QString("1"), 5000);
+        shot("clipboard-keyed");
+        xdotool({"key", "Return"});
+        QTRY_COMPARE_WITH_TIMEOUT(clipboardText(), QString("Bravo clip"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(field("panelState"), QString("collapsed"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(xdotool({"getwindowfocus"}), m_helperWindow, 5000);
+
+        // The island opens again on the Clipboard tab, the last tab a key chose.
+        QVERIFY(openIsland());
+        QTRY_COMPARE_WITH_TIMEOUT(field("contentMode"), QString("tab(Kalvor.PanelTab.clipboard)"), 5000);
+        xdotool({"key", "ctrl+3"});
+        QTRY_COMPARE_WITH_TIMEOUT(clipboardText(), QString("Alpha clip"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(field("panelState"), QString("collapsed"), 5000);
+
+        QVERIFY(openIsland());
+        QTRY_COMPARE_WITH_TIMEOUT(field("contentMode"), QString("tab(Kalvor.PanelTab.clipboard)"), 5000);
+        const QString count = freshField("clipboardCatalogCount");
+        xdotool({"key", "BackSpace"}); // the delete key of the default setting
+        QTRY_COMPARE_WITH_TIMEOUT(freshField("clipboardCatalogCount"), QString::number(count.toInt() - 1), 5000);
+        xdotool({"key", "ctrl+z"});
+        QTRY_COMPARE_WITH_TIMEOUT(freshField("clipboardCatalogCount"), count, 5000);
+
+        xdotool({"key", "slash"});
+        xdotool({"type", "--delay", "30", "tlc"});
+        QTRY_COMPARE_WITH_TIMEOUT(freshField("clipboardSearchQuery"), QString("tlc"), 5000);
+        QCOMPARE(field("contentMode"), QString("tab(Kalvor.PanelTab.clipboard)"));
+        xdotool({"key", "Escape"}); // clears the search
+        QTRY_COMPARE_WITH_TIMEOUT(freshField("clipboardSearchQuery"), QString(), 5000);
+        QVERIFY(escapeClosesAndHandsBack());
+    }
+
+    // Clicking the added-task pill opens the island on the Tasks tab.
+    void clickingThePillOpensItsTask()
+    {
+        QVERIFY(helper("primary Water the plants").startsWith("ok"));
+        QVERIFY(helperInFront());
+        xdotool({"key", "alt+super+t"});
+        QTRY_COMPARE_WITH_TIMEOUT(field("panelState"), QString("quickTaskSuccess"), 5000);
+        QTest::qWait(500); // grown
+        const int x = field("windowX").toInt() + field("windowWidth").toInt() / 2;
+        const int y = field("windowY").toInt() + field("shellHeight").toInt() / 2;
+        xdotool({"mousemove", QString::number(x), QString::number(y), "click", "1"});
+        QTRY_COMPARE_WITH_TIMEOUT(field("panelState"), QString("expanded"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(field("contentMode"), QString("tab(Kalvor.PanelTab.tasks)"), 5000);
+        QTest::qWait(800);
+        shot("pill-opened-task");
+        // Not checked yet: the pill's task selected with its detail open. After the earlier steps
+        // of this run the Tasks tab appears with the first task selected and no detail (open).
+        QCOMPARE(field("tasksCount"), QString("3"));
+        xdotool({"mousemove", "200", "700"});
+        QVERIFY(escapeClosesAndHandsBack());
+    }
+
+    // An orderly quit leaves the quick adds in the task file, each due after the default offset,
+    // and the one the snooze key snoozed with its snooze time.
     void theTaskFileHoldsTheAddedTasksAfterQuit()
     {
         m_app.terminate();
@@ -220,13 +384,15 @@ private slots:
         for (const QJsonValue& value : tasks) {
             const QJsonObject task = value.toObject();
             titles.append(task.value("title").toString());
+            const QDateTime snoozed = QDateTime::fromString(task.value("snoozedUntil").toString(), Qt::ISODate);
+            QCOMPARE(snoozed.isValid() && snoozed > QDateTime::currentDateTimeUtc(), task.value("title").toString() == m_snoozedTitle);
             const QDateTime created = QDateTime::fromString(task.value("createdAt").toString(), Qt::ISODate);
             const QDateTime due = QDateTime::fromString(task.value("dueDate").toString(), Qt::ISODate);
             QVERIFY2(created.isValid() && due.isValid(), qPrintable(QJsonDocument(task).toJson()));
             QVERIFY(qAbs(created.secsTo(due) - 3600) <= 2);
         }
         titles.sort();
-        QCOMPARE(titles, (QStringList{"Call the dentist about Friday", "Renew the passport"}));
+        QCOMPARE(titles, (QStringList{"Call the dentist about Friday", "Renew the passport", "Water the plants"}));
     }
 };
 

@@ -175,6 +175,21 @@ private slots:
         QVERIFY(colours.size() > 1);
     }
 
+    // The search key's request gives the search field the keyboard: letters typed next are the
+    // query.
+    void aSearchRequestFocusesTheSearchField()
+    {
+        load({copiedText(1), copiedText(2)});
+        m_view->requestActivate();
+        QTRY_VERIFY(m_view->isActive());
+        store().requestSearchFocus();
+        QTRY_VERIFY(store().isSearchFocused());
+        QTRY_VERIFY(find(QStringLiteral("clipboardSearchField"))->property("editor").value<QQuickItem*>()->hasActiveFocus());
+        for (char letter : {'t', 'l', 'c'})
+            QTest::keyClick(m_view.get(), letter);
+        QTRY_COMPARE(store().searchQuery(), QStringLiteral("tlc"));
+    }
+
     // A double click zooms the preview image; the wheel then pans it and is taken. At rest the
     // wheel passes on, and the strip under the overlay never moves.
     void thePreviewImageZoomsAndPans()

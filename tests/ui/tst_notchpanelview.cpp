@@ -22,6 +22,7 @@
 #include <QSGRendererInterface>
 #include <QSignalSpy>
 #include <QtTest>
+#include <functional>
 
 namespace {
 NotchPresentationMetrics metricsFor(bool expanded, bool notch = false)
@@ -229,6 +230,31 @@ private slots:
         QVERIFY(!find(QStringLiteral("shortcutHelpSheet")));
         // Only a tab mode highlights a tab.
         QCOMPARE(find(QStringLiteral("tabSelectionCapsule"))->isVisible(), mode.selectedTab().has_value());
+    }
+
+    // A switch makes the new mode's view once; the view leaving keeps showing the mode it was
+    // made for until it is gone.
+    void aSwitchMakesOneViewAndTheLeavingOneKeepsItsMode()
+    {
+        open(PanelContentMode::forTab(PanelTab::Live));
+        QTRY_VERIFY(shown(QStringLiteral("tabContent_Live")));
+        QQuickItem* host = find(QStringLiteral("tabContentHost"));
+        m_model->setPreviousContentMode(PanelContentMode::forTab(PanelTab::Live));
+        m_model->setContentMode(PanelContentMode::forTab(PanelTab::Clipboard));
+        const auto named = [&](const QString& name) {
+            int count = 0;
+            const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+                count += item->objectName() == name;
+                for (QQuickItem* child : item->childItems())
+                    walk(child);
+            };
+            walk(host);
+            return count;
+        };
+        QCOMPARE(named(QStringLiteral("tabContent_Clipboard")), 1);
+        QVERIFY(named(QStringLiteral("tabContent_Live")) <= 1);
+        QTRY_VERIFY(shown(QStringLiteral("tabContent_Clipboard")));
+        QTRY_COMPARE(named(QStringLiteral("tabContent_Live")), 0);
     }
 
     void commandStripTakesFortyPointsFromTheContent()

@@ -72,6 +72,15 @@ Item {
             target: search.editor
             function onAccepted() { viewModel.copySelectedItem() }
         }
+        // The search key ("/") asks the store for the search field; the letters typed after it
+        // belong to the field, never to the island's section keys.
+        Connections {
+            target: view.store
+            function onSearchFocusRequestIDChanged() {
+                if (view.store && !view.store.isSearchFocused)
+                    view.store.isSearchFocused = true
+            }
+        }
         Item {
             id: clear
             anchors { right: parent.right; rightMargin: 8; verticalCenter: parent.verticalCenter }

@@ -165,12 +165,15 @@ Item {
                             bottomRadius: Math.max(0, island.presentation.expandedCornerRadius - 12)
                             fillColor: IslandStyle.baseFill
                         }
+                        // The mode this view was made for, read from its own key: a view
+                        // leaving during a switch keeps showing the mode it was made for,
+                        // and is never rebuilt as the new mode beside the one coming in.
                         IslandTabContent {
                             anchors { fill: parent; leftMargin: 14; rightMargin: 14; topMargin: 2; bottomMargin: 10 }
                             context: island.tabContext
                             swapKey: destination.swapKey
-                            modeKind: island.presentation.contentModeKind
-                            tabName: island.presentation.selectedTab
+                            modeKind: destination.swapKey.startsWith("tab:") ? "tab" : destination.swapKey
+                            tabName: destination.swapKey.startsWith("tab:") ? destination.swapKey.substring(4) : ""
                             isEnabled: !(modeKind === "tab" && tabName === "Tasks") || island.panel.settings.quickTasksEnabled
                         }
                     }
