@@ -1,5 +1,6 @@
 #include "features/updates/AppcastUpdater.h"
 #include "features/updates/PackageSignature.h"
+#include "features/updates/PackageVerifier.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
 #include "platform/fake/VirtualTime.h"
 
@@ -204,18 +205,26 @@ private slots:
     void onlyAVerifiedPackageReachesTheInstaller_data()
     {
         QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("size");
         QTest::addColumn<bool>("opened");
-        QTest::newRow("good") << "" << true;
-        QTest::newRow("bad signature") << "bad signature" << false;
-        QTest::newRow("wrong key") << "wrong key" << false;
-        QTest::newRow("truncated") << "truncated" << false;
-        QTest::newRow("longer than declared") << "longer" << false;
+        QTest::newRow("good") << "" << 300'000 << true;
+        // Arriving faster than it is hashed: the download pauses and goes on.
+        QTest::newRow("good, thrice what the verifier holds") << "" << int(3 * PackageVerifier::maxQueuedBytes) << true;
+        QTest::newRow("bad signature") << "bad signature" << 300'000 << false;
+        QTest::newRow("bad signature in a large package") << "bad signature" << int(3 * PackageVerifier::maxQueuedBytes) << false;
+        QTest::newRow("wrong key") << "wrong key" << 300'000 << false;
+        QTest::newRow("truncated") << "truncated" << 300'000 << false;
+        QTest::newRow("longer than declared") << "longer" << 300'000 << false;
     }
     void onlyAVerifiedPackageReachesTheInstaller()
     {
         QFETCH(QString, fault);
+        QFETCH(int, size);
         QFETCH(bool, opened);
-        const QByteArray package = QByteArray(300'000, 'p') + "end";
+        QByteArray package(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i)
+            package[i] = char(i * 7 + i / 4099);
+        package += "end";
         std::pair<QByteArray, QByteArray> keys = PackageSignature::generateKeyPair();
         QByteArray signature = PackageSignature::sign(package, keys.second);
         if (fault == "bad signature")
