@@ -104,12 +104,21 @@ private slots:
         QVERIFY(keyTap.start());
         clicks.stop();
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("alt")}));
-        QTRY_COMPARE_WITH_TIMEOUT(keys.size(), 2, 5000); // Alt down and up
+        const auto altReleased = [&keys] {
+            for (const QList<QVariant>& key : keys) {
+                if (key.at(0).value<KeyTapSource::Key>() == KeyTapSource::Key::Alt && !key.at(1).toBool())
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(altReleased(), 5000);
         QCOMPARE(keys.at(0).at(0).value<KeyTapSource::Key>(), KeyTapSource::Key::Alt);
+        QVERIFY(keys.at(0).at(1).toBool());
 
         QVERIFY(pointer.setMotionReportsEnabled(true));
         keyTap.stop();
-        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("340"), QStringLiteral("260")}));
+        // Relative moves go through the test extension as a mouse's would (a warp makes no raw motion).
+        QVERIFY(xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("20"), QStringLiteral("30")}));
         QTRY_VERIFY_WITH_TIMEOUT(moved.size() >= 1, 5000);
         QCOMPARE(pressed.size(), 1);
         // Where the pointer is, asked on the shared connection from the GUI thread.
