@@ -255,6 +255,23 @@ private slots:
         }
     }
 
+    // A disk that refuses the package (here /dev/full) is told, and feeding more is refused.
+    void aRefusedWriteIsReported()
+    {
+        QFile full(QStringLiteral("/dev/full"));
+        QVERIFY(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const auto [publicKey, secretKey] = PackageSignature::generateKeyPair();
+        const QByteArray package(1024 * 1024, 'p');
+        PackageVerifier verifier(publicKey, full.handle());
+        QSignalSpy finished(&verifier, &PackageVerifier::finished);
+        verifier.feed(package);
+        QTRY_VERIFY_WITH_TIMEOUT(verifier.hasFailed(), 5000);
+        verifier.finish(PackageSignature::sign(package, secretKey));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
+        QVERIFY(finished.first().at(0).toBool()); // the bytes were still hashed
+        QVERIFY(!finished.first().at(1).toString().isEmpty());
+    }
+
     // The release signing script and the application agree on the signature.
     void signingToolMatchesTheVerifier()
     {

@@ -184,26 +184,25 @@ void AppcastUpdater::install()
     const QString safeName = name.isEmpty() || name.startsWith(u'.') ? QStringLiteral("kalvor-update") : name;
     m_package = std::make_unique<QFile>(m_options.downloadFolder + u'/' + safeName);
     m_package->remove();
-    // Unbuffered: each piece goes straight to the file.
+    // Unbuffered: the verifier writes each piece straight to the file through its descriptor.
     if (!m_package->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)
         || !m_package->setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
         discardDownload();
         show({UpdateWindowState::Kind::Failed, {}, {}, QStringLiteral("The package cannot be written.")});
         return;
     }
-    // The signature is checked while the package arrives: each piece is written to the file and
-    // handed to the verifier's thread, which hashes it meanwhile (no second pass over the file).
-    m_verifier = std::make_unique<PackageVerifier>(m_options.publicKey);
+    // The package is written and its signature checked while it arrives: each piece goes to the
+    // verifier's threads, one writing it to the file, one hashing it (no second pass over the file,
+    // no file work on the GUI thread).
+    m_verifier = std::make_unique<PackageVerifier>(m_options.publicKey, m_package->handle());
     connect(m_verifier.get(), &PackageVerifier::finished, this, &AppcastUpdater::finishVerification);
     show({UpdateWindowState::Kind::Downloading, m_found->displayVersion, {}, {}});
     const qint64 declared = m_found->enclosureLength;
     m_download = std::make_unique<BoundedDownload>(
         m_network, BoundedDownload::Request{m_found->enclosureURL, declared, 60000,
                                             [this](const QByteArray& piece) {
-                                                if (m_package->write(piece) != piece.size())
-                                                    return false;
                                                 m_verifier->feed(piece);
-                                                return true;
+                                                return !m_verifier->hasFailed();
                                             },
                                             [this](const QString& error) {
                                                 m_download.release()->deleteLater();
@@ -215,31 +214,35 @@ void AppcastUpdater::install()
 
 void AppcastUpdater::finishDownload(const QString& fetchError)
 {
-    QString error = fetchError;
-    if (error == QStringLiteral("stopped"))
-        error = QStringLiteral("the package could not be written (%1)").arg(m_package->errorString());
-    if (error.isEmpty() && (!m_package->flush() || m_package->size() != m_found->enclosureLength))
-        error = QStringLiteral("the package is %1 bytes, not the %2 announced").arg(m_package->size()).arg(m_found->enclosureLength);
-    if (!error.isEmpty()) {
-        rejectDownload(error);
+    // A write that failed stops the download ("stopped"); the verifier then tells why.
+    if (!fetchError.isEmpty() && fetchError != QStringLiteral("stopped")) {
+        rejectDownload(fetchError);
         return;
     }
-    // The last pieces are being hashed; finishVerification() follows.
+    // The last pieces are being written and hashed; finishVerification() follows.
     m_verifier->finish(m_found->signature);
 }
 
-void AppcastUpdater::finishVerification(bool valid)
+void AppcastUpdater::finishVerification(bool valid, const QString& writeError)
 {
     if (!m_package)
         return;
+    if (!writeError.isEmpty()) {
+        rejectDownload(QStringLiteral("the package could not be written (%1)").arg(writeError));
+        return;
+    }
+    if (m_package->size() != m_found->enclosureLength) {
+        rejectDownload(QStringLiteral("the package is %1 bytes, not the %2 announced").arg(m_package->size()).arg(m_found->enclosureLength));
+        return;
+    }
     if (!valid) {
         rejectDownload(QStringLiteral("the package's signature does not match"));
         return;
     }
+    m_verifier.reset();
     m_package->close();
     const QString path = m_package->fileName();
     m_package.reset();
-    m_verifier.reset();
     m_log.info(QStringLiteral("Update package verified; handing it to the package installer"));
     show({UpdateWindowState::Kind::Ready, m_found->displayVersion, {}, {}});
     m_options.open(QUrl::fromLocalFile(path));
@@ -254,10 +257,11 @@ void AppcastUpdater::rejectDownload(const QString& error)
 
 void AppcastUpdater::discardDownload()
 {
+    // The verifier's threads stop before the file they write is closed.
+    m_verifier.reset();
     if (m_package) {
         m_package->close();
         m_package->remove();
         m_package.reset();
     }
-    m_verifier.reset();
 }

@@ -83,7 +83,7 @@ private:
     void scheduleNextCheck();
     void show(UpdateWindowState state);
     void finishDownload(const QString& error);
-    void finishVerification(bool valid);
+    void finishVerification(bool valid, const QString& writeError);
     void rejectDownload(const QString& error);
     void discardDownload();
 
