@@ -6,7 +6,6 @@
 #include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
-#include <QTimer>
 
 namespace {
 const Logger& logger()
@@ -81,12 +80,7 @@ void QtStatusItem::setToolTip(const QString& toolTip)
 
 void QtStatusItem::show()
 {
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        logger().info(QStringLiteral("No tray host is running; the tray icon appears when one starts"));
     m_tray->show();
-    // Asking for a tray host costs a round trip to the session bus and one to the X server, and
-    // only the log needs the answer (the toolkit docks the item whenever a host appears): it is
-    // asked on a later turn of the event loop, off the start-up path.
-    QTimer::singleShot(0, this, [] {
-        if (!QSystemTrayIcon::isSystemTrayAvailable())
-            logger().info(QStringLiteral("No tray host is running; the tray icon appears when one starts"));
-    });
 }
