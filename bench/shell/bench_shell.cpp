@@ -30,9 +30,32 @@
 #include <iostream>
 #include <memory>
 
+#include <xcb/res.h>
+#include <xcb/xcb.h>
+
 using namespace bench;
 
 namespace {
+// The X connections a process holds, as the X server counts its clients (X-Resource).
+int xConnectionsOf(pid_t pid)
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    int count = -1;
+    if (!xcb_connection_has_error(c)) {
+        const xcb_res_client_id_spec_t every{0, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        if (xcb_res_query_client_ids_reply_t* reply = xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &every), nullptr)) {
+            count = 0;
+            for (auto it = xcb_res_query_client_ids_ids_iterator(reply); it.rem > 0; xcb_res_client_id_value_next(&it)) {
+                if (xcb_res_client_id_value_value_length(it.data) == 1 && pid_t(*xcb_res_client_id_value_value(it.data)) == pid)
+                    ++count;
+            }
+            free(reply);
+        }
+    }
+    xcb_disconnect(c);
+    return count;
+}
+
 std::map<std::string, std::string> scratchHome(const QString& base, const std::string& name)
 {
     const std::string home = base.toStdString() + "/" + name;
@@ -93,6 +116,8 @@ void outsideClicks(const QString& scratch, int clicks)
         std::cout << "shell: kalvor never took its chords: " << kalvor.output.tail() << std::endl;
         return;
     }
+    std::cout << "0. X connections held, started and listening (the server's count of each process's clients): kalvor "
+              << xConnectionsOf(kalvor.pid()) << ", the QMenu peer " << xConnectionsOf(menu.pid()) << std::endl;
     // The probe opened the island; a first outside click closes it (and warms the path).
     sleepMs(1500);
     click(1500, 900);

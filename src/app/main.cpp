@@ -183,7 +183,7 @@ int main(int argc, char** argv)
     X11ActiveWindowTracker focus;
     X11ApplicationTracker applications;
     X11WindowListSource windowList;
-    X11MouseDownSource mouseDowns(pointer);
+    X11MouseDownSource mouseDowns;
     DesktopReduceMotionSetting reduceMotion(ProcessEnvironment::shared());
     IslandPlatform island{pointer, screens, focus, &reduceMotion, [] { return std::make_unique<QuickPanelWindow>(); },
                           [&reduceMotion](NotchPanelController& controller, AppContainer& container) {

@@ -1,7 +1,6 @@
 #include "platform/PointerSource.h"
 #include "platform/ScreenCoordinates.h"
 #include "platform/linux/x11/X11MouseDownSource.h"
-#include "platform/linux/x11/X11PointerSource.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -47,8 +46,7 @@ private slots:
     {
         QFETCH(QString, button);
         QFETCH(int, reports);
-        X11PointerSource pointer;
-        X11MouseDownSource source(pointer);
+        X11MouseDownSource source;
         QVERIFY(source.start());
         QVERIFY(source.start()); // starting twice changes nothing
         QSignalSpy clicks(&source, &MouseDownSource::mouseDown);
@@ -66,8 +64,7 @@ private slots:
 
     void nothingIsReportedAfterStop()
     {
-        X11PointerSource pointer;
-        X11MouseDownSource source(pointer);
+        X11MouseDownSource source;
         QVERIFY(source.start());
         QSignalSpy clicks(&source, &MouseDownSource::mouseDown);
         source.stop();

@@ -1,5 +1,6 @@
 #include "features/updates/AppcastUpdater.h"
 #include "features/updates/PackageSignature.h"
+#include "features/updates/PackageVerifier.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
 #include "platform/fake/VirtualTime.h"
 
@@ -204,18 +205,26 @@ private slots:
     void onlyAVerifiedPackageReachesTheInstaller_data()
     {
         QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("size");
         QTest::addColumn<bool>("opened");
-        QTest::newRow("good") << "" << true;
-        QTest::newRow("bad signature") << "bad signature" << false;
-        QTest::newRow("wrong key") << "wrong key" << false;
-        QTest::newRow("truncated") << "truncated" << false;
-        QTest::newRow("longer than declared") << "longer" << false;
+        QTest::newRow("good") << "" << 300'000 << true;
+        // Arriving faster than it is hashed: the download pauses and goes on.
+        QTest::newRow("good, thrice what the verifier holds") << "" << int(3 * PackageVerifier::maxQueuedBytes) << true;
+        QTest::newRow("bad signature") << "bad signature" << 300'000 << false;
+        QTest::newRow("bad signature in a large package") << "bad signature" << int(3 * PackageVerifier::maxQueuedBytes) << false;
+        QTest::newRow("wrong key") << "wrong key" << 300'000 << false;
+        QTest::newRow("truncated") << "truncated" << 300'000 << false;
+        QTest::newRow("longer than declared") << "longer" << 300'000 << false;
     }
     void onlyAVerifiedPackageReachesTheInstaller()
     {
         QFETCH(QString, fault);
+        QFETCH(int, size);
         QFETCH(bool, opened);
-        const QByteArray package = QByteArray(300'000, 'p') + "end";
+        QByteArray package(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i)
+            package[i] = char(i * 7 + i / 4099);
+        package += "end";
         std::pair<QByteArray, QByteArray> keys = PackageSignature::generateKeyPair();
         QByteArray signature = PackageSignature::sign(package, keys.second);
         if (fault == "bad signature")
@@ -244,6 +253,23 @@ private slots:
             QVERIFY(!(permissions & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther)));
             QVERIFY(!(QFileInfo(f.folder.path() + "/updates").permissions() & (QFile::ReadOther | QFile::ExeOther)));
         }
+    }
+
+    // A disk that refuses the package (here /dev/full) is told, and feeding more is refused.
+    void aRefusedWriteIsReported()
+    {
+        QFile full(QStringLiteral("/dev/full"));
+        QVERIFY(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const auto [publicKey, secretKey] = PackageSignature::generateKeyPair();
+        const QByteArray package(1024 * 1024, 'p');
+        PackageVerifier verifier(publicKey, full.handle());
+        QSignalSpy finished(&verifier, &PackageVerifier::finished);
+        verifier.feed(package);
+        QTRY_VERIFY_WITH_TIMEOUT(verifier.hasFailed(), 5000);
+        verifier.finish(PackageSignature::sign(package, secretKey));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
+        QVERIFY(finished.first().at(0).toBool()); // the bytes were still hashed
+        QVERIFY(!finished.first().at(1).toString().isEmpty());
     }
 
     // The release signing script and the application agree on the signature.

@@ -256,6 +256,22 @@ private slots:
         QCOMPARE(StatusItemUpdateCue::accessibilityDescription(true), QStringLiteral("Kalvor — Update available"));
     }
 
+    // The icon is drawn when a size is asked for: every offered size, and any other, as the same
+    // drawing as image(), with the dot only for an update.
+    void iconDrawsWhatIsAskedFor()
+    {
+        for (const bool update : {false, true}) {
+            const QIcon icon = StatusItemUpdateCue::icon(update);
+            QVERIFY(!icon.isNull());
+            QCOMPARE(icon.availableSizes(), StatusItemUpdateCue::iconSizes());
+            for (const int pixels : {16, 22, 30, 128}) {
+                const QImage drawn = icon.pixmap(QSize(pixels, pixels)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                QCOMPARE(drawn.size(), QSize(pixels, pixels));
+                QCOMPARE(drawn, StatusItemUpdateCue::image(update, pixels));
+            }
+        }
+    }
+
     // --- The update driver --------------------------------------------------------------------
 
     void findingsAndChoicesReachTheCue()

@@ -1,7 +1,7 @@
 #include "AppcastUpdater.h"
 
 #include "BoundedDownload.h"
-#include "PackageSignature.h"
+#include "PackageVerifier.h"
 #include "platform/Clock.h"
 #include "platform/KeyValueStore.h"
 
@@ -83,16 +83,12 @@ void AppcastUpdater::check(bool userInitiated)
 {
     auto feed = std::make_shared<QByteArray>();
     m_fetch = std::make_unique<BoundedDownload>(
-        m_network, BoundedDownload::Request{m_options.feedURL, maxFeedBytes, 30000,
-                                            [feed](const QByteArray& piece) {
+        m_network, BoundedDownload::Request{m_options.feedURL, maxFeedBytes, 30000, [feed](const QByteArray& piece) {
                                                 feed->append(piece);
-                                                return true;
-                                            },
-                                            [this, feed, userInitiated](const QString& error) {
+                                                return true; }, [this, feed, userInitiated](const QString& error) {
                                                 // Let the fetch go after this call returns.
                                                 m_fetch.release()->deleteLater();
-                                                finishCheck(userInitiated, *feed, error);
-                                            }});
+                                                finishCheck(userInitiated, *feed, error); }, {}});
 }
 
 void AppcastUpdater::finishCheck(bool userInitiated, const QByteArray& feed, const QString& fetchError)
@@ -188,57 +184,84 @@ void AppcastUpdater::install()
     const QString safeName = name.isEmpty() || name.startsWith(u'.') ? QStringLiteral("kalvor-update") : name;
     m_package = std::make_unique<QFile>(m_options.downloadFolder + u'/' + safeName);
     m_package->remove();
-    if (!m_package->open(QIODevice::WriteOnly | QIODevice::NewOnly)
+    // Unbuffered: the verifier writes each piece straight to the file through its descriptor.
+    if (!m_package->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)
         || !m_package->setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
         discardDownload();
         show({UpdateWindowState::Kind::Failed, {}, {}, QStringLiteral("The package cannot be written.")});
         return;
     }
-    m_signature = std::make_unique<PackageSignature>(m_options.publicKey);
+    // The package is written and its signature checked while it arrives: each piece goes to the
+    // verifier's threads, one writing it to the file, one hashing it (no second pass over the file,
+    // no file work on the GUI thread).
+    m_verifier = std::make_unique<PackageVerifier>(m_options.publicKey, m_package->handle());
+    connect(m_verifier.get(), &PackageVerifier::finished, this, &AppcastUpdater::finishVerification);
     show({UpdateWindowState::Kind::Downloading, m_found->displayVersion, {}, {}});
     const qint64 declared = m_found->enclosureLength;
     m_download = std::make_unique<BoundedDownload>(
         m_network, BoundedDownload::Request{m_found->enclosureURL, declared, 60000,
                                             [this](const QByteArray& piece) {
-                                                m_signature->update(piece);
-                                                return m_package->write(piece) == piece.size();
+                                                m_verifier->feed(piece);
+                                                return !m_verifier->hasFailed();
                                             },
                                             [this](const QString& error) {
                                                 m_download.release()->deleteLater();
                                                 finishDownload(error);
-                                            }});
+                                            },
+                                            [this] { return m_verifier->hasRoom(); }});
+    connect(m_verifier.get(), &PackageVerifier::roomAvailable, m_download.get(), &BoundedDownload::resume);
 }
 
 void AppcastUpdater::finishDownload(const QString& fetchError)
 {
-    QString error = fetchError;
-    if (error == QStringLiteral("stopped"))
-        error = QStringLiteral("the package could not be written (%1)").arg(m_package->errorString());
-    if (error.isEmpty() && (!m_package->flush() || m_package->size() != m_found->enclosureLength))
-        error = QStringLiteral("the package is %1 bytes, not the %2 announced").arg(m_package->size()).arg(m_found->enclosureLength);
-    if (error.isEmpty() && !m_signature->verify(m_found->signature))
-        error = QStringLiteral("the package's signature does not match");
-    if (!error.isEmpty()) {
-        m_log.warning(QStringLiteral("Update download rejected: %1").arg(error));
-        discardDownload();
-        show({UpdateWindowState::Kind::Failed, {}, {}, QStringLiteral("The update could not be installed: ") + error});
+    // A write that failed stops the download ("stopped"); the verifier then tells why.
+    if (!fetchError.isEmpty() && fetchError != QStringLiteral("stopped")) {
+        rejectDownload(fetchError);
         return;
     }
+    // The last pieces are being written and hashed; finishVerification() follows.
+    m_verifier->finish(m_found->signature);
+}
+
+void AppcastUpdater::finishVerification(bool valid, const QString& writeError)
+{
+    if (!m_package)
+        return;
+    if (!writeError.isEmpty()) {
+        rejectDownload(QStringLiteral("the package could not be written (%1)").arg(writeError));
+        return;
+    }
+    if (m_package->size() != m_found->enclosureLength) {
+        rejectDownload(QStringLiteral("the package is %1 bytes, not the %2 announced").arg(m_package->size()).arg(m_found->enclosureLength));
+        return;
+    }
+    if (!valid) {
+        rejectDownload(QStringLiteral("the package's signature does not match"));
+        return;
+    }
+    m_verifier.reset();
     m_package->close();
     const QString path = m_package->fileName();
     m_package.reset();
-    m_signature.reset();
     m_log.info(QStringLiteral("Update package verified; handing it to the package installer"));
     show({UpdateWindowState::Kind::Ready, m_found->displayVersion, {}, {}});
     m_options.open(QUrl::fromLocalFile(path));
 }
 
+void AppcastUpdater::rejectDownload(const QString& error)
+{
+    m_log.warning(QStringLiteral("Update download rejected: %1").arg(error));
+    discardDownload();
+    show({UpdateWindowState::Kind::Failed, {}, {}, QStringLiteral("The update could not be installed: ") + error});
+}
+
 void AppcastUpdater::discardDownload()
 {
+    // The verifier's threads stop before the file they write is closed.
+    m_verifier.reset();
     if (m_package) {
         m_package->close();
         m_package->remove();
         m_package.reset();
     }
-    m_signature.reset();
 }

@@ -14,7 +14,7 @@
 class BoundedDownload;
 class Clock;
 class KeyValueStore;
-class PackageSignature;
+class PackageVerifier;
 
 // What the update window shows.
 struct UpdateWindowState {
@@ -83,6 +83,8 @@ private:
     void scheduleNextCheck();
     void show(UpdateWindowState state);
     void finishDownload(const QString& error);
+    void finishVerification(bool valid, const QString& writeError);
+    void rejectDownload(const QString& error);
     void discardDownload();
 
     Options m_options;
@@ -90,7 +92,7 @@ private:
     QNetworkAccessManager m_network;
     std::unique_ptr<BoundedDownload> m_fetch;
     std::unique_ptr<BoundedDownload> m_download;
-    std::unique_ptr<PackageSignature> m_signature;
+    std::unique_ptr<PackageVerifier> m_verifier;
     std::unique_ptr<QFile> m_package;
     std::optional<AppcastItem> m_found;
     UpdateWindowState m_window;

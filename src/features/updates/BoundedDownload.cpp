@@ -5,6 +5,11 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+namespace {
+constexpr qint64 pieceBytes = 256 * 1024;
+constexpr qint64 replyBufferBytes = 4 * 1024 * 1024;
+} // namespace
+
 BoundedDownload::BoundedDownload(QNetworkAccessManager& network, Request request, QObject* parent)
     : QObject(parent)
     , m_request(std::move(request))
@@ -26,23 +31,13 @@ BoundedDownload::BoundedDownload(QNetworkAccessManager& network, Request request
         else
             finish(QStringLiteral("redirected to an address that is not https"));
     });
+    // With a consumer that can pause, the reply keeps only a small buffer of its own.
+    if (m_request.hasRoom)
+        m_reply->setReadBufferSize(replyBufferBytes);
     connect(m_reply, &QNetworkReply::readyRead, this, &BoundedDownload::readAvailable);
     connect(m_reply, &QNetworkReply::finished, this, [this] {
-        if (m_finished)
-            return;
+        m_replyFinished = true;
         readAvailable();
-        if (m_finished)
-            return;
-        if (m_reply->error() != QNetworkReply::NoError) {
-            finish(m_reply->errorString());
-            return;
-        }
-        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status != 200) {
-            finish(QStringLiteral("the server answered %1").arg(status));
-            return;
-        }
-        finish(QString());
     });
 }
 
@@ -61,6 +56,11 @@ void BoundedDownload::cancel()
     }
 }
 
+void BoundedDownload::resume()
+{
+    readAvailable();
+}
+
 void BoundedDownload::readAvailable()
 {
     if (m_finished || !m_reply)
@@ -71,7 +71,9 @@ void BoundedDownload::readAvailable()
         return;
     }
     while (m_reply && m_reply->bytesAvailable() > 0 && !m_finished) {
-        const QByteArray piece = m_reply->read(qMin<qint64>(m_reply->bytesAvailable(), 256 * 1024));
+        if (m_request.hasRoom && !m_request.hasRoom())
+            return; // resume() goes on
+        const QByteArray piece = m_reply->read(qMin<qint64>(m_reply->bytesAvailable(), pieceBytes));
         m_received += piece.size();
         if (m_received > m_request.maxBytes) {
             finish(QStringLiteral("the answer is larger than %1 bytes").arg(m_request.maxBytes));
@@ -82,6 +84,22 @@ void BoundedDownload::readAvailable()
             return;
         }
     }
+    if (m_replyFinished && !m_finished && m_reply && m_reply->bytesAvailable() == 0)
+        completeReply();
+}
+
+void BoundedDownload::completeReply()
+{
+    if (m_reply->error() != QNetworkReply::NoError) {
+        finish(m_reply->errorString());
+        return;
+    }
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status != 200) {
+        finish(QStringLiteral("the server answered %1").arg(status));
+        return;
+    }
+    finish(QString());
 }
 
 void BoundedDownload::finish(const QString& error)

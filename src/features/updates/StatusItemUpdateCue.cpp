@@ -1,7 +1,10 @@
 #include "StatusItemUpdateCue.h"
 
+#include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +41,51 @@ QPainterPath glyph(double s)
     path.addPath(star(QPointF(s * 0.15, s * 0.16), s * 0.08));
     return path;
 }
+
+// The icon at `pixels`, drawn once per state and size for the whole run (images, not pixmaps, so
+// nothing of the window system outlives the application). GUI thread only.
+const QImage& drawnImage(bool hasAvailableUpdate, int pixels)
+{
+    static QHash<int, QImage> drawn[2];
+    QHash<int, QImage>& images = drawn[hasAvailableUpdate ? 1 : 0];
+    auto it = images.constFind(pixels);
+    if (it == images.constEnd())
+        it = images.insert(pixels, StatusItemUpdateCue::image(hasAvailableUpdate, pixels));
+    return *it;
+}
+
+// Draws the icon only at the sizes somebody asks for, when they ask: nothing is drawn while Kalvor
+// starts unless a tray or a window shows it.
+class CueIconEngine final : public QIconEngine {
+public:
+    explicit CueIconEngine(bool hasAvailableUpdate)
+        : m_hasAvailableUpdate(hasAvailableUpdate)
+    {
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const double ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const int pixels = int(std::lround(std::min(rect.width(), rect.height()) * ratio));
+        painter->drawPixmap(rect, pixmap(QSize(pixels, pixels), mode, state));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int pixels = std::clamp(std::min(size.width(), size.height()), 8, 512);
+        return QPixmap::fromImage(drawnImage(m_hasAvailableUpdate, pixels));
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int pixels = std::min(size.width(), size.height());
+        return QSize(pixels, pixels);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return StatusItemUpdateCue::iconSizes(); }
+    QIconEngine* clone() const override { return new CueIconEngine(m_hasAvailableUpdate); }
+    QString key() const override { return QStringLiteral("KalvorCueIconEngine"); }
+
+private:
+    bool m_hasAvailableUpdate;
+};
 } // namespace
 
 QString StatusItemUpdateCue::toolTip(bool hasAvailableUpdate)
@@ -85,10 +133,13 @@ QImage StatusItemUpdateCue::image(bool hasAvailableUpdate, int pixels)
     return image;
 }
 
+const QList<QSize>& StatusItemUpdateCue::iconSizes()
+{
+    static const QList<QSize> sizes{{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}};
+    return sizes;
+}
+
 QIcon StatusItemUpdateCue::icon(bool hasAvailableUpdate)
 {
-    QIcon icon;
-    for (const int pixels : {16, 22, 24, 32, 48, 64, 128})
-        icon.addPixmap(QPixmap::fromImage(image(hasAvailableUpdate, pixels)));
-    return icon;
+    return QIcon(new CueIconEngine(hasAvailableUpdate));
 }

@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QList>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -17,6 +18,8 @@ struct StatusItemUpdateCue {
     static QRectF badgeDot(QSizeF size);
     // The icon drawn at `pixels` x `pixels`.
     static QImage image(bool hasAvailableUpdate, int pixels);
-    // The icon at the sizes trays ask for.
+    // The icon at the sizes trays ask for (16, 22, 24, 32, 48, 64 and 128 pixels), each drawn
+    // the first time it is asked for and then kept; any other size is drawn as asked.
     static QIcon icon(bool hasAvailableUpdate);
+    static const QList<QSize>& iconSizes();
 };

@@ -1,10 +1,11 @@
 #include "X11GlobalHotKeys.h"
 
 #include "X11Connection.h"
+#include "X11EventConnection.h"
 #include "utilities/Logger.h"
 
 #include <QGuiApplication>
-#include <QSocketNotifier>
+#include <QMetaObject>
 #include <QTimer>
 #include <QtGui/private/qtx11extras_p.h>
 
@@ -46,7 +47,7 @@ X11GlobalHotKeys::~X11GlobalHotKeys()
 
 void X11GlobalHotKeys::connectToDisplay(const QByteArray& displayName)
 {
-    m_x = X11Connection::open(displayName);
+    m_x = X11EventConnection::forDisplay(displayName);
     if (!m_x) {
         log().warning(QStringLiteral("Cannot connect to the X display; global shortcuts are off"));
         return;
@@ -56,14 +57,16 @@ void X11GlobalHotKeys::connectToDisplay(const QByteArray& displayName)
     m_symbols = xcb_key_symbols_alloc(m_connection);
     enableXkb();
     readModifierMapping();
-    m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &X11GlobalHotKeys::drainEvents);
+    m_subscription = m_x->subscribe([this](const void* event) {
+        return handleEvent(event) ? X11EventConnection::Pace::Prompt : X11EventConnection::Pace::Relaxed;
+    });
 }
 
 void X11GlobalHotKeys::disconnectFromDisplay()
 {
-    delete m_notifier;
-    m_notifier = nullptr;
+    if (m_subscription)
+        m_x->unsubscribe(m_subscription);
+    m_subscription = 0;
     if (m_symbols)
         xcb_key_symbols_free(m_symbols);
     m_symbols = nullptr;
@@ -237,7 +240,7 @@ bool X11GlobalHotKeys::registerHotKey(int qtKey, HotKeyModifiers modifiers, quin
     if (refusedCode) {
         // Release whatever part of the chord was had: the row is failed as a whole.
         ungrab(grab);
-        m_x->flush();
+        m_x->x().flush();
         return fail(refusedCode == badAccess ? QStringLiteral("BadAccess: another client holds the chord")
                                              : QStringLiteral("X error %1").arg(refusedCode));
     }
@@ -258,7 +261,7 @@ void X11GlobalHotKeys::unregisterAll()
     if (m_connection) {
         for (const Grab& grab : std::as_const(m_grabs))
             ungrab(grab);
-        m_x->flush();
+        m_x->x().flush();
     }
     // Held keys stay known: a chord still held through a re-registration keeps its active grab,
     // and its repeats must not count as new presses.
@@ -270,33 +273,52 @@ int X11GlobalHotKeys::grabCount() const
     return int(m_grabs.size());
 }
 
-void X11GlobalHotKeys::drainEvents()
+bool X11GlobalHotKeys::handleEvent(const void* data)
+{
+    const auto* event = static_cast<const xcb_generic_event_t*>(data);
+    if (!event) {
+        QMetaObject::invokeMethod(this, &X11GlobalHotKeys::noteConnectionLost, Qt::QueuedConnection);
+        return false;
+    }
+    const quint8 type = event->response_type & 0x7f;
+    if (type == XCB_KEY_PRESS) {
+        const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event);
+        const quint8 keycode = press->detail;
+        const quint16 state = press->state;
+        const quint32 time = press->time;
+        QMetaObject::invokeMethod(
+            this, [this, keycode, state, time] { handleKeyPress(keycode, state, time); }, Qt::QueuedConnection);
+        return true;
+    }
+    if (type == XCB_KEY_RELEASE) {
+        const auto* release = reinterpret_cast<const xcb_key_release_event_t*>(event);
+        const quint8 keycode = release->detail;
+        const quint32 time = release->time;
+        QMetaObject::invokeMethod(
+            this, [this, keycode, time] { handleKeyRelease(keycode, time); }, Qt::QueuedConnection);
+        return true;
+    }
+    const bool mappingChanged =
+        (type == XCB_MAPPING_NOTIFY && reinterpret_cast<const xcb_mapping_notify_event_t*>(event)->request != XCB_MAPPING_POINTER)
+        || (m_xkbEventBase && type == m_xkbEventBase);
+    if (mappingChanged)
+        QMetaObject::invokeMethod(this, &X11GlobalHotKeys::noteMappingChanged, Qt::QueuedConnection);
+    return mappingChanged;
+}
+
+void X11GlobalHotKeys::noteConnectionLost()
 {
     if (!m_connection)
         return;
-    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
-        const quint8 type = event->response_type & 0x7f;
-        if (type == XCB_KEY_PRESS) {
-            auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
-            handleKeyPress(press->detail, press->state, press->time);
-        } else if (type == XCB_KEY_RELEASE) {
-            auto* release = reinterpret_cast<xcb_key_release_event_t*>(event);
-            m_held.remove(release->detail);
-            m_lastRelease.insert(release->detail, release->time);
-        } else if (type == XCB_MAPPING_NOTIFY) {
-            auto* mapping = reinterpret_cast<xcb_mapping_notify_event_t*>(event);
-            if (mapping->request != XCB_MAPPING_POINTER)
-                noteMappingChanged();
-        } else if (m_xkbEventBase && type == m_xkbEventBase) {
-            noteMappingChanged();
-        }
-        free(event);
-    }
-    if (xcb_connection_has_error(m_connection)) {
-        log().error(QStringLiteral("Lost the X connection; global shortcuts are off"));
-        disconnectFromDisplay();
-        emit connectionLost();
-    }
+    log().error(QStringLiteral("Lost the X connection; global shortcuts are off"));
+    disconnectFromDisplay();
+    emit connectionLost();
+}
+
+void X11GlobalHotKeys::handleKeyRelease(quint8 keycode, quint32 time)
+{
+    m_held.remove(keycode);
+    m_lastRelease.insert(keycode, time);
 }
 
 void X11GlobalHotKeys::handleKeyPress(quint8 keycode, quint16 state, quint32 time)
@@ -328,6 +350,8 @@ void X11GlobalHotKeys::handleKeyPress(quint8 keycode, quint16 state, quint32 tim
 
 void X11GlobalHotKeys::noteMappingChanged()
 {
+    if (!m_connection)
+        return;
     // The grabs name keycodes and lock bits of the old mapping: they go before it is forgotten,
     // and the owner registers again from the new one.
     for (const Grab& grab : std::as_const(m_grabs))

@@ -8,12 +8,11 @@
 #include <QSet>
 #include <memory>
 
-class QSocketNotifier;
-class X11Connection;
+class X11EventConnection;
 struct _XCBKeySymbols;
 
-// Global chords as passive key grabs on the root window, over a private connection to the X
-// server. Each chord is grabbed once per keycode that produces its key symbol and once more with
+// Global chords as passive key grabs on the root window, over the shared private connection to
+// the X server (X11EventConnection; its reader thread hands the key events to the GUI thread). Each chord is grabbed once per keycode that produces its key symbol and once more with
 // CapsLock, NumLock and both, so a lock key never breaks it; all of these count as one
 // registration, and if any of them is refused (another client owns the chord) the others are
 // released again. Which bits are Alt, Super and NumLock is read from the server's modifier
@@ -55,17 +54,20 @@ private:
     void disconnectFromDisplay();
     void enableXkb();
     void readModifierMapping();
-    void drainEvents();
+    // On the reader thread; `event` as X11EventConnection hands it.
+    bool handleEvent(const void* event);
+    void noteConnectionLost();
+    void handleKeyRelease(quint8 keycode, quint32 time);
     void handleKeyPress(quint8 keycode, quint16 state, quint32 time);
     void noteMappingChanged();
     void ungrab(const Grab& grab);
     QList<quint16> lockVariants() const;
 
-    std::unique_ptr<X11Connection> m_x;
+    std::shared_ptr<X11EventConnection> m_x;
+    int m_subscription = 0;
     struct xcb_connection_t* m_connection = nullptr;
     quint32 m_root = 0;
     _XCBKeySymbols* m_symbols = nullptr;
-    QSocketNotifier* m_notifier = nullptr;
     quint8 m_xkbEventBase = 0;
     bool m_detectableAutoRepeat = false;
     bool m_mappingChangePending = false;

@@ -1,10 +1,13 @@
 #include "X11MouseDownSource.h"
 
-#include "X11Connection.h"
-#include "platform/PointerSource.h"
+#include "X11EventConnection.h"
+#include "X11PointerSource.h"
+#include "platform/ScreenCoordinates.h"
 #include "utilities/Logger.h"
 
-#include <QSocketNotifier>
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QScreen>
 
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
@@ -19,9 +22,8 @@ const Logger& logger()
 }
 } // namespace
 
-X11MouseDownSource::X11MouseDownSource(PointerSource& pointer, QByteArray displayName, QObject* parent)
+X11MouseDownSource::X11MouseDownSource(QByteArray displayName, QObject* parent)
     : MouseDownSource(parent)
-    , m_pointer(pointer)
     , m_displayName(std::move(displayName))
 {
 }
@@ -29,7 +31,8 @@ X11MouseDownSource::X11MouseDownSource(PointerSource& pointer, QByteArray displa
 X11MouseDownSource::~X11MouseDownSource()
 {
     stop();
-    disconnectFromDisplay();
+    if (m_subscription)
+        m_x->unsubscribe(m_subscription);
 }
 
 bool X11MouseDownSource::isClickButton(quint32 button)
@@ -39,46 +42,26 @@ bool X11MouseDownSource::isClickButton(quint32 button)
 
 bool X11MouseDownSource::connectToDisplay()
 {
-    if (m_connection)
-        return true;
-    m_x = X11Connection::open(m_displayName);
-    if (!m_x)
-        return false;
-    m_connection = m_x->get();
-    m_root = m_x->root();
-    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(m_connection, &xcb_input_id);
-    if (extension && extension->present) {
-        // 2.1 is the version from which raw events are delivered regardless of grabs.
-        auto cookie = xcb_input_xi_query_version(m_connection, 2, 2);
-        xcb_input_xi_query_version_reply_t* version = xcb_input_xi_query_version_reply(m_connection, cookie, nullptr);
-        if (version && (version->major_version > 2 || (version->major_version == 2 && version->minor_version >= 1)))
-            m_xinputOpcode = extension->major_opcode;
-        free(version);
-    }
-    if (!m_xinputOpcode) {
-        disconnectFromDisplay();
+    if (m_subscription)
+        return !m_x->hasError();
+    m_x = X11EventConnection::forDisplay(m_displayName);
+    // 2.1 is the version from which raw events are delivered regardless of grabs.
+    if (!m_x || !m_x->hasXInput21()) {
+        m_x.reset();
         return false;
     }
-    m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, [this] { drainEvents(); });
+    m_xinputOpcode = m_x->xinputOpcode();
+    m_subscription = m_x->subscribe([this](const void* event) {
+        return handleEvent(event) ? X11EventConnection::Pace::Prompt : X11EventConnection::Pace::Relaxed;
+    });
     return true;
-}
-
-void X11MouseDownSource::disconnectFromDisplay()
-{
-    delete m_notifier;
-    m_notifier = nullptr;
-    m_x.reset();
-    m_connection = nullptr;
-    m_xinputOpcode = 0;
-    m_running = false;
 }
 
 bool X11MouseDownSource::selectRawPresses(bool enabled)
 {
-    if (!m_connection)
+    if (!m_subscription)
         return false;
-    if (const int error = m_x->selectRootXInputEvents(enabled ? XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS : 0)) {
+    if (const int error = m_x->selectRootXInputEvents(m_subscription, enabled ? XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS : 0)) {
         logger().warning(QStringLiteral("Selecting raw button presses failed (X error %1)").arg(error));
         return false;
     }
@@ -97,6 +80,7 @@ bool X11MouseDownSource::start()
         }
         return false;
     }
+    ++m_generation;
     m_running = true;
     return true;
 }
@@ -105,42 +89,58 @@ void X11MouseDownSource::stop()
 {
     if (!m_running)
         return;
-    selectRawPresses(false);
     m_running = false;
-    // Presses already queued belong to the time before the stop.
-    if (m_connection) {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection))
-            free(event);
-    }
+    // Presses already read belong to the time before the stop: they are dropped on delivery.
+    ++m_generation;
+    selectRawPresses(false);
 }
 
-void X11MouseDownSource::drainEvents()
+bool X11MouseDownSource::handleEvent(const void* data)
 {
-    if (!m_connection)
-        return;
-    int clicks = 0;
-    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
-        if ((event->response_type & 0x7f) == XCB_GE_GENERIC) {
-            auto* generic = reinterpret_cast<xcb_ge_generic_event_t*>(event);
-            if (generic->extension == m_xinputOpcode && generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
-                auto* press = reinterpret_cast<xcb_input_raw_button_press_event_t*>(event);
-                if (isClickButton(press->detail))
-                    ++clicks;
-            }
-        }
-        free(event);
+    const auto* event = static_cast<const xcb_generic_event_t*>(data);
+    if (!event) {
+        QMetaObject::invokeMethod(
+            this, [this] { noteConnectionLost(); }, Qt::QueuedConnection);
+        return false;
     }
-    if (xcb_connection_has_error(m_connection)) {
-        logger().warning(QStringLiteral("Lost the X connection; clicks outside the island are no longer seen"));
-        disconnectFromDisplay();
+    if ((event->response_type & 0x7f) != XCB_GE_GENERIC || !m_running)
+        return false;
+    const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+    if (generic->extension != m_xinputOpcode || generic->event_type != XCB_INPUT_RAW_BUTTON_PRESS)
+        return false;
+    const auto* press = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event);
+    if (!isClickButton(press->detail))
+        return false;
+    // Where the pointer is now, asked at once from here: the GUI thread gets the answer with the
+    // press and never waits on the server for it.
+    const unsigned generation = m_generation;
+    xcb_connection_t* c = m_x->get();
+    xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, m_x->root()), nullptr);
+    if (!reply)
+        return true;
+    const QPointF native(reply->root_x, reply->root_y);
+    free(reply);
+    QMetaObject::invokeMethod(
+        this, [this, native, generation] { deliver(native, generation); }, Qt::QueuedConnection);
+    return true;
+}
+
+void X11MouseDownSource::deliver(QPointF native, unsigned generation)
+{
+    if (!m_running || generation != m_generation)
         return;
-    }
-    if (!m_running)
-        return;
-    // Presses read together arrived within one wake-up; the pointer is where it is now for all of
-    // them, so one report each keeps their count without inventing positions.
-    for (int i = 0; i < clicks && m_running; ++i) {
-        if (const auto state = m_pointer.currentState())
-            emit mouseDown(state->location);
-    }
+    const QPointF logical = X11PointerSource::logicalFromNative(native);
+    QScreen* primary = QGuiApplication::primaryScreen();
+    const double line = primary ? ScreenCoordinates::flipLine(primary->geometry()) : 0.0;
+    emit mouseDown(ScreenCoordinates::fromQt(logical, line));
+}
+
+void X11MouseDownSource::noteConnectionLost()
+{
+    logger().warning(QStringLiteral("Lost the X connection; clicks outside the island are no longer seen"));
+    m_running = false;
+    if (m_subscription)
+        m_x->unsubscribe(m_subscription);
+    m_subscription = 0;
+    m_x.reset();
 }

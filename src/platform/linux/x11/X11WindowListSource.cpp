@@ -1,6 +1,7 @@
 #include "X11WindowListSource.h"
 
 #include "X11Connection.h"
+#include "X11EventConnection.h"
 #include "platform/ScreenCoordinates.h"
 #include "platform/linux/x11/X11PointerSource.h"
 #include "utilities/Logger.h"
@@ -38,7 +39,7 @@ QList<quint32> words(xcb_get_property_reply_t* reply)
 
 X11WindowListSource::X11WindowListSource(QByteArray displayName)
 {
-    m_x = X11Connection::open(displayName);
+    m_x = X11EventConnection::forDisplay(displayName);
     if (!m_x) {
         logger().warning(QStringLiteral("Cannot connect to the X display; fullscreen windows are not detected"));
         return;
@@ -51,14 +52,14 @@ X11WindowListSource::~X11WindowListSource() = default;
 
 quint32 X11WindowListSource::atom(const char* name)
 {
-    return m_x->atom(QByteArray(name));
+    return m_x->x().atom(QByteArray(name));
 }
 
 QList<QByteArray> X11WindowListSource::atomNames(const QList<quint32>& atoms)
 {
     QList<QByteArray> names;
     for (quint32 a : atoms)
-        names.append(m_x->atomName(a).toLatin1());
+        names.append(m_x->x().atomName(a).toLatin1());
     return names;
 }
 

@@ -6,9 +6,10 @@
 #include <memory>
 
 struct xcb_connection_t;
-class X11Connection;
+class X11EventConnection;
 
-// The window manager's client list (_NET_CLIENT_LIST_STACKING) over a private X connection, with
+// The window manager's client list (_NET_CLIENT_LIST_STACKING) over the shared private X
+// connection (X11EventConnection; asked and answered on the GUI thread), with
 // each window's owner (_NET_WM_PID), frame on the root window, opacity (_NET_WM_WINDOW_OPACITY)
 // and a layer from its type and state. Minimised and unmapped windows are left out. Requests for
 // all windows are sent before any reply is read, so the cost is about one round trip.
@@ -26,7 +27,7 @@ private:
     quint32 atom(const char* name);
     QList<QByteArray> atomNames(const QList<quint32>& atoms);
 
-    std::unique_ptr<X11Connection> m_x;
+    std::shared_ptr<X11EventConnection> m_x;
     xcb_connection_t* m_connection = nullptr; // m_x's, while connected
     quint32 m_root = 0;
 };
