@@ -12,7 +12,7 @@
 //     permission poll's and nothing more, and none added after the close.
 // `--pulse-peer` runs the bare animated window (the peer of 2).
 #include "../support/BenchProcess.h"
-#include "../support/FrameWatch.h"
+#include "../support/DamageWatch.h"
 
 #include "IslandUi.h"
 #include "app/OnboardingWindow.h"
@@ -260,13 +260,13 @@ struct Phase {
 };
 
 // CPU, wake-ups and frames of each process over one phase of `phaseMs`.
-std::vector<Phase> measure(const std::vector<pid_t>& pids, const std::vector<FrameWatch*>& frames, std::vector<bench::Child*> drain)
+std::vector<Phase> measure(const std::vector<pid_t>& pids, const std::vector<bench::DamageWatch*>& frames, std::vector<bench::Child*> drain)
 {
     std::vector<bench::CpuSample> before;
     for (pid_t pid : pids)
         before.push_back(bench::cpuOf(pid));
     const double t0 = bench::nowMs();
-    const double frameFrom = FrameWatch::nowMs();
+    const double frameFrom = bench::nowMs();
     while (bench::nowMs() - t0 < phaseMs) {
         bench::sleepMs(250);
         for (bench::Child* child : drain)
@@ -321,16 +321,16 @@ int realApplication(const char* self)
     std::vector<bench::Child*> drain{&shown, &closed, &peer};
 
     // 3, while the essentials step shows (nothing animates there).
-    FrameWatch essentialsFrames(shown.pid());
+    bench::DamageWatch essentialsFrames(shown.pid());
     const std::vector<Phase> essentials = measure({shown.pid(), closed.pid()}, {&essentialsFrames, nullptr}, drain);
 
     // 2, the ready step: Continue sits at the footer's right.
     bench::XTestInput input;
     click(input, window.x + window.width - 70, window.y + window.height - 42);
     bench::sleepMs(1500);
-    FrameWatch shownFrames(shown.pid());
-    FrameWatch peerFrames(peer.pid());
-    FrameWatch closedFrames(closed.pid());
+    bench::DamageWatch shownFrames(shown.pid());
+    bench::DamageWatch peerFrames(peer.pid());
+    bench::DamageWatch closedFrames(closed.pid());
     const std::vector<Phase> ready = measure({shown.pid(), peer.pid()}, {&shownFrames, &peerFrames}, drain);
 
     // After the close ("Get started" in the same place).

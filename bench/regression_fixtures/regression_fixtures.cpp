@@ -36,7 +36,7 @@
 #include <atomic>
 #include <chrono>
 
-#include "../support/FrameWatch.h"
+#include "../support/DamageWatch.h"
 
 namespace {
 QTextStream out(stdout);
@@ -197,15 +197,15 @@ int main(int argc, char** argv)
         // sending, so a stalled GUI thread shows however little else is animating).
         kalvor.run(command("prepareClipboardRegression"));
         QThread::msleep(500);
-        FrameWatch frames(kalvor.process.processId());
+        bench::DamageWatch frames(pid_t(kalvor.process.processId()));
         QList<double> gaps;
         int drawn = 0;
         for (int i = 0; i < rounds; ++i) {
             kalvor.run(command("prepareClipboardRegression"));
             QThread::msleep(300);
-            const double sent = FrameWatch::nowMs();
+            const double sent = bench::nowMs();
             kalvor.run(command("prepareClipboardMassiveStressRegression"));
-            const double answered = FrameWatch::nowMs();
+            const double answered = bench::nowMs();
             QThread::msleep(100);
             double previous = sent;
             double longest = 0;

@@ -72,6 +72,16 @@ public:
             sleepMs(0.2);
         }
     }
+    // The frames drawn from `from` on: damage within 2 ms of the previous is the same frame.
+    std::vector<double> framesSince(double from)
+    {
+        std::lock_guard lock(m_mutex);
+        std::vector<double> frames;
+        for (double t : m_times)
+            if (t >= from && (frames.empty() || t - frames.back() > 2.0))
+                frames.push_back(t);
+        return frames;
+    }
     // Waits until no window was drawn to for `quietMs` (at most `timeoutMs`).
     bool waitQuiet(double quietMs, double timeoutMs)
     {
