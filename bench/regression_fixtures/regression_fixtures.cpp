@@ -1,8 +1,9 @@
 // The regression fixtures on the real kalvor executable, driven over the session bus the way a
 // harness drives them (a method call answered when the command has finished, so the snapshot is
 // rewritten by then). It prints, each as a ratio measured in this run:
-//  1. command to rewritten snapshot for each fixture family, median of several rounds, beside
-//     "hideTeaser" on the collapsed island (the channel's own parse, dispatch and publish);
+//  1. command to rewritten snapshot for each fixture family, median of several rounds each sent to
+//     the island at rest (as a harness that looks at one state before asking for the next),
+//     beside "hideTeaser" on the collapsed island (the channel's own parse, dispatch and publish);
 //  2. the 1000-clip command beside the same 1000 clips loaded into a clipboard store in this
 //     process (the fixture mode's in-memory replacement) with one snapshot gathered and written;
 //     and the longest time the open island's windows went without a drawn frame while that
@@ -11,6 +12,8 @@
 //  3. a command that only publishes with 1000 fixture clips loaded, beside the same with 5;
 //  4. resident memory of kalvor after twenty 1000-clip loads, beside after one.
 // Run it inside scripts/test-session.sh: scripts/bench.sh regression_fixtures.
+// `--only <command> [--rounds N]` sends that one command N times and prints its median beside the
+// floor, nothing else (for looking at one family under a profiler).
 #include "features/clipboard/persistence/ClipboardPagedHistoryPersistence.h"
 #include "features/clipboard/store/ClipboardStore.h"
 #include "features/regression/RegressionClipboardFixtureSets.h"
@@ -27,6 +30,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutex>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -106,6 +111,49 @@ struct Kalvor {
             times << run(command);
         return median(times);
     }
+    // Waits until the island is at rest (collapsed, or open with its opening finished, as the
+    // snapshot says), then a little longer for the last frames and delegates, at most 3 s.
+    void settle()
+    {
+        const QString state = home.filePath(".local/share/Kalvor/regression-state.json");
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < 3000) {
+            QFile file(state);
+            if (file.open(QIODevice::ReadOnly)) {
+                const QJsonObject snapshot = QJsonDocument::fromJson(file.readAll()).object();
+                const QString panel = snapshot.value("panelState").toString();
+                if (panel == "collapsed" || (panel == "expanded" && snapshot.value("motionPhase").toString() == "expanded"))
+                    break;
+            }
+            QThread::msleep(20);
+        }
+        QThread::msleep(250);
+    }
+    QString panelState()
+    {
+        QFile file(home.filePath(".local/share/Kalvor/regression-state.json"));
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object().value("panelState").toString() : QString();
+    }
+    // Closes the island (when open) and waits until it is at rest.
+    void collapse()
+    {
+        settle();
+        if (panelState() != "collapsed")
+            run(command("toggleExpanded"));
+        settle();
+    }
+    // The median of `rounds` commands, each sent to an island at rest: what a harness sees when
+    // it puts the island into a state and looks at it before the next.
+    double settledMedianOf(const QVariantMap& command, int rounds)
+    {
+        QList<double> times;
+        for (int i = 0; i < rounds; ++i) {
+            settle();
+            times << run(command);
+        }
+        return median(times);
+    }
     void stop()
     {
         process.terminate();
@@ -113,13 +161,6 @@ struct Kalvor {
             process.kill();
     }
 };
-
-QVariantMap command(const QString& name, const QVariantMap& parameters = {})
-{
-    QVariantMap map = parameters;
-    map.insert("command", name);
-    return map;
-}
 
 // The same 1000 clips loaded in this process: the store's in-memory replacement and one
 // snapshot of the clipboard fields written to a file.
@@ -150,7 +191,9 @@ double inProcessLoad(int count, int rounds)
 int main(int argc, char** argv)
 {
     QGuiApplication application(argc, argv);
-    const int rounds = 7;
+    const QStringList arguments = application.arguments();
+    const QString only = arguments.value(arguments.indexOf("--only") + 1);
+    const int rounds = arguments.contains("--rounds") ? std::max(1, arguments.value(arguments.indexOf("--rounds") + 1).toInt()) : 7;
     out.setRealNumberNotation(QTextStream::FixedNotation);
     out.setRealNumberPrecision(2);
 
@@ -161,12 +204,10 @@ int main(int argc, char** argv)
     }
     // Warm the channel and the island once.
     kalvor.run(command("prepareClipboardRegression"));
-    kalvor.run(command("toggleExpanded"));
-    QThread::msleep(800);
+    kalvor.collapse();
 
-    out << "1. command to rewritten snapshot (median of " << rounds << ", ms)" << Qt::endl;
-    const double floor = kalvor.medianOf(command("hideTeaser"), rounds * 3);
-    out << "  floor hideTeaser (collapsed island)   " << floor << Qt::endl;
+    out << "1. command to rewritten snapshot (median of " << rounds << ", each sent to the island at rest, ms)" << Qt::endl;
+    out << "   each family beside its own floor: hideTeaser on the collapsed island just before it" << Qt::endl;
     const QList<std::pair<QString, QVariantMap>> families{
         {"prepareCompletedHistoryRegression", {{"phase", "list"}}},
         {"prepareTasksKeyboardSearchRegression", {{"phase", "search-query"}}},
@@ -180,8 +221,19 @@ int main(int argc, char** argv)
         {"prepareStagedMediaRevealRegression", {{"phase", "full"}}},
     };
     for (const auto& [name, parameters] : families) {
-        const double ms = kalvor.medianOf(command(name, parameters), rounds);
-        out << "  " << name.leftJustified(40) << ms << "  ratio " << ms / floor << Qt::endl;
+        if (arguments.contains("--only") && name != only)
+            continue;
+        kalvor.collapse();
+        const double floor = kalvor.settledMedianOf(command("hideTeaser"), rounds);
+        // The first command opens the island on the family's tab; the measured ones find it open.
+        kalvor.run(command(name, parameters));
+        const double ms = kalvor.settledMedianOf(command(name, parameters), rounds);
+        out << "  " << name.leftJustified(40) << ms << "  floor " << floor << "  ratio " << ms / floor << Qt::endl;
+    }
+
+    if (arguments.contains("--only")) {
+        kalvor.stop();
+        return 0;
     }
 
     out << "2. 1000 clips (median of " << rounds << ", ms)" << Qt::endl;
@@ -225,12 +277,25 @@ int main(int argc, char** argv)
             << " frames in " << rounds << " commands): " << gap << " ms  ratio " << gap / frame << " frames (target <= 3)" << Qt::endl;
     }
 
-    out << "3. a publishing command with 1000 clips loaded beside 5 (median of " << rounds * 3 << ", ms)" << Qt::endl;
-    kalvor.run(command("prepareClipboardMassiveStressRegression"));
-    const double withThousand = kalvor.medianOf(command("clearClipboardPointerHoverRegression"), rounds * 3);
-    kalvor.run(command("prepareClipboardRegression"));
-    const double withFive = kalvor.medianOf(command("clearClipboardPointerHoverRegression"), rounds * 3);
-    out << "  1000: " << withThousand << "  5: " << withFive << "  ratio " << withThousand / withFive << " (target <= 1.5)" << Qt::endl;
+    out << "3. a publishing command with 1000 clips loaded beside 5 (median of " << rounds * 4 << ", ms)" << Qt::endl;
+    {
+        // Blocks of each in turn, each after its load has settled, so a drift of the machine's
+        // load falls on both sides.
+        QList<double> withThousand;
+        QList<double> withFive;
+        for (int block = 0; block < 4; ++block) {
+            for (auto [loader, times] : {std::pair{"prepareClipboardMassiveStressRegression", &withThousand},
+                                         std::pair{"prepareClipboardRegression", &withFive}}) {
+                kalvor.run(command(loader));
+                kalvor.settle();
+                for (int i = 0; i < rounds; ++i)
+                    *times << kalvor.run(command("clearClipboardPointerHoverRegression"));
+            }
+        }
+        const double thousand = median(withThousand);
+        const double five = median(withFive);
+        out << "  1000: " << thousand << "  5: " << five << "  ratio " << thousand / five << " (target <= 1.5)" << Qt::endl;
+    }
 
     out << "4. resident memory (KiB)" << Qt::endl;
     kalvor.run(command("prepareClipboardMassiveStressRegression"));

@@ -332,6 +332,24 @@ private slots:
         QVERIFY(RegressionSnapshotWriter::write(second, path));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(RegressionSnapshot::fromJson(QJsonDocument::fromJson(file.readAll()).object()), second);
+        QCOMPARE(modeOf(path), 0600);
+        // Nothing of the writing is left beside it.
+        QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"regression-state.json"});
+    }
+
+    void launchRemovesSnapshotsACrashLeft()
+    {
+        QTemporaryDir home;
+        const RegressionFolders folders = RegressionFolders::make(home.path(), std::nullopt);
+        QVERIFY(RegressionSnapshotWriter::write(RegressionSnapshot{}, folders.stateFile));
+        const QString folder = QFileInfo(folders.stateFile).path();
+        for (const QString& name : {QStringLiteral("regression-state.json.a1B2c3"), QStringLiteral("notes.txt")}) {
+            QFile leftover(QDir(folder).filePath(name));
+            QVERIFY(leftover.open(QIODevice::WriteOnly));
+        }
+        folders.clearArtifacts();
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"notes.txt"});
     }
 
     void snapshotWriteIntoAFileFails()

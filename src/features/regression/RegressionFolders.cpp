@@ -66,4 +66,9 @@ bool RegressionFolders::prepareScratch(QString* error) const
 void RegressionFolders::clearArtifacts() const
 {
     QFile::remove(stateFile);
+    // Half-written snapshots a crash left beside it (the writer's "<name>.XXXXXX" files).
+    const QFileInfo state(stateFile);
+    const QString pattern = state.fileName() + QStringLiteral(".??????");
+    for (const QFileInfo& leftover : QDir(state.path()).entryInfoList({pattern}, QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(leftover.filePath());
 }

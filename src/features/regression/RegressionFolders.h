@@ -42,6 +42,7 @@ struct RegressionFolders {
     // starts from empty stores and default settings, and removes a snapshot left by an earlier run.
     // Returns false, with `error`, when it cannot.
     bool prepareScratch(QString* error = nullptr) const;
-    // Removes the snapshot file; a missing file or a failure is ignored.
+    // Removes the snapshot file and half-written ones beside it; a missing file or a failure is
+    // ignored.
     void clearArtifacts() const;
 };
