@@ -24,7 +24,10 @@
 #include <functional>
 #include <vector>
 
+#include "../support/QtWait.h"
+
 namespace {
+using bench::wait;
 constexpr double frameBudgetMs = 1000.0 / 60.0;
 
 double percentile(std::vector<double> values, double p)
@@ -36,13 +39,6 @@ double percentile(std::vector<double> values, double p)
     const size_t low = size_t(std::floor(rank));
     const size_t high = std::min(values.size() - 1, low + 1);
     return values[low] + (values[high] - values[low]) * (rank - double(low));
-}
-
-void wait(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 // Drives the model's progress with `curve`, one step per rendered frame, as the controller does,

@@ -38,31 +38,14 @@
 #include <cstdio>
 #include <functional>
 
+#include "../support/QtWait.h"
+
 namespace {
+using bench::wait;
+using bench::waitFor;
 
 constexpr int rounds = 15;
 constexpr double phaseMs = 8000;
-
-void wait(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(1, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 int itemCount(const QQuickItem* item)
 {

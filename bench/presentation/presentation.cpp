@@ -29,24 +29,14 @@
 
 #include <xcb/xcb.h>
 
+#include "../support/QtWait.h"
+
 namespace {
+using bench::waitFor;
 double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
-// Runs the event loop until `done` or `timeoutMs`.
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
 }
 
 bool isViewable(xcb_connection_t* connection, quint64 window)

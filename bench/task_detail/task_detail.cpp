@@ -39,7 +39,11 @@
 #include <functional>
 #include <vector>
 
+#include "../support/QtWait.h"
+
 namespace {
+using bench::wait;
+using bench::waitFor;
 constexpr int taskCount = 10000;
 constexpr int keystrokes = 200;
 constexpr int burstLength = 20;
@@ -62,25 +66,6 @@ double mean(const std::vector<double>& values)
     for (double v : values)
         sum += v;
     return values.empty() ? 0 : sum / double(values.size());
-}
-
-void wait(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
 }
 
 QQuickItem* findIn(QQuickItem* item, const QString& name)
