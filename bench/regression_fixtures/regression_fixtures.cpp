@@ -65,6 +65,13 @@ qint64 residentKiB(qint64 pid)
     return -1;
 }
 
+QVariantMap command(const QString& name, const QVariantMap& parameters = {})
+{
+    QVariantMap map = parameters;
+    map.insert("command", name);
+    return map;
+}
+
 struct Kalvor {
     QTemporaryDir home;
     QProcess process;

@@ -129,9 +129,9 @@ public:
         ClipboardCardPreviewRenderer* previewRenderer = nullptr;
         ClipboardCardPreviewCache* previewCache = nullptr;
         // A bookmark for a file clip's URL; nothing when none can be made (or no provider).
-        std::function<std::optional<QByteArray>(const QUrl&)> bookmarkData;
+        std::function<std::optional<QByteArray>(const QUrl&)> bookmarkData = nullptr;
         // Warms the highlighted code of the leading cards after a load.
-        std::function<void(const QList<ClipboardItem>&)> prewarmHighlights;
+        std::function<void(const QList<ClipboardItem>&)> prewarmHighlights = nullptr;
     };
 
     // With `automaticallyLoad`, loading the stored history starts at once (not in regression
