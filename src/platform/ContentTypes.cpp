@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,9 +94,9 @@ bool listedByName(const QString& mime, const std::array<const char*, N>& names)
     return std::any_of(names.begin(), names.end(), [&mime](const char* name) { return mime == QLatin1String(name); });
 }
 
-bool conformsByName(const QString& mime, Category category)
+// The categories told by the top-level type alone (image/, video/, audio/); none for the others.
+std::optional<bool> conformsByTopLevel(const QString& top, Category category)
 {
-    const QString top = mime.section(QLatin1Char('/'), 0, 0);
     switch (category) {
     case Category::Image:
         return top == QLatin1String("image");
@@ -105,6 +106,17 @@ bool conformsByName(const QString& mime, Category category)
         return top == QLatin1String("audio");
     case Category::AudioVisual:
         return top == QLatin1String("video") || top == QLatin1String("audio");
+    default:
+        return std::nullopt;
+    }
+}
+
+bool conformsByName(const QString& mime, Category category)
+{
+    const QString top = mime.section(QLatin1Char('/'), 0, 0);
+    if (const std::optional<bool> byTop = conformsByTopLevel(top, category))
+        return *byTop;
+    switch (category) {
     case Category::Text:
         // Unknown text/x-... names of source code are text; other unknown text types too.
         return top == QLatin1String("text");
@@ -182,15 +194,14 @@ bool ContentTypes::conforms(const QMimeType& type, Category category)
     if (!type.isValid())
         return false;
     const QString top = topLevel(type);
+    if (const std::optional<bool> byTop = conformsByTopLevel(top, category))
+        return *byTop;
     switch (category) {
     case Category::Image:
-        return top == QLatin1String("image");
     case Category::Movie:
-        return top == QLatin1String("video");
     case Category::Audio:
-        return top == QLatin1String("audio");
     case Category::AudioVisual:
-        return top == QLatin1String("video") || top == QLatin1String("audio");
+        return false; // answered by the top-level type above
     case Category::Pdf:
         return type.inherits(QStringLiteral("application/pdf"));
     case Category::Text:
