@@ -17,6 +17,7 @@
 #include "platform/fake/VirtualTime.h"
 
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSGRendererInterface>
@@ -107,6 +108,21 @@ private slots:
     void initTestCase()
     {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    }
+
+    // On the software scene graph the shell fades without being flattened into a layer: the
+    // layer switching off at the end of a fade crashed the software renderer.
+    void theShellFadesWithoutALayerOnTheSoftwareRenderer()
+    {
+        open(PanelContentMode::forTab(PanelTab::Live));
+        QQuickItem* shell = find(QStringLiteral("islandShell"));
+        QVERIFY(shell);
+        auto* body = shell->property("bodyItem").value<QQuickItem*>();
+        QVERIFY(body);
+        shell->setOpacity(0.5);
+        settle();
+        QCOMPARE(QQmlProperty::read(body, QStringLiteral("layer.enabled")).toBool(), false);
+        shell->setOpacity(1);
     }
 
     void init()

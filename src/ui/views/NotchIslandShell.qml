@@ -26,8 +26,12 @@ Item {
         width: shell.presentation.bodyWidth
         height: shell.presentation.bodyHeight
         // Flattened into one layer only while it is see-through, so the whole shell fades as one
-        // surface; an opaque shell is drawn directly.
-        layer.enabled: shell.values.compositingEnabled && shell.opacity < 1 && width > 0 && height > 0
+        // surface; an opaque shell is drawn directly. Never on the software scene graph: there
+        // the layer switching off at the end of a fade left a frame drawing its freed picture
+        // (a crash at a dismissal, seen after long fixture runs), and over the near-black shell
+        // the parts fading one by one look the same.
+        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software && shell.values.compositingEnabled && shell.opacity < 1
+                       && width > 0 && height > 0
 
         IslandRoundedShape {
             id: fill
