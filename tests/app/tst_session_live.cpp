@@ -1,3 +1,4 @@
+#include "support/RegressionChannelCall.h"
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
 #include <QtTest>
 
 #include "support/TaggedAudioFile.h"
@@ -42,14 +44,7 @@ private:
             return {};
         return QJsonDocument::fromJson(file.readAll()).object();
     }
-    void command(const QString& dictionary)
-    {
-        QProcess gdbus;
-        gdbus.start("gdbus", {"call", "--session", "--dest", QStringLiteral("kalvor.regression.p%1").arg(m_app.processId()),
-                              "--object-path", "/kalvor/regression", "--method", "kalvor.regression.command", dictionary});
-        if (!gdbus.waitForFinished(20000) || gdbus.exitCode() != 0)
-            qWarning() << "command failed" << dictionary << gdbus.readAllStandardError();
-    }
+    void command(const QString& dictionary) { regressionChannelCall(m_app.processId(), dictionary); }
     // A picture of the island, kept in the scratch home to look at; then the snapshot as it is now.
     QJsonObject captured(const QString& label)
     {

@@ -1,3 +1,4 @@
+#include "support/RegressionChannelCall.h"
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -6,6 +7,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+
 #include <QtTest>
 
 // The real application in the test session, driven with real keys: xdotool presses go through
@@ -63,12 +65,7 @@ class SessionPanelKeysTest : public QObject {
         return m_helper.readLine().trimmed();
     }
 
-    bool call(const QString& dictionary)
-    {
-        return QProcess::execute("gdbus", {"call", "--session", "--dest", QStringLiteral("kalvor.regression.p%1").arg(m_app.processId()),
-                                           "--object-path", "/kalvor/regression", "--method", "kalvor.regression.command", dictionary})
-               == 0;
-    }
+    bool call(const QString& dictionary) { return regressionChannelCall(m_app.processId(), dictionary); }
 
     // The helper's window in front, as a user's click makes it.
     bool helperInFront()

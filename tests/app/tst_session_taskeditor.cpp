@@ -1,3 +1,4 @@
+#include "support/RegressionChannelCall.h"
 #include <QDBusConnection>
 #include <QDir>
 #include <QFile>
@@ -6,6 +7,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+
 #include <QtTest>
 
 // The real application under the test session's window manager, driven by keys and one click as
@@ -34,14 +36,7 @@ private:
     QJsonArray tasks() const { return readJson(taskFile()).array(); }
     QString firstTitle() const { return tasks().isEmpty() ? QString() : tasks().first().toObject().value("title").toString(); }
 
-    void command(const QString& dictionary)
-    {
-        QProcess gdbus;
-        gdbus.start("gdbus", {"call", "--session", "--dest", QStringLiteral("kalvor.regression.p%1").arg(m_app.processId()),
-                              "--object-path", "/kalvor/regression", "--method", "kalvor.regression.command", dictionary});
-        if (!gdbus.waitForFinished(20000) || gdbus.exitCode() != 0)
-            qWarning() << "command failed" << dictionary << gdbus.readAllStandardError();
-    }
+    void command(const QString& dictionary) { regressionChannelCall(m_app.processId(), dictionary); }
     // A picture of the island (kept in the scratch home for a failing run), then the snapshot as
     // it is now: a selection step of 0 republishes it and changes nothing.
     QJsonObject refreshed(const QString& label)

@@ -1,3 +1,4 @@
+#include "support/RegressionChannelCall.h"
 #include <QCryptographicHash>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -11,6 +12,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+
 #include <QtTest>
 
 #include <functional>
@@ -130,11 +132,7 @@ private:
     // One command as a method call, answered when it has finished; the snapshot afterwards.
     static QJsonObject call(App& app, const QString& dictionary)
     {
-        QProcess gdbus;
-        gdbus.start("gdbus", {"call", "--session", "--dest", QStringLiteral("kalvor.regression.p%1").arg(app.process.processId()),
-                              "--object-path", "/kalvor/regression", "--method", "kalvor.regression.command", dictionary});
-        if (!gdbus.waitForFinished(20000) || gdbus.exitCode() != 0)
-            qWarning() << "command failed" << dictionary << gdbus.readAllStandardError();
+        regressionChannelCall(app.process.processId(), dictionary);
         return read(app.stateFile());
     }
 
