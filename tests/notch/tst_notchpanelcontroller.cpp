@@ -391,6 +391,24 @@ private slots:
         QVERIFY(island.focus.activations.isEmpty());
     }
 
+    // Whoever draws the island hears a state and its motion phase change together: a closing
+    // island never reads as dismissing with the open island's phase (the content hidden and
+    // shown again within one click), an opening one never as expanding with the settled phase.
+    void stateAndMotionPhaseAreAnnouncedTogether()
+    {
+        Island island;
+        QList<QPair<PanelState, IslandMotionPhase>> seen;
+        auto record = [&] { seen << qMakePair(island.state(), island.model().motionPhase()); };
+        QObject::connect(&island.model(), &NotchPanelModel::stateChanged, record);
+        QObject::connect(&island.model(), &NotchPanelModel::motionPhaseChanged, record);
+        island.open();
+        QCOMPARE(seen.last(), qMakePair(PanelState::Expanded, IslandMotionPhase::Expanded));
+        island.controller->handleOutsideMouseDown({100, 100});
+        QCOMPARE(seen.last(), qMakePair(PanelState::Dismissing, IslandMotionPhase::Contract));
+        QVERIFY(!seen.contains(qMakePair(PanelState::Expanding, IslandMotionPhase::Expanded)));
+        QVERIFY(!seen.contains(qMakePair(PanelState::Dismissing, IslandMotionPhase::Expanded)));
+    }
+
     void hoverExitDoesNothingToAPinnedIslandOrInsideTheZone()
     {
         Island island;

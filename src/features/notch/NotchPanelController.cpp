@@ -244,8 +244,7 @@ void NotchPanelController::finishLaunchPresentation(qint64 generation, const Isl
     m_model->modifyMetrics([](NotchPresentationMetrics& metrics) {
         metrics.windowFrame = metrics.externalLaunchHostWindowFrame();
     });
-    m_model->setMotionPhase(IslandMotionPhase::Expanded);
-    m_model->setState(PanelState::Expanded);
+    m_model->setStateAndMotionPhase(PanelState::Expanded, IslandMotionPhase::Expanded);
     m_motionTask.cancel();
     m_motionFallback.cancel();
     if (neighbours.isTaskCreateOpen && neighbours.isTaskCreateOpen())
@@ -405,8 +404,7 @@ void NotchPanelController::dismiss(PanelPresentationReason reason, PanelDismissa
         cancelTasksForDismissal();
         const IslandMotionProfile profile = currentMotionProfile();
         callHook(neighbours.setTasksPanelDismissing, true);
-        m_model->setState(PanelState::Dismissing);
-        m_model->setMotionPhase(IslandMotionPhase::Contract);
+        m_model->setStateAndMotionPhase(PanelState::Dismissing, IslandMotionPhase::Contract);
         m_model->setIsCommandModeActive(false);
         publishRegressionSnapshot();
         QPointer<NotchPanelController> self(this);

@@ -50,6 +50,18 @@ void NotchPanelModel::setMotionPhase(IslandMotionPhase value)
     assign(m_motionPhase, value, &NotchPanelModel::motionPhaseChanged);
 }
 
+void NotchPanelModel::setStateAndMotionPhase(PanelState state, IslandMotionPhase phase)
+{
+    const bool stateMoves = m_state != state;
+    const bool phaseMoves = m_motionPhase != phase;
+    m_state = state;
+    m_motionPhase = phase;
+    if (stateMoves)
+        emit stateChanged();
+    if (phaseMoves)
+        emit motionPhaseChanged();
+}
+
 void NotchPanelModel::setLaunchMorphProgress(double value)
 {
     assign(m_launchMorphProgress, value, &NotchPanelModel::launchMorphProgressChanged);

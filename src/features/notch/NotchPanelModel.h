@@ -81,6 +81,9 @@ public:
     void setPreviousContentMode(const PanelContentMode& value);
     IslandMotionPhase motionPhase() const { return m_motionPhase; }
     void setMotionPhase(IslandMotionPhase value);
+    // Sets both before announcing either, so nobody sees the new state drawn with the previous
+    // state's motion phase (an island halfway between two presentations, laid out for nothing).
+    void setStateAndMotionPhase(PanelState state, IslandMotionPhase phase);
     double launchMorphProgress() const { return m_launchMorphProgress; }
     void setLaunchMorphProgress(double value);
     double teaserPresentationOpacity() const { return m_teaserPresentationOpacity; }
