@@ -2,11 +2,13 @@
 // effects draw for each panel state, phase and progress.
 #include "features/notch/NotchGeometry.h"
 #include "features/notch/NotchMetricsSettings.h"
+#include "features/notch/NotchPanelModel.h"
 #include "views/IslandContinuityEffectValues.h"
 #include "views/IslandDismissContentMotion.h"
 #include "views/IslandHeaderStripPolicy.h"
 #include "views/IslandPixelScale.h"
 #include "views/NotchIslandShellValues.h"
+#include "views/NotchPanelPresentation.h"
 #include "views/NotchPanelPresentationValues.h"
 #include "views/NotchTeaserGlowPulse.h"
 #include "views/TeaserGlowShape.h"
@@ -199,6 +201,28 @@ private slots:
         QCOMPARE(still.shellScaleX, 1.0);
         QCOMPARE(still.shellScaleY, 1.0);
         QCOMPARE(still.motionProfile.settleOvershootScale, 1.0);
+    }
+
+    // The open island's growth and closing frames move the shell and its opacity, not the
+    // panel's values: what is bound to those is left alone while the island moves (a flag or
+    // two may flip on the way). The closing frames are the last ones, where the shell fades.
+    void motionFramesLeaveThePanelValuesAlone()
+    {
+        NotchPanelModel model;
+        model.setMetrics(metrics(false));
+        NotchPanelPresentation presentation;
+        presentation.setModel(&model);
+        for (const bool opening : {true, false}) {
+            model.setStateAndMotionPhase(opening ? PanelState::Expanding : PanelState::Dismissing,
+                                         opening ? IslandMotionPhase::Bloom : IslandMotionPhase::Contract);
+            model.setLaunchMorphProgress(opening ? 0.05 : 0.14);
+            QSignalSpy panel(&presentation, &NotchPanelPresentation::panelChanged);
+            QSignalSpy shellOpacity(&presentation, &NotchPanelPresentation::shellOpacityChanged);
+            for (int frame = 1; frame <= 8; ++frame)
+                model.setLaunchMorphProgress(opening ? 0.05 + frame * 0.1 : 0.14 - frame * 0.015);
+            QVERIFY2(panel.count() <= 2, qPrintable(QString::number(panel.count())));
+            QCOMPARE(shellOpacity.count(), opening ? 0 : 8);
+        }
     }
 
     void settledOnlyWhenStateAndPhaseAreExpanded()

@@ -132,7 +132,12 @@ void NotchPanelPresentation::recompute()
     const IslandContinuityEffectValues continuity = IslandContinuityEffectValues::make(continuityInputs);
 
     const bool first = m_changeCount == 0;
-    const bool panelMoved = first || !(values == m_values);
+    const auto withoutShellOpacity = [](NotchPanelPresentationValues v) {
+        v.shellOpacity = 1;
+        return v;
+    };
+    const bool panelMoved = first || !(withoutShellOpacity(values) == withoutShellOpacity(m_values));
+    const bool shellOpacityMoved = first || values.shellOpacity != m_values.shellOpacity;
     const bool shellMoved = first || !(shell == m_shell);
     const bool continuityMoved = first || !(continuity == m_continuity);
     const bool modeMoved = first || !(previous == m_previousContentMode) || !(inputs.contentMode == m_inputs.contentMode)
@@ -148,13 +153,15 @@ void NotchPanelPresentation::recompute()
     m_continuity = continuity;
     const bool bodyMoved = first || bodyBefore != bodySize() || radiusBefore != bodyBottomRadius()
                            || chromeBefore != usesContinuityChrome();
-    if (!(panelMoved || shellMoved || continuityMoved || modeMoved || bodyMoved))
+    if (!(panelMoved || shellOpacityMoved || shellMoved || continuityMoved || modeMoved || bodyMoved))
         return;
     ++m_changeCount;
     if (modeMoved)
         emit modeChanged();
     if (panelMoved)
         emit panelChanged();
+    if (shellOpacityMoved)
+        emit shellOpacityChanged();
     if (shellMoved)
         emit shellChanged();
     if (continuityMoved)

@@ -38,6 +38,8 @@ class NotchPanelPresentation : public QObject {
     Q_PROPERTY(NotchPanelPresentationValues panel READ values NOTIFY panelChanged)
     Q_PROPERTY(NotchIslandShellValues shell READ shellValues NOTIFY shellChanged)
     Q_PROPERTY(IslandContinuityEffectValues continuity READ continuityValues NOTIFY continuityChanged)
+    // Apart from the panel's values: it changes every frame while the island closes.
+    Q_PROPERTY(double shellOpacity READ shellOpacity NOTIFY shellOpacityChanged)
 
     // The panel's state and content mode, and the metrics the views lay out by.
     Q_PROPERTY(QString state READ state NOTIFY modeChanged)
@@ -80,6 +82,7 @@ public:
 
     const NotchPanelPresentationValues& values() const { return m_values; }
     const NotchIslandShellValues& shellValues() const { return m_shell; }
+    double shellOpacity() const { return m_values.shellOpacity; }
     const IslandContinuityEffectValues& continuityValues() const { return m_continuity; }
     // How many times the values changed (each change is one notification).
     int changeCount() const { return m_changeCount; }
@@ -117,6 +120,7 @@ signals:
     void continuityChanged();
     void modeChanged();
     void bodyChanged();
+    void shellOpacityChanged();
 
 private:
     QSizeF bodySize() const;

@@ -87,10 +87,13 @@ NotchPanelPresentationValues NotchPanelPresentationValues::make(const Inputs& in
     v.contentHeight = contentHeightFor(m.expandedSize.height(), v.headerStripKind.has_value());
     v.continuitySeedSize = continuitySeed(m);
 
-    // Compact pill morph.
-    v.morphCompactPillContentOpacity = TaskReminderMotionPolicy::contentOpacity(p, v.isMorphCompactPillDismissing);
-    v.morphCompactPillContentScale = TaskReminderMotionPolicy::contentScale(p, v.isMorphCompactPillDismissing);
-    v.morphCompactPillContentOffset = TaskReminderMotionPolicy::contentOffsetY(p, v.isMorphCompactPillDismissing);
+    // Compact pill morph; at rest outside the pills, so that the open island's growth and closing
+    // frames do not change these values (and everything bound to them) for nothing.
+    const bool pillMotion = v.usesMorphCompactPillShell || v.isCompactTaskPill;
+    const double pillProgress = pillMotion ? p : 1.0;
+    v.morphCompactPillContentOpacity = TaskReminderMotionPolicy::contentOpacity(pillProgress, v.isMorphCompactPillDismissing);
+    v.morphCompactPillContentScale = TaskReminderMotionPolicy::contentScale(pillProgress, v.isMorphCompactPillDismissing);
+    v.morphCompactPillContentOffset = TaskReminderMotionPolicy::contentOffsetY(pillProgress, v.isMorphCompactPillDismissing);
 
     // Opacities.
     if (v.usesMorphCompactPillShell)

@@ -45,7 +45,6 @@ struct NotchPanelPresentationValues {
     Q_PROPERTY(double shellScaleX MEMBER shellScaleX)
     Q_PROPERTY(double shellScaleY MEMBER shellScaleY)
     Q_PROPERTY(double contentHeight MEMBER contentHeight)
-    Q_PROPERTY(double shellOpacity MEMBER shellOpacity)
     Q_PROPERTY(double headerOpacity MEMBER headerOpacity)
     Q_PROPERTY(double contentOpacity MEMBER contentOpacity)
     Q_PROPERTY(double morphCompactPillContentOpacity MEMBER morphCompactPillContentOpacity)
@@ -109,7 +108,8 @@ public:
     double contentHeight = 0;
     QSizeF continuitySeedSize;
 
-    // Opacities
+    // Opacities. The views read the shell's from the presentation's own `shellOpacity`: it moves
+    // every frame of a dismissal, and nothing else here should be read again for it.
     double shellOpacity = 1;
     double headerOpacity = 0;
     double contentOpacity = 0;

@@ -148,7 +148,7 @@ Item {
             y: p.panel.shellOffset.y
             width: p.panel.shellCanvasFrame.width
             height: p.panel.shellCanvasFrame.height
-            opacity: p.panel.shellOpacity
+            opacity: p.shellOpacity
             enabled: !p.panel.blocksPointerDuringContinuityMorph
             reduceMotion: root.reduceMotion
             teaserPresentationOpacity: root.model.teaserPresentationOpacity
