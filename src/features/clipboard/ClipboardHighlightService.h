@@ -20,8 +20,9 @@ class ClipboardHighlightWorker;
 // Syntax-coloured previews of code clips. The highlighting engine runs on the highlighting engine
 // thread (ClipboardHighlightEngineThread); the GUI thread only asks the cache and receives
 // finished results. The engine starts when a preview is first needed, or when the application
-// has idled a while after launch (scheduleIdleWarmUp); then each language in use is warmed with
-// a few calls, and clips waiting for an early preview are highlighted. Every result (and the
+// has idled a while after launch (scheduleIdleWarmUp) with code clips waiting for an early
+// preview; then each language in use is warmed with a few calls and those clips are highlighted.
+// After the idle warm-up every code clip offered ahead of need starts the engine at once. Every result (and the
 // plain monospaced fallback when the engine is missing or gives nothing) is cached by language
 // and the first 600 characters of the text, 128 entries at most.
 //
@@ -55,8 +56,9 @@ public:
 
     // Starts loading the engine on its thread (once).
     void warmUp();
-    // Warms the engine `delay` from now unless something needed it earlier: the engine starts,
-    // the languages in use are warmed and the clips held back by prewarmHighlights are done.
+    // Warms the engine `delay` from now unless something needed it earlier: when prewarmHighlights
+    // held code clips back, the engine starts, their languages are warmed and they are done; with
+    // none held the engine stays unloaded until a code clip needs it.
     void scheduleIdleWarmUp(std::chrono::milliseconds delay);
     // Calls made on a small sample to warm one language.
     static constexpr int languageWarmUpCalls = 3;
