@@ -163,8 +163,8 @@ private slots:
         QVERIFY(service.highlightedPreview(item));
     }
 
-    // With no code clip waiting, the idle warm-up leaves the engine unloaded; the first code clip
-    // offered afterwards starts it and is highlighted without waiting for anything else.
+    // With no code clip of a known language waiting, the idle warm-up leaves the engine unloaded;
+    // the first such clip offered afterwards starts it and is highlighted at once.
     void anIdleWarmUpWithNothingWaitingLeavesTheEngineUnloaded()
     {
         ClipboardHighlightService service;
@@ -172,7 +172,13 @@ private slots:
         ClipboardItem text;
         text.id = QUuid::createUuid();
         text.title = QStringLiteral("plain words");
-        service.prewarmHighlights({text});
+        // Code of no known language waits for its card: detecting it compiles every grammar.
+        ClipboardItem undetected;
+        undetected.id = QUuid::createUuid();
+        undetected.title = QStringLiteral("function f(x) { return x; }");
+        undetected.previewStyle = ClipboardItem::PreviewStyle::Code;
+        undetected.detectedLanguage = ClipboardCodeLanguage::Unknown;
+        service.prewarmHighlights({text, undetected});
         service.scheduleIdleWarmUp(std::chrono::milliseconds(10));
         QTest::qWait(200);
         QCOMPARE(service.engineState(), ClipboardHighlightService::EngineState::NotLoaded);

@@ -259,6 +259,12 @@ void ClipboardHighlightService::prewarmHighlights(const QList<ClipboardItem>& it
     for (const ClipboardItem& item : items) {
         if (item.previewStyle != ClipboardItem::PreviewStyle::Code)
             continue;
+        // A clip without a known language is highlighted by detection, which compiles every
+        // grammar (tens of megabytes of engine heap and code): ahead of need only once that has
+        // been done anyway; otherwise its card asks when it is first shown.
+        const ClipboardCodeLanguage language = item.detectedLanguage.value_or(ClipboardCodeLanguage::Unknown);
+        if (language == ClipboardCodeLanguage::Unknown && !m_warmedLanguages.contains(int(language)))
+            continue;
         if (m_warmedUp || m_engineState != EngineState::NotLoaded) {
             prewarmNow(item);
         } else {

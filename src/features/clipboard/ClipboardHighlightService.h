@@ -71,7 +71,8 @@ public:
     std::optional<ClipboardHighlightedCode> highlightedPreview(const ClipboardItem& item);
     std::optional<ClipboardHighlightedCode> highlightedPreview(const QString& text, ClipboardCodeLanguage language);
     // Highlights every code clip of the list ahead of need: at once when the engine is warm,
-    // otherwise at the idle warm-up (this never starts the engine by itself). Each clip done
+    // otherwise at the idle warm-up (this never starts the engine by itself). A clip whose
+    // language is not known is left to its card unless detection has already run once. Each clip done
     // is logged (debug) with its id, language and number of styled runs, never its text.
     void prewarmHighlights(const QList<ClipboardItem>& items);
     // The result for a text, delivered on the GUI thread (at once when cached); nothing for an
