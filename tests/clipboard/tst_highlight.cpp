@@ -172,7 +172,8 @@ private slots:
         ClipboardItem text;
         text.id = QUuid::createUuid();
         text.title = QStringLiteral("plain words");
-        // Code of no known language waits for its card: detecting it compiles every grammar.
+        // Code of no known language held for the warm-up is left to its card: detecting it
+        // compiles every grammar.
         ClipboardItem undetected;
         undetected.id = QUuid::createUuid();
         undetected.title = QStringLiteral("function f(x) { return x; }");

@@ -167,8 +167,13 @@ void ClipboardHighlightService::idleWarmUp()
     if (m_warmedUp)
         return;
     m_warmedUp = true;
-    // With no code clip waiting, the engine (tens of megabytes of library, heap and JIT code)
-    // starts only when a code clip first needs it.
+    // A waiting clip of no known language is highlighted by detection, which compiles every
+    // grammar (tens of megabytes of engine heap and code): its card asks when it is first shown.
+    // With no other code clip waiting, the engine (library, heap and JIT code) starts only when
+    // a code clip first needs it.
+    m_heldPrewarms.removeIf([](const ClipboardItem& item) {
+        return item.detectedLanguage.value_or(ClipboardCodeLanguage::Unknown) == ClipboardCodeLanguage::Unknown;
+    });
     if (m_heldPrewarms.isEmpty())
         return;
     warmUp();
@@ -258,12 +263,6 @@ void ClipboardHighlightService::prewarmHighlights(const QList<ClipboardItem>& it
 {
     for (const ClipboardItem& item : items) {
         if (item.previewStyle != ClipboardItem::PreviewStyle::Code)
-            continue;
-        // A clip without a known language is highlighted by detection, which compiles every
-        // grammar (tens of megabytes of engine heap and code): ahead of need only once that has
-        // been done anyway; otherwise its card asks when it is first shown.
-        const ClipboardCodeLanguage language = item.detectedLanguage.value_or(ClipboardCodeLanguage::Unknown);
-        if (language == ClipboardCodeLanguage::Unknown && !m_warmedLanguages.contains(int(language)))
             continue;
         if (m_warmedUp || m_engineState != EngineState::NotLoaded) {
             prewarmNow(item);

@@ -20,11 +20,12 @@ class ClipboardHighlightWorker;
 // Syntax-coloured previews of code clips. The highlighting engine runs on the highlighting engine
 // thread (ClipboardHighlightEngineThread); the GUI thread only asks the cache and receives
 // finished results. The engine starts when a preview is first needed, or when the application
-// has idled a while after launch (scheduleIdleWarmUp) with code clips waiting for an early
-// preview; then each language in use is warmed with a few calls and those clips are highlighted.
-// After the idle warm-up every code clip offered ahead of need starts the engine at once. Every result (and the
-// plain monospaced fallback when the engine is missing or gives nothing) is cached by language
-// and the first 600 characters of the text, 128 entries at most.
+// has idled a while after launch (scheduleIdleWarmUp) with code clips of a known language
+// waiting for an early preview; then each such language is warmed with a few calls and those
+// clips are highlighted. After the idle warm-up every code clip offered ahead of need starts the
+// engine at once. Every result (and the plain monospaced fallback when the engine is missing or
+// gives nothing) is cached by language and the first 600 characters of the text, 128 entries at
+// most.
 //
 // highlightedPreview() answers at once from the cache; a miss starts the work and returns
 // nothing, and highlightReady() announces the key when the result is in the cache.
@@ -57,8 +58,9 @@ public:
     // Starts loading the engine on its thread (once).
     void warmUp();
     // Warms the engine `delay` from now unless something needed it earlier: when prewarmHighlights
-    // held code clips back, the engine starts, their languages are warmed and they are done; with
-    // none held the engine stays unloaded until a code clip needs it.
+    // held code clips of a known language back, the engine starts, their languages are warmed and
+    // they are done; held clips of no known language are left to their cards, and with nothing
+    // else held the engine stays unloaded until a code clip needs it.
     void scheduleIdleWarmUp(std::chrono::milliseconds delay);
     // Calls made on a small sample to warm one language.
     static constexpr int languageWarmUpCalls = 3;
@@ -71,8 +73,7 @@ public:
     std::optional<ClipboardHighlightedCode> highlightedPreview(const ClipboardItem& item);
     std::optional<ClipboardHighlightedCode> highlightedPreview(const QString& text, ClipboardCodeLanguage language);
     // Highlights every code clip of the list ahead of need: at once when the engine is warm,
-    // otherwise at the idle warm-up (this never starts the engine by itself). A clip whose
-    // language is not known is left to its card unless detection has already run once. Each clip done
+    // otherwise at the idle warm-up (this never starts the engine by itself). Each clip done
     // is logged (debug) with its id, language and number of styled runs, never its text.
     void prewarmHighlights(const QList<ClipboardItem>& items);
     // The result for a text, delivered on the GUI thread (at once when cached); nothing for an
