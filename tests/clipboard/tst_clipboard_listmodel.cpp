@@ -53,6 +53,7 @@ private slots:
     void scatteredChangesResetOnce();
     void loadedHistoryArrivesAsOneInsertion();
     void rowsCarryWhatACardShows();
+    void rowsReadTheStoreBetweenSyncs();
 };
 
 void ClipboardListModelTest::rowsFollowTheHistory_data()
@@ -214,6 +215,37 @@ void ClipboardListModelTest::rowsCarryWhatACardShows()
     QCOMPARE(model.rowOf(idFor(2)), 2);
     QCOMPARE(model.rowOf(idFor(99)), -1);
     QVERIFY(!cell(0, Qt::UserRole + 500).isValid());
+}
+
+// A row holds only its clip's id: until the next sync it still finds its clip's record by id
+// wherever the store now lists it, reads a change in place at once, and reads empty values once
+// its clip has left (its removal comes with the sync).
+void ClipboardListModelTest::rowsReadTheStoreBetweenSyncs()
+{
+    StoreHarness h;
+    ClipboardStore& store = h.build();
+    for (int n = 1; n <= 3; ++n)
+        store.add(copiedText(n, QStringLiteral("text %1").arg(n)));
+    QCoreApplication::processEvents();
+    ClipboardListModel& model = *store.listModel();
+    QCOMPARE(rowsOf(model), (QList<QUuid>{idFor(3), idFor(2), idFor(1)}));
+    const auto title = [&](int row) { return model.data(model.index(row), ClipboardListModel::TitleRole).toString(); };
+
+    store.add(copiedText(4, QStringLiteral("text 4")));
+    store.deleteItem(*store.resolvedItem(idFor(2)));
+    store.togglePinned(*store.resolvedItem(idFor(1)));
+    // Not synced yet: the rows are the old ones, read from the store as it is now.
+    QCOMPARE(rowsOf(model), (QList<QUuid>{idFor(3), idFor(2), idFor(1)}));
+    QCOMPARE(title(0), QStringLiteral("Clip 3"));
+    QCOMPARE(title(1), QString());
+    QCOMPARE(model.data(model.index(1), ClipboardListModel::KindRole).toString(), QStringLiteral("text"));
+    QCOMPARE(title(2), QStringLiteral("Clip 1"));
+    QCOMPARE(model.data(model.index(2), ClipboardListModel::PinnedRole).toBool(), true);
+
+    QCoreApplication::processEvents();
+    QCOMPARE(rowsOf(model), (QList<QUuid>{idFor(1), idFor(4), idFor(3)}));
+    QCOMPARE(title(0), QStringLiteral("Clip 1"));
+    QCOMPARE(title(1), QStringLiteral("Clip 4"));
 }
 
 QTEST_GUILESS_MAIN(ClipboardListModelTest)

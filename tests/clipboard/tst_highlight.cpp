@@ -163,6 +163,38 @@ private slots:
         QVERIFY(service.highlightedPreview(item));
     }
 
+    // With no code clip of a known language waiting, the idle warm-up leaves the engine unloaded;
+    // the first such clip offered afterwards starts it and is highlighted at once.
+    void anIdleWarmUpWithNothingWaitingLeavesTheEngineUnloaded()
+    {
+        ClipboardHighlightService service;
+        QSignalSpy ready(&service, &ClipboardHighlightService::highlightReady);
+        ClipboardItem text;
+        text.id = QUuid::createUuid();
+        text.title = QStringLiteral("plain words");
+        // Code of no known language held for the warm-up is left to its card: detecting it
+        // compiles every grammar.
+        ClipboardItem undetected;
+        undetected.id = QUuid::createUuid();
+        undetected.title = QStringLiteral("function f(x) { return x; }");
+        undetected.previewStyle = ClipboardItem::PreviewStyle::Code;
+        undetected.detectedLanguage = ClipboardCodeLanguage::Unknown;
+        service.prewarmHighlights({text, undetected});
+        service.scheduleIdleWarmUp(std::chrono::milliseconds(10));
+        QTest::qWait(200);
+        QCOMPARE(service.engineState(), ClipboardHighlightService::EngineState::NotLoaded);
+        ClipboardItem code;
+        code.id = QUuid::createUuid();
+        code.title = QStringLiteral("def f(x):\n    return x\n");
+        code.previewStyle = ClipboardItem::PreviewStyle::Code;
+        code.detectedLanguage = ClipboardCodeLanguage::Python;
+        service.prewarmHighlights({code});
+        QVERIFY(ready.wait(20000));
+        QCOMPARE(service.engineState(), ClipboardHighlightService::EngineState::Ready);
+        const auto highlighted = service.highlightedPreview(code);
+        QVERIFY(highlighted && highlighted->runs.size() > 1);
+    }
+
     void languagesBecomeStyledRuns_data()
     {
         QTest::addColumn<int>("language");

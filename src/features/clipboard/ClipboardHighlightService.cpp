@@ -4,6 +4,7 @@
 #include "ClipboardHighlightEngine.h"
 #include "ClipboardHighlightEngineThread.h"
 #include "ClipboardHighlightMarkup.h"
+#include "platform/BoundedRead.h"
 #include "utilities/Logger.h"
 
 #include "utilities/PropertyAssign.h"
@@ -19,8 +20,8 @@ std::optional<QByteArray> readResource(const QString& path, qint64 limit)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray bytes = file.read(limit + 1);
-    if (bytes.isEmpty() || bytes.size() > limit)
+    std::optional<QByteArray> bytes = readAtMost(file, limit);
+    if (!bytes || bytes->isEmpty())
         return std::nullopt;
     return bytes;
 }
@@ -166,6 +167,15 @@ void ClipboardHighlightService::idleWarmUp()
     if (m_warmedUp)
         return;
     m_warmedUp = true;
+    // A waiting clip of no known language is highlighted by detection, which compiles every
+    // grammar (tens of megabytes of engine heap and code): its card asks when it is first shown.
+    // With no other code clip waiting, the engine (library, heap and JIT code) starts only when
+    // a code clip first needs it.
+    m_heldPrewarms.removeIf([](const ClipboardItem& item) {
+        return item.detectedLanguage.value_or(ClipboardCodeLanguage::Unknown) == ClipboardCodeLanguage::Unknown;
+    });
+    if (m_heldPrewarms.isEmpty())
+        return;
     warmUp();
     const QList<ClipboardItem> held = std::exchange(m_heldPrewarms, {});
     for (const ClipboardItem& item : held)

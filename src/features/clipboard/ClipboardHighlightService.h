@@ -20,10 +20,12 @@ class ClipboardHighlightWorker;
 // Syntax-coloured previews of code clips. The highlighting engine runs on the highlighting engine
 // thread (ClipboardHighlightEngineThread); the GUI thread only asks the cache and receives
 // finished results. The engine starts when a preview is first needed, or when the application
-// has idled a while after launch (scheduleIdleWarmUp); then each language in use is warmed with
-// a few calls, and clips waiting for an early preview are highlighted. Every result (and the
-// plain monospaced fallback when the engine is missing or gives nothing) is cached by language
-// and the first 600 characters of the text, 128 entries at most.
+// has idled a while after launch (scheduleIdleWarmUp) with code clips of a known language
+// waiting for an early preview; then each such language is warmed with a few calls and those
+// clips are highlighted. After the idle warm-up every code clip offered ahead of need starts the
+// engine at once. Every result (and the plain monospaced fallback when the engine is missing or
+// gives nothing) is cached by language and the first 600 characters of the text, 128 entries at
+// most.
 //
 // highlightedPreview() answers at once from the cache; a miss starts the work and returns
 // nothing, and highlightReady() announces the key when the result is in the cache.
@@ -55,8 +57,10 @@ public:
 
     // Starts loading the engine on its thread (once).
     void warmUp();
-    // Warms the engine `delay` from now unless something needed it earlier: the engine starts,
-    // the languages in use are warmed and the clips held back by prewarmHighlights are done.
+    // Warms the engine `delay` from now unless something needed it earlier: when prewarmHighlights
+    // held code clips of a known language back, the engine starts, their languages are warmed and
+    // they are done; held clips of no known language are left to their cards, and with nothing
+    // else held the engine stays unloaded until a code clip needs it.
     void scheduleIdleWarmUp(std::chrono::milliseconds delay);
     // Calls made on a small sample to warm one language.
     static constexpr int languageWarmUpCalls = 3;

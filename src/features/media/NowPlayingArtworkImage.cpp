@@ -1,5 +1,7 @@
 #include "NowPlayingArtworkImage.h"
 
+#include "platform/BoundedRead.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -68,8 +70,8 @@ std::optional<QByteArray> NowPlayingArtworkImage::localBytes(const QUrl& url)
         QFile file(info.absoluteFilePath());
         if (!file.open(QIODevice::ReadOnly))
             return std::nullopt;
-        QByteArray bytes = file.read(maxBytes + 1);
-        if (bytes.isEmpty() || bytes.size() > maxBytes)
+        std::optional<QByteArray> bytes = readAtMost(file, maxBytes);
+        if (!bytes || bytes->isEmpty())
             return std::nullopt;
         return bytes;
     }

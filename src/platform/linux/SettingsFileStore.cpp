@@ -1,6 +1,7 @@
 #include "SettingsFileStore.h"
 
 #include "platform/AppFolder.h"
+#include "platform/BoundedRead.h"
 #include "utilities/Logger.h"
 
 #include <QFile>
@@ -81,7 +82,7 @@ void SettingsFileStore::open()
         problem = QStringLiteral("it is larger than %1 bytes").arg(maxFileSize);
     } else if (info.exists()) {
         QFile file(m_filePath);
-        if (file.open(QIODevice::ReadOnly) && !isSettingsText(file.read(maxFileSize + 1)))
+        if (file.open(QIODevice::ReadOnly) && !isSettingsText(readAtMost(file, maxFileSize).value_or(QByteArray())))
             problem = QStringLiteral("it cannot be read as settings");
     }
     if (!problem.isEmpty() && !keepAside(problem))

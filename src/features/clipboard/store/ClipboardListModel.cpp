@@ -26,28 +26,23 @@ ClipboardListModel::ClipboardListModel(ClipboardStore& store, QObject* parent)
     : QAbstractListModel(parent)
     , m_store(&store)
 {
-    m_rows = store.filteredEntries();
+    m_rowIDs = store.visibleIDs();
     // Every change of the history announces the catalog; a search announces its text.
     connect(&store, &ClipboardStore::catalogChanged, this, &ClipboardListModel::scheduleSync);
     connect(&store, &ClipboardStore::searchQueryChanged, this, &ClipboardListModel::scheduleSync);
 }
 
-int ClipboardListModel::rowOf(const QUuid& id) const
-{
-    for (qsizetype row = 0; row < m_rows.size(); ++row) {
-        if (m_rows.at(row).id == id)
-            return int(row);
-    }
-    return -1;
-}
+int ClipboardListModel::rowOf(const QUuid& id) const { return int(m_rowIDs.indexOf(id)); }
 
-QList<QUuid> ClipboardListModel::rowIDs() const
+const ClipboardCatalogEntry* ClipboardListModel::entryAt(qsizetype row) const
 {
-    QList<QUuid> ids;
-    ids.reserve(m_rows.size());
-    for (const ClipboardCatalogEntry& entry : m_rows)
-        ids.append(entry.id);
-    return ids;
+    if (!m_store)
+        return nullptr;
+    const QUuid& id = m_rowIDs.at(row);
+    // In step with the store (the usual case): the same position holds the same clip.
+    if (const ClipboardCatalogEntry* entry = m_store->filteredEntryAt(row); entry && entry->id == id)
+        return entry;
+    return m_store->historyEntry(id);
 }
 
 void ClipboardListModel::scheduleSync()
@@ -63,7 +58,7 @@ void ClipboardListModel::scheduleSync()
         Qt::QueuedConnection);
 }
 
-int ClipboardListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int ClipboardListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rowIDs.size()); }
 
 QHash<int, QByteArray> ClipboardListModel::roleNames() const
 {
@@ -89,14 +84,19 @@ QVariant ClipboardListModel::data(const QModelIndex& index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const qsizetype row = index.row();
-    const ClipboardCatalogEntry* entry = &m_rows.at(row);
+    if (role == IdRole)
+        return m_rowIDs.at(row);
+    if (role == QuickCopyLabelRole)
+        return ClipboardCardBadgePolicy::quickCopyLabel(row).value_or(QString());
+    static const ClipboardCatalogEntry left;
+    const ClipboardCatalogEntry* entry = entryAt(row);
+    if (!entry)
+        entry = &left;
     const auto optionalText = [](const std::optional<QString>& text) { return text ? QVariant(*text) : QVariant(QString()); };
     switch (role) {
     case Qt::DisplayRole:
     case TitleRole:
         return entry->title;
-    case IdRole:
-        return entry->id;
     case KindRole:
         return ClipboardItem::kindRawValue(entry->kind);
     case SubtitleRole:
@@ -117,8 +117,6 @@ QVariant ClipboardListModel::data(const QModelIndex& index, int role) const
         return entry->fileURL ? QVariant(*entry->fileURL) : QVariant(QUrl());
     case HasThumbnailRole:
         return entry->hasThumbnail;
-    case QuickCopyLabelRole:
-        return ClipboardCardBadgePolicy::quickCopyLabel(row).value_or(QString());
     default:
         return {};
     }
@@ -129,30 +127,26 @@ void ClipboardListModel::sync()
     m_syncQueued = false;
     if (!m_store)
         return;
-    const QList<ClipboardCatalogEntry> next = m_store->filteredEntries();
-    const qsizetype before = m_rows.size();
+    const QList<QUuid> next = m_store->visibleIDs();
+    const qsizetype before = m_rowIDs.size();
     if (!applyRemovals(next) || !applyInsertions(next) || !applyMove(next)) {
         beginResetModel();
-        m_rows = next;
+        m_rowIDs = next;
         endResetModel();
-    } else if (!m_rows.isEmpty()) {
+    } else if (!m_rowIDs.isEmpty()) {
         // Whatever stayed may have changed in place (a pin, a flag, the quick-copy labels).
-        m_rows = next;
-        emit dataChanged(index(0), index(int(m_rows.size()) - 1));
+        emit dataChanged(index(0), index(int(m_rowIDs.size()) - 1));
     }
-    if (m_rows.size() != before)
+    if (m_rowIDs.size() != before)
         emit countChanged();
 }
 
-bool ClipboardListModel::applyRemovals(const QList<ClipboardCatalogEntry>& next)
+bool ClipboardListModel::applyRemovals(const QList<QUuid>& next)
 {
-    QSet<QUuid> kept;
-    kept.reserve(next.size());
-    for (const ClipboardCatalogEntry& entry : next)
-        kept.insert(entry.id);
+    const QSet<QUuid> kept(next.cbegin(), next.cend());
     QList<qsizetype> gone;
-    for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        if (!kept.contains(m_rows.at(i).id))
+    for (qsizetype i = 0; i < m_rowIDs.size(); ++i) {
+        if (!kept.contains(m_rowIDs.at(i)))
             gone.append(i);
     }
     const auto runs = runsOf(gone);
@@ -161,19 +155,18 @@ bool ClipboardListModel::applyRemovals(const QList<ClipboardCatalogEntry>& next)
     // From the end, so that earlier rows keep their numbers.
     for (auto run = runs.crbegin(); run != runs.crend(); ++run) {
         beginRemoveRows(QModelIndex(), int(run->first), int(run->second));
-        m_rows.remove(run->first, run->second - run->first + 1);
+        m_rowIDs.remove(run->first, run->second - run->first + 1);
         endRemoveRows();
     }
     return true;
 }
 
-bool ClipboardListModel::applyInsertions(const QList<ClipboardCatalogEntry>& next)
+bool ClipboardListModel::applyInsertions(const QList<QUuid>& next)
 {
-    const QList<QUuid> present = rowIDs();
-    const QSet<QUuid> presentSet(present.cbegin(), present.cend());
+    const QSet<QUuid> presentSet(m_rowIDs.cbegin(), m_rowIDs.cend());
     QList<qsizetype> added;
     for (qsizetype i = 0; i < next.size(); ++i) {
-        if (!presentSet.contains(next.at(i).id))
+        if (!presentSet.contains(next.at(i)))
             added.append(i);
     }
     const auto runs = runsOf(added);
@@ -183,21 +176,17 @@ bool ClipboardListModel::applyInsertions(const QList<ClipboardCatalogEntry>& nex
     // when the rows that stayed keep their order (otherwise applyMove() or a reset follows).
     for (const auto& [first, last] : runs) {
         beginInsertRows(QModelIndex(), int(first), int(last));
-        m_rows.insert(first, last - first + 1, ClipboardCatalogEntry());
+        m_rowIDs.insert(first, last - first + 1, QUuid());
         for (qsizetype i = first; i <= last; ++i)
-            m_rows[i] = next.at(i);
+            m_rowIDs[i] = next.at(i);
         endInsertRows();
     }
     return true;
 }
 
-bool ClipboardListModel::applyMove(const QList<ClipboardCatalogEntry>& next)
+bool ClipboardListModel::applyMove(const QList<QUuid>& wanted)
 {
-    const QList<QUuid> ids = rowIDs();
-    QList<QUuid> wanted;
-    wanted.reserve(next.size());
-    for (const ClipboardCatalogEntry& entry : next)
-        wanted.append(entry.id);
+    const QList<QUuid>& ids = m_rowIDs;
     if (ids == wanted)
         return true;
     if (ids.size() != wanted.size())
@@ -212,14 +201,14 @@ bool ClipboardListModel::applyMove(const QList<ClipboardCatalogEntry>& next)
     if (ids.at(first) == wanted.at(last) && ids.mid(first + 1, last - first) == wanted.mid(first, last - first)) {
         // Down: the row at `first` goes to `last`.
         beginMoveRows(QModelIndex(), int(first), int(first), QModelIndex(), int(last + 1));
-        m_rows.move(first, last);
+        m_rowIDs.move(first, last);
         endMoveRows();
         return true;
     }
     if (ids.at(last) == wanted.at(first) && ids.mid(first, last - first) == wanted.mid(first + 1, last - first)) {
         // Up: the row at `last` goes to `first`.
         beginMoveRows(QModelIndex(), int(last), int(last), QModelIndex(), int(first));
-        m_rows.move(last, first);
+        m_rowIDs.move(last, first);
         endMoveRows();
         return true;
     }

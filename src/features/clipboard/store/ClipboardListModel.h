@@ -10,7 +10,10 @@
 class ClipboardStore;
 
 // The listed clips (the store's filtered list, in display order) as a list model for the card
-// strip: one row per clip, holding the clip's light record so that no payload is loaded for a row.
+// strip: one row per clip. A row holds only the clip's id; its values are read from the store's
+// light record of the clip (no payload is loaded for a row, and the records are not copied). Right
+// after a sync row N is the store's listed clip N; in between, a row finds its record by id, and
+// a row whose clip has already left (its removal arrives with the next sync) reads empty values.
 // It follows the store one event-loop turn later (the changes of one turn arrive together): a new
 // clip is a row inserted, a deleted or trimmed one a row removed, a pin that moves a clip a row
 // moved, a search that narrows or widens the list rows removed or inserted (a reset only when the
@@ -46,7 +49,7 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return int(m_rows.size()); }
+    int count() const { return int(m_rowIDs.size()); }
     // The row of a listed clip, or -1.
     Q_INVOKABLE int rowOf(const QUuid& id) const;
     // Brings the rows in step with the store's list now (a sync is otherwise queued).
@@ -57,12 +60,13 @@ signals:
 
 private:
     void scheduleSync();
-    QList<QUuid> rowIDs() const;
-    bool applyRemovals(const QList<ClipboardCatalogEntry>& next);
-    bool applyInsertions(const QList<ClipboardCatalogEntry>& next);
-    bool applyMove(const QList<ClipboardCatalogEntry>& next);
+    // The light record behind a row, or null when its clip has left the store's list.
+    const ClipboardCatalogEntry* entryAt(qsizetype row) const;
+    bool applyRemovals(const QList<QUuid>& next);
+    bool applyInsertions(const QList<QUuid>& next);
+    bool applyMove(const QList<QUuid>& next);
 
     QPointer<ClipboardStore> m_store;
-    QList<ClipboardCatalogEntry> m_rows;
+    QList<QUuid> m_rowIDs;
     bool m_syncQueued = false;
 };

@@ -612,6 +612,12 @@ const ClipboardCatalogEntry* ClipboardStore::filteredEntryAt(qsizetype position)
     return &visibleEntry(position);
 }
 
+const ClipboardCatalogEntry* ClipboardStore::historyEntry(const QUuid& id)
+{
+    const std::optional<qsizetype> position = sortedPositionOf(id);
+    return position ? &m_sortedEntries.at(*position) : nullptr;
+}
+
 QList<ClipboardCatalogEntry> ClipboardStore::filteredEntries()
 {
     refreshFilteredSnapshotIfNeeded();

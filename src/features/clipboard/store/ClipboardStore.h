@@ -189,6 +189,9 @@ public:
     const ClipboardCatalogEntry* filteredEntryAt(qsizetype position);
     // The light records of the listed clips, in list order.
     QList<ClipboardCatalogEntry> filteredEntries();
+    // The light record of a clip of the history, whether the search lists it or not, or null;
+    // valid until the history changes.
+    const ClipboardCatalogEntry* historyEntry(const QUuid& id);
     // The listed clips as a list model, for the card strip.
     ClipboardListModel* listModel() const { return m_listModel.get(); }
     std::optional<qsizetype> visibleIndex(const QUuid& id);
