@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders the island's root view in every scripted state (collapsed, teaser, growing, open on each
 # tab, settings, mirror, command strip and guide tip, update strip, help sheet, dismissing, both
-# pills, on screens with and without a notch, the task composer and the task detail), with and
+# pills, on screens with and without a notch, the Tasks filters, an empty search, the delete
+# question, the task composer and the task detail), with and
 # without Reduce Motion, to PNG files.
 # It runs inside the private test session (Xvfb + openbox) with the OpenGL renderer.
 #   scripts/ui-screenshots.sh [output folder] [build folder] [state ...]

@@ -50,6 +50,31 @@ private slots:
         QCOMPARE(s.browser().listItems().size(), 2); // Today's section has no header row
     }
 
+    // The search keeps each task's folded texts between keystrokes: a title or notes edited while
+    // a query stands are matched by what they say now, and another locale folds by its own rules
+    // (Turkish: the dotted capital İ folds to i, the plain I to dotless ı).
+    void searchFollowsEditsAndTheLocale()
+    {
+        Fixture f;
+        QuickTaskStore& s = f.make({F::task(1, f.now()), F::task(2, f.now())}, std::nullopt);
+        s.browser().selectFilter(QuickTaskFilter::Upcoming);
+        s.browser().setSearchQuery("pl");
+        QVERIFY(s.browser().visibleTasks().isEmpty());
+        s.browser().setSearchQuery("plan");
+        s.list().update(*s.list().task(F::id(1)), "Plan the trip", std::nullopt, std::nullopt);
+        QCOMPARE(F::ids(s.browser().visibleTasks()), (QList<QUuid>{F::id(1)}));
+        s.list().update(*s.list().task(F::id(2)), "Task 2", QStringLiteral("PLANTS"), std::nullopt);
+        QCOMPARE(F::ids(s.browser().visibleTasks()), (QList<QUuid>{F::id(1), F::id(2)}));
+        s.list().update(*s.list().task(F::id(1)), "Book the trip", std::nullopt, std::nullopt);
+        QCOMPARE(F::ids(s.browser().visibleTasks()), (QList<QUuid>{F::id(2)}));
+
+        s.list().update(*s.list().task(F::id(1)), QStringLiteral("\u0130stanbul"), std::nullopt, std::nullopt);
+        s.browser().setSearchQuery("istanbul");
+        QCOMPARE(F::ids(s.browser().visibleTasks()), QList<QUuid>{});
+        s.list().setCalendarOverride(QuickTaskCalendar::make("Europe/Istanbul", "tr_TR"));
+        QCOMPARE(F::ids(s.browser().visibleTasks()), (QList<QUuid>{F::id(1)}));
+    }
+
     // A pasted megabyte is cut once to the search bound, never inside a character, and the list
     // is filtered once, by what was kept.
     void aHugeSearchIsCutToTheBound()

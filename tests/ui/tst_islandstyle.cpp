@@ -1,7 +1,8 @@
 // The island's style tokens: hover and motion tokens, transitions, typography measures, glass
-// surfaces, urgency colours, shell chrome, key names and the shapes the views draw.
+// surfaces and their shared pictures, urgency colours, shell chrome, key names and the shapes the views draw.
 #include "components/ContinuousCornerPath.h"
 #include "components/IslandContentTransition.h"
+#include "components/IslandGlassSurface.h"
 #include "components/IslandGlassSurfaceAppearance.h"
 #include "components/IslandMotionEasing.h"
 #include "components/IslandMotionTokens.h"
@@ -182,6 +183,46 @@ private slots:
         QVERIFY(near(a.borderColors[0].alphaF(), 0.14));
         QCOMPARE(a.borderColors[0].red(), 255);
         QCOMPARE(a.accentGlow.color.alphaF(), 0.0f);
+    }
+
+    // A surface is one picture per look and size, painted once and shared: the same look gives
+    // the same picture without painting again; another flag paints another. The picture reaches
+    // past the item by the glow's margin, where the accent glow shows below the card.
+    void glassSurfacePicturesAreSharedAcrossSurfaces()
+    {
+        IslandGlassSurface::Look look;
+        look.flags.accent = C::mint();
+        look.flags.chromeStyle = IslandGlassChromeStyle::Jewel;
+        look.flags.isProminent = true;
+        look.cornerRadius = 13;
+        const QSizeF size(91, 26);
+        const int painted = IslandGlassSurface::picturesPainted();
+        const QImage first = IslandGlassSurface::picture(look, size, 2);
+        const QImage again = IslandGlassSurface::picture(look, size, 2);
+        QCOMPARE(IslandGlassSurface::picturesPainted(), painted + 1);
+        QCOMPARE(again, first);
+
+        const double margin = IslandGlassSurface::glowMargin(IslandGlassSurfaceAppearance::resolve(look.flags));
+        QVERIFY(margin > 0);
+        QCOMPARE(first.size(), QSize(int(std::ceil((size.width() + 2 * margin) * 2)), int(std::ceil((size.height() + 2 * margin) * 2))));
+        // Inside: the card's dark fill, nearly opaque. Just below the bottom edge: the mint glow,
+        // faint, and nothing at the picture's far corner.
+        const QColor centre = first.pixelColor(first.width() / 2, first.height() / 2);
+        QVERIFY2(centre.alphaF() > 0.8 && centre.lightnessF() < 0.2, qPrintable(centre.name(QColor::HexArgb)));
+        const QColor glow = first.pixelColor(first.width() / 2, int((margin + size.height() + 2) * 2));
+        QVERIFY2(glow.alpha() > 0 && glow.alphaF() < 0.2 && glow.green() > glow.red(), qPrintable(glow.name(QColor::HexArgb)));
+        QCOMPARE(first.pixelColor(0, first.height() - 1).alpha(), 0);
+
+        look.flags.isHovered = true;
+        const QImage hovered = IslandGlassSurface::picture(look, size, 2);
+        QCOMPARE(IslandGlassSurface::picturesPainted(), painted + 2);
+        QVERIFY(hovered != first);
+
+        // Clipboard cards at rest have no glow: the picture is the item's own size.
+        IslandGlassSurface::Look card;
+        card.flags.accent = C::cyan();
+        card.flags.chromeStyle = IslandGlassChromeStyle::Clipboard;
+        QCOMPARE(IslandGlassSurface::picture(card, QSizeF(40, 30), 1).size(), QSize(40, 30));
     }
 
     void urgencyChrome_data()

@@ -1,10 +1,11 @@
 // The Tasks tab's view loaded offscreen over a real task store: the rows and headers it makes,
 // how few delegates a long list keeps alive, the search field and chips writing the store, the
-// add button, and user text shown literally.
+// add button, the delete question's keys, and user text shown literally.
 #include "../tasks/TaskStoreFixture.h"
 #include "IslandUi.h"
 #include "core/PermissionsOnboardingDefaults.h"
 #include "core/SettingsStore.h"
+#include "platform/TextEditingFocus.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
 #include "views/TasksPanelViewModel.h"
 
@@ -184,6 +185,37 @@ private slots:
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, add->mapToScene(QPointF(add->width() / 2, add->height() / 2)).toPoint());
         QTRY_VERIFY(store().composer().isTaskCreateOpen());
         QTRY_VERIFY(find(QStringLiteral("taskCreateView")));
+    }
+
+    // The delete question takes every key while it shows (the island's key chain steps aside, so
+    // Escape cancels instead of closing the island): Cancel has the focus, Escape cancels and
+    // keeps the task, Tab then Space on "Delete" deletes it.
+    void deleteQuestionTakesEveryKey()
+    {
+        const QDateTime now = TaskStoreFixture().now();
+        const QuickTask task = F::task(1, now, now.addSecs(3600));
+        load({task});
+        QTRY_COMPARE(countVisibleNamed(m_view->rootObject(), QStringLiteral("taskRow_")), 1);
+        const auto ask = [&] {
+            store().browser().setSelectedTaskID(task.id);
+            store().browser().requestDeleteSelectedTask();
+        };
+        ask();
+        QTRY_VERIFY(m_view->activeFocusItem() && m_view->activeFocusItem()->objectName() == QStringLiteral("tasksDeleteCancelButton"));
+        QVERIFY(TextEditingFocus::takesAllKeys(m_view->activeFocusItem()));
+        QVERIFY(TextEditingFocus::isTextEditing(m_view->activeFocusItem()));
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!viewModel()->showsDeleteConfirmation());
+        QTest::qWait(500);
+        QVERIFY(store().list().task(task.id));
+
+        ask();
+        QTRY_VERIFY(m_view->activeFocusItem() && m_view->activeFocusItem()->objectName() == QStringLiteral("tasksDeleteCancelButton"));
+        QTest::keyClick(m_view.get(), Qt::Key_Tab);
+        QCOMPARE(m_view->activeFocusItem()->objectName(), QStringLiteral("tasksDeleteConfirmButton"));
+        QVERIFY(TextEditingFocus::takesAllKeys(m_view->activeFocusItem()));
+        QTest::keyClick(m_view.get(), Qt::Key_Space);
+        QTRY_VERIFY(!store().list().task(task.id));
     }
 
     // A title holding markup is shown as it stands and loads nothing.

@@ -161,7 +161,9 @@ QStringList IslandPreviewScene::stateNames()
             QStringLiteral("notch-open-live"), QStringLiteral("notch-success-pill"),
             QStringLiteral("notch-reminder-pill"), QStringLiteral("tasks-composer"), QStringLiteral("tasks-composer-typing"),
             QStringLiteral("tasks-composer-notice"), QStringLiteral("tasks-composer-custom"), QStringLiteral("tasks-detail"),
-            QStringLiteral("tasks-detail-snoozed"), QStringLiteral("tasks-detail-completed"), QStringLiteral("tasks-detail-archived")};
+            QStringLiteral("tasks-detail-snoozed"), QStringLiteral("tasks-detail-completed"), QStringLiteral("tasks-detail-archived"),
+            QStringLiteral("tasks-upcoming"), QStringLiteral("tasks-completed"), QStringLiteral("tasks-search-empty"),
+            QStringLiteral("tasks-delete-question")};
 }
 
 void IslandPreviewScene::reset()
@@ -177,6 +179,8 @@ void IslandPreviewScene::reset()
     if (m_tasks) {
         m_tasks->composer().requestCloseCreate();
         m_tasks->browser().requestCloseDetail();
+        m_tasks->browser().setSearchQuery(QString());
+        m_tasks->browser().selectFilter(QuickTaskFilter::Today);
     }
 }
 
@@ -253,6 +257,19 @@ bool IslandPreviewScene::apply(const QString& name, bool reduceMotion)
             QTimer::singleShot(300, this, [this, id = task->id] {
                 if (const auto current = m_tasks->list().task(id))
                     m_tasks->browser().requestOpenDetail(*current);
+            });
+    } else if (base == QStringLiteral("tasks-upcoming") || base == QStringLiteral("tasks-completed")) {
+        open(PanelContentMode::forTab(PanelTab::Tasks));
+        m_tasks->browser().selectFilter(base == QStringLiteral("tasks-upcoming") ? QuickTaskFilter::Upcoming : QuickTaskFilter::Completed);
+    } else if (base == QStringLiteral("tasks-search-empty")) {
+        open(PanelContentMode::forTab(PanelTab::Tasks));
+        m_tasks->browser().setSearchQuery(QStringLiteral("zebra"));
+    } else if (base == QStringLiteral("tasks-delete-question")) {
+        open(PanelContentMode::forTab(PanelTab::Tasks));
+        if (const auto task = previewTask(QStringLiteral("Pay the electricity bill")))
+            QTimer::singleShot(300, this, [this, id = task->id] {
+                m_tasks->browser().setSelectedTaskID(id);
+                m_tasks->browser().requestDeleteSelectedTask();
             });
     } else if (base == QStringLiteral("open-settings")) {
         open(PanelContentMode::settings());

@@ -101,7 +101,34 @@ QList<QuickTask> QuickTaskBrowserState::visibleTasks() const
         tasks = m_list.completedHistoryTasks();
         break;
     }
-    return QuickTaskListSections::applySearch(tasks, m_searchQuery, cal.locale);
+    return searched(tasks, cal.locale);
+}
+
+QList<QuickTask> QuickTaskBrowserState::searched(const QList<QuickTask>& tasks, const QLocale& locale) const
+{
+    // The same matches as QuickTaskListSections::applySearch, without folding every text again.
+    if (m_searchQuery.isEmpty())
+        return tasks;
+    if (m_foldedTextsLocale != locale.bcp47Name() || m_foldedTexts.size() > 2 * std::max<qsizetype>(m_list.taskCount(), 64)) {
+        m_foldedTexts.clear();
+        m_foldedTextsLocale = locale.bcp47Name();
+    }
+    const QString query = QuickTaskListSections::foldedForSearch(m_searchQuery, locale);
+    QList<QuickTask> result;
+    for (const QuickTask& task : tasks) {
+        FoldedTexts& texts = m_foldedTexts[task.id];
+        if (texts.title != task.title || texts.foldedTitle.isNull()) {
+            texts.title = task.title;
+            texts.foldedTitle = QuickTaskListSections::foldedForSearch(task.title, locale);
+        }
+        if (texts.notes != task.notes) {
+            texts.notes = task.notes;
+            texts.foldedNotes = task.notes ? QuickTaskListSections::foldedForSearch(*task.notes, locale) : QString();
+        }
+        if (texts.foldedTitle.contains(query) || (task.notes && texts.foldedNotes.contains(query)))
+            result.append(task);
+    }
+    return result;
 }
 
 const QList<QuickTaskListSection>& QuickTaskBrowserState::listSections() const

@@ -6,6 +6,8 @@
 #include "QuickTaskListSection.h"
 #include "core/PendingRequest.h"
 
+#include <QHash>
+#include <QLocale>
 #include <QObject>
 #include <QUuid>
 #include <optional>
@@ -169,6 +171,9 @@ private:
         bool operator==(const ListSectionsCacheKey&) const = default;
     };
 
+    // A search's matches among `tasks`, from the folded titles and notes kept between searches.
+    QList<QuickTask> searched(const QList<QuickTask>& tasks, const QLocale& locale) const;
+
     void setLiveSelectedTaskID(const std::optional<QUuid>& id);
     void taskWasRemoved(const QUuid& id);
 
@@ -194,4 +199,14 @@ private:
     PendingRequest<QUuid> m_animatedCompletion;
     mutable std::optional<QList<QuickTaskListSection>> m_listSectionsCache;
     mutable ListSectionsCacheKey m_listSectionsCacheKey;
+    // Each task's title and notes as last seen, folded for the search: typing a query folds only
+    // the query, and a task's texts again only once they change.
+    struct FoldedTexts {
+        QString title;
+        std::optional<QString> notes;
+        QString foldedTitle;
+        QString foldedNotes;
+    };
+    mutable QHash<QUuid, FoldedTexts> m_foldedTexts;
+    mutable QString m_foldedTextsLocale;
 };

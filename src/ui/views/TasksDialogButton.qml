@@ -9,6 +9,9 @@ FocusScope {
     property bool isDestructive: false
     signal activated()
 
+    // The island's text-editing marker: a focused dialog button takes typed keys itself.
+    property bool islandTextEditing: true
+
     width: 96
     height: 28
     activeFocusOnTab: true

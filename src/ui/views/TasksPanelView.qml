@@ -522,6 +522,9 @@ Item {
             border.color: IslandStyle.white(0.12)
         }
         Column {
+            // While the question shows its buttons hold the focus, and every key is theirs:
+            // the island's key chain steps aside (Escape is "Cancel", not "close the island").
+            property bool islandTakesAllKeys: true
             width: deleteDialog.availableWidth
             spacing: 12
             IslandText {

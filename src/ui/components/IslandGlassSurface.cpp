@@ -1,0 +1,299 @@
+#include "IslandGlassSurface.h"
+
+#include "ContinuousCornerPath.h"
+#include "IslandSystemColor.h"
+
+#include <QCache>
+#include <QDataStream>
+#include <QLinearGradient>
+#include <QMutex>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QRadialGradient>
+#include <QSGImageNode>
+#include <QSGTexture>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+
+namespace {
+using C = IslandSystemColor;
+
+// Pictures kept for every window, by cost in KiB: a few panels' worth.
+constexpr int cacheKiB = 24 * 1024;
+
+QMutex& cacheMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QCache<QByteArray, QImage>& cache()
+{
+    static QCache<QByteArray, QImage> pictures(cacheKiB);
+    return pictures;
+}
+
+std::atomic<int> paintedCount{0};
+
+QByteArray cacheKey(const IslandGlassSurface::Look& look, const QSize& pixels, double ratio)
+{
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    const auto& f = look.flags;
+    out << pixels << ratio << quint64(f.accent.rgba64()) << f.isHovered << f.isProminent << f.isSelected << f.showsGlow
+        << int(f.chromeStyle) << f.usesOverlaySelectionRing << look.cornerRadius << look.fadesEdgeStroke;
+    return key;
+}
+
+double smoothstep(double edge0, double edge1, double x)
+{
+    const double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
+    return t * t * (3 - 2 * t);
+}
+
+// A soft glow around a rounded rectangle (circular corners of `radius`), full inside, fading to
+// nothing `glowRadius` outside, the first tenth of the way at full strength. Written straight
+// into the premultiplied pixels of `image`, whose origin is `origin` points from the item's.
+void paintGlow(QImage& image, const QRectF& rect, double radius, double glowRadius, const QColor& color, double ratio)
+{
+    const double alpha = color.alphaF();
+    if (!(alpha > 0) || !(glowRadius > 0))
+        return;
+    constexpr double spread = 0.1;
+    const QPointF centre = rect.center();
+    const double halfW = rect.width() / 2;
+    const double halfH = rect.height() / 2;
+    const double r = std::clamp(radius, 0.0, std::min(halfW, halfH));
+    const double red = color.redF();
+    const double green = color.greenF();
+    const double blue = color.blueF();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const double py = (y + 0.5) / ratio;
+        const double qy = std::abs(py - centre.y()) - (halfH - r);
+        for (int x = 0; x < image.width(); ++x) {
+            const double px = (x + 0.5) / ratio;
+            const double qx = std::abs(px - centre.x()) - (halfW - r);
+            const double outside = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - r;
+            const double t = std::max(0.0, outside) / glowRadius;
+            const double strength = alpha * (1 - smoothstep(spread, 1, t));
+            if (strength <= 0)
+                continue;
+            line[x] = qRgba(int(std::lround(red * strength * 255)), int(std::lround(green * strength * 255)),
+                            int(std::lround(blue * strength * 255)), int(std::lround(strength * 255)));
+        }
+    }
+}
+
+QImage paintPicture(const IslandGlassSurface::Look& look, const QSizeF& size, double ratio)
+{
+    const IslandGlassSurfaceAppearance a = IslandGlassSurfaceAppearance::resolve(look.flags);
+    const double margin = IslandGlassSurface::glowMargin(a);
+    const QSize pixels(int(std::ceil((size.width() + 2 * margin) * ratio)), int(std::ceil((size.height() + 2 * margin) * ratio)));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+
+    const double w = size.width();
+    const double h = size.height();
+    const double radius = look.cornerRadius;
+    const QColor accent = look.flags.accent;
+
+    // The accent glow, moved down by its offset, drawn first: everything else lies over it.
+    if (a.accentGlow.radius > 0 && a.accentGlow.color.alphaF() > 0) {
+        const double glowRadius = a.accentGlow.radius / 2;
+        paintGlow(image, QRectF(margin, margin + a.accentGlow.y, w, h), radius, glowRadius, a.accentGlow.color, ratio);
+    }
+
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(ratio, ratio);
+    painter.translate(margin, margin);
+    painter.setPen(Qt::NoPen);
+
+    const QRectF rect(0, 0, w, h);
+    const QPainterPath outline = ContinuousCornerPath::path(rect, radius, radius);
+    painter.fillPath(outline, IslandGlassSurfaceStyle::baseFill());
+    painter.fillPath(outline, a.elevatedFill);
+    QLinearGradient graphite(0, 0, 0, h);
+    graphite.setColorAt(0, IslandGlassSurfaceStyle::topGraphiteFill());
+    graphite.setColorAt(0.5, Qt::transparent);
+    graphite.setColorAt(1, IslandGlassSurfaceStyle::bottomGraphiteFill());
+    painter.fillPath(outline, graphite);
+
+    // Tints over the whole bounding rectangle.
+    QLinearGradient wash(0, 0, w, 0);
+    wash.setColorAt(0, C::withOpacity(accent, a.accentWashOpacity));
+    wash.setColorAt(0.5, C::withOpacity(accent, a.accentWashOpacity * 0.28));
+    wash.setColorAt(1, Qt::transparent);
+    painter.fillRect(rect, wash);
+    QRadialGradient cornerGlow(QPointF(0, 0), 220);
+    cornerGlow.setColorAt(0, C::withOpacity(accent, a.cornerGlowOpacity));
+    cornerGlow.setColorAt(0.5, C::withOpacity(accent, a.cornerGlowOpacity * 0.42));
+    cornerGlow.setColorAt(1, Qt::transparent);
+    painter.fillRect(rect, cornerGlow);
+    QRadialGradient jewelGlow(QPointF(0, 0), 180);
+    jewelGlow.setColorAt(0, C::withOpacity(accent, a.jewelGlowOpacity));
+    jewelGlow.setColorAt(1, Qt::transparent);
+    painter.fillRect(rect, jewelGlow);
+    QLinearGradient shade(0, 0, 0, h);
+    shade.setColorAt(0, Qt::transparent);
+    shade.setColorAt(0.5, C::blackAt(0.32 * 0.55));
+    shade.setColorAt(1, C::blackAt(0.32));
+    painter.fillRect(rect, shade);
+
+    // The border: inside the edge, a gradient from the top-leading to the bottom-trailing corner.
+    const QList<QColor>& colors = a.borderColors;
+    if (!colors.isEmpty()) {
+        const double line = a.borderWidth;
+        QPainterPath ring = outline;
+        if (w > 2 * line && h > 2 * line) {
+            const double inner = std::max(0.0, radius - line);
+            ring.addPath(ContinuousCornerPath::path(rect.adjusted(line, line, -line, -line), inner, inner));
+        }
+        ring.setFillRule(Qt::OddEvenFill);
+        const QColor first = colors.first();
+        const QColor last = colors.last();
+        const QColor middle = colors.size() > 2 ? colors.at(1)
+                                                : QColor::fromRgbF((first.redF() + last.redF()) / 2, (first.greenF() + last.greenF()) / 2,
+                                                                   (first.blueF() + last.blueF()) / 2, (first.alphaF() + last.alphaF()) / 2);
+        QLinearGradient border(0, 0, w, h);
+        border.setColorAt(0, first);
+        border.setColorAt(0.5, middle);
+        border.setColorAt(1, last);
+        painter.setOpacity(look.fadesEdgeStroke ? 0.82 : 1);
+        painter.fillPath(ring, border);
+        painter.setOpacity(1);
+    }
+    painter.fillRect(QRectF(12, 0, std::max(0.0, w - 24), 1), IslandGlassSurfaceStyle::innerHighlightColor());
+    painter.fillRect(QRectF(14, h - 1, std::max(0.0, w - 28), 1), C::withOpacity(accent, a.accentLineOpacity * 0.7));
+    painter.end();
+    image.setDevicePixelRatio(ratio);
+    ++paintedCount;
+    return image;
+}
+
+class SurfaceNode final : public QSGNode {
+public:
+    QSGImageNode* image = nullptr;
+    std::unique_ptr<QSGTexture> texture;
+};
+} // namespace
+
+IslandGlassSurface::IslandGlassSurface(QQuickItem* parent)
+    : QQuickItem(parent)
+{
+    setFlag(ItemHasContents);
+    m_look.flags.accent = C::cyan();
+}
+
+template<typename T>
+void IslandGlassSurface::setLookValue(T& field, const T& value)
+{
+    if (field == value)
+        return;
+    field = value;
+    m_dirty = true;
+    update();
+    emit lookChanged();
+}
+
+void IslandGlassSurface::setAccent(const QColor& accent) { setLookValue(m_look.flags.accent, accent); }
+void IslandGlassSurface::setIsHovered(bool on) { setLookValue(m_look.flags.isHovered, on); }
+void IslandGlassSurface::setIsProminent(bool on) { setLookValue(m_look.flags.isProminent, on); }
+void IslandGlassSurface::setIsSelected(bool on) { setLookValue(m_look.flags.isSelected, on); }
+void IslandGlassSurface::setShowsGlow(bool on) { setLookValue(m_look.flags.showsGlow, on); }
+void IslandGlassSurface::setCornerRadius(double radius) { setLookValue(m_look.cornerRadius, radius); }
+void IslandGlassSurface::setUsesOverlaySelectionRing(bool on) { setLookValue(m_look.flags.usesOverlaySelectionRing, on); }
+void IslandGlassSurface::setFadesEdgeStroke(bool on) { setLookValue(m_look.fadesEdgeStroke, on); }
+
+QString IslandGlassSurface::chromeStyle() const
+{
+    switch (m_look.flags.chromeStyle) {
+    case IslandGlassChromeStyle::Jewel:
+        return QStringLiteral("jewel");
+    case IslandGlassChromeStyle::Clipboard:
+        return QStringLiteral("clipboard");
+    case IslandGlassChromeStyle::Standard:
+        break;
+    }
+    return QStringLiteral("standard");
+}
+
+void IslandGlassSurface::setChromeStyle(const QString& style)
+{
+    const IslandGlassChromeStyle chrome = style == QStringLiteral("jewel")       ? IslandGlassChromeStyle::Jewel
+                                          : style == QStringLiteral("clipboard") ? IslandGlassChromeStyle::Clipboard
+                                                                                 : IslandGlassChromeStyle::Standard;
+    setLookValue(m_look.flags.chromeStyle, chrome);
+}
+
+double IslandGlassSurface::glowMargin(const IslandGlassSurfaceAppearance& appearance)
+{
+    if (!(appearance.accentGlow.radius > 0) || !(appearance.accentGlow.color.alphaF() > 0))
+        return 0;
+    return std::ceil(appearance.accentGlow.radius / 2 + std::abs(appearance.accentGlow.y)) + 1;
+}
+
+QImage IslandGlassSurface::picture(const Look& look, const QSizeF& size, double devicePixelRatio)
+{
+    const QSize pixels(int(std::ceil(size.width() * devicePixelRatio)), int(std::ceil(size.height() * devicePixelRatio)));
+    const QByteArray key = cacheKey(look, pixels, devicePixelRatio);
+    {
+        QMutexLocker lock(&cacheMutex());
+        if (const QImage* found = cache().object(key))
+            return *found;
+    }
+    QImage image = paintPicture(look, size, devicePixelRatio);
+    QMutexLocker lock(&cacheMutex());
+    cache().insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+    return image;
+}
+
+int IslandGlassSurface::picturesPainted() { return paintedCount.load(); }
+
+void IslandGlassSurface::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) {
+        m_dirty = true;
+        update();
+    }
+}
+
+void IslandGlassSurface::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    // Another window (or screen) may need other pixels or another kind of texture.
+    if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged)
+        m_dirty = true;
+    QQuickItem::itemChange(change, value);
+}
+
+QSGNode* IslandGlassSurface::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
+{
+    auto* node = static_cast<SurfaceNode*>(oldNode);
+    QQuickWindow* win = window();
+    if (!win || !(width() > 0) || !(height() > 0)) {
+        delete node;
+        return nullptr;
+    }
+    if (!node) {
+        node = new SurfaceNode;
+        node->image = win->createImageNode();
+        node->image->setFiltering(QSGTexture::Linear);
+        node->appendChildNode(node->image);
+        m_dirty = true;
+    }
+    if (m_dirty) {
+        const double ratio = win->effectiveDevicePixelRatio();
+        std::unique_ptr<QSGTexture> texture(win->createTextureFromImage(picture(m_look, size(), ratio)));
+        node->image->setTexture(texture.get());
+        node->texture = std::move(texture); // the previous picture goes only now
+        m_dirty = false;
+    }
+    const double margin = glowMargin(IslandGlassSurfaceAppearance::resolve(m_look.flags));
+    node->image->setRect(QRectF(-margin, -margin, width() + 2 * margin, height() + 2 * margin));
+    node->image->setSourceRect(QRectF(QPointF(0, 0), node->texture->textureSize()));
+    return node;
+}
