@@ -71,13 +71,17 @@ class SessionClipboardTabTest : public QObject {
     bool copy(const QByteArray& bytes, const QString& type)
     {
         const int before = freshField("clipboardCatalogCount").toInt();
-        m_owner = std::make_unique<QProcess>();
+        std::unique_ptr<QProcess> previous = std::exchange(m_owner, std::make_unique<QProcess>());
         m_owner->start(QStringLiteral("xclip"), {"-quiet", "-selection", "clipboard", "-t", type, "-i"});
         if (!m_owner->waitForStarted(5000))
             return false;
         m_owner->write(bytes);
         m_owner->closeWriteChannel();
-        return QTest::qWaitFor([&] { return freshField("clipboardCatalogCount").toInt() == before + 1; }, 10000);
+        const bool taken = QTest::qWaitFor([&] { return freshField("clipboardCatalogCount").toInt() == before + 1; }, 10000);
+        // The previous owner ends once the new one holds the clipboard.
+        if (previous && !previous->waitForFinished(3000))
+            previous->kill();
+        return taken;
     }
     QByteArray uriList(const QStringList& paths)
     {
