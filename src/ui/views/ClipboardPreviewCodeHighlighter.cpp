@@ -12,6 +12,11 @@ ClipboardPreviewCodeHighlighter::ClipboardPreviewCodeHighlighter(QObject* parent
     m_slice.setSingleShot(true);
     m_slice.setInterval(0);
     connect(&m_slice, &QTimer::timeout, this, &ClipboardPreviewCodeHighlighter::applySlice);
+    // The view sets text, language and document one binding at a time: one request follows them
+    // all, so the engine never works on a combination that is already gone.
+    m_request.setSingleShot(true);
+    m_request.setInterval(0);
+    connect(&m_request, &QTimer::timeout, this, &ClipboardPreviewCodeHighlighter::request);
 }
 
 void ClipboardPreviewCodeHighlighter::setDocument(QQuickTextDocument* document)
@@ -63,7 +68,7 @@ ClipboardHighlightService& ClipboardPreviewCodeHighlighter::service() const
 
 void ClipboardPreviewCodeHighlighter::restart()
 {
-    const quint64 generation = ++m_generation;
+    ++m_generation;
     m_slice.stop();
     m_ranges.clear();
     m_pending.reset();
@@ -72,8 +77,16 @@ void ClipboardPreviewCodeHighlighter::restart()
     m_isHighlighted = false;
     if (hadProgress)
         emit progressChanged();
+    m_request.stop();
+    if (m_active && m_document && !m_text.isEmpty())
+        m_request.start();
+}
+
+void ClipboardPreviewCodeHighlighter::request()
+{
     if (!m_active || !m_document || m_text.isEmpty())
         return;
+    const quint64 generation = m_generation;
     const ClipboardCodeLanguage language = ClipboardCodeLanguages::fromRawValue(m_language).value_or(ClipboardCodeLanguage::Unknown);
     service().highlightForPreview(m_text, language, this, [this, generation](const std::optional<ClipboardHighlightedCode>& code) {
         receive(generation, code);
@@ -131,10 +144,13 @@ void ClipboardPreviewCodeHighlighter::applySlice()
     cursor.endEditBlock();
     const qint64 took = elapsed.nsecsElapsed() / 1000;
     m_longestSlice = std::max(m_longestSlice, took);
-    if (took > sliceBudgetMicroseconds)
-        m_runsPerSlice = std::max<qsizetype>(16, m_runsPerSlice / 2);
-    else if (took < sliceBudgetMicroseconds / 2)
-        m_runsPerSlice = std::min<qsizetype>(8192, m_runsPerSlice * 2);
+    // The next slice gets as many runs as fit the budget at this slice's pace, growing at most
+    // by half, so a slice that lays out more than the last cannot run far over.
+    if (applied > 0) {
+        const double perRun = double(std::max<qint64>(1, took)) / double(applied);
+        const qsizetype fitting = qsizetype(sliceBudgetMicroseconds / perRun);
+        m_runsPerSlice = std::clamp<qsizetype>(fitting, 8, std::max<qsizetype>(16, applied + applied / 2));
+    }
     if (m_nextRange < m_ranges.size()) {
         m_slice.start();
     } else {

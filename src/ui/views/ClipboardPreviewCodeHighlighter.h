@@ -66,6 +66,7 @@ signals:
 
 private:
     void restart();
+    void request();
     void receive(quint64 generation, const std::optional<ClipboardHighlightedCode>& code);
     void applySlice();
     // Turns the answer waiting into format ranges for `document`; false when it does not fit
@@ -82,8 +83,9 @@ private:
     std::optional<ClipboardHighlightedCode> m_pending;
     QList<QTextLayout::FormatRange> m_ranges;
     qsizetype m_nextRange = 0;
-    qsizetype m_runsPerSlice = 128;
+    qsizetype m_runsPerSlice = 64;
     bool m_isHighlighted = false;
     QTimer m_slice;
+    QTimer m_request;
     qint64 m_longestSlice = 0;
 };
