@@ -324,7 +324,14 @@ int rssMode(int clips, const QString& tabFile)
     auto view = makeView();
     openTab(*view, *tab.store, tabFile);
     QQuickItem* strip = findNamed(view->rootObject(), QStringLiteral("clipboardStrip"));
-    scroll(*view, strip, 0);
+    if (!strip)
+        return 1;
+    // Through the strip and back, a frame at a time.
+    const double end = strip->property("contentWidth").toDouble() - strip->width();
+    for (double x = 0; x < std::min(end, 20000.0); x += 60) {
+        strip->setProperty("contentX", x);
+        nextFrame(*view, 200);
+    }
     wait(500);
     const int delegates = countItems<ClipboardCardThumbnail>(strip);
     std::printf("RSS %d clips: delegates %d tab %lld KiB process %lld KiB\n", clips, delegates, residentKiB() - before, residentKiB());
