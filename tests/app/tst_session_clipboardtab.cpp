@@ -13,7 +13,7 @@
 #include <QtTest>
 
 // The real application's Clipboard tab in the test session: clips copied by xclip (text, code, a
-// PNG, a file list, a PDF and a text file by their paths) reach the strip; keys open and close
+// PNG, a file list, and a PDF, a text file and a video by their paths) reach the strip; keys open and close
 // each one's preview, copy a clip back (read with `xclip -o`), pin one to the front, delete one
 // and bring it back, and search. With KALVOR_SESSION_SHOTS naming a folder, the strip and every
 // preview are saved there as the X server composes them.
@@ -137,6 +137,11 @@ private slots:
                                  QStringLiteral("Quarterly report, page %1").arg(page));
             }
         }
+        // A short VP8 video made by GStreamer's own tools (gstreamer1.0-tools).
+        QProcess gst;
+        gst.start("gst-launch-1.0", {"-q", "videotestsrc", "num-buffers=90", "!", "video/x-raw,width=480,height=270,framerate=30/1", "!", "vp8enc",
+                                     "!", "webmmux", "!", "filesink", "location=" + m_files.filePath("clip.webm")});
+        QVERIFY(gst.waitForFinished(60000) && gst.exitCode() == 0);
         {
             QFile notes(m_files.filePath("notes.txt"));
             QVERIFY(notes.open(QIODevice::WriteOnly));
@@ -174,6 +179,7 @@ private slots:
     // Every kind copied by another program becomes one clip, the newest first.
     void copiesOfEveryKindReachTheStrip()
     {
+        QVERIFY(copy(uriList({m_files.filePath("clip.webm")}), "text/uri-list"));
         QVERIFY(copy("Plain words copied by xclip", "UTF8_STRING"));
         QVERIFY(copy(uriList({m_files.filePath("notes.txt")}), "text/uri-list"));
         QVERIFY(copy(uriList({m_files.filePath("report.pdf")}), "text/uri-list"));
@@ -185,7 +191,7 @@ private slots:
                      "for r in range(1, 4):\n    print(r, area(r))\n",
                      "UTF8_STRING"));
         QVERIFY(openClipboardTab());
-        QTRY_COMPARE_WITH_TIMEOUT(freshField("clipboardFilteredCount"), QString("6"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(freshField("clipboardFilteredCount"), QString("7"), 5000);
         QTest::qWait(1500); // thumbnails and colours arrive
         shot("strip");
     }
@@ -193,12 +199,13 @@ private slots:
     // Space opens the selected clip's preview and closes it again, for each kind.
     void eachPreviewOpensAndClosesByKeys()
     {
-        const QStringList names{"code", "image", "files", "pdf", "text-file", "text"};
+        const QStringList names{"code", "image", "files", "pdf", "text-file", "text", "video"};
         for (int index = 0; index < names.size(); ++index) {
             QVERIFY(selectIndex(index));
             xdotool({"key", "space"});
             QTRY_VERIFY_WITH_TIMEOUT(!freshField("clipboardPreviewedItemID").isEmpty(), 5000);
-            QTest::qWait(names.at(index) == "pdf" || names.at(index) == "code" ? 4000 : 1500); // pages and colours arrive
+            // Pages, colours and the video's first frames arrive.
+            QTest::qWait(names.at(index) == "pdf" || names.at(index) == "code" || names.at(index) == "video" ? 4000 : 1500);
             shot("preview-" + names.at(index));
             xdotool({"key", "space"});
             QTRY_VERIFY_WITH_TIMEOUT(freshField("clipboardPreviewedItemID").isEmpty(), 5000);
