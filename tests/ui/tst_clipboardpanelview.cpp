@@ -421,7 +421,14 @@ private slots:
                                          QStringLiteral("audioconvert"), QStringLiteral("!"), QStringLiteral("vorbisenc"), QStringLiteral("!"),
                                          QStringLiteral("oggmux")});
         QVERIFY2(!video.isEmpty() && !audio.isEmpty(), "gst-launch-1.0 (gstreamer1.0-tools) is needed to make the fixtures");
-        load({file(1, video), file(2, audio), copiedText(3)});
+        // The video's stored picture is a real landscape frame, the audio's a square type icon:
+        // only a frame shows behind the player.
+        const auto withThumbnail = [](ClipboardItem item, QSize size) {
+            item.thumbnailData = pngOf(size);
+            item.thumbnailUTI = QStringLiteral("public.png");
+            return item;
+        };
+        load({withThumbnail(file(1, video), QSize(320, 180)), withThumbnail(file(2, audio), QSize(380, 380)), copiedText(3)});
 
         store().openPreview(idFor(1));
         m_harness->settle();
@@ -433,6 +440,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), QMediaPlayer::PlayingState, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(player->position() > 300, 20000);
         QVERIFY(player->hasVideo());
+        QTRY_VERIFY(find(QStringLiteral("clipboardPreviewImageArea"))->isVisible()); // the frame as the poster
         QVERIFY(findNamed(m_view->rootObject(), QStringLiteral("clipboardPreviewMediaBar"))->isVisible());
 
         // The play/pause control pauses, and takes no keyboard focus.
@@ -454,6 +462,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(audioPlayer->playbackState(), QMediaPlayer::PlayingState, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(audioPlayer->position() > 300, 20000);
         QVERIFY(!audioPlayer->hasVideo());
+        QVERIFY(!find(QStringLiteral("clipboardPreviewImageArea"))->isVisible()); // the icon gives way to the backdrop
 
         // The island starting to close ends it; settling again starts a fresh one.
         QObject* context = m_view->rootObject()->findChild<QObject*>(QStringLiteral("context"));

@@ -22,7 +22,9 @@ Item {
     readonly property bool showsFileDetails: overlay.fileViewer === "other"
         || (overlay.fileViewer === "pdf" && pdf.state === "unavailable")
         || (overlay.readsFileText && overlay.viewModel.previewFileTextState === "unavailable")
+    // Behind a player only a real frame of the clip shows; a type icon gives way to the backdrop.
     readonly property bool showsPoster: image.hasImage && !overlay.showsPdfPages && !overlay.showsFileText && !overlay.showsFileDetails
+        && (!overlay.viewModel.previewHasMedia || image.isMediaFrame)
 
     Rectangle { anchors.fill: parent; color: IslandStyle.black(0.88); radius: 16 }
     TapHandler { onTapped: {} } // the strip below takes nothing
