@@ -5,7 +5,12 @@
 //
 // with kind "pdf" (page 1, through Poppler) or "video" (the first decoded frame, through Qt
 // Multimedia), and answers each on stdout with "OK <byte count>\n" followed by a PNG that fits in
-// width x height pixels, or with "ERR\n". Once started it writes "READY\n" before reading. Only
+// width x height pixels, or with "ERR\n". A preview's PDF pages are asked for with
+//
+//     pdfpage <width> <height> <percent-encoded absolute path> <page index from 0>
+//
+// and answered with "OK <byte count> <page count>\n" and the PNG, or "ERR\n". The last document
+// opened stays open while its file is unchanged, so the pages of one preview parse it once. Once started it writes "READY\n" before reading. Only
 // regular files are opened. The parent bounds every request in time and the process in memory,
 // and restarts it when it crashes or hangs; nothing here writes the file's name or content
 // anywhere.
@@ -13,6 +18,7 @@
 // With KALVOR_THUMBNAILER_TEST_REQUESTS=1 two more kinds exist for the parent's tests: "abort"
 // (the process dies) and "allocate" (width MiB are taken and held, then the request hangs).
 #include <QBuffer>
+#include <QDateTime>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -54,15 +60,35 @@ QImage fitted(const QImage& image, QSize box)
     return image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-QImage pdfPage(const QString& path, QSize box)
+// The document last opened, while its file keeps its size and modification time.
+struct OpenDocument {
+    QString path;
+    qint64 size = -1;
+    QDateTime modified;
+    std::unique_ptr<Poppler::Document> document;
+};
+
+Poppler::Document* openDocument(const QString& path, OpenDocument& open)
 {
+    const QFileInfo info(path);
+    if (open.document && open.path == path && open.size == info.size() && open.modified == info.lastModified())
+        return open.document.get();
+    open.document.reset();
     std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
     if (!document || document->isLocked() || document->numPages() < 1)
-        return {};
+        return nullptr;
     document->setRenderHint(Poppler::Document::Antialiasing, true);
     document->setRenderHint(Poppler::Document::TextAntialiasing, true);
     document->setRenderHint(Poppler::Document::ThinLineSolid, true);
-    std::unique_ptr<Poppler::Page> page = document->page(0);
+    open = {path, info.size(), info.lastModified(), std::move(document)};
+    return open.document.get();
+}
+
+QImage pdfPage(Poppler::Document* document, int pageIndex, QSize box)
+{
+    if (!document || pageIndex < 0 || pageIndex >= document->numPages())
+        return {};
+    std::unique_ptr<Poppler::Page> page = document->page(pageIndex);
     if (!page)
         return {};
     const QSizeF points = page->pageSizeF();
@@ -76,13 +102,13 @@ QImage pdfPage(const QString& path, QSize box)
     if (image.isNull())
         return {};
     // Pages are drawn on white, as a viewer shows them.
-    QImage page1(image.size(), QImage::Format_RGB32);
-    page1.fill(Qt::white);
+    QImage onWhite(image.size(), QImage::Format_RGB32);
+    onWhite.fill(Qt::white);
     {
-        QPainter painter(&page1);
+        QPainter painter(&onWhite);
         painter.drawImage(0, 0, image);
     }
-    return fitted(page1, box);
+    return fitted(onWhite, box);
 }
 
 QImage videoFrame(const QString& path, QSize box)
@@ -127,7 +153,7 @@ QImage videoFrame(const QString& path, QSize box)
     return fitted(frame, box);
 }
 
-void answer(const QImage& image)
+void answer(const QImage& image, int pageCount = -1)
 {
     QByteArray png;
     if (!image.isNull()) {
@@ -138,7 +164,10 @@ void answer(const QImage& image)
     if (png.isEmpty()) {
         std::fputs("ERR\n", stdout);
     } else {
-        std::fprintf(stdout, "OK %lld\n", static_cast<long long>(png.size()));
+        if (pageCount >= 0)
+            std::fprintf(stdout, "OK %lld %d\n", static_cast<long long>(png.size()), pageCount);
+        else
+            std::fprintf(stdout, "OK %lld\n", static_cast<long long>(png.size()));
         std::fwrite(png.constData(), 1, size_t(png.size()), stdout);
     }
     std::fflush(stdout);
@@ -161,6 +190,7 @@ int main(int argc, char** argv)
     std::fputs("READY\n", stdout);
     std::fflush(stdout);
     std::vector<char*> held;
+    OpenDocument openPdf;
 
     std::string line;
     while (std::getline(std::cin, line)) {
@@ -169,7 +199,10 @@ int main(int argc, char** argv)
         int width = 0;
         int height = 0;
         std::string encodedPath;
+        int pageIndex = 0;
         fields >> kind >> width >> height >> encodedPath;
+        if (kind == "pdfpage")
+            fields >> pageIndex;
         if (testRequests && kind == "abort")
             std::abort();
         if (testRequests && kind == "allocate") {
@@ -185,11 +218,20 @@ int main(int argc, char** argv)
         const QString path = QUrl::fromPercentEncoding(QByteArray::fromStdString(encodedPath));
         const QFileInfo info(path);
         QImage image;
-        if (info.isAbsolute() && info.isFile() && info.isReadable()) {
-            if (kind == "pdf")
-                image = pdfPage(path, box);
-            else if (kind == "video")
+        const bool readable = info.isAbsolute() && info.isFile() && info.isReadable();
+        if (kind == "pdfpage") {
+            Poppler::Document* document = readable ? openDocument(path, openPdf) : nullptr;
+            image = pdfPage(document, pageIndex, box);
+            answer(image, document ? document->numPages() : 0);
+            continue;
+        }
+        if (readable) {
+            if (kind == "pdf") {
+                OpenDocument once;
+                image = pdfPage(openDocument(path, once), 0, box);
+            } else if (kind == "video") {
                 image = videoFrame(path, box);
+            }
         }
         answer(image);
     }

@@ -39,6 +39,12 @@ bool writePdf(const QString& path)
     return true;
 }
 
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
 int darkPixels(const QImage& image)
 {
     int count = 0;
@@ -89,6 +95,39 @@ private slots:
         QCOMPARE(page.height(), 184);
         QVERIFY(std::abs(double(page.width()) / page.height() - 210.0 / 297.0) < 0.02);
         QVERIFY(darkPixels(page) > 100); // the band: not a blank page
+    }
+
+    // Any page of a PDF, with the page count; past the last page, or from a file that is no PDF,
+    // nothing. The helper keeps the document open between pages and sees the file replaced.
+    void pdfPagesComeWithTheirCount()
+    {
+        HelperProcessFileThumbnailRenderer helper(QStringLiteral(KALVOR_THUMBNAILER), quickLimits());
+        const QString path = pdfPath(QStringLiteral("pages.pdf"));
+        const auto page = [&helper, &path](int index) {
+            QFuture<FileThumbnailRenderer::PdfPage> future = helper.renderPdfPage(path, index, QSize(300, 2400));
+            QElapsedTimer timer;
+            timer.start();
+            while (!future.isFinished() && timer.elapsed() < 30000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            return future.isFinished() ? future.result() : FileThumbnailRenderer::PdfPage{};
+        };
+        const FileThumbnailRenderer::PdfPage first = page(0);
+        QCOMPARE(first.pageCount, 2);
+        QCOMPARE(first.image.width(), 300);
+        QVERIFY(darkPixels(first.image) > 100);
+        const FileThumbnailRenderer::PdfPage second = page(1);
+        QCOMPARE(second.pageCount, 2);
+        QVERIFY(!second.image.isNull());
+        QVERIFY(darkPixels(second.image) < darkPixels(first.image)); // no band on page two
+        QVERIFY(page(2).image.isNull());
+
+        // Replaced by something that is no PDF: read again, and nothing.
+        QTest::qWait(1100); // a new modification time
+        QVERIFY(writeBytes(path, QByteArray(2048, 'x')));
+        const FileThumbnailRenderer::PdfPage replaced = page(0);
+        QVERIFY(replaced.image.isNull());
+        QCOMPARE(replaced.pageCount, 0);
+        QCOMPARE(helper.startCount(), 1); // an answer of nothing is no failure
     }
 
     // Nothing but regular files is opened, and a file that is no PDF gives nothing.

@@ -1,25 +1,37 @@
 // The Clipboard tab loaded offscreen over a real clipboard store: code cards drawn from the
 // highlighting engine's runs, the preview image zoomed by a double click and panned by the wheel
 // (which passes on when the image is not zoomed), audio and video files playing in the preview,
-// and card ages that follow the time.
+// and card ages that follow the time; the preview's code colours beyond the card's part, text
+// files, PDF pages made in the helper process, and the details view of files it cannot show.
 #include "../clipboard/tst_clipboard_fixtures.h"
 #include "IslandUi.h"
+#include "features/clipboard/ClipboardHighlightService.h"
 #include "features/clipboard/panel/ClipboardPanelViewModel.h"
 #include "features/clipboard/panel/ClipboardPreviewMediaState.h"
+#include "features/clipboard/panel/ClipboardPreviewPdfDocument.h"
 #include "features/clipboard/panel/ClipboardPreviewZoomState.h"
 #include "features/clipboard/store/ClipboardPreviewZoomPolicy.h"
+#include "platform/linux/HelperProcessFileThumbnailRenderer.h"
 #include "platform/linux/QtScheduler.h"
 #include "views/ClipboardCardCodeText.h"
+#include "views/ClipboardPreviewCodeHighlighter.h"
+#include "views/ClipboardPreviewPdfPage.h"
 
 #include <QMediaPlayer>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickTextDocument>
 #include <QQuickView>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QWheelEvent>
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace ClipboardFixtures;
 
@@ -152,6 +164,19 @@ class ClipboardPanelViewTest : public QObject {
         QTest::mouseDClick(m_view.get(), Qt::LeftButton, {}, point);
     }
 
+    QQuickItem* previewText() const { return findNamed(m_view->rootObject(), QStringLiteral("clipboardPreviewText")); }
+    QTextDocument* previewDocument() const
+    {
+        QQuickItem* text = previewText();
+        auto* document = text ? text->property("textDocument").value<QQuickTextDocument*>() : nullptr;
+        return document ? document->textDocument() : nullptr;
+    }
+    bool isShown(const QString& name) const
+    {
+        QQuickItem* item = findNamed(m_view->rootObject(), name);
+        return item && item->isVisible();
+    }
+
 private slots:
     void cleanup()
     {
@@ -173,6 +198,163 @@ private slots:
         for (const ClipboardHighlightedCode::Run& run : code->code().runs)
             colours.insert(run.color.value_or(QColor()).rgba());
         QVERIFY(colours.size() > 1);
+    }
+
+    // The preview shows the whole code text plain at once, then coloured by the same engine as
+    // the card, far beyond the card's 600 characters; text past the preview's bound stays plain.
+    void thePreviewColoursTheWholeCode()
+    {
+        QString code;
+        for (int n = 0; code.size() < 4000; ++n)
+            code += QStringLiteral("def step_%1(value):\n    return value * %1  # scale\n").arg(n);
+        load({codeClip(1, code)});
+        store().openPreview(idFor(1));
+        m_harness->settle();
+        QTRY_VERIFY(previewDocument() && previewDocument()->toPlainText() == code);
+        auto* highlighter = m_view->rootObject()->findChild<ClipboardPreviewCodeHighlighter*>();
+        QVERIFY(highlighter && highlighter->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(highlighter->isHighlighted(), 60000);
+        QVERIFY(highlighter->appliedRunCount() > 100);
+        // Colours in the last lines, far past the card's part: keyword, name and comment differ.
+        QSet<QRgb> tailColours;
+        for (QTextBlock block = previewDocument()->lastBlock().previous(); tailColours.size() < 2 && block.isValid() && block.position() > 3000;
+             block = block.previous()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                tailColours.insert(it.fragment().charFormat().foreground().color().rgba());
+        }
+        QVERIFY(tailColours.size() > 1);
+        QVERIFY(previewDocument()->toPlainText() == code); // styled, never changed
+    }
+
+    // The preview's highlighting has a cache of its own: previews never push a card's entry
+    // out, and a preview's answer is not announced to the cards.
+    void previewHighlightsLeaveTheCardCacheAlone()
+    {
+        ClipboardHighlightService service;
+        std::optional<ClipboardHighlightedCode> card;
+        service.highlight(QStringLiteral("x = 1\n"), ClipboardCodeLanguage::Python, this, [&](auto result) { card = result; });
+        QTRY_VERIFY_WITH_TIMEOUT(card.has_value(), 60000);
+        QSignalSpy announced(&service, &ClipboardHighlightService::highlightReady);
+        int answers = 0;
+        for (int n = 0; n < ClipboardHighlightService::previewCacheLimit + 3; ++n)
+            service.highlightForPreview(QStringLiteral("y = %1\n").arg(n).repeated(200), ClipboardCodeLanguage::Python, this,
+                                        [&](auto result) { answers += result && result->text.size() > 600 ? 1 : 0; });
+        QTRY_COMPARE_WITH_TIMEOUT(answers, ClipboardHighlightService::previewCacheLimit + 3, 60000);
+        QCOMPARE(announced.count(), 0);
+        QVERIFY(service.highlightedPreview(QStringLiteral("x = 1\n"), ClipboardCodeLanguage::Python).has_value());
+    }
+
+    // A text or source file shows its first part as UTF-8 (bad bytes as replacement characters),
+    // read off the GUI thread; a long one ends in an ellipsis line. A name that is no regular
+    // file shows the details view.
+    void textFilesShowTheirStart()
+    {
+        const QString notes = m_dir.filePath(QStringLiteral("notes.txt"));
+        QVERIFY(writeAll(notes, QByteArray("Gr\xc3\xbc\xc3\x9f", 6) + QByteArray("e\xff!\n")));
+        const QString big = m_dir.filePath(QStringLiteral("one-line.log"));
+        QVERIFY(writeAll(big, QByteArray(ClipboardPanelViewModel::previewFileTextLimit * 2, 'a')));
+        const QString fifo = m_dir.filePath(QStringLiteral("pipe.txt"));
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        load({file(1, notes), file(2, big), file(3, fifo)});
+        auto* model = m_view->rootObject()->findChild<ClipboardPanelViewModel*>();
+
+        store().openPreview(idFor(1));
+        m_harness->settle();
+        QTRY_COMPARE(model->previewFileTextState(), QStringLiteral("ready"));
+        QTRY_VERIFY(previewDocument() && previewDocument()->toPlainText() == QStringLiteral("Grüße\uFFFD!\n"));
+        QVERIFY(previewText()->isVisible());
+
+        store().openPreview(idFor(2));
+        m_harness->settle();
+        QTRY_VERIFY(previewDocument() && previewDocument()->toPlainText().endsWith(QStringLiteral("\n\u2026")));
+        QCOMPARE(previewDocument()->toPlainText().size(), ClipboardPanelViewModel::previewFileTextLimit + 2);
+
+        store().openPreview(idFor(3));
+        m_harness->settle();
+        QTRY_COMPARE(model->previewFileTextState(), QStringLiteral("unavailable"));
+        QTRY_VERIFY(isShown(QStringLiteral("clipboardPreviewFileDetails")));
+        QVERIFY(!previewText()->isVisible());
+        QCOMPARE(model->previewFileName(), QStringLiteral("pipe.txt"));
+    }
+
+    // A text file's first bytes as text: bad bytes become replacement characters, a character
+    // the bound cut in two is dropped (not shown as garbage), and a cut file ends in an ellipsis
+    // line. The preview's highlighted part ends at a line end.
+    void fileTextAndHighlightBounds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("whole UTF-8") << QByteArray("caf\xc3\xa9\n") << false << QStringLiteral("café\n");
+        QTest::newRow("invalid byte") << QByteArray("a\xff"
+                                                    "b")
+                                      << false << QStringLiteral("a\uFFFDb");
+        QTest::newRow("cut inside a character") << QByteArray("ab\xe2\x82") << true << QStringLiteral("ab\n\u2026");
+        QTest::newRow("cut after a whole character") << QByteArray("ab\xe2\x82\xac") << true << QStringLiteral("ab\u20AC\n\u2026");
+        QTest::newRow("cut at a line end") << QByteArray("line\n") << true << QStringLiteral("line\n\u2026");
+        QTest::newRow("empty") << QByteArray() << false << QString();
+    }
+    void fileTextAndHighlightBounds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, cut);
+        QFETCH(QString, expected);
+        QCOMPARE(ClipboardPanelViewModel::decodedFileText(bytes, cut), expected);
+        QCOMPARE(ClipboardHighlightService::previewHighlightedPart(QStringLiteral("ab\ncd\nef"), 6), QStringLiteral("ab\ncd\n"));
+        QCOMPARE(ClipboardHighlightService::previewHighlightedPart(QStringLiteral("abcdefgh"), 4), QStringLiteral("abcd"));
+        QCOMPARE(ClipboardHighlightService::previewHighlightedPart(QStringLiteral("ab\ncd"), 64), QStringLiteral("ab\ncd"));
+    }
+
+    // A PDF's pages are made in the helper process as the list reaches them, the first for the
+    // page count and a later one when scrolled to; a file that is no PDF shows the details view.
+    void pdfPagesAreMadeInTheHelperAsTheyShow()
+    {
+        const QString pdf = m_dir.filePath(QStringLiteral("pages.pdf"));
+        {
+            QPdfWriter writer(pdf);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            QPainter painter(&writer);
+            for (int page = 0; page < 6; ++page) {
+                if (page > 0)
+                    writer.newPage();
+                painter.fillRect(QRect(0, 0, writer.width(), writer.height() / 4), page == 5 ? Qt::darkRed : Qt::darkBlue);
+            }
+        }
+        const QString broken = m_dir.filePath(QStringLiteral("broken.pdf"));
+        QVERIFY(writeAll(broken, QByteArray(4096, 'x')));
+        load({file(1, pdf), file(2, broken)});
+        HelperProcessFileThumbnailRenderer::Limits limits;
+        limits.timeoutMs = 15000; // a sanitizer build's start-up
+        HelperProcessFileThumbnailRenderer helper(QStringLiteral(KALVOR_THUMBNAILER), limits);
+
+        store().openPreview(idFor(1));
+        m_harness->settle();
+        QTRY_VERIFY(m_view->rootObject()->findChild<ClipboardPreviewPdfDocument*>());
+        QPointer<ClipboardPreviewPdfDocument> document = m_view->rootObject()->findChild<ClipboardPreviewPdfDocument*>();
+        document->setRenderPage([&helper](const QString& path, int page, QSize box) { return helper.renderPdfPage(path, page, box); });
+        QTRY_COMPARE_WITH_TIMEOUT(document->state(), QStringLiteral("ready"), 30000);
+        QCOMPARE(document->pageCount(), 6);
+        QVERIFY(std::abs(document->firstPageAspect() - 297.0 / 210.0) < 0.02);
+        QTRY_VERIFY(isShown(QStringLiteral("clipboardPreviewPdfPages")));
+        QVERIFY(document->pageImage(0).width() <= document->pixelWidth());
+        QVERIFY(document->pageImage(5).isNull()); // not near the viewport: not made
+
+        auto* pages = qobject_cast<QQuickItem*>(findNamed(m_view->rootObject(), QStringLiteral("clipboardPreviewPdfPages")));
+        QMetaObject::invokeMethod(pages, "positionViewAtEnd");
+        QTRY_VERIFY_WITH_TIMEOUT(!document->pageImage(5).isNull(), 30000);
+        const QImage last = document->pageImage(5);
+        const QColor band = last.pixelColor(last.width() / 2, last.height() / 8); // page six's band is red
+        QVERIFY2(band.red() > 100 && band.blue() < 60, qPrintable(band.name()));
+        QVERIFY(document->renderCount() < 6); // only pages near the viewport are made
+
+        store().openPreview(idFor(2));
+        m_harness->settle();
+        QTRY_VERIFY(m_view->rootObject()->findChild<ClipboardPreviewPdfDocument*>());
+        QPointer<ClipboardPreviewPdfDocument> second = m_view->rootObject()->findChild<ClipboardPreviewPdfDocument*>();
+        second->setRenderPage([&helper](const QString& path, int page, QSize box) { return helper.renderPdfPage(path, page, box); });
+        QTRY_COMPARE_WITH_TIMEOUT(second->state(), QStringLiteral("unavailable"), 30000);
+        QTRY_VERIFY(isShown(QStringLiteral("clipboardPreviewFileDetails")));
+        QVERIFY(!isShown(QStringLiteral("clipboardPreviewPdfPages")));
     }
 
     // The search key's request gives the search field the keyboard: letters typed next are the
@@ -239,7 +421,14 @@ private slots:
                                          QStringLiteral("audioconvert"), QStringLiteral("!"), QStringLiteral("vorbisenc"), QStringLiteral("!"),
                                          QStringLiteral("oggmux")});
         QVERIFY2(!video.isEmpty() && !audio.isEmpty(), "gst-launch-1.0 (gstreamer1.0-tools) is needed to make the fixtures");
-        load({file(1, video), file(2, audio), copiedText(3)});
+        // The video's stored picture is a real landscape frame, the audio's a square type icon:
+        // only a frame shows behind the player.
+        const auto withThumbnail = [](ClipboardItem item, QSize size) {
+            item.thumbnailData = pngOf(size);
+            item.thumbnailUTI = QStringLiteral("public.png");
+            return item;
+        };
+        load({withThumbnail(file(1, video), QSize(320, 180)), withThumbnail(file(2, audio), QSize(380, 380)), copiedText(3)});
 
         store().openPreview(idFor(1));
         m_harness->settle();
@@ -251,6 +440,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), QMediaPlayer::PlayingState, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(player->position() > 300, 20000);
         QVERIFY(player->hasVideo());
+        QTRY_VERIFY(find(QStringLiteral("clipboardPreviewImageArea"))->isVisible()); // the frame as the poster
         QVERIFY(findNamed(m_view->rootObject(), QStringLiteral("clipboardPreviewMediaBar"))->isVisible());
 
         // The play/pause control pauses, and takes no keyboard focus.
@@ -272,6 +462,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(audioPlayer->playbackState(), QMediaPlayer::PlayingState, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(audioPlayer->position() > 300, 20000);
         QVERIFY(!audioPlayer->hasVideo());
+        QVERIFY(!find(QStringLiteral("clipboardPreviewImageArea"))->isVisible()); // the icon gives way to the backdrop
 
         // The island starting to close ends it; settling again starts a fresh one.
         QObject* context = m_view->rootObject()->findChild<QObject*>(QStringLiteral("context"));

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -100,16 +101,29 @@ bool ClipboardFileAccess::isReadable(const QString& path)
 
 std::optional<QByteArray> ClipboardFileAccess::readRegularFile(const QString& path, qint64 maxBytes)
 {
+    bool cut = false;
+    std::optional<QByteArray> bytes = readRegularFileHead(path, maxBytes, &cut);
+    if (cut)
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<QByteArray> ClipboardFileAccess::readRegularFileHead(const QString& path, qint64 maxBytes, bool* cut)
+{
+    if (cut)
+        *cut = false;
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0)
         return std::nullopt;
     struct stat info;
-    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxBytes) {
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || maxBytes < 0) {
         ::close(descriptor);
         return std::nullopt;
     }
+    if (cut)
+        *cut = info.st_size > maxBytes;
     QByteArray bytes;
-    bytes.resize(qsizetype(info.st_size));
+    bytes.resize(qsizetype(std::min<qint64>(info.st_size, maxBytes)));
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t count = ::read(descriptor, bytes.data() + done, size_t(bytes.size() - done));

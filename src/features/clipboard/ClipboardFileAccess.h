@@ -37,6 +37,9 @@ struct ClipboardFileAccess {
     // The content of a regular file of at most `maxBytes`, opened so that a path swapped for a
     // FIFO or device after the check can neither block nor feed endless data.
     static std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes);
+    // The first `maxBytes` of a regular file of any size, opened the same way; `cut` tells
+    // whether the file holds more.
+    static std::optional<QByteArray> readRegularFileHead(const QString& path, qint64 maxBytes, bool* cut = nullptr);
     // Whether the path exists and is readable (any file type); never opens it.
     static bool isReadable(const QString& path);
 };

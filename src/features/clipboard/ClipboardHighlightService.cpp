@@ -9,6 +9,7 @@
 
 #include "utilities/PropertyAssign.h"
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QTextBoundaryFinder>
 
@@ -84,7 +85,7 @@ public:
             "SELECT name FROM t WHERE id = 'x';\n.a > b { color: #fff; }\necho \"$HOME\" | grep -v x\n");
     }
 
-    void highlight(const QString& key, const QString& text, ClipboardCodeLanguage language)
+    void highlight(const QString& key, const QString& text, ClipboardCodeLanguage language, bool forPreview)
     {
         std::optional<ClipboardHighlightedCode> result;
         if (m_engine) {
@@ -98,7 +99,12 @@ public:
         }
         if (!result)
             result = ClipboardHighlightService::plainMonospacedPreview(text);
-        QMetaObject::invokeMethod(m_service, [service = m_service, key, result] { service->deliver(key, result); });
+        QMetaObject::invokeMethod(m_service, [service = m_service, key, result, forPreview] {
+            if (forPreview)
+                service->deliverPreview(key, result);
+            else
+                service->deliver(key, result);
+        });
     }
 
 private:
@@ -112,6 +118,7 @@ ClipboardHighlightService::ClipboardHighlightService(QObject* parent, QString en
     , m_engineResource(std::move(engineResource))
     , m_themeResource(std::move(themeResource))
     , m_cache(cacheLimit)
+    , m_previewCache(previewCacheLimit)
 {
     // The worker moves to the engine thread when the engine is first needed.
     m_worker = new ClipboardHighlightWorker(this);
@@ -307,13 +314,66 @@ void ClipboardHighlightService::highlight(const QString& text, ClipboardCodeLang
     request(key, leading, language);
 }
 
-void ClipboardHighlightService::request(const QString& key, const QString& text, ClipboardCodeLanguage language)
+void ClipboardHighlightService::request(const QString& key, const QString& text, ClipboardCodeLanguage language, bool forPreview)
 {
     if (m_inFlight.contains(key))
         return;
     m_inFlight.insert(key);
     warmUp();
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker, key, text, language] { worker->highlight(key, text, language); });
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker, key, text, language, forPreview] {
+        worker->highlight(key, text, language, forPreview);
+    });
+}
+
+QString ClipboardHighlightService::previewHighlightedPart(const QString& text, qsizetype limit)
+{
+    if (text.size() <= limit)
+        return text;
+    const qsizetype lineEnd = text.lastIndexOf(QLatin1Char('\n'), limit - 1);
+    qsizetype end = lineEnd > 0 ? lineEnd + 1 : limit;
+    // Never between the halves of a surrogate pair.
+    if (end > 0 && end < text.size() && text.at(end - 1).isHighSurrogate())
+        --end;
+    return text.left(end);
+}
+
+void ClipboardHighlightService::highlightForPreview(const QString& text, ClipboardCodeLanguage language, QObject* context,
+                                                    std::function<void(std::optional<ClipboardHighlightedCode>)> done)
+{
+    const QString part = previewHighlightedPart(text);
+    if (part.isEmpty()) {
+        done(std::nullopt);
+        return;
+    }
+    // Keyed by a digest of the whole part: the preview's texts are long.
+    const QString key = QStringLiteral("preview::") + ClipboardCodeLanguages::rawValue(language) + QStringLiteral("::")
+                        + QString::number(part.size()) + QLatin1Char(':')
+                        + QString::fromLatin1(QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char*>(part.constData()), part.size() * qsizetype(sizeof(QChar))),
+                                                                       QCryptographicHash::Sha1)
+                                                  .toHex());
+    if (const ClipboardHighlightedCode* cached = m_previewCache.object(key)) {
+        done(*cached);
+        return;
+    }
+    m_waiting[key].append({QPointer<QObject>(context), context != nullptr, std::move(done)});
+    request(key, part, language, /*forPreview*/ true);
+}
+
+void ClipboardHighlightService::deliverPreview(const QString& key, const std::optional<ClipboardHighlightedCode>& highlighted)
+{
+    m_inFlight.remove(key);
+    if (highlighted)
+        m_previewCache.insert(key, new ClipboardHighlightedCode(*highlighted));
+    answerWaiters(key, highlighted);
+}
+
+void ClipboardHighlightService::answerWaiters(const QString& key, const std::optional<ClipboardHighlightedCode>& highlighted)
+{
+    const auto waiting = m_waiting.take(key);
+    for (const Waiter& waiter : waiting) {
+        if (!waiter.guarded || waiter.context)
+            waiter.done(highlighted);
+    }
 }
 
 void ClipboardHighlightService::deliver(const QString& key, const std::optional<ClipboardHighlightedCode>& highlighted)
@@ -321,10 +381,6 @@ void ClipboardHighlightService::deliver(const QString& key, const std::optional<
     m_inFlight.remove(key);
     if (highlighted)
         m_cache.insert(key, new ClipboardHighlightedCode(*highlighted));
-    const auto waiting = m_waiting.take(key);
-    for (const Waiter& waiter : waiting) {
-        if (!waiter.guarded || waiter.context)
-            waiter.done(highlighted);
-    }
+    answerWaiters(key, highlighted);
     emit highlightReady(key);
 }

@@ -81,6 +81,18 @@ public:
     void highlight(const QString& text, ClipboardCodeLanguage language, QObject* context,
                    std::function<void(std::optional<ClipboardHighlightedCode>)> done);
 
+    // The preview's highlighting of a whole text: at most maxPreviewHighlightedCharacters (cut at
+    // a line end, see previewHighlightedPart), delivered on the GUI thread like highlight(). Kept
+    // in a small cache of its own, so previews never push cards' entries out. A destroyed
+    // `context` drops the answer; an empty text answers nothing at once.
+    void highlightForPreview(const QString& text, ClipboardCodeLanguage language, QObject* context,
+                             std::function<void(std::optional<ClipboardHighlightedCode>)> done);
+    // The leading part of `text` a preview highlights: all of it up to the bound, else up to the
+    // last line end within the bound (the bound itself when the text has no line end there).
+    static QString previewHighlightedPart(const QString& text, qsizetype limit = maxPreviewHighlightedCharacters);
+    static constexpr qsizetype maxPreviewHighlightedCharacters = 256 * 1024;
+    static constexpr int previewCacheLimit = 4;
+
     // "<language raw value>::<first 600 characters>".
     static QString cacheKey(const QString& text, ClipboardCodeLanguage language);
     // The first `count` user-perceived characters of `text`.
@@ -95,8 +107,10 @@ signals:
 
 private:
     friend class ClipboardHighlightWorker;
-    void request(const QString& key, const QString& text, ClipboardCodeLanguage language);
+    void request(const QString& key, const QString& text, ClipboardCodeLanguage language, bool forPreview = false);
     void deliver(const QString& key, const std::optional<ClipboardHighlightedCode>& highlighted);
+    void deliverPreview(const QString& key, const std::optional<ClipboardHighlightedCode>& highlighted);
+    void answerWaiters(const QString& key, const std::optional<ClipboardHighlightedCode>& highlighted);
     void setEngineState(EngineState state);
     void warmLanguage(ClipboardCodeLanguage language);
     void prewarmNow(const ClipboardItem& item);
@@ -112,6 +126,7 @@ private:
     QList<ClipboardItem> m_heldPrewarms;
     QSet<int> m_warmedLanguages; // ClipboardCodeLanguage values
     QCache<QString, ClipboardHighlightedCode> m_cache;
+    QCache<QString, ClipboardHighlightedCode> m_previewCache;
     QSet<QString> m_inFlight;
     struct Waiter {
         QPointer<QObject> context;

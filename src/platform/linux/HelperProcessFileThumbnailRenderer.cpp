@@ -56,7 +56,7 @@ HelperProcessFileThumbnailRenderer::~HelperProcessFileThumbnailRenderer()
 {
     for (const std::unique_ptr<Slot>& slot : m_slots) {
         if (slot->current) {
-            slot->current->promise->addResult(QImage());
+            slot->current->promise->addResult(PdfPage{});
             slot->current->promise->finish();
         }
         if (slot->process) {
@@ -67,7 +67,7 @@ HelperProcessFileThumbnailRenderer::~HelperProcessFileThumbnailRenderer()
         }
     }
     for (Request& request : m_waiting) {
-        request.promise->addResult(QImage());
+        request.promise->addResult(PdfPage{});
         request.promise->finish();
     }
 }
@@ -92,19 +92,33 @@ QFuture<QImage> HelperProcessFileThumbnailRenderer::render(const QString& path, 
     line += ' ' + QUrl::toPercentEncoding(path);
     const qint64 size = QFileInfo(path).size();
     const int timeout = kind == Kind::VideoFrame ? m_limits.videoTimeoutMs : m_limits.timeoutMs;
-    return enqueue(line, timeout, QStringLiteral("%1, %2 bytes").arg(QLatin1String(kindWord(kind))).arg(size));
+    return imageOf(enqueue(line, timeout, QStringLiteral("%1, %2 bytes").arg(QLatin1String(kindWord(kind))).arg(size)));
+}
+
+QFuture<FileThumbnailRenderer::PdfPage> HelperProcessFileThumbnailRenderer::renderPdfPage(const QString& path, int pageIndex, QSize box)
+{
+    QByteArray line = "pdfpage " + QByteArray::number(std::max(1, box.width())) + ' ' + QByteArray::number(std::max(1, box.height()));
+    line += ' ' + QUrl::toPercentEncoding(path) + ' ' + QByteArray::number(std::max(0, pageIndex));
+    const qint64 size = QFileInfo(path).size();
+    return enqueue(line, m_limits.timeoutMs, QStringLiteral("pdf page, %1 bytes").arg(size));
+}
+
+QFuture<QImage> HelperProcessFileThumbnailRenderer::imageOf(QFuture<PdfPage> answer)
+{
+    // Answers are given on the GUI thread; the continuation runs where the answer is given.
+    return answer.then([](const PdfPage& page) { return page.image; });
 }
 
 QFuture<QImage> HelperProcessFileThumbnailRenderer::renderRequest(const QByteArray& line, int timeoutMs)
 {
-    return enqueue(line, timeoutMs, QString());
+    return imageOf(enqueue(line, timeoutMs, QString()));
 }
 
-QFuture<QImage> HelperProcessFileThumbnailRenderer::enqueue(const QByteArray& line, int timeoutMs, const QString& description)
+QFuture<FileThumbnailRenderer::PdfPage> HelperProcessFileThumbnailRenderer::enqueue(const QByteArray& line, int timeoutMs, const QString& description)
 {
-    auto promise = std::make_shared<QPromise<QImage>>();
+    auto promise = std::make_shared<QPromise<PdfPage>>();
     promise->start();
-    QFuture<QImage> future = promise->future();
+    QFuture<PdfPage> future = promise->future();
     m_waiting.push_back({line, timeoutMs, description, promise});
     dispatch();
     return future;
@@ -203,12 +217,17 @@ void HelperProcessFileThumbnailRenderer::readAnswer(Slot& slot)
             fail(slot, QStringLiteral("a garbled answer"));
             return;
         }
-        finish(slot, QImage());
+        finish(slot, PdfPage{});
         return;
     }
-    bool ok = false;
-    const qint64 size = header.startsWith("OK ") ? header.mid(3).toLongLong(&ok) : 0;
-    if (!ok || size <= 0 || size > m_limits.maximumAnswerBytes) {
+    // "OK <byte count>", and for a PDF page "OK <byte count> <page count>".
+    const QList<QByteArray> fields = header.split(' ');
+    bool ok = fields.size() == 2 || fields.size() == 3;
+    const qint64 size = ok && fields.at(0) == "OK" ? fields.at(1).toLongLong(&ok) : 0;
+    int pageCount = 0;
+    if (ok && fields.size() == 3)
+        pageCount = fields.at(2).toInt(&ok);
+    if (!ok || size <= 0 || size > m_limits.maximumAnswerBytes || pageCount < 0) {
         fail(slot, QStringLiteral("a garbled answer"));
         return;
     }
@@ -223,7 +242,7 @@ void HelperProcessFileThumbnailRenderer::readAnswer(Slot& slot)
     QBuffer buffer(&png);
     QImageReader reader(&buffer, "png");
     const QImage image = reader.read();
-    finish(slot, image);
+    finish(slot, PdfPage{image, image.isNull() ? 0 : pageCount});
 }
 
 void HelperProcessFileThumbnailRenderer::fail(Slot& slot, const QString& reason)
@@ -239,18 +258,18 @@ void HelperProcessFileThumbnailRenderer::fail(Slot& slot, const QString& reason)
         slot.process->deleteLater();
         slot.process = nullptr;
     }
-    finish(slot, QImage());
+    finish(slot, PdfPage{});
 }
 
-void HelperProcessFileThumbnailRenderer::finish(Slot& slot, const QImage& image)
+void HelperProcessFileThumbnailRenderer::finish(Slot& slot, const PdfPage& answer)
 {
     slot.deadline.stop();
     slot.memoryPoll.stop();
     slot.buffer.clear();
     if (slot.current) {
-        std::shared_ptr<QPromise<QImage>> promise = slot.current->promise;
+        std::shared_ptr<QPromise<PdfPage>> promise = slot.current->promise;
         slot.current.reset();
-        promise->addResult(image);
+        promise->addResult(answer);
         promise->finish();
     }
     dispatch();

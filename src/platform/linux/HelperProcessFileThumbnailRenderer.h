@@ -47,6 +47,7 @@ public:
     static QString defaultHelperPath();
 
     QFuture<QImage> render(const QString& path, Kind kind, QSize box) override;
+    QFuture<PdfPage> renderPdfPage(const QString& path, int pageIndex, QSize box) override;
     // A raw request line for the helper (tests send its test requests through it).
     QFuture<QImage> renderRequest(const QByteArray& line, int timeoutMs);
 
@@ -60,7 +61,8 @@ private:
         QByteArray line;
         int timeoutMs = 0;
         QString description; // kind and size, for the log
-        std::shared_ptr<QPromise<QImage>> promise;
+        // The answer: the picture and, for a PDF page, the document's page count.
+        std::shared_ptr<QPromise<PdfPage>> promise;
     };
     struct Slot {
         QProcess* process = nullptr;
@@ -71,12 +73,13 @@ private:
         QTimer memoryPoll;
     };
 
-    QFuture<QImage> enqueue(const QByteArray& line, int timeoutMs, const QString& description);
+    QFuture<PdfPage> enqueue(const QByteArray& line, int timeoutMs, const QString& description);
+    static QFuture<QImage> imageOf(QFuture<PdfPage> answer);
     void dispatch();
     void start(Slot& slot);
     void readAnswer(Slot& slot);
     void fail(Slot& slot, const QString& reason);
-    void finish(Slot& slot, const QImage& image);
+    void finish(Slot& slot, const PdfPage& answer);
     static qint64 residentBytes(qint64 pid);
 
     QString m_helperPath;

@@ -1,5 +1,7 @@
 #include "ClipboardCardThumbnail.h"
 
+#include "features/clipboard/store/ClipboardCardPreviewRenderer.h"
+
 #include "features/clipboard/store/ClipboardStore.h"
 
 #include <QPainter>
@@ -64,9 +66,13 @@ void ClipboardCardThumbnail::thumbnailDidUpdate(const QUuid& id)
 void ClipboardCardThumbnail::reload()
 {
     QImage next;
+    bool isMediaFrame = false;
     if (m_store && !m_itemID.isNull()) {
         if (m_showsPreviewPoster) {
             next = m_store->previewPosterImage();
+            const std::optional<ClipboardItem>& previewed = m_store->previewOverlayItem();
+            isMediaFrame = !next.isNull() && previewed && m_store->previewRenderer()
+                           && m_store->previewRenderer()->looksLikeMediaContentFrame(next, *previewed);
         } else if (const std::optional<ClipboardItem> item = m_store->resolvedItem(m_itemID)) {
             // Asks for the card's image (or a better one than it has, such as a PDF's first page);
             // one worked out later arrives through cardThumbnailDidUpdate.
@@ -74,9 +80,10 @@ void ClipboardCardThumbnail::reload()
             next = m_store->presentation(*item).thumbnail;
         }
     }
-    if (next.cacheKey() == m_image.cacheKey())
+    if (next.cacheKey() == m_image.cacheKey() && isMediaFrame == m_isMediaFrame)
         return;
     m_image = next;
+    m_isMediaFrame = isMediaFrame;
     ++m_renderCount;
     emit renderCountChanged();
     emit hasImageChanged();

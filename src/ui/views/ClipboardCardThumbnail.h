@@ -23,6 +23,9 @@ class ClipboardCardThumbnail : public QQuickPaintedItem {
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY hasImageChanged)
     Q_PROPERTY(QSize imageSize READ imageSize NOTIFY hasImageChanged)
     Q_PROPERTY(int renderCount READ renderCount NOTIFY renderCountChanged)
+    // The preview's poster of an audio or video clip is a real frame of it (not a type icon):
+    // only such a poster is shown behind the player.
+    Q_PROPERTY(bool isMediaFrame READ isMediaFrame NOTIFY hasImageChanged)
 
 public:
     explicit ClipboardCardThumbnail(QQuickItem* parent = nullptr);
@@ -41,6 +44,7 @@ public:
     QSize imageSize() const { return m_image.size(); }
     // How often the image was read from the store (tests count redraws with it).
     int renderCount() const { return m_renderCount; }
+    bool isMediaFrame() const { return m_isMediaFrame; }
 
     void paint(QPainter* painter) override;
 
@@ -62,4 +66,5 @@ private:
     bool m_fills = false;
     QImage m_image;
     int m_renderCount = 0;
+    bool m_isMediaFrame = false;
 };

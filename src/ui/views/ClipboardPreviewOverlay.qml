@@ -13,6 +13,18 @@ Item {
     property bool reduceMotion: false
 
     readonly property string kind: overlay.viewModel.previewKind
+    // A file clip's own viewer: its PDF pages, its text, or its icon and details when nothing
+    // else can show it (the document or the text could not be read).
+    readonly property string fileViewer: overlay.viewModel.previewFileViewer
+    readonly property bool readsFileText: overlay.fileViewer === "text" || overlay.fileViewer === "code"
+    readonly property bool showsPdfPages: overlay.fileViewer === "pdf" && pdf.state === "ready"
+    readonly property bool showsFileText: overlay.readsFileText && overlay.viewModel.previewFileTextState === "ready"
+    readonly property bool showsFileDetails: overlay.fileViewer === "other"
+        || (overlay.fileViewer === "pdf" && pdf.state === "unavailable")
+        || (overlay.readsFileText && overlay.viewModel.previewFileTextState === "unavailable")
+    // Behind a player only a real frame of the clip shows; a type icon gives way to the backdrop.
+    readonly property bool showsPoster: image.hasImage && !overlay.showsPdfPages && !overlay.showsFileText && !overlay.showsFileDetails
+        && (!overlay.viewModel.previewHasMedia || image.isMediaFrame)
 
     Rectangle { anchors.fill: parent; color: IslandStyle.black(0.88); radius: 16 }
     TapHandler { onTapped: {} } // the strip below takes nothing
@@ -77,7 +89,7 @@ Item {
                 id: imageArea
                 objectName: "clipboardPreviewImageArea"
                 anchors.fill: parent
-                visible: image.hasImage
+                visible: overlay.showsPoster
                 clip: true
 
                 ClipboardPreviewZoomState {
@@ -196,15 +208,71 @@ Item {
                     isVideo: overlay.viewModel.previewMediaIsVideo
                 }
             }
+            // A PDF's pages, one under the other, each made only near the viewport.
+            ClipboardPreviewPdfDocument {
+                id: pdf
+                store: overlay.store
+                path: overlay.fileViewer === "pdf" ? overlay.viewModel.previewFilePath : ""
+                pixelWidth: Math.round(body.width * Screen.devicePixelRatio)
+            }
+            ListView {
+                objectName: "clipboardPreviewPdfPages"
+                anchors.fill: parent
+                visible: overlay.showsPdfPages
+                model: overlay.showsPdfPages ? pdf.pageCount : 0
+                spacing: 8
+                cacheBuffer: 200
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                activeFocusOnTab: false
+                delegate: ClipboardPreviewPdfPage {
+                    required property int index
+                    width: ListView.view.width
+                    height: implicitHeight
+                    document: pdf
+                    pageIndex: index
+                }
+            }
+            // Files nothing here can show: the symbol, the name, the size and the date.
+            Column {
+                objectName: "clipboardPreviewFileDetails"
+                anchors.centerIn: parent
+                width: parent.width - 40
+                visible: overlay.showsFileDetails
+                spacing: 6
+                IslandSymbol {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 48; height: 48; pointSize: 40
+                    name: "doc"
+                    color: IslandStyle.white(0.7)
+                }
+                IslandText {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: overlay.viewModel.previewFileName
+                    elide: Text.ElideMiddle
+                    font: IslandStyle.systemFont(13, Font.DemiBold)
+                }
+                IslandText {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: overlay.viewModel.previewFileDetails
+                    elide: Text.ElideRight
+                    font: IslandStyle.systemFont(11, Font.Medium)
+                    color: IslandStyle.textSecondary
+                }
+            }
             Flickable {
                 id: textScroll
                 anchors.fill: parent
-                visible: !image.hasImage && !overlay.viewModel.previewHasMedia
+                visible: !overlay.showsPoster && !overlay.viewModel.previewHasMedia && !overlay.showsPdfPages
+                         && !overlay.showsFileDetails
                 contentWidth: width
-                contentHeight: text.paintedHeight
+                contentHeight: bodyText.paintedHeight
                 boundsBehavior: Flickable.StopAtBounds
                 TextEdit {
-                    id: text
+                    id: bodyText
+                    objectName: "clipboardPreviewText"
                     width: textScroll.width
                     readOnly: true
                     selectByMouse: true
@@ -214,9 +282,17 @@ Item {
                     wrapMode: TextEdit.WrapAnywhere
                     color: IslandStyle.white(0.92)
                     selectionColor: IslandStyle.withOpacity(IslandStyle.cyan, 0.35)
-                    font: overlay.viewModel.previewIsCode ? IslandStyle.monospacedFont(12.5, Font.Medium)
-                                                          : IslandStyle.systemFont(13, Font.Medium)
+                    font: overlay.viewModel.previewIsCode || overlay.fileViewer === "code" ? IslandStyle.monospacedFont(12.5, Font.Medium)
+                                                                                            : IslandStyle.systemFont(13, Font.Medium)
+                    text: overlay.showsFileText ? overlay.viewModel.previewFileText : overlay.viewModel.previewText
+                }
+                // A code clip's colours, applied when the highlighting thread has them.
+                ClipboardPreviewCodeHighlighter {
+                    objectName: "clipboardPreviewCodeHighlighter"
+                    document: bodyText.textDocument
                     text: overlay.viewModel.previewText
+                    language: overlay.viewModel.previewCodeLanguage
+                    active: overlay.viewModel.previewIsCode && !overlay.showsFileText
                 }
             }
         }

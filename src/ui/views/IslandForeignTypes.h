@@ -6,6 +6,7 @@
 #include "features/calendar/CalendarPermissionStatus.h"
 #include "features/clipboard/panel/ClipboardPanelViewModel.h"
 #include "features/clipboard/panel/ClipboardPreviewMediaState.h"
+#include "features/clipboard/panel/ClipboardPreviewPdfDocument.h"
 #include "features/clipboard/panel/ClipboardPreviewZoomState.h"
 #include "features/clipboard/store/ClipboardListModel.h"
 #include "features/clipboard/store/ClipboardStore.h"
@@ -142,6 +143,13 @@ struct IslandClipboardPreviewZoomStateForeign {
     Q_GADGET
     QML_FOREIGN(ClipboardPreviewZoomState)
     QML_NAMED_ELEMENT(ClipboardPreviewZoomState)
+};
+
+// A PDF file's pages in the preview: made by the preview, one per file.
+struct IslandClipboardPreviewPdfDocumentForeign {
+    Q_GADGET
+    QML_FOREIGN(ClipboardPreviewPdfDocument)
+    QML_NAMED_ELEMENT(ClipboardPreviewPdfDocument)
 };
 
 // An audio or video file playing in the preview: made by the preview, one per clip.

@@ -8,7 +8,11 @@
 #include "features/clipboard/store/ClipboardStripViewport.h"
 #include "platform/linux/QtScheduler.h"
 
+#include "features/clipboard/ClipboardFileAccess.h"
+
 #include <QFileInfo>
+#include <QLocale>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 
 ClipboardPanelViewModel::ClipboardPanelViewModel(QObject* parent)
@@ -16,6 +20,7 @@ ClipboardPanelViewModel::ClipboardPanelViewModel(QObject* parent)
 {
     connect(this, &ClipboardPanelViewModel::previewChanged, this, &ClipboardPanelViewModel::previewSubtitleChanged);
     connect(this, &ClipboardPanelViewModel::previewChanged, this, &ClipboardPanelViewModel::updatePreviewMedia);
+    connect(this, &ClipboardPanelViewModel::previewChanged, this, &ClipboardPanelViewModel::updatePreviewFile);
 }
 
 ClipboardPanelViewModel::~ClipboardPanelViewModel()
@@ -101,6 +106,128 @@ void ClipboardPanelViewModel::updatePreviewMedia()
     m_previewMediaIsVideo = isVideo;
     m_previewMediaItem = item;
     emit previewMediaChanged();
+}
+
+QString ClipboardPanelViewModel::fileViewer(const ClipboardItem& item)
+{
+    if (!ClipboardItemContentType::localPath(item))
+        return QString();
+    using Category = ContentTypes::Category;
+    if (ClipboardItemContentType::conforms(item, Category::AudioVisual))
+        return QStringLiteral("media");
+    if (ClipboardItemContentType::conforms(item, Category::Image))
+        return QStringLiteral("image");
+    if (ClipboardItemContentType::conforms(item, Category::Pdf))
+        return QStringLiteral("pdf");
+    if (ClipboardItemContentType::conforms(item, Category::SourceCode) || ClipboardItemContentType::conforms(item, Category::Json))
+        return QStringLiteral("code");
+    if (ClipboardItemContentType::conforms(item, Category::Text))
+        return QStringLiteral("text");
+    return QStringLiteral("other");
+}
+
+QString ClipboardPanelViewModel::decodedFileText(QByteArray bytes, bool cut)
+{
+    if (cut) {
+        // Drop a multi-byte sequence the bound cut in two (at most three bytes of it).
+        qsizetype lead = bytes.size() - 1;
+        while (lead >= 0 && lead >= bytes.size() - 4 && (uchar(bytes.at(lead)) & 0xC0) == 0x80)
+            --lead;
+        if (lead >= 0 && lead >= bytes.size() - 4) {
+            const uchar first = uchar(bytes.at(lead));
+            const qsizetype length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3
+                                                     : first >= 0xC0   ? 2
+                                                                       : 1;
+            if (bytes.size() - lead < length)
+                bytes.truncate(lead);
+        }
+    }
+    QString text = QString::fromUtf8(bytes);
+    if (cut) {
+        if (!text.endsWith(QLatin1Char('\n')))
+            text += QLatin1Char('\n');
+        text += QStringLiteral("\u2026");
+    }
+    return text;
+}
+
+QString ClipboardPanelViewModel::fileDetails(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isReadable())
+        return QStringLiteral("Not available");
+    const QLocale locale;
+    const QString modified = locale.toString(info.lastModified(), QLocale::ShortFormat);
+    if (info.isDir())
+        return QStringLiteral("Folder \u00B7 ") + modified;
+    return locale.formattedDataSize(info.size()) + QStringLiteral(" \u00B7 ") + modified;
+}
+
+QString ClipboardPanelViewModel::previewCodeLanguage() const
+{
+    if (!isPreviewOpen())
+        return QString();
+    const std::optional<ClipboardCodeLanguage> language = m_store->previewOverlayItem()->detectedLanguage;
+    return language ? ClipboardCodeLanguages::rawValue(*language) : QString();
+}
+
+QString ClipboardPanelViewModel::previewFileViewer() const
+{
+    return isPreviewOpen() ? fileViewer(*m_store->previewOverlayItem()) : QString();
+}
+
+QString ClipboardPanelViewModel::previewFilePath() const
+{
+    if (!isPreviewOpen())
+        return QString();
+    return ClipboardItemContentType::localPath(*m_store->previewOverlayItem()).value_or(QString());
+}
+
+QString ClipboardPanelViewModel::previewFileName() const
+{
+    const QString path = previewFilePath();
+    return path.isEmpty() ? QString() : boundedTitle(QFileInfo(path).fileName());
+}
+
+void ClipboardPanelViewModel::updatePreviewFile()
+{
+    const QUuid item = isPreviewOpen() ? previewItemID() : QUuid();
+    const QString path = previewFilePath();
+    if (item == m_previewFileItem && !item.isNull())
+        return;
+    m_previewFileItem = item;
+    const quint64 generation = ++m_previewFileGeneration;
+    const QString viewer = path.isEmpty() ? QString() : previewFileViewer();
+    const bool readsText = viewer == QStringLiteral("text") || viewer == QStringLiteral("code");
+    m_previewFileText.clear();
+    m_previewFileTextState = readsText ? QStringLiteral("loading") : QString();
+    m_previewFileDetails.clear();
+    emit previewFileChanged();
+    if (path.isEmpty())
+        return;
+    struct Read {
+        QString details;
+        std::optional<QString> text;
+    };
+    // Off the GUI thread: the file may be large, slow or not a file at all.
+    QtConcurrent::run([path, readsText] {
+        Read read{fileDetails(path), std::nullopt};
+        if (readsText) {
+            bool cut = false;
+            if (const std::optional<QByteArray> bytes = ClipboardFileAccess::readRegularFileHead(path, previewFileTextLimit, &cut))
+                read.text = decodedFileText(*bytes, cut);
+        }
+        return read;
+    }).then(this, [this, generation, readsText](const Read& read) {
+        if (generation != m_previewFileGeneration)
+            return;
+        m_previewFileDetails = read.details;
+        if (readsText) {
+            m_previewFileText = read.text.value_or(QString());
+            m_previewFileTextState = read.text ? QStringLiteral("ready") : QStringLiteral("unavailable");
+        }
+        emit previewFileChanged();
+    });
 }
 
 void ClipboardPanelViewModel::updateRelativeTimeTick()

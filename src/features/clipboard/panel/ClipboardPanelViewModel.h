@@ -40,6 +40,21 @@ class ClipboardPanelViewModel : public QObject {
     // 0: none.
     Q_PROPERTY(double previewForcedZoomScale READ previewForcedZoomScale NOTIFY previewChanged)
     Q_PROPERTY(QString previewSubtitle READ previewSubtitle NOTIFY previewSubtitleChanged)
+    // The code clip's language as its raw value (empty: detected when highlighted).
+    Q_PROPERTY(QString previewCodeLanguage READ previewCodeLanguage NOTIFY previewChanged)
+    // How a file clip's file is shown: "image", "pdf", "text", "code", "media", "other"; empty
+    // for clips that are not a local file.
+    Q_PROPERTY(QString previewFileViewer READ previewFileViewer NOTIFY previewChanged)
+    Q_PROPERTY(QString previewFilePath READ previewFilePath NOTIFY previewChanged)
+    // A text or source file's first part (previewFileTextLimit bytes, as UTF-8 with replacement
+    // characters), read off the GUI thread; its state is "loading", "ready" or "unavailable"
+    // (not a regular file, unreadable), empty for other viewers.
+    Q_PROPERTY(QString previewFileText READ previewFileText NOTIFY previewFileChanged)
+    Q_PROPERTY(QString previewFileTextState READ previewFileTextState NOTIFY previewFileChanged)
+    // The file's name and its size and modification date ("12 KB · 3 Mar 2026 14:02"), for the
+    // view of files nothing here can show.
+    Q_PROPERTY(QString previewFileName READ previewFileName NOTIFY previewChanged)
+    Q_PROPERTY(QString previewFileDetails READ previewFileDetails NOTIFY previewFileChanged)
     // The island is open and still (not opening, not closing): the preview plays media only then.
     Q_PROPERTY(bool isIslandSettled READ isIslandSettled WRITE setIslandSettled NOTIFY isIslandSettledChanged)
     // The file the preview plays: a previewed audio or video clip's local regular file, while the
@@ -57,6 +72,8 @@ class ClipboardPanelViewModel : public QObject {
 public:
     // The preview body shows at most this much text, cut at a line end.
     static constexpr qsizetype previewTextLimit = 1024 * 1024;
+    // A text file shows at most this much of its start.
+    static constexpr qint64 previewFileTextLimit = 512 * 1024;
     // Titles are cut to this before layout.
     static constexpr qsizetype titleLimit = 4096;
     // A pasted search query is cut to this.
@@ -114,6 +131,21 @@ public:
     bool previewIsCode() const;
     bool previewIsPinned() const;
     bool previewAllowsZoom() const;
+    QString previewCodeLanguage() const;
+    QString previewFileViewer() const;
+    QString previewFilePath() const;
+    QString previewFileText() const { return m_previewFileText; }
+    QString previewFileTextState() const { return m_previewFileTextState; }
+    QString previewFileName() const;
+    QString previewFileDetails() const { return m_previewFileDetails; }
+    // The viewer for a clip's file, by its name (never reading it): see previewFileViewer.
+    static QString fileViewer(const ClipboardItem& item);
+    // A text file's first bytes as text: UTF-8 with replacement characters, a sequence cut by
+    // the bound dropped, and an ellipsis line when the file holds more.
+    static QString decodedFileText(QByteArray bytes, bool cut);
+    // "12 KB · 3 Mar 2026 14:02" in the locale's words; "Not available" when the path names no
+    // readable file.
+    static QString fileDetails(const QString& path);
     double previewForcedZoomScale() const;
 
     // Selects the clip and writes it back to the clipboard with its full content; `copied` follows
@@ -168,6 +200,7 @@ signals:
     void isActiveChanged();
     void isIslandSettledChanged();
     void previewMediaChanged();
+    void previewFileChanged();
     void relativeTimesChanged();
     // A clip was written to the clipboard from this tab.
     void copied(const QUuid& id);
@@ -180,6 +213,8 @@ private:
     void updateRelativeTimeTick();
     void refreshRelativeTimes();
     void updatePreviewMedia();
+    // Reads what the preview shows of a file clip off the GUI thread.
+    void updatePreviewFile();
 
     QPointer<ClipboardStore> m_store;
     Scheduler* m_scheduler = nullptr;
@@ -188,6 +223,11 @@ private:
     QUrl m_previewMediaSource;
     bool m_previewMediaIsVideo = false;
     QUuid m_previewMediaItem;
+    QUuid m_previewFileItem;
+    quint64 m_previewFileGeneration = 0;
+    QString m_previewFileText;
+    QString m_previewFileTextState;
+    QString m_previewFileDetails;
     int m_relativeTimeGeneration = 0;
     ScheduledTask m_relativeTimeTick;
     std::optional<double> m_lastContentX;

@@ -26,6 +26,12 @@ public:
     QImage bestEffortImage(const ClipboardItem& item, const ClipboardCardMetrics& metrics) override;
     bool shouldUpgrade(const ClipboardItem& item, const QImage& current) const override;
     QFuture<QImage> resolveHighQuality(const ClipboardItem& item, const ClipboardCardMetrics& metrics) override;
+    QFuture<FileThumbnailRenderer::PdfPage> previewPdfPage(const QString& path, int pageIndex, QSize box) override
+    {
+        if (!m_files)
+            return ClipboardCardPreviewRenderer::previewPdfPage(path, pageIndex, box);
+        return m_files->renderPdfPage(path, pageIndex, box);
+    }
 
     // What the file renderer can picture for the clip: a local PDF or video file, by its name
     // (a movie type of the MIME database; audio has no picture here).

@@ -2,6 +2,7 @@
 
 #include "ClipboardCardMetrics.h"
 #include "features/clipboard/ClipboardItem.h"
+#include "platform/FileThumbnailRenderer.h"
 
 #include <QFuture>
 #include <QImage>
@@ -35,5 +36,15 @@ public:
         Q_UNUSED(item);
         Q_UNUSED(metrics);
         return QtFuture::makeReadyFuture(QImage());
+    }
+    // A page of a local PDF file for the preview, fitted into `box` pixels, with the document's
+    // page count, made outside the island's process; nothing when it cannot be made. The
+    // default makes none.
+    virtual QFuture<FileThumbnailRenderer::PdfPage> previewPdfPage(const QString& path, int pageIndex, QSize box)
+    {
+        Q_UNUSED(path);
+        Q_UNUSED(pageIndex);
+        Q_UNUSED(box);
+        return QtFuture::makeReadyFuture(FileThumbnailRenderer::PdfPage{});
     }
 };

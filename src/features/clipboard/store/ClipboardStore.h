@@ -308,6 +308,8 @@ public:
     std::optional<ClipboardItem> previewedItem();
     std::optional<QUuid> previewedItemID() const { return m_preview.previewedItemID(); }
     const std::optional<ClipboardItem>& previewOverlayItem() const { return m_preview.overlayItem(); }
+    // Where the preview's file pictures (a PDF's pages) are made.
+    ClipboardCardPreviewRenderer* previewRenderer() const { return m_previewRenderer; }
     const std::optional<ClipboardItem>& previewRetentionItem() const { return m_preview.retentionItem(); }
     QImage previewPosterImage() const { return m_preview.posterImage(); }
     void setPreviewPosterImage(const QImage& image) { m_preview.setPosterImage(image); }

@@ -1,0 +1,596 @@
+// The Clipboard tab under load, in a real window (run it in the test session: bench/clipboard_tab/
+// run.sh). A real ClipboardStore holds a generated history (fixed seed: texts, code, links and a
+// share of images with stored thumbnails) and the real ClipboardPanelView is hosted at the
+// island's pane size. Each figure is printed beside a peer measured in the same run:
+//
+// 1. scrolling the strip at a steady speed: frame intervals p50 and p99 beside the 16.7 ms budget
+//    and beside a plain horizontal ListView over a QStandardItemModel of the same titles, whose
+//    delegate is a rounded rectangle of the card's size drawing the title;
+// 2. live card delegates and resident memory with 100 and with 10 000 clips (each in a process of
+//    its own, the same program with --rss);
+// 3. the tab's first open, from making the view to the first frame showing cards, beside the
+//    peer's;
+// 4. a search keystroke to the next frame, p99, beside the peer filtering through a
+//    QSortFilterProxyModel with a fixed string;
+// 5. opening the preview of a 5 000-line code clip to the first frame showing its text, beside a
+//    bare window reading the same lines from a file into a TextEdit; the time until the colours
+//    are on screen beside the engine's own time for the text; the longest GUI-thread stall while
+//    they are applied beside applying the same formats in one pass.
+//
+// Usage: bench_clipboard_tab [--clips N] [--strip-only | --preview-only] | --rss N
+#include "IslandUi.h"
+#include "features/clipboard/ClipboardHighlightService.h"
+#include "features/clipboard/panel/ClipboardPanelViewModel.h"
+#include "features/clipboard/persistence/ClipboardCatalogEntry.h"
+#include "features/clipboard/persistence/ClipboardHistoryPersistence.h"
+#include "features/clipboard/store/ClipboardStore.h"
+#include "platform/linux/ProcessEnvironment.h"
+#include "platform/linux/QtClock.h"
+#include "platform/linux/QtScheduler.h"
+#include "views/ClipboardCardCodeText.h"
+#include "views/ClipboardCardThumbnail.h"
+#include "views/ClipboardPreviewCodeHighlighter.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickTextDocument>
+#include <QQuickView>
+#include <QRandomGenerator>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "../support/QtWait.h"
+
+namespace {
+using bench::wait;
+using bench::waitFor;
+constexpr double frameBudgetMs = 1000.0 / 60.0;
+constexpr QSize paneSize(640, 260);
+constexpr double scrollSpeed = 4000; // px/s
+constexpr int scrollMs = 6000;
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const double rank = p / 100.0 * double(values.size() - 1);
+    const size_t low = size_t(std::floor(rank));
+    const size_t high = std::min(values.size() - 1, low + 1);
+    return values[low] + (values[high] - values[low]) * (rank - double(low));
+}
+
+double ratio(double a, double b) { return a / std::max(b, 1e-9); }
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2) : QString();
+}
+
+qint64 residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+// A history that answers at once and writes nothing: the figures are the tab's, not the disk's.
+class MemoryPersistence final : public ClipboardHistoryPersistence {
+public:
+    bool defersHeavyPayloads() const override { return true; }
+    bool supportsIncrementalChanges() const override { return true; }
+    QFuture<QList<ClipboardItem>> load(QList<ClipboardItem> defaultValue) override { return QtFuture::makeReadyFuture(defaultValue); }
+    QFuture<QList<ClipboardCatalogEntry>> loadCatalog(QList<ClipboardCatalogEntry> defaultValue) override
+    {
+        return QtFuture::makeReadyFuture(defaultValue);
+    }
+    QFuture<void> save(QList<ClipboardItem>) override { return QtFuture::makeReadyFuture(); }
+    QFuture<void> applyChange(ClipboardPersistenceChange) override { return QtFuture::makeReadyFuture(); }
+    QFuture<std::optional<ClipboardItemPayload>> loadPayload(QUuid) override
+    {
+        return QtFuture::makeReadyFuture(std::optional<ClipboardItemPayload>());
+    }
+    QFuture<void> discardRemovedItems(QList<QUuid>) override { return QtFuture::makeReadyFuture(); }
+    bool waitForIdle(int) override { return true; }
+};
+
+const char* const vocabulary[] = {"meeting", "notes", "release", "build", "deploy", "fix", "user", "report", "invoice", "address",
+                                  "review", "draft", "schedule", "budget", "client", "server", "garden", "planet", "window", "station"};
+
+QString words(QRandomGenerator& random, int count)
+{
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list.append(QString::fromLatin1(vocabulary[random.bounded(int(std::size(vocabulary)))]));
+    return list.join(QLatin1Char(' '));
+}
+
+QByteArray thumbnailPng(QRandomGenerator& random)
+{
+    QImage image(184, 138, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv(random.bounded(360), 160, 200));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+QList<ClipboardItem> makeHistory(int count)
+{
+    QRandomGenerator random(11);
+    const QByteArray png = thumbnailPng(random);
+    const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-count);
+    QList<ClipboardItem> items;
+    items.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        ClipboardItem item;
+        item.id = QUuid::createUuid();
+        item.createdAt = start.addSecs(i);
+        item.sourceAppName = QStringLiteral("Editor");
+        const int kind = random.bounded(10);
+        if (kind == 0) {
+            item.kind = ClipboardItem::Kind::Image;
+            item.title = QStringLiteral("Image %1").arg(i);
+            item.thumbnailData = png;
+            item.thumbnailUTI = QStringLiteral("public.png");
+        } else if (kind == 1) {
+            item.kind = ClipboardItem::Kind::Link;
+            item.preview = QStringLiteral("https://example.org/%1/%2").arg(words(random, 1)).arg(i);
+            item.title = *item.preview;
+        } else if (kind == 2) {
+            item.kind = ClipboardItem::Kind::Text;
+            item.preview = QStringLiteral("def %1(x):\n    return x * %2\n").arg(words(random, 1)).arg(i);
+            item.title = item.preview->section(QLatin1Char('\n'), 0, 0);
+            item.previewStyle = ClipboardItem::PreviewStyle::Code;
+            item.detectedLanguage = ClipboardCodeLanguage::Python;
+        } else {
+            item.kind = ClipboardItem::Kind::Text;
+            item.preview = words(random, 4 + random.bounded(40));
+            item.title = item.preview->left(80);
+        }
+        items.append(item);
+    }
+    return items;
+}
+
+struct Tab {
+    MemoryPersistence persistence;
+    std::unique_ptr<ClipboardStore> store;
+
+    explicit Tab(int clips)
+    {
+        ClipboardStore::Dependencies dependencies{persistence, QtClock::shared(), QtScheduler::shared(), ProcessEnvironment::shared()};
+        store = std::make_unique<ClipboardStore>(dependencies, false);
+        for (const ClipboardItem& item : makeHistory(clips))
+            store->add(item);
+        waitFor([this] { return !store->isLoading(); }, 60000);
+        wait(200);
+    }
+};
+
+const char* tabSource = R"(
+import QtQuick
+import Kalvor
+Item {
+    id: host
+    required property ClipboardStore store
+    IslandTabContext { id: context; clipboardStore: host.store; isPanelSettled: true }
+    ClipboardPanelView { anchors.fill: parent; context: context }
+}
+)";
+
+const char* peerSource = R"(
+import QtQuick
+ListView {
+    objectName: "clipboardStrip"
+    orientation: ListView.Horizontal
+    spacing: 10
+    leftMargin: 4; rightMargin: 4
+    clip: true
+    cacheBuffer: 184
+    boundsBehavior: Flickable.StopAtBounds
+    model: peerModel
+    delegate: Rectangle {
+        required property string display
+        y: 38; width: 184; height: 168; radius: 16
+        color: "#1c1c1e"; border.color: "#33ffffff"
+        Text { anchors.fill: parent; anchors.margins: 12; text: parent.display; color: "white"; wrapMode: Text.Wrap; elide: Text.ElideRight; textFormat: Text.PlainText }
+    }
+}
+)";
+
+// Waits for the next frame the window shows; ms taken, or -1.
+double nextFrame(QQuickWindow& window, int timeoutMs = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    bool swapped = false;
+    const auto connection = QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window, [&] { swapped = true; }, Qt::QueuedConnection);
+    window.requestUpdate();
+    const bool ok = waitFor([&] { return swapped; }, timeoutMs);
+    QObject::disconnect(connection);
+    return ok ? double(timer.nsecsElapsed()) / 1e6 : -1;
+}
+
+// Moves the list's contentX at a steady speed, one step per frame; the frame intervals.
+std::vector<double> scroll(QQuickWindow& window, QQuickItem* list, double from)
+{
+    std::vector<double> frames;
+    QElapsedTimer clock;
+    clock.start();
+    double lastSwap = -1;
+    QEventLoop loop;
+    const double maxX = list->property("contentWidth").toDouble() - list->width();
+    const auto connection = QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window, [&] {
+        const double now = double(clock.nsecsElapsed()) / 1e6;
+        if (lastSwap >= 0)
+            frames.push_back(now - lastSwap);
+        lastSwap = now;
+        if (now >= scrollMs) {
+            loop.quit();
+            return;
+        }
+        list->setProperty("contentX", std::min(maxX, from + scrollSpeed * now / 1000.0));
+        window.requestUpdate(); }, Qt::QueuedConnection);
+    list->setProperty("contentX", from);
+    window.requestUpdate();
+    QTimer::singleShot(scrollMs + 3000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(connection);
+    return frames;
+}
+
+QQuickItem* findNamed(QQuickItem* item, const QString& name)
+{
+    if (!item || item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+template<typename T>
+int countItems(QQuickItem* item)
+{
+    if (!item)
+        return 0;
+    int count = qobject_cast<T*>(item) ? 1 : 0;
+    for (QQuickItem* child : item->childItems())
+        count += countItems<T>(child);
+    return count;
+}
+
+std::unique_ptr<QQuickView> makeView(QQmlEngine* sharedEngine = nullptr)
+{
+    auto view = sharedEngine ? std::make_unique<QQuickView>(sharedEngine, nullptr) : std::make_unique<QQuickView>();
+    if (!sharedEngine)
+        IslandUi::install(*view->engine(), QtScheduler::shared());
+    view->setColor(Qt::black);
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->resize(paneSize);
+    return view;
+}
+
+// Shows the tab over `store` and waits until cards are drawn; ms to the first frame with cards.
+double openTab(QQuickView& view, ClipboardStore& store, const QString& file)
+{
+    QElapsedTimer timer;
+    timer.start();
+    view.setInitialProperties({{QStringLiteral("store"), QVariant::fromValue(&store)}});
+    view.setSource(QUrl::fromLocalFile(file));
+    view.show();
+    waitFor([&] {
+        QQuickItem* strip = findNamed(view.rootObject(), QStringLiteral("clipboardStrip"));
+        return strip && strip->property("count").toInt() > 0;
+    });
+    nextFrame(view);
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+int rssMode(int clips, const QString& tabFile)
+{
+    Tab tab(clips);
+    const qint64 before = residentKiB();
+    auto view = makeView();
+    openTab(*view, *tab.store, tabFile);
+    QQuickItem* strip = findNamed(view->rootObject(), QStringLiteral("clipboardStrip"));
+    if (!strip)
+        return 1;
+    // Through the strip and back, a frame at a time.
+    const double end = strip->property("contentWidth").toDouble() - strip->width();
+    for (double x = 0; x < std::min(end, 20000.0); x += 60) {
+        strip->setProperty("contentX", x);
+        nextFrame(*view, 200);
+    }
+    wait(500);
+    const int delegates = countItems<ClipboardCardThumbnail>(strip);
+    std::printf("RSS %d clips: delegates %d tab %lld KiB process %lld KiB\n", clips, delegates, residentKiB() - before, residentKiB());
+    std::fflush(stdout);
+    std::_Exit(0); // the figures are out; nothing to tear down
+}
+
+struct ScrollFigures {
+    std::vector<double> frames;
+    double p50() const { return percentile(frames, 50); }
+    double p99() const { return percentile(frames, 99); }
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    QTemporaryDir dir;
+    const QString tabFile = dir.filePath(QStringLiteral("Tab.qml"));
+    const QString peerFile = dir.filePath(QStringLiteral("Peer.qml"));
+    {
+        QFile tabQml(tabFile);
+        QFile peerQml(peerFile);
+        if (!tabQml.open(QIODevice::WriteOnly) || !peerQml.open(QIODevice::WriteOnly))
+            return 1;
+        tabQml.write(tabSource);
+        peerQml.write(peerSource);
+    }
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--rss")); at >= 0 && at + 1 < arguments.size())
+        return rssMode(arguments.at(at + 1).toInt(), tabFile);
+    int clips = 10000;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--clips")); at >= 0 && at + 1 < arguments.size())
+        clips = arguments.at(at + 1).toInt();
+    const bool stripOnly = arguments.contains(QStringLiteral("--strip-only"));
+    // Only the code preview's figures (row 5), for looking into them.
+    const bool previewOnly = arguments.contains(QStringLiteral("--preview-only"));
+
+    Tab tab(clips);
+    QStandardItemModel peerModel;
+    for (qsizetype row = 0; row < tab.store->filteredCount(); ++row)
+        peerModel.appendRow(new QStandardItem(tab.store->filteredItemAt(row)->title));
+    QSortFilterProxyModel peerFilter;
+    peerFilter.setSourceModel(&peerModel);
+    peerFilter.setFilterCaseSensitivity(Qt::CaseInsensitive);
+
+    std::printf("Clipboard tab, %d clips, renderer %s, load average %s\n", clips,
+                qEnvironmentVariable("QT_QUICK_BACKEND", QStringLiteral("default")).toUtf8().constData(), loadAverage().toUtf8().constData());
+
+    // 3. First open.
+    auto tabView = makeView();
+    const double tabOpen = openTab(*tabView, *tab.store, tabFile);
+    auto peerView = makeView();
+    peerView->rootContext()->setContextProperty(QStringLiteral("peerModel"), &peerFilter);
+    QElapsedTimer peerOpenTimer;
+    peerOpenTimer.start();
+    peerView->setSource(QUrl::fromLocalFile(peerFile));
+    peerView->show();
+    waitFor([&] { return peerView->rootObject() && peerView->rootObject()->property("count").toInt() > 0; });
+    nextFrame(*peerView);
+    const double peerOpen = double(peerOpenTimer.nsecsElapsed()) / 1e6;
+    if (!stripOnly)
+        std::printf("3. first open to cards: tab %.1f ms, peer ListView %.1f ms, ratio %.2f (target <= 1.5)\n", tabOpen, peerOpen, ratio(tabOpen, peerOpen));
+
+    // 1. Scrolling.
+    wait(1000);
+    if (!previewOnly) {
+        QQuickItem* strip = findNamed(tabView->rootObject(), QStringLiteral("clipboardStrip"));
+        ScrollFigures ours{scroll(*tabView, strip, 0)};
+        ScrollFigures peer{scroll(*peerView, peerView->rootObject(), 0)};
+        // And near the end of the history.
+        const double farX = strip->property("contentWidth").toDouble() - strip->width() - scrollSpeed * scrollMs / 1000.0 - 10;
+        const double peerFarX = peerView->rootObject()->property("contentWidth").toDouble() - peerView->rootObject()->width() - scrollSpeed * scrollMs / 1000.0 - 10;
+        for (double frame : scroll(*tabView, strip, std::max(0.0, farX)))
+            ours.frames.push_back(frame);
+        for (double frame : scroll(*peerView, peerView->rootObject(), std::max(0.0, peerFarX)))
+            peer.frames.push_back(frame);
+        std::printf("1. card strip scroll at %.0f px/s (start and end of %d clips): frames %zu, p50 %.2f ms p99 %.2f ms (budget %.1f ms: p99 %.2fx); "
+                    "peer p50 %.2f p99 %.2f ms; p50 ratio %.2f (target <= 1.0), p99 ratio %.2f (target <= 1.2)\n",
+                    scrollSpeed, clips, ours.frames.size(), ours.p50(), ours.p99(), frameBudgetMs, ours.p99() / frameBudgetMs, peer.p50(), peer.p99(),
+                    ratio(ours.p50(), peer.p50()), ratio(ours.p99(), peer.p99()));
+        if (stripOnly)
+            return 0;
+    }
+
+    // 4. A search keystroke to the next frame.
+    if (!previewOnly) {
+        auto* model = tabView->rootObject()->findChild<ClipboardPanelViewModel*>();
+        const QString typed = QStringLiteral("release budget");
+        std::vector<double> keys;
+        std::vector<double> peerKeys;
+        for (int round = 0; round < 3; ++round) {
+            for (qsizetype n = 1; n <= typed.size(); ++n) {
+                QElapsedTimer timer;
+                timer.start();
+                model->setSearchQuery(typed.left(n));
+                nextFrame(*tabView);
+                keys.push_back(double(timer.nsecsElapsed()) / 1e6);
+                timer.restart();
+                peerFilter.setFilterFixedString(typed.left(n));
+                nextFrame(*peerView);
+                peerKeys.push_back(double(timer.nsecsElapsed()) / 1e6);
+            }
+            model->setSearchQuery(QString());
+            peerFilter.setFilterFixedString(QString());
+            wait(300);
+        }
+        std::printf("4. search keystroke to frame: p50 %.2f p99 %.2f ms; peer proxy filter p50 %.2f p99 %.2f ms; p99 ratio %.2f (target <= 1.0)\n",
+                    percentile(keys, 50), percentile(keys, 99), percentile(peerKeys, 50), percentile(peerKeys, 99),
+                    ratio(percentile(keys, 99), percentile(peerKeys, 99)));
+    }
+
+    // 5. The preview of a 5 000-line code clip.
+    const QString code = [] {
+        QString text;
+        for (int n = 0; n < 2500; ++n)
+            text += QStringLiteral("def step_%1(value, factor=%1):\n    return value * factor  # scale %1\n").arg(n);
+        return text;
+    }();
+    ClipboardItem codeClip;
+    codeClip.id = QUuid::createUuid();
+    codeClip.kind = ClipboardItem::Kind::Text;
+    codeClip.preview = code;
+    codeClip.title = code.section(QLatin1Char('\n'), 0, 0);
+    codeClip.previewStyle = ClipboardItem::PreviewStyle::Code;
+    codeClip.detectedLanguage = ClipboardCodeLanguage::Python;
+    codeClip.createdAt = QDateTime::currentDateTimeUtc();
+    tab.store->add(codeClip);
+    // The engine is warm, as after the idle warm-up of a running application.
+    ClipboardHighlightService::shared().warmUp();
+    {
+        bool warmed = false;
+        ClipboardHighlightService::shared().highlightForPreview(QStringLiteral("def a(b):\n    return b\n"), ClipboardCodeLanguage::Python, &app,
+                                                                [&](auto) { warmed = true; });
+        waitFor([&] { return warmed; }, 60000);
+    }
+    wait(500);
+    QElapsedTimer previewTimer;
+    previewTimer.start();
+    tab.store->openPreview(codeClip.id);
+    QQuickItem* text = nullptr;
+    waitFor([&] {
+        text = findNamed(tabView->rootObject(), QStringLiteral("clipboardPreviewText"));
+        return text && text->isVisible() && text->property("length").toInt() == code.size();
+    });
+    nextFrame(*tabView);
+    const double previewShown = double(previewTimer.nsecsElapsed()) / 1e6;
+    auto* highlighter = tabView->rootObject()->findChild<ClipboardPreviewCodeHighlighter*>();
+    double firstRuns = -1;
+    int slices = 0;
+    if (highlighter)
+        QObject::connect(highlighter, &ClipboardPreviewCodeHighlighter::progressChanged, highlighter, [&] {
+            ++slices;
+            if (firstRuns < 0 && highlighter->appliedRunCount() > 0)
+                firstRuns = double(previewTimer.nsecsElapsed()) / 1e6;
+        });
+    waitFor([&] { return highlighter && highlighter->isHighlighted(); }, 60000);
+    nextFrame(*tabView);
+    const double coloured = double(previewTimer.nsecsElapsed()) / 1e6;
+    const double longestSlice = highlighter ? highlighter->longestSliceMicroseconds() / 1000.0 : -1;
+
+    // The engine alone on the same text (a service of its own, so nothing is cached).
+    double engineMs = 0;
+    {
+        ClipboardHighlightService engine;
+        bool done = false;
+        engine.highlightForPreview(QStringLiteral("def a(b):\n    return b\n"), ClipboardCodeLanguage::Python, &app, [&](auto) { done = true; });
+        waitFor([&] { return done; }, 60000);
+        done = false;
+        QElapsedTimer timer;
+        timer.start();
+        engine.highlightForPreview(code, ClipboardCodeLanguage::Python, &app, [&](auto) { done = true; });
+        waitFor([&] { return done; }, 60000);
+        engineMs = double(timer.nsecsElapsed()) / 1e6;
+    }
+
+    // The peer: a bare window reading the lines from a file into a plain TextEdit; then the same
+    // formats applied to its document in one pass.
+    const QString codeFile = dir.filePath(QStringLiteral("code.py"));
+    {
+        QFile file(codeFile);
+        file.open(QIODevice::WriteOnly);
+        file.write(code.toUtf8());
+    }
+    QQuickView bare;
+    bare.resize(paneSize);
+    bare.setColor(Qt::black);
+    QQmlComponent editComponent(bare.engine());
+    editComponent.setData("import QtQuick\nFlickable { contentHeight: edit.paintedHeight; TextEdit { id: edit; objectName: \"edit\"; width: 600; "
+                          "readOnly: true; textFormat: TextEdit.PlainText; wrapMode: TextEdit.WrapAnywhere; color: \"white\" } }",
+                          QUrl());
+    auto* flick = qobject_cast<QQuickItem*>(editComponent.create());
+    flick->setParentItem(bare.contentItem());
+    flick->setSize(QSizeF(paneSize));
+    bare.show();
+    nextFrame(bare);
+    wait(300);
+    QQuickItem* edit = flick->findChild<QQuickItem*>(QStringLiteral("edit"));
+    QElapsedTimer bareTimer;
+    bareTimer.start();
+    {
+        QFile file(codeFile);
+        file.open(QIODevice::ReadOnly);
+        edit->setProperty("text", QString::fromUtf8(file.readAll()));
+    }
+    nextFrame(bare);
+    const double bareShown = double(bareTimer.nsecsElapsed()) / 1e6;
+    double onePass = 0;
+    {
+        bool ready = false;
+        std::optional<ClipboardHighlightedCode> runs;
+        ClipboardHighlightService::shared().highlightForPreview(code, ClipboardCodeLanguage::Python, &app, [&](auto result) {
+            runs = result;
+            ready = true;
+        });
+        waitFor([&] { return ready; }, 60000);
+        QTextDocument* document = edit->property("textDocument").value<QQuickTextDocument*>()->textDocument();
+        const QList<QTextLayout::FormatRange> ranges = runs ? ClipboardCardCodeText::formatRanges(*runs, Qt::white) : QList<QTextLayout::FormatRange>{};
+        QElapsedTimer timer;
+        timer.start();
+        QTextCursor cursor(document);
+        cursor.beginEditBlock();
+        for (const QTextLayout::FormatRange& range : ranges) {
+            cursor.setPosition(range.start);
+            cursor.setPosition(range.start + range.length, QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(range.format);
+        }
+        cursor.endEditBlock();
+        onePass = double(timer.nsecsElapsed()) / 1e6;
+        nextFrame(bare);
+    }
+    std::printf("5. code preview (%d lines): text on screen %.1f ms, bare TextEdit from file %.1f ms, ratio %.2f (target <= 1.25)\n",
+                int(code.count(QLatin1Char('\n'))), previewShown, bareShown, ratio(previewShown, bareShown));
+    // The first slice colours the top of the text, which is what the preview shows on opening.
+    std::printf("   colours on screen (the top of the text) %.1f ms after opening, engine alone %.1f ms, ratio %.2f (target <= 1.3); "
+                "all %d runs applied at %.1f ms in %d slices\n",
+                firstRuns, engineMs, ratio(firstRuns, engineMs), highlighter ? highlighter->appliedRunCount() : 0, coloured, slices);
+    std::printf("   longest stall applying them %.2f ms, one pass on the peer %.2f ms, ratio %.3f (target <= 0.1)\n", longestSlice, onePass,
+                ratio(longestSlice, onePass));
+
+    if (previewOnly)
+        return 0;
+    // 2. Delegates and memory, each size in a process of its own.
+    double rss[2] = {0, 0};
+    int delegates[2] = {0, 0};
+    const int sizes[2] = {100, 10000};
+    for (int i = 0; i < 2; ++i) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--rss"), QString::number(sizes[i])});
+        child.waitForFinished(300000);
+        const QString line = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+        std::printf("   %s\n", line.toUtf8().constData());
+        const QStringList fields = line.split(QLatin1Char(' '));
+        delegates[i] = fields.value(fields.indexOf(QStringLiteral("delegates")) + 1).toInt();
+        rss[i] = fields.value(fields.indexOf(QStringLiteral("tab")) + 1).toDouble();
+    }
+    std::printf("2. live card delegates 100 vs 10 000 clips: %d vs %d, ratio %.2f; tab's resident memory %.0f vs %.0f KiB, ratio %.2f (target <= 1.05)\n",
+                delegates[0], delegates[1], ratio(delegates[1], delegates[0]), rss[0], rss[1], ratio(rss[1], rss[0]));
+    std::printf("load average after: %s\n", loadAverage().toUtf8().constData());
+    return 0;
+}
