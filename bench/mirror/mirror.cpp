@@ -157,11 +157,17 @@ void startUp(const QString& firstName, const QString& secondName)
     service.stop();
     waitFor([&] { return service.pendingJobs() == 0; });
 
-    QCamera camera(cameraNamed(firstName));
+    // The peer opens a camera as a bare program does: a QCamera on the device, started, and
+    // released at the stop (as the backend releases its own).
+    std::unique_ptr<QCamera> camera;
     QMediaCaptureSession session;
     QVideoSink sink;
-    session.setCamera(&camera);
     session.setVideoSink(&sink);
+    auto openCamera = [&](const QString& name) {
+        camera = std::make_unique<QCamera>(cameraNamed(name));
+        session.setCamera(camera.get());
+        camera->start();
+    };
     FrameStamps appFrames, peerFrames;
     peerFrames.watch(&sink);
     StallMeter stall;
@@ -195,11 +201,10 @@ void startUp(const QString& firstName, const QString& secondName)
         const double appStopStall = stall.stop();
         wait(300);
 
-        // The peer: one QCamera on the same device.
-        camera.setCameraDevice(cameraNamed(firstName));
+        // The peer, on the same device.
         stall.start();
         const double peerOpen = bench::nowMs();
-        camera.start();
+        openCamera(firstName);
         const double peerFirst = peerFrames.firstAfter(peerOpen);
         const double peerStartStall = stall.stop();
         wait(300);
@@ -207,14 +212,16 @@ void startUp(const QString& firstName, const QString& secondName)
         if (!secondId.isEmpty()) {
             stall.start();
             const double t0 = bench::nowMs();
-            camera.setCameraDevice(cameraNamed(secondName));
-            camera.start();
+            camera->stop();
+            openCamera(secondName);
             peerFrames.firstAfter(t0);
             peerSwitchStall = stall.stop();
             wait(300);
         }
         stall.start();
-        camera.stop();
+        camera->stop();
+        session.setCamera(nullptr);
+        camera.reset();
         wait(100);
         const double peerStopStall = stall.stop();
         wait(300);
@@ -313,15 +320,26 @@ int previewCost(const char* self)
         return 1;
     }
     bench::sleepMs(8000); // start-up work is not the preview's
+    // Hyper+M until kalvor answers (its key grabs are taken a moment after launch).
     bench::XTestInput input;
     const uint32_t hyper[] = {0xffe3 /* Control_L */, 0xffe9 /* Alt_L */, 0xffe1 /* Shift_L */, 0xffeb /* Super_L */};
-    for (uint32_t key : hyper)
-        input.key(input.keycode(key), true);
-    input.key(input.keycode('m'), true);
-    input.key(input.keycode('m'), false);
-    for (uint32_t key : hyper)
-        input.key(input.keycode(key), false);
-    input.sync();
+    bool opened = false;
+    for (int attempt = 0; attempt < 30 && !opened; ++attempt) {
+        kalvor.output.drain();
+        for (uint32_t key : hyper)
+            input.key(input.keycode(key), true);
+        input.sync();
+        input.key(input.keycode('m'), true);
+        input.key(input.keycode('m'), false);
+        for (uint32_t key : hyper)
+            input.key(input.keycode(key), false);
+        input.sync();
+        opened = kalvor.output.waitForLine("Shortcut action", 1000) > 0;
+    }
+    if (!opened) {
+        std::printf("1. Mirror did not open\n");
+        return 1;
+    }
     bench::sleepMs(4000); // the island opens and the camera runs
     bench::DamageWatch kalvorFrames(kalvor.pid());
     const Preview app = measurePreview(kalvor.pid(), kalvorFrames, {&kalvor});
