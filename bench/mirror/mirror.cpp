@@ -267,6 +267,8 @@ int previewPeer(int argc, char** argv, const QString& name)
     view.resize(540, 304);
     if (view.status() != QQuickView::Ready)
         return 1;
+    // The cameras arrive from the media backend's device monitor a moment after its start.
+    waitFor([&name] { return !cameraNamed(name).isNull(); }, 10000);
     QCamera camera(cameraNamed(name));
     QMediaCaptureSession session;
     session.setCamera(&camera);
@@ -335,6 +337,20 @@ int previewCost(const char* self)
             input.key(input.keycode(key), false);
         input.sync();
         opened = kalvor.output.waitForLine("Shortcut action", 1000) > 0;
+    }
+    // The first look for cameras starts the media backend's device monitor, and the test cameras
+    // arrive on its next tick, as hot-plugged ones do: Mirror is shown again once they are listed.
+    bench::sleepMs(2000);
+    for (uint32_t letter : {uint32_t('l'), uint32_t('m')}) {
+        for (uint32_t key : hyper)
+            input.key(input.keycode(key), true);
+        input.sync();
+        input.key(input.keycode(letter), true);
+        input.key(input.keycode(letter), false);
+        for (uint32_t key : hyper)
+            input.key(input.keycode(key), false);
+        input.sync();
+        bench::sleepMs(1500);
     }
     if (!opened) {
         std::printf("1. Mirror did not open\n");
