@@ -59,6 +59,17 @@ QCameraDevice cameraNamed(const QString& name)
     return {};
 }
 
+// The camera's largest format, as the backend chooses (Qt's default format may not negotiate).
+void setLargestFormat(QCamera& camera)
+{
+    QCameraFormat best;
+    for (const QCameraFormat& format : camera.cameraDevice().videoFormats())
+        if (best.isNull() || format.resolution().width() * format.resolution().height() > best.resolution().width() * best.resolution().height())
+            best = format;
+    if (!best.isNull())
+        camera.setCameraFormat(best);
+}
+
 // The name a V4L2 node gives its camera, as Qt lists it.
 QString nameOfNode(const QString& node)
 {
@@ -165,6 +176,7 @@ void startUp(const QString& firstName, const QString& secondName)
     session.setVideoSink(&sink);
     auto openCamera = [&](const QString& name) {
         camera = std::make_unique<QCamera>(cameraNamed(name));
+        setLargestFormat(*camera);
         session.setCamera(camera.get());
         camera->start();
     };
@@ -270,12 +282,18 @@ int previewPeer(int argc, char** argv, const QString& name)
     // The cameras arrive from the media backend's device monitor a moment after its start.
     waitFor([&name] { return !cameraNamed(name).isNull(); }, 10000);
     QCamera camera(cameraNamed(name));
+    setLargestFormat(camera);
     QMediaCaptureSession session;
     session.setCamera(&camera);
-    session.setVideoOutput(view.rootObject()->property("output").value<QObject*>());
+    // Attached once the window is on screen, as Mirror attaches its output inside the shown island.
     view.show();
+    waitFor([&view] { return view.isExposed(); }, 10000);
+    wait(300);
+    session.setVideoOutput(view.rootObject()->property("output").value<QObject*>());
     camera.start();
-    std::printf("peer shown\n");
+    waitFor([&camera] { return camera.isActive(); }, 10000);
+    std::printf("peer shown: camera \"%s\" %s, output %s\n", qPrintable(camera.cameraDevice().description()),
+                camera.isActive() ? "active" : "not active", session.videoOutput() ? "attached" : "missing");
     std::fflush(stdout);
     return application.exec();
 }
