@@ -310,7 +310,8 @@ int realApplication(const char* self)
     // 2, the ready step: Continue sits at the footer's right.
     bench::XTestInput input;
     click(input, window.x + window.width - 70, window.y + window.height - 42);
-    bench::sleepMs(1500);
+    // The ready demo (the island shown for its duration, then closing) is not the pulse's.
+    bench::sleepMs(PermissionsOnboardingController::readyDemoDuration * 1000 + 2500);
     bench::DamageWatch shownFrames(shown.pid());
     bench::DamageWatch peerFrames(peer.pid());
     bench::DamageWatch closedFrames(closed.pid());

@@ -8,6 +8,8 @@
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
+#include <sys/socket.h>
+
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -40,13 +42,9 @@ public:
     {
         m_stop = true;
         if (m_thread.joinable()) {
-            // Wakes the reader with an event of its own.
-            xcb_client_message_event_t wake{};
-            wake.response_type = XCB_CLIENT_MESSAGE;
-            wake.format = 32;
-            wake.window = m_root;
-            xcb_send_event(m_connection, 0, m_root, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&wake));
-            xcb_flush(m_connection);
+            // Ends the reader's wait: an event sent to the root with no mask goes to the root's
+            // creator, the server, so it never arrives; a shut socket does.
+            shutdown(xcb_get_file_descriptor(m_connection), SHUT_RDWR);
             m_thread.join();
         }
         xcb_disconnect(m_connection);

@@ -3,6 +3,7 @@
 #include "OnboardingWindow.h"
 #include "RelaunchWait.h"
 #include "SceneGraphBackendPolicy.h"
+#include "SettingsWindow.h"
 #include "core/SettingsStore.h"
 #include "features/calendar/CalendarCoordinator.h"
 #include "features/clipboard/store/ClipboardStore.h"
@@ -295,30 +296,7 @@ int main(int argc, char** argv)
     // The settings window: a fixed-size, decorated window without maximise, centred on the screen
     // under the pointer.
     delegate.makeSettingsWindow = [&engine, &delegate, &reduceMotion]() -> QWindow* {
-        auto* view = new QQuickView(&engine(), nullptr);
-        view->setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(delegate.container().settingsServices())},
-                                    {QStringLiteral("reduceMotion"), reduceMotion.isReduceMotionEnabled()}});
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->setSource(IslandUi::settingsViewUrl());
-        if (view->status() != QQuickView::Ready) {
-            delete view;
-            return nullptr;
-        }
-        view->setFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                       | Qt::WindowCloseButtonHint);
-        const QSize size(596, 416);
-        view->setMinimumSize(size);
-        view->setMaximumSize(size);
-        view->resize(size);
-        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-        if (!screen)
-            screen = QGuiApplication::primaryScreen();
-        if (screen) {
-            const QRect area = screen->availableGeometry();
-            view->setScreen(screen);
-            view->setPosition(area.center() - QPoint(size.width() / 2, size.height() / 2));
-        }
-        return view;
+        return makeSettingsWindow(engine(), *delegate.container().settingsServices(), reduceMotion.isReduceMotionEnabled());
     };
 
     // The permissions setup: a fixed-size window with the window manager's title bar and close

@@ -1,3 +1,4 @@
+#include "components/IslandChildSurface.h"
 #include "core/PermissionsOnboardingDefaults.h"
 #include "features/onboarding/PermissionAccess.h"
 #include "features/onboarding/PermissionsOnboardingDiagnostics.h"
@@ -230,11 +231,27 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(root->property("readyPulse").toBool(), !reduceMotion);
         QCOMPARE(root->property("pulsing").toBool(), !reduceMotion);
+        // While it pulses, the Alt row is drawn in a window of its own exactly over its place on
+        // the page, so the page itself draws no frames; at rest that window is gone.
+        QQuickItem* row = page.shown(QStringLiteral("altRow"));
+        auto* surface = qobject_cast<IslandChildSurface*>(page.shown(QStringLiteral("altRowPulseSurface")));
+        QVERIFY(row && surface);
+        QCOMPARE(surface->isShown(), !reduceMotion);
+        if (!reduceMotion) {
+            QCOMPARE(surface->surfaceWindow()->parent(), &page.view);
+            QCOMPARE(surface->surfaceWindow()->geometry(), row->mapRectToScene(row->boundingRect()).toAlignedRect());
+            QQuickItem* badge = findShown(surface->contentItem(), QStringLiteral("firstAltBadge"));
+            QVERIFY(badge);
+            QTRY_VERIFY(badge->scale() > 1.0);                                       // the pulse runs there
+            QCOMPARE(findShown(row, QStringLiteral("firstAltBadge"))->scale(), 1.0); // and not on the page
+        }
         if (reduceMotion) {
             QCOMPARE(root->property("badgeScale").toDouble(), 1.0);
             QCOMPARE(root->property("badgeOpacity").toDouble(), 0.88);
             QCOMPARE(root->property("outlineOpacity").toDouble(), 0.22);
         }
+        page.session.setStep(Step::essentials);
+        QVERIFY(!surface->isShown());
         page.session.finish();
         QCOMPARE(finished.count(), 1);
     }

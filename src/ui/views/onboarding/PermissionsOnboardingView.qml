@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Kalvor
 
@@ -18,6 +19,8 @@ Item {
     readonly property real badgeScale: view.pulsing ? 1 + 0.06 * view.pulsePhase : 1
     readonly property real badgeOpacity: view.pulsing ? 0.88 + 0.12 * view.pulsePhase : 0.88
     readonly property real outlineOpacity: view.pulsing ? 0.22 + 0.18 * view.pulsePhase : 0.22
+    readonly property color pageTop: Qt.rgba(0.06, 0.07, 0.10, 1)
+    readonly property color pageBottom: Qt.rgba(0.04, 0.045, 0.06, 1)
 
     width: 440
     height: 700
@@ -65,8 +68,8 @@ Item {
     Rectangle {
         anchors.fill: parent
         gradient: Gradient {
-            GradientStop { position: 0; color: Qt.rgba(0.06, 0.07, 0.10, 1) }
-            GradientStop { position: 1; color: Qt.rgba(0.04, 0.045, 0.06, 1) }
+            GradientStop { position: 0; color: view.pageTop }
+            GradientStop { position: 1; color: view.pageBottom }
         }
     }
     // A press and drag on the empty page moves the window.
@@ -238,6 +241,7 @@ Item {
 
         // Ready.
         Column {
+            id: readyContent
             objectName: "readyContent"
             visible: view.session.step === "ready"
             width: parent.width
@@ -251,47 +255,13 @@ Item {
                 wrapMode: Text.WordWrap
                 maximumLineCount: 6
             }
-            Rectangle {
+            // At rest here; while it pulses, the pulse surface draws it over this place.
+            OnboardingAltRow {
+                id: altRowCard
                 objectName: "altRow"
                 width: parent.width
-                height: altRow.implicitHeight + 28
-                radius: 12
-                color: IslandStyle.elevatedFill
-                border.width: 1
-                border.color: IslandStyle.withOpacity(IslandStyle.cyan, view.outlineOpacity)
                 Accessible.role: Accessible.StaticText
                 Accessible.name: "Alt, Alt opens the island"
-                Row {
-                    id: altRow
-                    anchors.left: parent.left
-                    anchors.leftMargin: 14
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 12
-                    OptionKeyBadge {
-                        objectName: "firstAltBadge"
-                        anchors.verticalCenter: parent.verticalCenter
-                        scale: view.badgeScale
-                        opacity: view.badgeOpacity
-                    }
-                    IslandText {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: ","
-                        font: IslandStyle.font("bodySemibold")
-                        color: IslandStyle.textTertiary
-                        Accessible.ignored: true
-                    }
-                    OptionKeyBadge {
-                        anchors.verticalCenter: parent.verticalCenter
-                        scale: view.badgeScale
-                        opacity: view.badgeOpacity
-                    }
-                    IslandText {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "opens the island"
-                        font: IslandStyle.font("body")
-                        color: IslandStyle.textSecondary
-                    }
-                }
             }
             Rectangle {
                 objectName: "periodRow"
@@ -362,6 +332,39 @@ Item {
             accessibleLabel: view.session.primaryTitle
             accessibleHint: view.session.primaryHint
             clickAction: function() { view.session.continuePrimary(); }
+        }
+    }
+
+    // While the Alt row pulses it is drawn in a small window of its own over its place, so a frame
+    // of the pulse draws the row and not the whole page.
+    IslandChildSurface {
+        id: pulseSurface
+        objectName: "altRowPulseSurface"
+        x: stepContent.x + readyContent.x + altRowCard.x
+        y: stepContent.y + readyContent.y + altRowCard.y
+        width: altRowCard.width
+        height: altRowCard.height
+        active: view.pulsing && readyContent.visible
+        delegate: Component {
+            Item {
+                // The page's background behind the row, then the row.
+                Rectangle {
+                    x: -pulseSurface.x
+                    y: -pulseSurface.y
+                    width: view.width
+                    height: view.height
+                    gradient: Gradient {
+                        GradientStop { position: 0; color: view.pageTop }
+                        GradientStop { position: 1; color: view.pageBottom }
+                    }
+                }
+                OnboardingAltRow {
+                    anchors.fill: parent
+                    badgeScale: view.badgeScale
+                    badgeOpacity: view.badgeOpacity
+                    outlineOpacity: view.outlineOpacity
+                }
+            }
         }
     }
 }

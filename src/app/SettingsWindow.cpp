@@ -1,0 +1,35 @@
+#include "SettingsWindow.h"
+
+#include "IslandUi.h"
+#include "features/settings/SettingsServices.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QQuickView>
+#include <QScreen>
+
+QQuickView* makeSettingsWindow(QQmlEngine& engine, SettingsServices& services, bool reduceMotion)
+{
+    auto* view = new QQuickView(&engine, nullptr);
+    view->setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(&services)}, {QStringLiteral("reduceMotion"), reduceMotion}});
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->setSource(IslandUi::settingsViewUrl());
+    if (view->status() != QQuickView::Ready) {
+        delete view;
+        return nullptr;
+    }
+    view->setFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    const QSize size(596, 416);
+    view->setMinimumSize(size);
+    view->setMaximumSize(size);
+    view->resize(size);
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        view->setScreen(screen);
+        view->setPosition(area.center() - QPoint(size.width() / 2, size.height() / 2));
+    }
+    return view;
+}

@@ -1,0 +1,122 @@
+#include "IslandChildSurface.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <cmath>
+
+IslandChildSurface::IslandChildSurface(QQuickItem* parent)
+    : QQuickItem(parent)
+{
+}
+
+IslandChildSurface::~IslandChildSurface()
+{
+    tearDown(false);
+}
+
+void IslandChildSurface::setDelegate(QQmlComponent* delegate)
+{
+    if (m_delegate == delegate)
+        return;
+    tearDown();
+    m_delegate = delegate;
+    emit delegateChanged();
+    sync();
+}
+
+void IslandChildSurface::setActive(bool active)
+{
+    if (m_active == active)
+        return;
+    m_active = active;
+    emit activeChanged();
+    sync();
+}
+
+void IslandChildSurface::componentComplete()
+{
+    QQuickItem::componentComplete();
+    sync();
+}
+
+void IslandChildSurface::itemChange(ItemChange change, const ItemChangeData& data)
+{
+    QQuickItem::itemChange(change, data);
+    if (change == ItemSceneChange) {
+        QObject::disconnect(m_hostVisibility);
+        tearDown();
+        if (data.window)
+            m_hostVisibility = connect(data.window, &QWindow::visibleChanged, this, &IslandChildSurface::sync);
+    }
+    if (change == ItemSceneChange || change == ItemVisibleHasChanged)
+        sync();
+}
+
+void IslandChildSurface::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (m_content)
+        m_content->setSize(size());
+    place();
+    sync();
+}
+
+void IslandChildSurface::sync()
+{
+    QQuickWindow* host = window();
+    const bool wanted = isComponentComplete() && m_active && m_delegate && isVisible() && host && host->isVisible() && width() > 0
+                        && height() > 0;
+    if (!wanted) {
+        tearDown();
+        return;
+    }
+    if (m_surface)
+        return;
+    QQmlContext* context = qmlContext(this);
+    if (!context)
+        return;
+    auto* surface = new QQuickWindow();
+    surface->setColor(host->color());
+    surface->setParent(host); // a native child of the host window
+    QObject* made = m_delegate->beginCreate(context);
+    auto* content = qobject_cast<QQuickItem*>(made);
+    if (!content) {
+        m_delegate->completeCreate();
+        delete made;
+        delete surface;
+        return;
+    }
+    QQmlEngine::setObjectOwnership(content, QQmlEngine::CppOwnership);
+    content->setParentItem(surface->contentItem());
+    content->setSize(size());
+    m_delegate->completeCreate();
+    m_surface = surface;
+    m_content = content;
+    place();
+    surface->show();
+    emit shownChanged();
+}
+
+void IslandChildSurface::place()
+{
+    if (!m_surface)
+        return;
+    const QPointF topLeft = mapToScene(QPointF(0, 0));
+    m_surface->setGeometry(QRect(QPoint(int(std::lround(topLeft.x())), int(std::lround(topLeft.y()))),
+                                 QSize(int(std::ceil(width())), int(std::ceil(height())))));
+}
+
+void IslandChildSurface::tearDown(bool notify)
+{
+    if (!m_surface && !m_content)
+        return;
+    delete m_content.data();
+    if (m_surface) {
+        m_surface->hide();
+        m_surface->deleteLater();
+    }
+    m_surface.clear();
+    m_content.clear();
+    if (notify)
+        emit shownChanged();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlregistration.h>
+
+// Content drawn in a native window of its own, placed exactly over this item inside its window.
+// A window draws all of itself on every frame; a small animation on a large static page drawn here
+// costs a frame of its own size while the page draws nothing. The content is made from `delegate`
+// in this item's context, sized to this item, and shown while `active` and this item is visible in
+// a shown window; it paints its whole area (nothing of the page shows through). Inactive, the
+// window and its content are gone.
+class IslandChildSurface : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QQmlComponent* delegate READ delegate WRITE setDelegate NOTIFY delegateChanged)
+    Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
+    // Whether the native window is up.
+    Q_PROPERTY(bool shown READ isShown NOTIFY shownChanged)
+    Q_PROPERTY(QQuickItem* contentItem READ contentItem NOTIFY shownChanged)
+
+public:
+    explicit IslandChildSurface(QQuickItem* parent = nullptr);
+    ~IslandChildSurface() override;
+
+    QQmlComponent* delegate() const { return m_delegate; }
+    void setDelegate(QQmlComponent* delegate);
+    bool isActive() const { return m_active; }
+    void setActive(bool active);
+    bool isShown() const { return m_surface && m_surface->isVisible(); }
+    QQuickItem* contentItem() const { return m_content; }
+    QWindow* surfaceWindow() const { return m_surface; }
+
+signals:
+    void delegateChanged();
+    void activeChanged();
+    void shownChanged();
+
+protected:
+    void componentComplete() override;
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
+private:
+    void sync();
+    void place();
+    void tearDown(bool notify = true);
+
+    QPointer<QQmlComponent> m_delegate;
+    bool m_active = false;
+    QPointer<QQuickWindow> m_surface;
+    QPointer<QQuickItem> m_content;
+    QMetaObject::Connection m_hostVisibility;
+};
