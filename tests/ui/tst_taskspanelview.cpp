@@ -5,6 +5,7 @@
 #include "IslandUi.h"
 #include "core/PermissionsOnboardingDefaults.h"
 #include "core/SettingsStore.h"
+#include "features/tasks/QuickTaskCoding.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
 #include "views/TasksPanelViewModel.h"
 
@@ -29,6 +30,7 @@ Item {
     id: host
     required property QuickTaskStore store
     required property SettingsStore settings
+    property bool shown: true
     width: 640; height: 320
     IslandTabContext {
         id: context
@@ -39,6 +41,8 @@ Item {
     TasksPanelView {
         anchors.fill: parent
         context: context
+        isShownByHost: host.shown
+        visible: host.shown
     }
 }
 )";
@@ -184,6 +188,41 @@ private slots:
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, add->mapToScene(QPointF(add->width() / 2, add->height() / 2)).toPoint());
         QTRY_VERIFY(store().composer().isTaskCreateOpen());
         QTRY_VERIFY(find(QStringLiteral("taskCreateView")));
+    }
+
+    // The island keeps the tab's view while another tab shows. Hidden, it drops what a fresh
+    // tab would not have (the open detail, the composer's text, focus) and keeps the store as it
+    // is; shown again, it runs its appear setup anew, so a detail asked for meanwhile opens.
+    void aKeptTabStartsFreshEachShowing()
+    {
+        const QDateTime now = TaskStoreFixture().now();
+        load({F::task(1, now, now.addSecs(3600)), F::task(2, now, now.addSecs(7200))});
+        TasksPanelViewModel* vm = viewModel();
+        QVERIFY(vm);
+        const QString first = QuickTaskCoding::encodeID(F::id(1));
+        vm->selectRow(first);
+        QTRY_COMPARE(vm->property("presentedDetailTaskID").toString(), first);
+        vm->setCreateTitle(QStringLiteral("half typed"));
+        QObject* host = m_view->rootObject();
+        host->setProperty("shown", false);
+        QCOMPARE(vm->property("presentedDetailTaskID").toString(), QString());
+        QCOMPARE(vm->createTitle(), QString());
+        QVERIFY(!vm->isListFocused() && !vm->isSearchFocused());
+        QCOMPARE(store().browser().selectedTaskID(), std::optional<QUuid>(F::id(1)));
+        // Nothing of the hidden tab runs: a store change waits for the next showing.
+        const auto second = store().list().task(F::id(2));
+        QVERIFY(second);
+        store().browser().requestOpenDetail(*second);
+        QTest::qWait(50);
+        QCOMPARE(vm->property("presentedDetailTaskID").toString(), QString());
+        host->setProperty("shown", true);
+        QTRY_COMPARE(vm->property("presentedDetailTaskID").toString(), QuickTaskCoding::encodeID(F::id(2)));
+        QCOMPARE(viewModel(), vm);
+        // Hidden and shown again with nothing asked: the list takes the keys after the appear wait.
+        host->setProperty("shown", false);
+        host->setProperty("shown", true);
+        QCOMPARE(vm->property("presentedDetailTaskID").toString(), QString());
+        QTRY_VERIFY(vm->isListFocused());
     }
 
     // A title holding markup is shown as it stands and loads nothing.
