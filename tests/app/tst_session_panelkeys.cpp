@@ -448,7 +448,7 @@ private slots:
             geometry = xdotool({"getwindowgeometry", "--shell", window}).split('\n');
             return geometry.filter("HEIGHT=").value(0).mid(7).toInt() > 60;
         };
-        const auto clickPillButton = [&](double across) {
+        const auto clickPillButton = [&](double across, const QString& shotName) {
             QString window;
             QStringList geometry;
             const bool shown = QTest::qWaitFor(
@@ -462,16 +462,16 @@ private slots:
             const int y = value("Y=") + int(value("HEIGHT=") * 0.7);
             if (xdotool({"getwindowfocus"}) != m_helperWindow)
                 return false;
+            shot(shotName);
             xdotool({"mousemove", QString::number(x), QString::number(y), "click", "1"});
             xdotool({"mousemove", "200", "700"});
             // The pill leaves before the next one may come.
             return QTest::qWaitFor([&] { return !pillShows(window, geometry); }, 10000);
         };
-        QVERIFY(clickPillButton(0.27));
-        shot("reminder-complete-clicked");
+        QVERIFY(clickPillButton(0.27, "reminder-pill"));
         QTRY_VERIFY_WITH_TIMEOUT(stored("Reminder to complete").contains("completedAt"), 10000);
         QVERIFY(!stored("Reminder to snooze").contains("completedAt"));
-        QVERIFY(clickPillButton(0.73));
+        QVERIFY(clickPillButton(0.73, "reminder-pill-next"));
         QTRY_VERIFY_WITH_TIMEOUT(stored("Reminder to snooze").contains("snoozedUntil"), 10000);
         const QDateTime snoozed = QDateTime::fromString(stored("Reminder to snooze").value("snoozedUntil").toString(), Qt::ISODate);
         QVERIFY(snoozed > QDateTime::currentDateTimeUtc());
