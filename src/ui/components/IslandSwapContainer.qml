@@ -52,11 +52,10 @@ Item {
 
     function startMotion(view, step, leavingView) {
         host.stopMotion(view)
-        var motion = swapAnimation.createObject(host, { view: view, step: step, leavingView: leavingView })
+        var motion = swapAnimation.createObject(host, { view: view, step: step, leavingView: leavingView, running: true })
         var list = host.motions.slice()
         list.push(motion)
         host.motions = list
-        motion.start()
     }
 
     function isKept(view) {
