@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts Kalvor in the private test session (Xvfb + openbox), moves the pointer with xdotool and
 # saves PNGs of the screen: the island closed, the teaser as the pointer approaches, a burst while
-# it grows out of the top centre, open, and closed again after the pointer has left. Each PNG also has a "-top" crop of the screen's top
-# centre.
+# it grows out of the top centre, open, the tabs, and closed again after the pointer has left. Each PNG also has a "-top" crop of the screen's top
+# centre. The pills (added task, reminder) and the keyed tabs are shot by the session key test
+# (tests/app/tst_session_panelkeys with KALVOR_SESSION_SHOTS naming a folder).
 #   scripts/screenshots.sh [output folder] [build folder]
 # The build folder defaults to $KALVOR_BUILD_DIR or build/release (built here when missing).
 set -euo pipefail
@@ -143,6 +144,14 @@ sleep 3
 capture 9-clipboard-preview-video
 xdotool key Escape
 sleep 0.5
+# The Tasks tab and back: both tabs are kept, so the Clipboard tab comes back as it was made, its
+# strip at the first card again.
+xdotool key ctrl+alt+shift+super+t
+sleep 1.5
+capture 10-tasks
+xdotool key ctrl+alt+shift+super+c
+sleep 1.5
+capture 11-clipboard-again
 
 # Leave: after the grace time the island shrinks back and the window is unmapped.
 xdotool mousemove_relative -- 0 $((height / 2))

@@ -345,7 +345,7 @@ private slots:
         QVERIFY(escapeClosesAndHandsBack());
     }
 
-    // Clicking the added-task pill opens the island on the Tasks tab.
+    // Clicking the added-task pill opens the island on the Tasks tab with that task's detail.
     void clickingThePillOpensItsTask()
     {
         QVERIFY(helper("primary Water the plants").startsWith("ok"));
@@ -358,10 +358,12 @@ private slots:
         xdotool({"mousemove", QString::number(x), QString::number(y), "click", "1"});
         QTRY_COMPARE_WITH_TIMEOUT(field("panelState"), QString("expanded"), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(field("contentMode"), QString("tab(Kalvor.PanelTab.tasks)"), 5000);
-        QTest::qWait(800);
+        // The pill's task is selected and its detail open, whatever the earlier steps of this
+        // run left in the tab.
+        QTRY_COMPARE_WITH_TIMEOUT(freshField("selectedTaskTitle"), QString("Water the plants"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(freshField("isTaskDetailOpen"), QString("true"), 5000);
+        QTest::qWait(500);
         shot("pill-opened-task");
-        // Not checked yet: the pill's task selected with its detail open. After the earlier steps
-        // of this run the Tasks tab appears with the first task selected and no detail (open).
         QCOMPARE(field("tasksCount"), QString("3"));
         xdotool({"mousemove", "200", "700"});
         QVERIFY(escapeClosesAndHandsBack());
@@ -390,6 +392,93 @@ private slots:
         }
         titles.sort();
         QCOMPARE(titles, (QStringList{"Call the dentist about Friday", "Renew the passport", "Water the plants"}));
+    }
+
+    // A task falling due after launch shows the reminder pill; the application in front keeps the
+    // focus. The pill's Complete button completes the task in the task file; the next reminder's
+    // Snooze button snoozes that one. (Its own kalvor over a task file of its own, without the
+    // regression channel, whose scratch folder is emptied at launch.)
+    void theReminderPillsButtonsReachTheTaskFile()
+    {
+        QTemporaryDir home;
+        QVERIFY(QDir().mkpath(home.path() + "/.local/share/Kalvor"));
+        const QString tasksPath = home.path() + "/.local/share/Kalvor/quick-tasks.json";
+        const QDateTime due = QDateTime::currentDateTimeUtc().addSecs(12);
+        const auto task = [&](int n, const QString& title) {
+            return QJsonObject{{"id", QStringLiteral("6F9619FF-8B86-D011-B42D-00000000000%1").arg(n)},
+                               {"title", title},
+                               {"createdAt", "2026-01-01T00:00:00Z"},
+                               {"dueDate", due.addSecs(n).toString(Qt::ISODate)}};
+        };
+        {
+            QFile file(tasksPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QJsonDocument(QJsonArray{task(1, "Reminder to complete"), task(2, "Reminder to snooze")}).toJson());
+        }
+        QProcess app;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_DATA_HOME", home.path() + "/.local/share");
+        environment.insert("XDG_CONFIG_HOME", home.path() + "/.config");
+        environment.insert("XDG_CACHE_HOME", home.path() + "/.cache");
+        environment.remove("KALVOR_TEST_HOST");
+        environment.remove("KALVOR_REGRESSION_CONTROL");
+        app.setProcessEnvironment(environment);
+        app.setProcessChannelMode(QProcess::ForwardedChannels);
+        app.start(QStringLiteral(KALVOR_EXECUTABLE), {});
+        QVERIFY(app.waitForStarted(10000));
+        QVERIFY(helperInFront());
+        const auto stored = [&](const QString& title) {
+            QFile file(tasksPath);
+            if (!file.open(QIODevice::ReadOnly))
+                return QJsonObject();
+            for (const QJsonValue& value : QJsonDocument::fromJson(file.readAll()).array())
+                if (value.toObject().value("title").toString() == title)
+                    return value.toObject();
+            return QJsonObject();
+        };
+        // The pill: kalvor's one visible window once it has settled at the pill's size (its
+        // buttons share the lower row: Complete on the left, Snooze on the right).
+        const auto pillShows = [&](QString& window, QStringList& geometry) {
+            const QStringList windows =
+                xdotool({"search", "--onlyvisible", "--pid", QString::number(app.processId())}).split('\n', Qt::SkipEmptyParts);
+            if (windows.size() != 1)
+                return false;
+            window = windows.first();
+            geometry = xdotool({"getwindowgeometry", "--shell", window}).split('\n');
+            return geometry.filter("HEIGHT=").value(0).mid(7).toInt() > 60;
+        };
+        const auto clickPillButton = [&](double across, const QString& shotName) {
+            QString window;
+            QStringList geometry;
+            const bool shown = QTest::qWaitFor(
+                [&] { return pillShows(window, geometry); }, 30000);
+            if (!shown)
+                return false;
+            QTest::qWait(800); // grown and settled
+            geometry = xdotool({"getwindowgeometry", "--shell", window}).split('\n');
+            const auto value = [&](const char* key) { return geometry.filter(key).value(0).section('=', 1).toInt(); };
+            const int x = value("X=") + int(value("WIDTH=") * across);
+            const int y = value("Y=") + int(value("HEIGHT=") * 0.7);
+            if (xdotool({"getwindowfocus"}) != m_helperWindow)
+                return false;
+            shot(shotName);
+            xdotool({"mousemove", QString::number(x), QString::number(y), "click", "1"});
+            xdotool({"mousemove", "200", "700"});
+            // The pill leaves before the next one may come.
+            return QTest::qWaitFor([&] { return !pillShows(window, geometry); }, 10000);
+        };
+        QVERIFY(clickPillButton(0.27, "reminder-pill"));
+        QTRY_VERIFY_WITH_TIMEOUT(stored("Reminder to complete").contains("completedAt"), 10000);
+        QVERIFY(!stored("Reminder to snooze").contains("completedAt"));
+        QVERIFY(clickPillButton(0.73, "reminder-pill-next"));
+        QTRY_VERIFY_WITH_TIMEOUT(stored("Reminder to snooze").contains("snoozedUntil"), 10000);
+        const QDateTime snoozed = QDateTime::fromString(stored("Reminder to snooze").value("snoozedUntil").toString(), Qt::ISODate);
+        QVERIFY(snoozed > QDateTime::currentDateTimeUtc());
+        QVERIFY(!stored("Reminder to snooze").contains("completedAt"));
+        QCOMPARE(xdotool({"getwindowfocus"}), m_helperWindow);
+        app.terminate();
+        QVERIFY(app.waitForFinished(20000));
     }
 };
 

@@ -14,6 +14,7 @@
 #include "platform/fake/RecordingUrlOpener.h"
 #include "platform/fake/VirtualTime.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 
 using F = TaskFixtures;
@@ -103,6 +104,40 @@ private slots:
         card->setVisibleRowCount(4);
         QCOMPARE(card->handoffRowCount(), -1);
         QCOMPARE(card->headerActionText(), QStringLiteral("+ Add in Tasks"));
+    }
+
+    // Held while the tab is off screen (the island's view asks for it), the card evaluates
+    // nothing for a task added meanwhile and says nothing; it catches up once when it shows.
+    // Without the view's request an off-screen card stays live.
+    void theCardCatchesUpWhenItShows()
+    {
+        Fixture f;
+        f.add(QStringLiteral("later"), 600);
+        auto vm = f.viewModel();
+        UpcomingTasksCardModel* card = vm->tasksCard();
+        QVERIFY(card);
+        QCOMPARE(card->rowCount(), 1);
+        f.add(QStringLiteral("live while not asked"), 60);
+        QCOMPARE(card->rowCount(), 2);
+
+        vm->setHoldsTasksCardWhileHidden(true);
+        QVERIFY(card->isHeldWhileHidden());
+        QSignalSpy changed(card, &UpcomingTasksCardModel::cardChanged);
+        const QuickTask soon = f.add(QStringLiteral("soon"), 30);
+        f.add(QStringLiteral("also soon"), 40);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(card->rowCount(), 2);
+        vm->setOnScreen(true);
+        QVERIFY(!card->isHeldWhileHidden());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(card->data(card->index(0), UpcomingTasksCardModel::TaskIDRole).toString(), Fixture::id(soon));
+        // On screen every change shows at once; hidden again, nothing pending makes no evaluation.
+        f.add(QStringLiteral("while shown"), 50);
+        const int shown = int(changed.count());
+        QVERIFY(shown > 1);
+        vm->setOnScreen(false);
+        vm->setOnScreen(true);
+        QCOMPARE(changed.count(), shown);
     }
 
     void emptyTexts()

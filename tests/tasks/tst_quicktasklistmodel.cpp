@@ -101,7 +101,8 @@ private slots:
     }
 
     // Changes are applied by row identity: a completion removes one row, a new task inserts one,
-    // an edit changes one row; only another filter or search replaces the rows.
+    // an edit changes one row, a search removes and inserts the rows it hides and shows (the
+    // rows that stay keep their place); only another filter replaces the rows.
     void changesAreAppliedByRowIdentity()
     {
         Fixture f;
@@ -127,6 +128,22 @@ private slots:
         QCOMPARE(inserted.count(), 1);
         QCOMPARE(reset.count(), 0);
         QCOMPARE(model.items(), s.browser().listItems());
+
+        // Narrowed to one row, then widened again: targeted removals and insertions in runs.
+        removed.clear();
+        inserted.clear();
+        s.browser().setSearchQuery(QStringLiteral("Renamed"));
+        QCOMPARE(titles(model), (QStringList{"Renamed"}));
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(removed.at(0).at(1).toInt(), 0);
+        QCOMPARE(removed.at(0).at(2).toInt(), 1);
+        s.browser().setSearchQuery(QString());
+        QCOMPARE(model.items(), s.browser().listItems());
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.at(0).at(1).toInt(), 0);
+        QCOMPARE(inserted.at(0).at(2).toInt(), 1);
 
         s.browser().setFilter(QuickTaskFilter::Completed);
         QCOMPARE(reset.count(), 1);

@@ -16,6 +16,7 @@
 #include "platform/fake/InMemoryKeyValueStore.h"
 #include "platform/fake/VirtualTime.h"
 
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQmlProperty>
 #include <QQuickItem>
@@ -271,6 +272,58 @@ private slots:
         QVERIFY(named(QStringLiteral("tabContent_Live")) <= 1);
         QTRY_VERIFY(shown(QStringLiteral("tabContent_Clipboard")));
         QTRY_COMPARE(named(QStringLiteral("tabContent_Live")), 0);
+    }
+
+    // The Tasks and Clipboard tabs are made once: leaving hides the view at the end of its
+    // removal and tells it so; coming back (also before the removal ended) shows that same view
+    // again and tells it, with no second copy beside it.
+    void tasksAndClipboardAreMadeOnceAndKept()
+    {
+        open(PanelContentMode::forTab(PanelTab::Tasks));
+        QTRY_VERIFY(shown(QStringLiteral("tabContent_Tasks")));
+        QQuickItem* host = find(QStringLiteral("tabContentHost"));
+        QPointer<QQuickItem> tasks = find(QStringLiteral("tabContent_Tasks"));
+        const auto count = [&](const QString& name) {
+            int n = 0;
+            const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+                n += item->objectName() == name;
+                for (QQuickItem* child : item->childItems())
+                    walk(child);
+            };
+            walk(host);
+            return n;
+        };
+        const auto switchTo = [&](PanelTab from, PanelTab to) {
+            m_model->setPreviousContentMode(PanelContentMode::forTab(from));
+            m_model->setContentMode(PanelContentMode::forTab(to));
+        };
+        switchTo(PanelTab::Tasks, PanelTab::Clipboard);
+        QTRY_VERIFY(shown(QStringLiteral("tabContent_Clipboard")));
+        QPointer<QQuickItem> clipboard = find(QStringLiteral("tabContent_Clipboard"));
+        QTRY_VERIFY(tasks && !tasks->isVisible());
+        QCOMPARE(tasks->property("isShownByHost").toBool(), false);
+        // Back to Tasks: the same view, shown and told.
+        switchTo(PanelTab::Clipboard, PanelTab::Tasks);
+        QVERIFY(tasks && tasks->isVisible());
+        QCOMPARE(tasks->property("isShownByHost").toBool(), true);
+        QCOMPARE(count(QStringLiteral("tabContent_Tasks")), 1);
+        // Clipboard again at once, while it may still be leaving: still one of each.
+        switchTo(PanelTab::Tasks, PanelTab::Clipboard);
+        QCOMPARE(find(QStringLiteral("tabContent_Clipboard")), clipboard.data());
+        QCOMPARE(clipboard->property("isShownByHost").toBool(), true);
+        QCOMPARE(count(QStringLiteral("tabContent_Clipboard")), 1);
+        QCOMPARE(count(QStringLiteral("tabContent_Tasks")), 1);
+        QTRY_VERIFY(!tasks->isVisible());
+        QVERIFY(clipboard->isVisible());
+        QCOMPARE(clipboard->opacity(), 1.0);
+        // Other modes are still made per showing and leave entirely.
+        m_model->setPreviousContentMode(PanelContentMode::forTab(PanelTab::Clipboard));
+        m_model->setContentMode(PanelContentMode::forTab(PanelTab::Live));
+        QTRY_VERIFY(shown(QStringLiteral("tabContent_Live")));
+        m_model->setPreviousContentMode(PanelContentMode::forTab(PanelTab::Live));
+        m_model->setContentMode(PanelContentMode::forTab(PanelTab::Tasks));
+        QTRY_COMPARE(count(QStringLiteral("tabContent_Live")), 0);
+        QCOMPARE(find(QStringLiteral("tabContent_Tasks")), tasks.data());
     }
 
     void commandStripTakesFortyPointsFromTheContent()

@@ -6,6 +6,7 @@
 #include "core/PermissionsOnboardingDefaults.h"
 #include "core/SettingsStore.h"
 #include "platform/TextEditingFocus.h"
+#include "features/tasks/QuickTaskCoding.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
 #include "views/TasksPanelViewModel.h"
 
@@ -30,6 +31,7 @@ Item {
     id: host
     required property QuickTaskStore store
     required property SettingsStore settings
+    property bool shown: true
     width: 640; height: 320
     IslandTabContext {
         id: context
@@ -40,6 +42,8 @@ Item {
     TasksPanelView {
         anchors.fill: parent
         context: context
+        isShownByHost: host.shown
+        visible: host.shown
     }
 }
 )";
@@ -216,6 +220,41 @@ private slots:
         QVERIFY(TextEditingFocus::takesAllKeys(m_view->activeFocusItem()));
         QTest::keyClick(m_view.get(), Qt::Key_Space);
         QTRY_VERIFY(!store().list().task(task.id));
+    }
+
+    // The island keeps the tab's view while another tab shows. Hidden, it drops what a fresh
+    // tab would not have (the open detail, the composer's text, focus) and keeps the store as it
+    // is; shown again, it runs its appear setup anew, so a detail asked for meanwhile opens.
+    void aKeptTabStartsFreshEachShowing()
+    {
+        const QDateTime now = TaskStoreFixture().now();
+        load({F::task(1, now, now.addSecs(3600)), F::task(2, now, now.addSecs(7200))});
+        TasksPanelViewModel* vm = viewModel();
+        QVERIFY(vm);
+        const QString first = QuickTaskCoding::encodeID(F::id(1));
+        vm->selectRow(first);
+        QTRY_COMPARE(vm->property("presentedDetailTaskID").toString(), first);
+        vm->setCreateTitle(QStringLiteral("half typed"));
+        QObject* host = m_view->rootObject();
+        host->setProperty("shown", false);
+        QCOMPARE(vm->property("presentedDetailTaskID").toString(), QString());
+        QCOMPARE(vm->createTitle(), QString());
+        QVERIFY(!vm->isListFocused() && !vm->isSearchFocused());
+        QCOMPARE(store().browser().selectedTaskID(), std::optional<QUuid>(F::id(1)));
+        // Nothing of the hidden tab runs: a store change waits for the next showing.
+        const auto second = store().list().task(F::id(2));
+        QVERIFY(second);
+        store().browser().requestOpenDetail(*second);
+        QTest::qWait(50);
+        QCOMPARE(vm->property("presentedDetailTaskID").toString(), QString());
+        host->setProperty("shown", true);
+        QTRY_COMPARE(vm->property("presentedDetailTaskID").toString(), QuickTaskCoding::encodeID(F::id(2)));
+        QCOMPARE(viewModel(), vm);
+        // Hidden and shown again with nothing asked: the list takes the keys after the appear wait.
+        host->setProperty("shown", false);
+        host->setProperty("shown", true);
+        QCOMPARE(vm->property("presentedDetailTaskID").toString(), QString());
+        QTRY_VERIFY(vm->isListFocused());
     }
 
     // A title holding markup is shown as it stands and loads nothing.

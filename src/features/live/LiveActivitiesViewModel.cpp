@@ -88,6 +88,7 @@ void LiveActivitiesViewModel::appear()
         m_tasksCard->setReduceMotion(m_reduceMotion);
         m_tasksCard->setQuickAddShortcutText(m_quickAddShortcutText);
         connect(m_tasksCard, &UpcomingTasksCardModel::cardChanged, this, &LiveActivitiesViewModel::updateClockInstants);
+        m_tasksCard->setHeldWhileHidden(m_holdsTasksCardWhileHidden && !m_isOnScreen);
         bindTaskStore();
         emit tasksCardChanged();
     }
@@ -266,6 +267,18 @@ void LiveActivitiesViewModel::setOnScreen(bool value)
     m_isOnScreen = value;
     if (m_liveClock)
         m_liveClock->setActive(value);
+    if (m_tasksCard)
+        m_tasksCard->setHeldWhileHidden(m_holdsTasksCardWhileHidden && !m_isOnScreen);
+    emit inputsChanged();
+}
+
+void LiveActivitiesViewModel::setHoldsTasksCardWhileHidden(bool holds)
+{
+    if (holds == m_holdsTasksCardWhileHidden)
+        return;
+    m_holdsTasksCardWhileHidden = holds;
+    if (m_tasksCard)
+        m_tasksCard->setHeldWhileHidden(holds && !m_isOnScreen);
     emit inputsChanged();
 }
 

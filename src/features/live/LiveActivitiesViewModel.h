@@ -58,6 +58,9 @@ class LiveActivitiesViewModel : public QObject {
     Q_PROPERTY(double availableHeight READ availableHeight WRITE setAvailableHeight NOTIFY inputsChanged)
     // True while the tab is on screen in an exposed window: the shared clock runs only then.
     Q_PROPERTY(bool isOnScreen READ isOnScreen WRITE setOnScreen NOTIFY inputsChanged)
+    // Set by the island's view: the upcoming-tasks card holds its evaluation while the tab is off
+    // screen (the closed island keeps the view) and catches up when it shows.
+    Q_PROPERTY(bool holdsTasksCardWhileHidden READ holdsTasksCardWhileHidden WRITE setHoldsTasksCardWhileHidden NOTIFY inputsChanged)
     Q_PROPERTY(QString quickAddShortcutText READ quickAddShortcutText WRITE setQuickAddShortcutText NOTIFY inputsChanged)
 
     // Layout.
@@ -152,6 +155,8 @@ public:
     double availableHeight() const { return m_availableHeight; }
     void setAvailableHeight(double height);
     bool isOnScreen() const { return m_isOnScreen; }
+    bool holdsTasksCardWhileHidden() const { return m_holdsTasksCardWhileHidden; }
+    void setHoldsTasksCardWhileHidden(bool holds);
     void setOnScreen(bool value);
     QString quickAddShortcutText() const { return m_quickAddShortcutText; }
     void setQuickAddShortcutText(const QString& text);
@@ -245,6 +250,7 @@ private:
     bool m_reduceMotion = false;
     double m_availableHeight = 0;
     bool m_isOnScreen = false;
+    bool m_holdsTasksCardWhileHidden = false;
     QString m_quickAddShortcutText;
     bool m_shown = false;
 

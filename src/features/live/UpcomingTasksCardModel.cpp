@@ -138,10 +138,24 @@ void UpcomingTasksCardModel::setQuickAddShortcutText(const QString& text)
 
 // ---- Derived ----
 
+void UpcomingTasksCardModel::setHeldWhileHidden(bool held)
+{
+    if (held == m_held)
+        return;
+    m_held = held;
+    if (!held && std::exchange(m_evaluationPending, false))
+        evaluate();
+}
+
 void UpcomingTasksCardModel::evaluate()
 {
     if (!m_store)
         return;
+    // Hidden, the card only notes that it is out of date; it catches up as it shows.
+    if (m_held) {
+        m_evaluationPending = true;
+        return;
+    }
     ++m_evaluations;
     const QuickTaskCalendar calendar = m_store->list().calendar();
     // One sort per evaluation; the rows only read the result.

@@ -91,6 +91,11 @@ public:
     // Derived.
     const QList<QuickTask>& prioritizedTasks() const { return m_prioritized; }
     const QList<QuickTask>& shownTasks() const { return m_shown; }
+    // While held (the card is not on screen) a change only marks the card out of date, so a task
+    // added while the island is closed re-evaluates nothing drawn; released, it evaluates once
+    // if anything changed meanwhile.
+    void setHeldWhileHidden(bool held);
+    bool isHeldWhileHidden() const { return m_held; }
     int shownCount() const { return int(m_shown.size()); }
     int hiddenTaskCount() const { return int(m_prioritized.size()) - m_visibleRowCount; }
     bool showsProminentHandoff() const { return hiddenTaskCount() > 0; }
@@ -148,6 +153,8 @@ private:
 
     QList<QuickTask> m_prioritized;
     QList<QuickTask> m_shown;
+    bool m_held = false;
+    bool m_evaluationPending = false;
     QString m_headerActionText;
     QString m_handoffHelpText;
     QString m_handoffHint;

@@ -93,9 +93,16 @@ QList<QuickTask> RegressionTaskFixtureData::handoffTasks(const QDateTime& now)
 
 QList<QuickTask> RegressionTaskFixtureData::keyboardSearchTasks(const QDateTime& now)
 {
-    return {open(QStringLiteral("Regression due soon task"), now, 2100), open(QStringLiteral("Regression hidden task"), now, 18000),
-            open(QStringLiteral("Regression follow-up review"), now, 172800),
-            open(QStringLiteral("Regression backlog item"), now, 518400)};
+    // The same four tasks at every phase: each keeps its id (named by its title), so a phase after
+    // another finds the same rows and only what the phase changes is redrawn.
+    QList<QuickTask> tasks{open(QStringLiteral("Regression due soon task"), now, 2100),
+                           open(QStringLiteral("Regression hidden task"), now, 18000),
+                           open(QStringLiteral("Regression follow-up review"), now, 172800),
+                           open(QStringLiteral("Regression backlog item"), now, 518400)};
+    static const QUuid space(QStringLiteral("{5d0b6a4e-2f4c-4d59-9a55-1f6a3c0b7e21}"));
+    for (QuickTask& task : tasks)
+        task.id = QUuid::createUuidV5(space, task.title);
+    return tasks;
 }
 
 QuickTask RegressionTaskFixtureData::reminderTask(const QDateTime& now)

@@ -1,6 +1,7 @@
 #include "RegressionTaskHooks.h"
 
 #include "features/tasks/QuickTaskStore.h"
+#include "features/tasks/QuickTaskStoreBoundJobs.h"
 
 void RegressionTaskHooks::loadTasks(QuickTaskStore& store, const QList<QuickTask>& tasks)
 {
@@ -9,6 +10,7 @@ void RegressionTaskHooks::loadTasks(QuickTaskStore& store, const QList<QuickTask
     browser.selectLiveTask(std::nullopt);
     browser.setShouldAnimateSelectionScroll(false);
     browser.setShouldScrollToSelection(false);
+    QuickTaskStoreBoundJobs::of(store).cancelAll();
     store.list().replaceWithoutSaving(tasks);
 }
 

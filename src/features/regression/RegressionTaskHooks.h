@@ -11,8 +11,9 @@ class QuickTaskStore;
 // ordinary parts. Nothing here saves the task file: the sample lists stay in memory, and once
 // one is loaded the list is in fixture mode and saves nothing more in this run.
 struct RegressionTaskHooks {
-    // Replaces the list with `tasks` (not saved), drops both selections and the scroll hints,
-    // and announces the change of the list.
+    // Replaces the list with `tasks` (not saved), drops both selections, the scroll hints and the
+    // store's pending steps (a completion still to be stored belongs to the list replaced), and
+    // announces the change of the list.
     static void loadTasks(QuickTaskStore& store, const QList<QuickTask>& tasks);
     // The plain assignment: the list becomes `tasks` (not saved), announced only when it
     // differs; the selection stays as it is.

@@ -41,7 +41,7 @@ void QuickTaskListModel::rebuild()
     QList<QuickTaskListItem> items = m_browser.listItems();
     const QString filterKey = m_browser.filterRawValue();
     const QString searchKey = m_browser.searchQuery();
-    const bool viewChanged = filterKey != m_filterKey || searchKey != m_searchKey;
+    const bool filterChanged = filterKey != m_filterKey;
     m_filterKey = filterKey;
     m_searchKey = searchKey;
     if (items == m_items)
@@ -52,9 +52,10 @@ void QuickTaskListModel::rebuild()
     const QSet<QString> oldSet(oldIDs.cbegin(), oldIDs.cend());
     const QSet<QString> newSet(newIDs.cbegin(), newIDs.cend());
 
-    // The rows both lists hold must keep their order; otherwise (and for another filter or
-    // search) the rows are replaced.
-    bool keepsOrder = !viewChanged && oldSet.size() == oldIDs.size() && newSet.size() == newIDs.size();
+    // The rows both lists hold must keep their order; otherwise (and for another filter) the rows
+    // are replaced. A search narrows or widens the same ordered list, so its rows are removed and
+    // inserted where they change and the rows that stay keep their delegates.
+    bool keepsOrder = !filterChanged && oldSet.size() == oldIDs.size() && newSet.size() == newIDs.size();
     if (keepsOrder) {
         QStringList oldCommon;
         QStringList newCommon;
@@ -88,13 +89,20 @@ void QuickTaskListModel::rebuild()
         endRemoveRows();
         row = first - 1;
     }
-    // Rows that arrived, in order; then the rows whose data changed.
-    for (int row = 0; row < int(items.size()); ++row) {
-        if (oldSet.contains(newIDs.at(row)))
+    // Rows that arrived, in order, runs together; then the rows whose data changed.
+    for (int row = 0; row < int(items.size());) {
+        if (oldSet.contains(newIDs.at(row))) {
+            ++row;
             continue;
-        beginInsertRows({}, row, row);
-        m_items.insert(row, items.at(row));
+        }
+        int last = row;
+        while (last + 1 < int(items.size()) && !oldSet.contains(newIDs.at(last + 1)))
+            ++last;
+        beginInsertRows({}, row, last);
+        for (int i = row; i <= last; ++i)
+            m_items.insert(i, items.at(i));
         endInsertRows();
+        row = last + 1;
     }
     for (int row = 0; row < int(items.size()); ++row) {
         if (m_items.at(row) == items.at(row))

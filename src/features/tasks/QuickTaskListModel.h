@@ -11,8 +11,8 @@ class QuickTaskList;
 // The Tasks list as rows for a list view: section headers and tasks, in the order the browser
 // state gives them for the current filter and search. Changes are applied by row identity: rows
 // whose identity stays keep their place (and their delegates) and only announce changed data;
-// rows that leave or arrive are removed or inserted; a list with other rows in another order (a
-// filter or search change) is replaced. The selection is a role that follows the browser's
+// rows that leave or arrive are removed or inserted (a search change too); a list with other rows
+// in another order, or another filter, is replaced. The selection is a role that follows the browser's
 // selected task and touches only the two rows it moves between.
 //
 // The time-dependent roles (urgency, accessory text) are computed when a row is read, with the
@@ -49,7 +49,7 @@ public:
     Q_INVOKABLE int rowOfTask(const QString& taskID) const;
 
 signals:
-    // The rows were replaced as a whole (a filter or search change).
+    // The rows were replaced as a whole (a filter change, or rows in another order).
     void rowsReplaced();
 
 private:

@@ -23,6 +23,11 @@ void QuickTaskStoreBoundJobs::after(Scheduler& scheduler, double delaySeconds, s
     m_tasks.push_back(scheduler.after(delaySeconds, this, std::move(step)));
 }
 
+void QuickTaskStoreBoundJobs::cancelAll()
+{
+    m_tasks.clear();
+}
+
 int QuickTaskStoreBoundJobs::pendingCount() const
 {
     int count = 0;

@@ -21,6 +21,8 @@ public:
 
     void after(Scheduler& scheduler, double delaySeconds, std::function<void()> step);
     int pendingCount() const;
+    // Drops every pending step (the list they were meant for was replaced as a whole).
+    void cancelAll();
 
 private:
     std::list<ScheduledTask> m_tasks;

@@ -7,6 +7,12 @@ import Kalvor
 // points, a scale about an anchor, a fade). An empty key shows nothing. With `animated` false, or
 // an identity transition, the swap happens at once. The current view is `item`; views are made
 // from `delegate` and see the key they were made for as `swapKey`.
+//
+// A key that `keepsView(key)` accepts has its view made once, on first use, and kept: leaving, it
+// is hidden at the end of its removal instead of destroyed, and coming back it is shown again.
+// A kept view is told through its `isShownByHost` property: false once it is hidden (or at once
+// when it comes back before its removal ended), true when it shows again, so it can drop the
+// state a fresh view would not have.
 Item {
     id: host
     property string key: ""
@@ -20,8 +26,58 @@ Item {
     property Item item: null
     readonly property int leavingCount: leaving.length
     implicitHeight: item ? item.height : 0
+    property var keepsView: function(key) { return false }
 
     property var leaving: []
+    // The kept views by key, and the running motion of each view that has one.
+    property var kept: ({})
+    property var motions: []
+
+    function motionOf(view) {
+        for (var i = 0; i < host.motions.length; ++i)
+            if (host.motions[i].view === view)
+                return host.motions[i]
+        return null
+    }
+
+    function stopMotion(view) {
+        var motion = host.motionOf(view)
+        if (!motion)
+            return
+        host.motions = host.motions.filter(function(m) { return m !== motion })
+        motion.view = null
+        motion.stop()
+        motion.destroy()
+    }
+
+    function startMotion(view, step, leavingView) {
+        host.stopMotion(view)
+        var motion = swapAnimation.createObject(host, { view: view, step: step, leavingView: leavingView, running: true })
+        var list = host.motions.slice()
+        list.push(motion)
+        host.motions = list
+    }
+
+    function isKept(view) {
+        return view !== null && host.kept[view.swapKey] === view
+    }
+
+    // A view that has left: a kept one is hidden and told, any other destroyed.
+    function retire(view) {
+        var list = host.leaving.slice()
+        var i = list.indexOf(view)
+        if (i >= 0) {
+            list.splice(i, 1)
+            host.leaving = list
+        }
+        if (host.isKept(view)) {
+            view.visible = false
+            host.place(view, host.removal, 1)
+            view.isShownByHost = false
+        } else {
+            view.destroy()
+        }
+    }
 
     function place(view, step, progress) {
         // progress 1: at rest; 0: fully at `step`.
@@ -42,21 +98,41 @@ Item {
                 var list = host.leaving.slice()
                 list.push(old)
                 host.leaving = list
-                swapAnimation.createObject(host, { view: old, step: host.removal, leavingView: true, running: true })
+                host.startMotion(old, host.removal, true)
             } else {
-                old.destroy()
+                host.stopMotion(old)
+                host.retire(old)
             }
         }
         if (host.key === "" || host.delegate === null)
             return
-        var view = host.delegate.createObject(host, { swapKey: host.key })
-        if (!view)
-            return
-        view.width = Qt.binding(function() { return host.width })
+        var view = host.kept[host.key]
+        if (view) {
+            // Back before its removal ended: it leaves at once and comes back fresh.
+            if (host.leaving.indexOf(view) >= 0) {
+                host.stopMotion(view)
+                host.retire(view)
+            }
+            view.visible = true
+            view.isShownByHost = true
+        } else {
+            view = host.delegate.createObject(host, { swapKey: host.key })
+            if (!view)
+                return
+            view.width = Qt.binding(function() { return host.width })
+            if (host.keepsView(host.key)) {
+                var kept = host.kept
+                kept[host.key] = view
+                host.kept = kept
+            }
+        }
         host.item = view
         if (moving) {
             host.place(view, host.insertion, 0)
-            swapAnimation.createObject(host, { view: view, step: host.insertion, leavingView: false, running: true })
+            host.startMotion(view, host.insertion, false)
+        } else {
+            host.stopMotion(view)
+            host.place(view, host.insertion, 1)
         }
     }
 
@@ -78,16 +154,13 @@ Item {
             curve: host.curve
             onProgressChanged: if (motion.view) host.place(motion.view, motion.step, motion.progress)
             onFinished: {
-                if (motion.leavingView) {
-                    var list = host.leaving.slice()
-                    var i = list.indexOf(motion.view)
-                    if (i >= 0)
-                        list.splice(i, 1)
-                    host.leaving = list
-                    if (motion.view)
-                        motion.view.destroy()
-                } else if (motion.view) {
-                    host.place(motion.view, motion.step, 1)
+                const view = motion.view
+                host.motions = host.motions.filter(function(m) { return m !== motion })
+                if (view) {
+                    if (motion.leavingView)
+                        host.retire(view)
+                    else
+                        host.place(view, motion.step, 1)
                 }
                 motion.destroy()
             }

@@ -8,6 +8,16 @@ import Kalvor
 Item {
     id: view
     required property IslandTabContext context
+    // False while the island keeps the tab hidden: a pending dismissal after a copy ends with the
+    // showing, and the strip starts from its first card again.
+    property bool isShownByHost: true
+    onIsShownByHostChanged: {
+        if (view.isShownByHost)
+            return
+        dismissAfterCopy.stop()
+        revealAfterRows.stop()
+        strip.positionViewAtBeginning()
+    }
     readonly property ClipboardStore store: view.context.clipboardStore
     readonly property bool reduceMotion: view.context.reduceMotion
 

@@ -11,6 +11,8 @@ Item {
     property string modeKind: "tab"
     property string tabName: "Live"
     property bool isEnabled: true
+    // False while the island keeps this tab hidden; a kept view drops its passing state then.
+    property bool isShownByHost: true
 
     objectName: "tabContent_" + (modeKind === "tab" ? tabName : modeKind)
 
@@ -28,6 +30,7 @@ Item {
             objectName: "tabContentView"
             anchors.fill: parent
             context: tab.context
+            isShownByHost: tab.isShownByHost
         }
     }
     Component {
@@ -36,6 +39,7 @@ Item {
             objectName: "tabContentView"
             anchors.fill: parent
             context: tab.context
+            isShownByHost: tab.isShownByHost
         }
     }
     Component {

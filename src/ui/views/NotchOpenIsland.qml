@@ -151,11 +151,15 @@ Item {
                 animated: island.presentation.panel.isPanelSettled && !island.presentation.isContentTransitionIdentity
                 insertion: island.presentation.contentInsertion
                 removal: island.presentation.contentRemoval
+                // The Tasks and Clipboard tabs are made once and kept, so a section key only
+                // shows them; each drops its passing state when it is hidden.
+                keepsView: function(key) { return key === "tab:Tasks" || key === "tab:Clipboard" }
                 Accessible.ignored: island.panel.model.showsShortcutHelp
                 delegate: Component {
                     Item {
                         id: destination
                         property string swapKey: ""
+                        property bool isShownByHost: true
                         height: contentArea.height
                         // The island's base fill behind the content, rounded to sit inside
                         // the shell's bottom corners.
@@ -172,6 +176,7 @@ Item {
                             anchors { fill: parent; leftMargin: 14; rightMargin: 14; topMargin: 2; bottomMargin: 10 }
                             context: island.tabContext
                             swapKey: destination.swapKey
+                            isShownByHost: destination.isShownByHost
                             modeKind: destination.swapKey.startsWith("tab:") ? "tab" : destination.swapKey
                             tabName: destination.swapKey.startsWith("tab:") ? destination.swapKey.substring(4) : ""
                             isEnabled: !(modeKind === "tab" && tabName === "Tasks") || island.panel.settings.quickTasksEnabled

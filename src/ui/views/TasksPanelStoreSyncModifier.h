@@ -74,6 +74,8 @@ public:
     // The tab came on screen: every value seen now counts as seen; observation starts.
     void start();
     bool isStarted() const { return m_started; }
+    // The tab was hidden: nothing runs until it starts again.
+    void stop() { m_started = false; }
     // A watched value may have changed: run the observers on the next turn.
     void markDirty();
     // Runs the changed observers now (the posted turn; tests call it through the scheduler).

@@ -5,12 +5,15 @@ import QtQuick.Templates as T
 import Kalvor
 
 // The Tasks tab. It draws only: every decision is its view-model's (TasksPanelViewModel), built
-// over the task store the island hands in. The island builds this view only while the Tasks tab
-// is shown, so leaving the tab drops its state.
+// over the task store the island hands in. The island makes this view once and keeps it; leaving
+// the tab drops the view's passing state (detail, composer fields, focus, pending steps, scroll),
+// so each showing starts as a fresh tab over the store.
 Item {
     id: view
     objectName: "tasksPanelView"
     required property IslandTabContext context
+    // False while the island keeps the tab hidden.
+    property bool isShownByHost: true
     readonly property TasksPanelViewModel viewModel: vm
     readonly property QuickTaskStore store: context.quickTaskStore
     readonly property QuickTaskBrowserState browser: store ? store.browser : null
@@ -29,6 +32,19 @@ Item {
         onIsListFocusedChanged: if (isListFocused) listBody.forceActiveFocus()
     }
     Component.onCompleted: vm.appear()
+    onIsShownByHostChanged: {
+        if (view.isShownByHost) {
+            vm.appear()
+            return
+        }
+        vm.disappear()
+        landingEntrance.stop()
+        listBody.landingScale = 1
+        listBody.landingOffset = 0
+        listBody.landingOpacity = 1
+        scrollAnimation.stop()
+        taskList.positionViewAtBeginning()
+    }
     Connections {
         target: vm
         function onDeleteConfirmationChanged() {

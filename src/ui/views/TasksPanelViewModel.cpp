@@ -473,6 +473,39 @@ void TasksPanelViewModel::appear()
     appearSetup();
 }
 
+void TasksPanelViewModel::disappear()
+{
+    if (!m_hasAppeared)
+        return;
+    m_hasAppeared = false;
+    if (m_sync)
+        m_sync->stop();
+    m_tabJobs.clear();
+    ++m_detailPresentationGeneration;
+    dropDetailAtOnce();
+    setDetailLandingFocusSource(std::nullopt);
+    setCreateTitle(QString());
+    setCreateNotes(QString());
+    setCreateDuePreset(QuickTaskDuePreset::None);
+    setCreateCustomDueDate(now().addSecs(3600));
+    setCreateCaptureNotice(std::nullopt);
+    setCreateConfirmationTask(std::nullopt);
+    setCreateConfirmationExiting(false);
+    setLandingTaskListAfterCreate(false);
+    if (m_taskPendingDeletion || m_showsDeleteConfirmation) {
+        m_taskPendingDeletion.reset();
+        m_showsDeleteConfirmation = false;
+        emit deleteConfirmationChanged();
+    }
+    setSearchFocused(false);
+    setListFocused(false);
+    m_completingTaskIDs.clear();
+    m_reopeningTaskIDs.clear();
+    m_highlightedCreateTaskIDs.clear();
+    m_highlightedLandingTaskIDs.clear();
+    rowStateChanged();
+}
+
 void TasksPanelViewModel::appearSetup()
 {
     presentCreateTaskIfRequested(false);

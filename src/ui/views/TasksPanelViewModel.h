@@ -153,6 +153,10 @@ public:
 
     // The tab came on screen (once per showing): observation starts and the appear setup runs.
     Q_INVOKABLE void appear();
+    // The tab was hidden (the island keeps the view): observation stops, pending steps end and
+    // the view's own state returns to that of a fresh tab, so the next appear starts anew. The
+    // store is left as it is.
+    Q_INVOKABLE void disappear();
 
     // ---- The tab's operations ----
     Q_INVOKABLE void syncPresentationFlags();

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <poll.h>
 
 namespace {
@@ -44,16 +45,26 @@ ReplyPtr<xcb_generic_event_t> waitForEvent(xcb_connection_t* c, const QElapsedTi
     }
 }
 
-// The process of the client that created `window`, as the X-Resource extension reports it; 0
-// when the server cannot tell (no extension, a remote client, the window is gone).
-qint64 clientPid(xcb_connection_t* c, uint32_t window)
+// Whether the server's X-Resource extension tells client process ids (version 1.2 on). Asked
+// once per connection: a server's answer cannot change while it runs.
+bool serverTellsClientPids(xcb_connection_t* c, std::optional<bool>& known)
 {
+    if (known)
+        return *known;
+    known = false;
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_res_id);
     if (!extension || !extension->present)
-        return 0;
-    // Client ids came with version 1.2 of the extension.
+        return false;
     auto version = owned(xcb_res_query_version_reply(c, xcb_res_query_version(c, 1, 2), nullptr));
-    if (!version || (version->server_major < 1 || (version->server_major == 1 && version->server_minor < 2)))
+    known = version && (version->server_major > 1 || (version->server_major == 1 && version->server_minor >= 2));
+    return *known;
+}
+
+// The process of the client that created `window`, as the X-Resource extension reports it; 0
+// when the server cannot tell (no extension, a remote client, the window is gone).
+qint64 clientPid(xcb_connection_t* c, uint32_t window, std::optional<bool>& tellsPids)
+{
+    if (!serverTellsClientPids(c, tellsPids))
         return 0;
     const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
     auto reply = owned(xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr));
@@ -69,15 +80,16 @@ qint64 clientPid(xcb_connection_t* c, uint32_t window)
 // Whether the selection's owner window belongs to the source application: the same X client as
 // its window (every resource of a client shares the client's resource base), else the same
 // process. Unknown on either side never matches.
-bool ownedBySource(xcb_connection_t* c, xcb_window_t owner, const SelectionSource& source)
+bool ownedBySource(xcb_connection_t* c, xcb_window_t owner, const SelectionSource& source, std::optional<bool>& tellsPids)
 {
     const uint32_t mask = xcb_get_setup(c)->resource_id_mask;
     if (source.windowId != 0 && (owner & ~mask) == (uint32_t(source.windowId) & ~mask))
         return true;
-    const qint64 sourcePid = source.pid > 0 ? source.pid : (source.windowId != 0 ? clientPid(c, uint32_t(source.windowId)) : 0);
+    const qint64 sourcePid =
+        source.pid > 0 ? source.pid : (source.windowId != 0 ? clientPid(c, uint32_t(source.windowId), tellsPids) : 0);
     if (sourcePid <= 0)
         return false;
-    return clientPid(c, owner) == sourcePid;
+    return clientPid(c, owner, tellsPids) == sourcePid;
 }
 
 struct Transfer {
@@ -97,7 +109,7 @@ public:
         , timeoutMs(timeoutMs)
         , maxBytes(maxBytes)
     {
-        connection.internAtoms({"KALVOR_SELECTION", "INCR", "UTF8_STRING"});
+        // Interned once per connection (the connection keeps them).
         property = connection.atom("KALVOR_SELECTION");
         incr = connection.atom("INCR");
     }
@@ -219,8 +231,38 @@ private:
 };
 }
 
+// What a read needs of the X server, made once and kept for the next read: the connection, the
+// requestor window, the atoms and the server's X-Resource answer. A read that did not end
+// cleanly (a timeout, an error) drops it, so a late reply can never be taken for the next
+// read's.
+struct X11PrimarySelectionReader::Session {
+    std::unique_ptr<X11Connection> connection;
+    xcb_window_t window = XCB_WINDOW_NONE;
+    xcb_atom_t utf8 = XCB_ATOM_NONE;
+    std::optional<bool> tellsPids;
+
+    static std::unique_ptr<Session> open(const QByteArray& displayName)
+    {
+        auto session = std::make_unique<Session>();
+        session->connection = X11Connection::open(displayName);
+        if (!session->connection)
+            return nullptr;
+        X11Connection& connection = *session->connection;
+        xcb_connection_t* c = connection.get();
+        connection.internAtoms({"KALVOR_SELECTION", "INCR", "UTF8_STRING"});
+        session->utf8 = connection.atom("UTF8_STRING");
+        session->window = xcb_generate_id(c);
+        const uint32_t eventMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, session->window, connection.root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &eventMask);
+        xcb_flush(c);
+        return session;
+    }
+};
+
 X11PrimarySelectionReader::X11PrimarySelectionReader(QByteArray displayName)
     : m_displayName(std::move(displayName))
+    , m_session(std::make_shared<SessionSlot>())
 {
     m_worker.setMaxThreadCount(1);
     m_worker.setExpiryTimeout(5000);
@@ -234,56 +276,74 @@ X11PrimarySelectionReader::~X11PrimarySelectionReader()
 QFuture<SelectionReadResult> X11PrimarySelectionReader::readSelectedText(qsizetype maxBytes, int timeoutMs,
                                                                          const std::optional<SelectionSource>& source)
 {
-    return QtConcurrent::run(&m_worker, [display = m_displayName, maxBytes, timeoutMs, source] {
-        return readPrimary(display, maxBytes, timeoutMs, source);
+    // One worker thread: the reads, and so the kept session, are never used at once.
+    return QtConcurrent::run(&m_worker, [display = m_displayName, slot = m_session, maxBytes, timeoutMs, source] {
+        if (!slot->session || slot->session->connection->hasError())
+            slot->session = Session::open(display);
+        if (!slot->session)
+            return SelectionReadResult{SelectionReadResult::Status::Unavailable, {}, false};
+        bool clean = false;
+        const SelectionReadResult result = read(*slot->session, maxBytes, timeoutMs, source, clean);
+        if (!clean)
+            slot->session.reset();
+        return result;
     });
 }
 
 SelectionReadResult X11PrimarySelectionReader::readPrimary(const QByteArray& displayName, qsizetype maxBytes, int timeoutMs,
                                                            const std::optional<SelectionSource>& source)
 {
+    const std::unique_ptr<Session> session = Session::open(displayName);
+    if (!session)
+        return SelectionReadResult{SelectionReadResult::Status::Unavailable, {}, false};
+    bool clean = false;
+    return read(*session, maxBytes, timeoutMs, source, clean);
+}
+
+SelectionReadResult X11PrimarySelectionReader::read(Session& session, qsizetype maxBytes, int timeoutMs,
+                                                    const std::optional<SelectionSource>& source, bool& clean)
+{
     using Status = SelectionReadResult::Status;
     QElapsedTimer clock;
     clock.start();
-    const std::unique_ptr<X11Connection> connection = X11Connection::open(displayName);
-    if (!connection)
-        return SelectionReadResult{Status::Unavailable, {}, false};
-    xcb_connection_t* c = connection->get();
+    clean = false;
+    X11Connection& connection = *session.connection;
+    xcb_connection_t* c = connection.get();
+    // What the last read left queued (the notices of its own property changes) is not this read's.
+    while (xcb_generic_event_t* stale = xcb_poll_for_event(c))
+        std::free(stale);
 
     auto owner = owned(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, XCB_ATOM_PRIMARY), nullptr));
     if (!owner)
         return SelectionReadResult{Status::Unavailable, {}, false};
+    clean = true;
     if (owner->owner == XCB_WINDOW_NONE)
         return SelectionReadResult{Status::NoOwner, {}, false};
     // Text another application selected earlier is not the source application's selection.
-    if (source && !ownedBySource(c, owner->owner, *source))
+    if (source && !ownedBySource(c, owner->owner, *source, session.tellsPids))
         return SelectionReadResult{Status::NoOwner, {}, false};
 
-    const xcb_window_t window = xcb_generate_id(c);
-    const uint32_t eventMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, connection->root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &eventMask);
-
-    PrimaryRead read(*connection, window, clock, timeoutMs, maxBytes);
-    const xcb_atom_t utf8 = connection->atom("UTF8_STRING");
-    Transfer transfer = read.convert(utf8);
+    PrimaryRead read(connection, session.window, clock, timeoutMs, maxBytes);
+    clean = false;
+    Transfer transfer = read.convert(session.utf8);
     bool isUtf8 = true;
     if (transfer.refused) {
         // Old owners speak only Latin-1 STRING.
         transfer = read.convert(XCB_ATOM_STRING);
         isUtf8 = false;
     }
-    xcb_destroy_window(c, window);
-    xcb_flush(c);
     if (transfer.refused)
         return SelectionReadResult{Status::NotText, {}, false};
     if (!transfer.ok)
         return SelectionReadResult{Status::TimedOut, {}, false};
-    if (isUtf8 && transfer.type != utf8 && transfer.type != XCB_ATOM_STRING)
+    // Whole: the owner answered and its last chunk was taken (a transfer cut at the byte limit
+    // or by the deadline leaves its owner talking, so that session is not kept).
+    clean = !transfer.truncated && !connection.hasError();
+    if (isUtf8 && transfer.type != session.utf8 && transfer.type != XCB_ATOM_STRING)
         return SelectionReadResult{Status::NotText, {}, false};
 
     QString text;
-    if (isUtf8 && transfer.type == utf8) {
+    if (isUtf8 && transfer.type == session.utf8) {
         // A stateful decoder keeps an incomplete sequence at a cut back instead of inventing a
         // replacement character for it.
         QStringDecoder decoder(QStringDecoder::Utf8);

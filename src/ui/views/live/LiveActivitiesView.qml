@@ -31,6 +31,7 @@ Item {
         reduceMotion: view.context.reduceMotion
         availableHeight: view.height
         isOnScreen: view.visible && view.Window.window !== null && view.Window.window.visible
+        holdsTasksCardWhileHidden: true
     }
     Component.onCompleted: vm.appear()
     Component.onDestruction: vm.disappear()
