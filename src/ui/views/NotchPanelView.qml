@@ -55,6 +55,7 @@ Item {
         liveActivities: root.liveActivities
         calendarCoordinator: root.calendarCoordinator
         mediaCoordinator: root.mediaCoordinator
+        ambientCinema: ambientCinema
         hasHardwareNotch: p.hasHardwareNotch
         reduceMotion: root.reduceMotion
         isPanelSettled: p.panel.isPanelSettled
