@@ -394,8 +394,8 @@ private slots:
         QTest::newRow("trough") << 0.0 << 0.0;
         QTest::newRow("crest") << 1.0 << 1.0;
         QTest::newRow("mid-point") << 0.5 << 0.5;
-        QTest::newRow("rounds to the nearest step") << 0.51 << 24.0 / 48;
-        QTest::newRow("a third of a step is the same step") << 0.5 + 1.0 / 144 << 0.5;
+        QTest::newRow("rounds to the nearest step") << 0.53 << 13.0 / 24;
+        QTest::newRow("a third of a step is the same step") << 0.5 + 1.0 / 72 << 0.5;
         QTest::newRow("below the range") << -3.0 << 0.0;
         QTest::newRow("above the range") << 9.0 << 1.0;
         QTest::newRow("NaN") << qQNaN() << 0.0;

@@ -393,6 +393,10 @@ Item {
         QTRY_VERIFY(!backdrop->property("isFading").toBool());
         QCOMPARE(backdrop->property("layerCount").toInt(), 1);
         QCOMPARE(glowLayer->property("accent").value<QColor>(), ambient->property("primary").value<QColor>());
+        {
+            const QPointF mid = backdrop->mapToScene(QPointF(backdrop->width() * 0.75, backdrop->height() * 0.3));
+            qWarning() << "backdrop" << Qt::hex << view.grabWindow().pixel(mid.toPoint()) << mid << backdrop->size() << backdrop->isVisible() << backdrop->opacity();
+        }
 
         // The next track's cover fades in above the first one.
         const int generation = backdrop->property("fadeGeneration").toInt();
@@ -486,6 +490,10 @@ Item {
         const double secondPulse = glowLayer->property("pulse").toDouble();
         QTRY_VERIFY(glowLayer->property("pulse").toDouble() != secondPulse);
         QCOMPARE(glowLayer->property("textureBuilds").toInt(), 2);
+        // The glow reaches the screen: just above the cover's top edge the card is lit by it (and
+        // not once the glow is off, below).
+        const QPointF edge = artwork->mapToScene(QPointF(artwork->width() / 2, -2));
+        const QRgb lit = view.grabWindow().pixel(edge.toPoint());
         // Hidden: nothing ticks.
         root->setProperty("shown", false);
         QVERIFY(!clockRunning());
@@ -497,6 +505,10 @@ Item {
         rig.store.setNowPlayingState(track(QStringLiteral("a"), PS::Paused, png(Qt::red, 64)));
         QTRY_VERIFY(!glow->property("isTicking").toBool());
         QVERIFY(!glow->isVisible());
+        {
+            const QRgb unlit = view.grabWindow().pixel(edge.toPoint());
+            QVERIFY(qGreen(lit) + qBlue(lit) > qGreen(unlit) + qBlue(unlit) + 12);
+        }
         const double pausedPulse = glowLayer->property("pulse").toDouble();
         QTest::qWait(200);
         QCOMPARE(glowLayer->property("pulse").toDouble(), pausedPulse);

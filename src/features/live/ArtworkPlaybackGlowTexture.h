@@ -9,10 +9,11 @@
 // colours and layout, and a pulse in between shows the trough at 1 - w and the crest at w
 // (w the pulse rounded to `blendLevels` steps). No blur, path or offscreen pass runs per frame.
 struct ArtworkPlaybackGlowTexture {
-    // Steps of the blend between trough and crest. The crest's brightest layer differs from the
-    // trough's by about 40 alpha levels, so finer steps would change nothing visible; a tick that
-    // stays on the same step draws no frame.
-    static constexpr int blendLevels = 48;
+    // Steps of the blend between trough and crest. The brightest stroke's light differs between
+    // trough and crest by about 18 alpha levels (0.097 against 0.168), so a step changes it by
+    // less than one level and finer steps would change nothing visible; a tick that stays on the
+    // same step draws no frame.
+    static constexpr int blendLevels = 24;
 
     struct Key {
         QSizeF size; // the cover's outline, in points

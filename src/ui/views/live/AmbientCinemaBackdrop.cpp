@@ -13,7 +13,9 @@
 
 namespace {
 
-class BackdropNode : public QSGNode {
+// An opacity node at the root (kept at 1): the software renderer places a plain node's images at
+// the window's origin instead of the item's.
+class BackdropNode : public QSGOpacityNode {
 public:
     QSGOpacityNode* lower = nullptr;
     QSGOpacityNode* upper = nullptr;
@@ -174,9 +176,8 @@ void AmbientCinemaBackdrop::sync()
     const qint64 key = cover.isNull() ? 0 : cover.cacheKey();
     if (key != 0 && !m_covers.contains(key))
         m_covers.insert(key, cover);
+    // The same cover at every refresh changes nothing (show() ignores it; no node is rebuilt).
     crossfade().show(key);
-    m_texturesDirty = true;
-    update();
 }
 
 void AmbientCinemaBackdrop::rebake()

@@ -9,7 +9,9 @@
 namespace {
 
 // The node tree: root → [opacity → image] for the trough, then the same for the crest.
-class GlowNode : public QSGNode {
+// An opacity node at the root (kept at 1): the software renderer places a plain node's images at
+// the window's origin instead of the item's.
+class GlowNode : public QSGOpacityNode {
 public:
     QSGOpacityNode* trough = nullptr;
     QSGOpacityNode* crest = nullptr;
