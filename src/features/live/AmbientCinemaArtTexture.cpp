@@ -2,8 +2,10 @@
 
 #include <QLinearGradient>
 #include <QList>
+#include <QMutex>
 #include <QPainter>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -13,7 +15,7 @@ namespace {
 
 constexpr int maximumEdge = 512;
 constexpr int cacheEntries = 6;
-int bakes = 0;
+std::atomic<int> bakes{0};
 
 struct CacheEntry {
     qint64 coverKey = 0;
@@ -152,10 +154,12 @@ QImage bake(const QImage& cover, QSizeF size, double devicePixelRatio, Surface s
 
 QImage cached(const QImage& cover, QSizeF size, double devicePixelRatio, Surface surface, double cornerRadius)
 {
+    static QMutex mutex;
     static QList<CacheEntry> entries; // most recent last
     if (cover.isNull() || !usable(size, devicePixelRatio))
         return {};
     const QSize points = roundedPoints(size);
+    QMutexLocker lock(&mutex);
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const CacheEntry& e = entries.at(i);
         if (e.coverKey == cover.cacheKey() && e.roundedPoints == points && e.devicePixelRatio == devicePixelRatio && e.surface == surface
@@ -173,7 +177,7 @@ QImage cached(const QImage& cover, QSizeF size, double devicePixelRatio, Surface
 
 int bakeCount()
 {
-    return bakes;
+    return bakes.load();
 }
 
 } // namespace AmbientCinemaArtTexture

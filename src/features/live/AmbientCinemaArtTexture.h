@@ -33,7 +33,8 @@ inline constexpr double bakeScale = 0.25;
 // ratio times `bakeScale` (at least 1 × 1, at most 512 on a side).
 QImage bake(const QImage& cover, QSizeF size, double devicePixelRatio, Surface surface, double cornerRadius = 0);
 // The same through a small cache keyed by the cover (its cache key), the rounded size, the ratio
-// and the surface, so a rebuild, a tick or a crossfade never bakes again. GUI thread.
+// and the surface, so a rebuild, a tick or a crossfade never bakes again. Any thread (the
+// scene graph's render thread asks it).
 QImage cached(const QImage& cover, QSizeF size, double devicePixelRatio, Surface surface, double cornerRadius = 0);
 int bakeCount();
 // A blur of `radius` pixels on a premultiplied image: three box passes each way.
