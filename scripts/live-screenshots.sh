@@ -2,8 +2,9 @@
 # The running application's Live tab with a calendar, a player and tasks: starts Kalvor in the
 # private test session over a scratch HOME holding a calendar folder (an event in progress with a
 # meeting link, the next one starting within five minutes), the calendar consent, a task list
-# (overdue, due soon, later) and an MPRIS player, opens the island at the top centre and saves
-# PNGs of the screen and of its top centre.
+# (overdue, due soon, later) and an MPRIS player playing a track with a cover, opens the island at
+# the top centre and saves PNGs of the screen and of its top centre: playing, paused, and with no
+# player at all.
 #   scripts/live-screenshots.sh [output folder] [build folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -49,10 +50,21 @@ xlogo -geometry "${width}x${height}+0+0" -bg '#aab6c8' -fg '#c3ccd8' &
 backdrop=$!
 for _ in $(seq 100); do xdotool search --onlyvisible --class xlogo > /dev/null 2>&1 && break; sleep 0.05; done
 
+# A tone with a cover beside it (mpv's MPRIS plugin publishes the cover as the track's art, so
+# the card takes its cinema look).
 player=""
 if command -v mpv > /dev/null && [ -f /usr/lib/mpv-mpris/mpris.so ]; then
-  mpv --no-config --script=/usr/lib/mpv-mpris/mpris.so --no-video --ao=pulse --really-quiet \
-    --force-media-title="Kalvor Tone" --loop=inf "av://lavfi:sine=frequency=440" > /dev/null 2>&1 &
+  mkdir -p "$scratch/music"
+  python3 - "$scratch/music/Kalvor Tone.wav" <<'PY'
+import math, struct, sys, wave
+out = wave.open(sys.argv[1], "wb")
+out.setnchannels(1); out.setsampwidth(2); out.setframerate(22050)
+out.writeframes(b"".join(struct.pack("<h", int(6000 * math.sin(2 * math.pi * 440 * i / 22050))) for i in range(22050 * 240)))
+out.close()
+PY
+  convert -size 300x300 gradient:'#e8563a'-'#6a1fb0' "$scratch/music/cover.png"
+  mpv --no-config --script=/usr/lib/mpv-mpris/mpris.so --no-video --ao=pulse --really-quiet --loop-file=inf \
+    "$scratch/music/Kalvor Tone.wav" > /dev/null 2>&1 &
   player=$!
 fi
 
@@ -82,6 +94,22 @@ capture live-2-open
 xdotool mousemove_relative -- -120 130
 sleep 1
 capture live-3-hover-now
+# The player paused, then gone: the card follows at the next refresh, and an island opened again
+# with no player shows "Nothing playing".
+if [ -n "$player" ]; then
+  xdotool mousemove_relative -- 120 -130
+  playerctl --player=mpv pause 2>/dev/null || true
+  sleep 2
+  capture live-4-paused
+  kill "$player" 2>/dev/null || true
+  wait "$player" 2>/dev/null || true
+  player=""
+  xdotool key Escape
+  sleep 1.5
+  xdotool key ctrl+alt+shift+super+l
+  sleep 3
+  capture live-5-nothing-playing
+fi
 
 crop_width=800
 crop_height=460

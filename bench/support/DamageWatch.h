@@ -8,7 +8,6 @@
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
-#include <sys/socket.h>
 
 #include <atomic>
 #include <cstring>
@@ -31,6 +30,12 @@ public:
         m_damageEvent = uint8_t(damage->first_event + XCB_DAMAGE_NOTIFY);
         std::free(xcb_damage_query_version_reply(m_connection, xcb_damage_query_version(m_connection, 1, 1), nullptr));
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        // An unmapped window of this connection's own: an event sent to it with no mask reaches
+        // its creator (this reader), which is how the destructor wakes the reader up. (Sent to the
+        // root window it would reach the root's creator, the server, and wake nobody.)
+        m_wakeWindow = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, 0, m_wakeWindow, m_root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
         for (xcb_window_t window : windowsOf(uint32_t(pid))) {
             xcb_damage_create(m_connection, xcb_generate_id(m_connection), window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
             ++m_windows;
@@ -42,9 +47,13 @@ public:
     {
         m_stop = true;
         if (m_thread.joinable()) {
-            // Ends the reader's wait: an event sent to the root with no mask goes to the root's
-            // creator, the server, so it never arrives; a shut socket does.
-            shutdown(xcb_get_file_descriptor(m_connection), SHUT_RDWR);
+            // Wakes the reader with an event of its own.
+            xcb_client_message_event_t wake{};
+            wake.response_type = XCB_CLIENT_MESSAGE;
+            wake.format = 32;
+            wake.window = m_wakeWindow;
+            xcb_send_event(m_connection, 0, m_wakeWindow, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&wake));
+            xcb_flush(m_connection);
             m_thread.join();
         }
         xcb_disconnect(m_connection);
@@ -146,6 +155,7 @@ private:
 
     xcb_connection_t* m_connection;
     xcb_window_t m_root = 0;
+    xcb_window_t m_wakeWindow = 0;
     uint8_t m_damageEvent = 0;
     int m_windows = 0;
     std::thread m_thread;

@@ -1,3 +1,4 @@
+#include "features/live/ArtworkPlaybackGlowTexture.h"
 #include "features/live/ArtworkPlaybackGlowValues.h"
 #include "features/live/CalendarEventColumnValues.h"
 #include "features/live/CalendarEventLayoutTier.h"
@@ -384,6 +385,68 @@ private slots:
         QVERIFY(qAbs(ArtworkPlaybackGlowValues::pulse(reference.addMSecs(quarterMs)) - 1.0) < 1e-6);
         QVERIFY(qAbs(ArtworkPlaybackGlowValues::pulse(qInf()) - 0.5) < 1e-9);
         QCOMPARE(ArtworkPlaybackGlowValues::pulse(QDateTime()), 0.5);
+    }
+
+    void artworkGlowTextureWeights_data()
+    {
+        QTest::addColumn<double>("pulse");
+        QTest::addColumn<double>("weight");
+        QTest::newRow("trough") << 0.0 << 0.0;
+        QTest::newRow("crest") << 1.0 << 1.0;
+        QTest::newRow("mid-point") << 0.5 << 0.5;
+        QTest::newRow("rounds to the nearest step") << 0.53 << 13.0 / 24;
+        QTest::newRow("a third of a step is the same step") << 0.5 + 1.0 / 72 << 0.5;
+        QTest::newRow("below the range") << -3.0 << 0.0;
+        QTest::newRow("above the range") << 9.0 << 1.0;
+        QTest::newRow("NaN") << qQNaN() << 0.0;
+        QTest::newRow("infinity") << qInf() << 0.0;
+    }
+    void artworkGlowTextureWeights()
+    {
+        QFETCH(double, pulse);
+        QFETCH(double, weight);
+        QVERIFY(qAbs(ArtworkPlaybackGlowTexture::crestWeight(pulse) - weight) < 1e-12);
+    }
+
+    void artworkGlowTextureBake()
+    {
+        using Texture = ArtworkPlaybackGlowTexture;
+        const double extent = Texture::outsideExtent(false);
+        // The crest's wide accent band (23.5 points wide, 0.65 in) reaches 11.1 points out: whole
+        // points, 12.
+        QCOMPARE(extent, 12.0);
+        QVERIFY(Texture::outsideExtent(true) < extent);
+        const int e = int(extent);
+
+        Texture::Key key{QSizeF(64, 64), 2, 12, false, qRgb(0, 200, 255), qRgb(255, 40, 120), 0};
+        const QImage trough = Texture::bake(key);
+        QCOMPARE(trough.size(), QSize(2 * (64 + 2 * e), 2 * (64 + 2 * e)));
+        QCOMPARE(trough.devicePixelRatio(), 2.0);
+        key.pulse = 1;
+        const QImage crest = Texture::bake(key);
+        // Light on the outline's straight edge, none in the cover's middle or at the corner.
+        const QPoint edge(2 * (e + 32), 2 * e);
+        QVERIFY(qAlpha(trough.pixel(edge)) > 0);
+        QVERIFY(qAlpha(crest.pixel(edge)) > qAlpha(trough.pixel(edge)));
+        QCOMPARE(qAlpha(crest.pixel(2 * (e + 32), 2 * (e + 32))), 0);
+        QCOMPARE(qAlpha(crest.pixel(0, 0)), 0);
+        // Ten and a half points out only the crest's light reaches.
+        const QPoint outside(2 * (e + 32), 2 * (e - 11));
+        QCOMPARE(qAlpha(trough.pixel(outside)), 0);
+        QVERIFY(qAlpha(crest.pixel(outside)) > 0);
+
+        // Outlines that cannot be painted give no image.
+        for (const QSizeF size : {QSizeF(0, 64), QSizeF(-4, 4), QSizeF(qQNaN(), 10), QSizeF(qInf(), 10), QSizeF(5000, 5000)})
+            QVERIFY(Texture::bake(Texture::Key{size, 1, 12, false, 0, 0, 1}).isNull());
+        QVERIFY(Texture::bake(Texture::Key{QSizeF(64, 64), qQNaN(), 12, false, 0, 0, 1}).isNull());
+
+        // The cache paints a key once.
+        key.size = QSizeF(61, 61);
+        const int before = Texture::bakeCount();
+        const QImage first = Texture::cached(key);
+        QCOMPARE(Texture::bakeCount(), before + 1);
+        QCOMPARE(Texture::cached(key), first);
+        QCOMPARE(Texture::bakeCount(), before + 1);
     }
 
     void tasksMetrics()

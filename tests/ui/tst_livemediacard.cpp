@@ -337,6 +337,82 @@ private slots:
         QVERIFY(!rig.model.usesPanelMediaChrome());
     }
 
+    // The cinema look over the application's ambient context: the cover's baked art lies behind
+    // the card, a new cover crossfades above the old one and the old layer goes once the fade is
+    // done; the glow takes the palette's colours; nothing playing drops every layer.
+    void cinemaBackdrop()
+    {
+        Rig rig;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("CinemaHost.qml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"(import QtQuick
+import Kalvor
+Item {
+    id: host
+    required property LiveActivityStore store
+    required property SettingsStore settings
+    required property NotchPanelModel panelModel
+    width: 480; height: 180
+    AmbientCinemaContextModel { id: ambient; objectName: "ambient"; store: host.store; settings: host.settings }
+    NowPlayingCard {
+        width: 460
+        store: host.store
+        settings: host.settings
+        panelModel: host.panelModel
+        coordinator: null
+        density: 1
+        cardHeight: 132
+        ambientCinema: ambient
+    }
+}
+)");
+        file.close();
+        QQuickView view;
+        IslandUi::install(*view.engine(), QtScheduler::shared());
+        view.setInitialProperties({{QStringLiteral("store"), QVariant::fromValue(&rig.store)},
+                                   {QStringLiteral("settings"), QVariant::fromValue(&rig.settings)},
+                                   {QStringLiteral("panelModel"), QVariant::fromValue(&rig.panel)}});
+        view.setSource(QUrl::fromLocalFile(path));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(view.errors().isEmpty() ? QString() : view.errors().first().toString()));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QQuickItem* root = view.rootObject();
+        auto* backdrop = root->findChild<QQuickItem*>(QStringLiteral("nowPlayingCinemaBackdrop"));
+        auto* ambient = root->findChild<QObject*>(QStringLiteral("ambient"));
+        auto* glowLayer = root->findChild<QQuickItem*>(QStringLiteral("artworkGlowLayer"));
+        QVERIFY(backdrop && ambient && glowLayer);
+        QVERIFY(!backdrop->property("isActive").toBool());
+        QCOMPARE(backdrop->property("layerCount").toInt(), 0);
+
+        rig.store.setNowPlayingState(track(QStringLiteral("a"), PS::Playing, png(QColor(220, 60, 40), 64)));
+        QTRY_VERIFY(ambient->property("isActive").toBool());
+        QTRY_VERIFY(backdrop->property("isActive").toBool());
+        QVERIFY(backdrop->property("hasArtwork").toBool());
+        QTRY_VERIFY(!backdrop->property("isFading").toBool());
+        QCOMPARE(backdrop->property("layerCount").toInt(), 1);
+        QCOMPARE(glowLayer->property("accent").value<QColor>(), ambient->property("primary").value<QColor>());
+        {
+            const QPointF mid = backdrop->mapToScene(QPointF(backdrop->width() * 0.75, backdrop->height() * 0.3));
+            qWarning() << "backdrop" << Qt::hex << view.grabWindow().pixel(mid.toPoint()) << mid << backdrop->size() << backdrop->isVisible() << backdrop->opacity();
+        }
+
+        // The next track's cover fades in above the first one.
+        const int generation = backdrop->property("fadeGeneration").toInt();
+        rig.store.setNowPlayingState(track(QStringLiteral("b"), PS::Playing, png(QColor(40, 90, 220), 64)));
+        QTRY_COMPARE(backdrop->property("fadeGeneration").toInt(), generation + 1);
+        QVERIFY(backdrop->property("isFading").toBool());
+        QCOMPARE(backdrop->property("layerCount").toInt(), 2);
+        QTRY_VERIFY(!backdrop->property("isFading").toBool());
+        QCOMPARE(backdrop->property("layerCount").toInt(), 1);
+
+        // Nothing playing: no palette, no layer.
+        rig.store.setNowPlayingState(std::nullopt);
+        QTRY_VERIFY(!backdrop->property("isActive").toBool());
+        QCOMPARE(backdrop->property("layerCount").toInt(), 0);
+    }
+
     // The card as the Live tab shows it, over the real store, settings and panel model: what it
     // says, the controls, and a progress clock that exists only while a progress line shows.
     void cardView()
@@ -401,11 +477,23 @@ Item {
         auto* artwork = root->findChild<QQuickItem*>(QStringLiteral("nowPlayingArtwork"));
         QVERIFY(artwork);
         QTRY_VERIFY(artwork->property("hasImage").toBool());
-        // The playing cover glows: its strokes follow the pulse.
+        // The playing cover glows: the pulse moves the baked glow's opacities, and its two images
+        // are made once, not per tick.
         auto* glow = root->findChild<QQuickItem*>(QStringLiteral("nowPlayingArtworkGlow"));
         QVERIFY(glow);
+        auto* glowLayer = glow->findChild<QQuickItem*>(QStringLiteral("artworkGlowLayer"));
+        QVERIFY(glowLayer);
         QTRY_VERIFY(glow->property("isTicking").toBool());
-        QTRY_COMPARE(glow->property("strokes").toList().size(), 16);
+        QTRY_COMPARE(glowLayer->property("textureBuilds").toInt(), 2);
+        const double firstPulse = glowLayer->property("pulse").toDouble();
+        QTRY_VERIFY(glowLayer->property("pulse").toDouble() != firstPulse);
+        const double secondPulse = glowLayer->property("pulse").toDouble();
+        QTRY_VERIFY(glowLayer->property("pulse").toDouble() != secondPulse);
+        QCOMPARE(glowLayer->property("textureBuilds").toInt(), 2);
+        // The glow reaches the screen: just above the cover's top edge the card is lit by it (and
+        // not once the glow is off, below).
+        const QPointF edge = artwork->mapToScene(QPointF(artwork->width() / 2, -2));
+        const QRgb lit = view.grabWindow().pixel(edge.toPoint());
         // Hidden: nothing ticks.
         root->setProperty("shown", false);
         QVERIFY(!clockRunning());
@@ -417,7 +505,13 @@ Item {
         rig.store.setNowPlayingState(track(QStringLiteral("a"), PS::Paused, png(Qt::red, 64)));
         QTRY_VERIFY(!glow->property("isTicking").toBool());
         QVERIFY(!glow->isVisible());
-        QVERIFY(glow->property("strokes").toList().isEmpty());
+        {
+            const QRgb unlit = view.grabWindow().pixel(edge.toPoint());
+            QVERIFY(qGreen(lit) + qBlue(lit) > qGreen(unlit) + qBlue(unlit) + 12);
+        }
+        const double pausedPulse = glowLayer->property("pulse").toDouble();
+        QTest::qWait(200);
+        QCOMPARE(glowLayer->property("pulse").toDouble(), pausedPulse);
         NowPlayingState borrowed = track(QStringLiteral("a2"), PS::Playing, png(Qt::red, 64));
         borrowed.artworkTrackID = QStringLiteral("a");
         rig.store.setNowPlayingState(borrowed);

@@ -19,6 +19,8 @@ QtObject {
     property LiveActivityStore liveActivities: null
     property CalendarCoordinator calendarCoordinator: null
     property MediaCoordinator mediaCoordinator: null
+    // The application's one ambient context (the playing cover's palette; null: none).
+    property AmbientCinemaContextModel ambientCinema: null
     // The island sits in a hardware notch (the mirror prefers the built-in camera there).
     property bool hasHardwareNotch: false
     property bool reduceMotion: false

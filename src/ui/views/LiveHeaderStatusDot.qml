@@ -3,7 +3,7 @@ import Qt5Compat.GraphicalEffects
 import Kalvor
 
 // The small green dot in front of the header title: bright on the Live tab, dim elsewhere, and
-// breathing slowly (3 s each way) while media plays on the Live tab. The breathing animation runs
+// breathing slowly (3 s each way) while media plays on the Live tab. The breathing runs
 // only while it is wanted; it never runs while the island is closed or with Reduce Motion.
 Item {
     id: dot
@@ -41,12 +41,21 @@ Item {
         }
     }
 
-    SequentialAnimation {
+    // The breath is computed from the time at each tick of a 10 Hz timer rather than animated at
+    // the display's rate: on an 8-point dot a step of a tenth of a second is not seen, and the
+    // island is not redrawn 60 times a second for it.
+    Timer {
         id: breathing
-        loops: Animation.Infinite
+        property double startedAt: 0
+        interval: 100
+        repeat: true
         running: false
-        NumberAnimation { target: dot; property: "pulseLevel"; from: 0; to: 1; duration: 3000; easing.type: Easing.InOutQuad }
-        NumberAnimation { target: dot; property: "pulseLevel"; from: 1; to: 0; duration: 3000; easing.type: Easing.InOutQuad }
+        onTriggered: {
+            // 0 → 1 over 3 s, then back, each way eased in and out.
+            const t = ((Date.now() - startedAt) / 3000) % 2
+            const x = t < 1 ? t : 2 - t
+            dot.pulseLevel = x < 0.5 ? 2 * x * x : 1 - Math.pow(-2 * x + 2, 2) / 2
+        }
     }
 
     function updatePulseAnimation(active) {
@@ -54,6 +63,7 @@ Item {
             dot.pulse = false
             dot.pulseLevel = 0
             dot.pulse = true
+            breathing.startedAt = Date.now()
             breathing.restart()
         } else {
             // Settles at once: no animation back.

@@ -29,6 +29,8 @@ Item {
     property string liveSubtitle: ""
     // The playing track's cover colour tints the shell (transparent without a palette).
     property color cinemaPrimary: ambientCinema.primary
+    // (Named apart from the tab context's own property, which would otherwise shadow the id.)
+    readonly property AmbientCinemaContextModel ambientCinemaContext: ambientCinema
     AmbientCinemaContextModel {
         id: ambientCinema
         store: root.liveActivities
@@ -55,6 +57,7 @@ Item {
         liveActivities: root.liveActivities
         calendarCoordinator: root.calendarCoordinator
         mediaCoordinator: root.mediaCoordinator
+        ambientCinema: root.ambientCinemaContext
         hasHardwareNotch: p.hasHardwareNotch
         reduceMotion: root.reduceMotion
         isPanelSettled: p.panel.isPanelSettled

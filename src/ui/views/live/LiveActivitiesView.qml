@@ -80,6 +80,7 @@ Item {
             isSoloCard: !vm.showsCalendar && !vm.showsTasks
             density: vm.mediaDensity
             clockSource: vm
+            ambientCinema: view.context.ambientCinema
             isSectionRevealed: view.context.reduceMotion || vm.mediaRevealStep < view.revealedCount
             suppressRevealMotion: view.context.forcesInstantLiveSectionReveal
             reduceMotion: view.context.reduceMotion

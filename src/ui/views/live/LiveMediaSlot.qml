@@ -18,6 +18,7 @@ Item {
     // height as its own; it runs no second budget over the slot).
     property int density: 1
     property LiveActivitiesViewModel clockSource: null
+    property AmbientCinemaContextModel ambientCinema: null
 
     NowPlayingCard {
         objectName: "liveMediaSection"
@@ -33,5 +34,6 @@ Item {
         suppressRevealMotion: slot.suppressRevealMotion
         reduceMotion: slot.reduceMotion
         clockSource: slot.clockSource
+        ambientCinema: slot.ambientCinema
     }
 }

@@ -24,6 +24,10 @@ Item {
     property bool reduceMotion: false
     // The clock of the cover's glow: the Live tab's view model (the wall clock without one).
     property LiveActivitiesViewModel clockSource: null
+    // The ambient context: with a palette, the cover's blurred art lies behind the card and tints
+    // the glow (null or without a palette: the plain card).
+    property AmbientCinemaContextModel ambientCinema: null
+    readonly property bool usesCinema: ambientCinema !== null && ambientCinema.isActive
 
     readonly property bool isCompact: mediaModel.layoutDensity === 2
     readonly property bool isHovered: tapArea.containsMouse
@@ -79,6 +83,28 @@ Item {
             isSelected: card.isHovered && mediaModel.canOpenProviderApp
             showsGlow: mediaModel.showsActivePlayback
             cornerRadius: 14
+        }
+
+        // The cinema look: the cover's art texture, baked once per cover, crossfading to the next.
+        AmbientCinemaBackdrop {
+            id: backdrop
+            objectName: "nowPlayingCinemaBackdrop"
+            anchors.fill: parent
+            store: card.store
+            isActive: card.usesCinema && mediaModel.showsKnownTrackMetadata
+            presentation: card.ambientCinema !== null ? card.ambientCinema.presentation : "strip"
+            cornerRadius: 14
+            opacity: 0.55
+            onFadeGenerationChanged: backdropFade.restart()
+            NumberAnimation {
+                id: backdropFade
+                target: backdrop
+                property: "fadeProgress"
+                from: 0
+                to: 1
+                duration: backdrop.fadeDurationMs
+                easing.type: Easing.OutCubic
+            }
         }
 
         // Taps open the player while there is a track; hover selects the surface.
@@ -171,6 +197,8 @@ Item {
                             cornerRadius: artwork.cornerRadius
                             isActive: mediaModel.showsActivePlayback && artwork.hasImage && !mediaModel.artworkIsStale
                             usesCompactLayout: mediaModel.usesCompactArtworkGlow
+                            accent: card.usesCinema ? card.ambientCinema.primary : IslandStyle.cyan
+                            glowColor: card.usesCinema ? card.ambientCinema.glow : IslandStyle.cyan
                             clockSource: card.clockSource
                         }
                     }
