@@ -8,7 +8,6 @@
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
-
 #include <atomic>
 #include <cstring>
 #include <mutex>
