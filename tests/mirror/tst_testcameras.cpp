@@ -160,6 +160,50 @@ private slots:
         QVERIFY(!backend.isRunning());
     }
 
+    // A preview attached while the camera starts (the view made after the start was asked for)
+    // receives the frames, and its first frame still counts as the start.
+    void aPreviewAttachedDuringTheStartCountsItsFirstFrame()
+    {
+        QtCameraBackend backend;
+        QTRY_COMPARE_WITH_TIMEOUT(backend.devices().size(), 2, 5000);
+        std::optional<std::optional<QString>> configured;
+        backend.configure(idOf(backend, firstName), [&](std::optional<QString> error) { configured = error; });
+        QCOMPARE(*configured, std::optional<QString>());
+        std::optional<bool> started;
+        backend.start([&](bool running) { started = running; });
+        QVideoSink preview;
+        backend.attachPreview(&preview);
+        QTRY_VERIFY_WITH_TIMEOUT(started.has_value(), QtCameraBackend::kFirstFrameTimeoutMs + 1000);
+        QVERIFY(*started);
+        QVERIFY(preview.videoFrame().isValid());
+        backend.attachPreview(nullptr);
+        backend.stop([] {});
+    }
+
+    // A camera the system lists only after the mirror was shown is picked up without another
+    // start: the mirror follows the list as it changes.
+    void aCameraListedAfterTheStartIsPickedUp()
+    {
+        hide({firstPath, secondPath});
+        QtCameraBackend backend;
+        QTRY_COMPARE_WITH_TIMEOUT(backend.devices().size(), 0, 5000);
+        CameraMirrorService mirror(backend);
+        mirror.start(CameraMirrorDisplayContext::ExternalDisplay);
+        QCOMPARE(mirror.permissionStatus(), CameraPermissionStatus::Unavailable);
+
+        hide({secondPath}); // the first camera is plugged in
+        QTRY_VERIFY_WITH_TIMEOUT(mirror.isRunning(), QtCameraBackend::kFirstFrameTimeoutMs + 5000);
+        QCOMPARE(mirror.permissionStatus(), CameraPermissionStatus::Authorized);
+        QCOMPARE(mirror.selectedCameraName(), firstName);
+        QVERIFY(!mirror.hasErrorMessage());
+
+        hide({firstPath, secondPath}); // and taken away again: the no-camera card, the camera off
+        QTRY_COMPARE_WITH_TIMEOUT(mirror.permissionStatus(), CameraPermissionStatus::Unavailable, 5000);
+        QTRY_VERIFY(!backend.isRunning());
+        QVERIFY(!mirror.isRunning());
+        mirror.stop();
+    }
+
 private:
     QString hiddenFile() const { return m_scratch.filePath(QStringLiteral("hidden-cameras")); }
     void hide(const QStringList& paths)
