@@ -325,6 +325,7 @@ int main(int argc, char** argv)
         };
     }
     UnixSignalWatcher signalWatcher;
+    QuitDeadline::armOnSignal(AppDelegate::flushBoundMs + AppDelegate::quitMarginMs);
     QObject::connect(&signalWatcher, &UnixSignalWatcher::terminationRequested, &app, &QCoreApplication::quit);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] {
         // Whatever below the services blocks (a camera pipeline whose display is gone), the

@@ -180,6 +180,30 @@ private slots:
         backend.stop([] {});
     }
 
+    // Mirror shown, left, and shown again with a new view: the preview replaced while the camera
+    // is off. The second stop must come back (the GUI thread must not hang in the pipeline).
+    void aSecondShowingStopsAgain()
+    {
+        QtCameraBackend backend;
+        QTRY_COMPARE_WITH_TIMEOUT(backend.devices().size(), 2, 5000);
+        const QString id = idOf(backend, firstName);
+        for (int round = 0; round < 2; ++round) {
+            auto preview = std::make_unique<QVideoSink>();
+            backend.attachPreview(preview.get());
+            backend.configure(id, [](std::optional<QString>) {});
+            std::optional<bool> started;
+            backend.start([&](bool running) { started = running; });
+            QTRY_VERIFY_WITH_TIMEOUT(started.has_value(), QtCameraBackend::kFirstFrameTimeoutMs + 1000);
+            QVERIFY2(*started, qPrintable(QString::number(round)));
+            QTest::qWait(300);
+            QElapsedTimer stopping;
+            stopping.start();
+            backend.stop([] {});
+            QVERIFY2(stopping.elapsed() < 2000, qPrintable(QString::number(stopping.elapsed())));
+            backend.attachPreview(nullptr);
+        }
+    }
+
     // A camera the system lists only after the mirror was shown is picked up without another
     // start: the mirror follows the list as it changes.
     void aCameraListedAfterTheStartIsPickedUp()

@@ -20,7 +20,10 @@ int runChild(const QString& mode)
     UnixSignalWatcher watcher;
     if (mode == QLatin1String("flushed"))
         QuitDeadline::markFlushed();
-    QuitDeadline::arm(mode == QLatin1String("signal") ? 60000 : 300);
+    if (mode == QLatin1String("frozen"))
+        QuitDeadline::armOnSignal(300); // the event loop never turns: only the signal starts the clock
+    else
+        QuitDeadline::arm(mode == QLatin1String("signal") ? 60000 : 300);
     std::fputs("armed\n", stdout);
     std::fflush(stdout);
     for (;;)
@@ -41,6 +44,7 @@ private slots:
         QTest::newRow("saves not flushed") << "hang" << false << 1;
         QTest::newRow("saves flushed") << "flushed" << false << 0;
         QTest::newRow("a second SIGTERM") << "signal" << true << 128 + SIGTERM;
+        QTest::newRow("SIGTERM with the GUI thread stuck") << "frozen" << true << 1;
     }
     void aHungQuitEndsAtItsDeadline()
     {
@@ -50,13 +54,14 @@ private slots:
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--quit-deadline-child"), mode});
         QVERIFY(child.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(child.readAllStandardOutput().contains("armed") || child.state() == QProcess::NotRunning, 10000);
+        QVERIFY(child.waitForReadyRead(10000));
+        QVERIFY(child.readAllStandardOutput().contains("armed"));
         if (sendsSignal)
             ::kill(pid_t(child.processId()), SIGTERM);
         QVERIFY2(child.waitForFinished(10000), "the child still runs");
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), exitCode);
-        if (!sendsSignal)
+        if (exitCode < 128)
             QVERIFY(child.readAllStandardError().contains("did not finish in time"));
     }
 };

@@ -12,9 +12,7 @@ int signalSockets[2] = {-1, -1};
 
 void handleSignal(int number)
 {
-    // Asked again while already quitting: whatever holds the quit up, the process ends now.
-    if (QuitDeadline::isArmed())
-        ::_exit(128 + number);
+    QuitDeadline::signalled(number);
     const char byte = char(number);
     // Only async-signal-safe work here: hand the number to the event loop.
     [[maybe_unused]] auto written = ::write(signalSockets[0], &byte, 1);
