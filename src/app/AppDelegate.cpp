@@ -39,6 +39,7 @@
 #include "platform/Scheduler.h"
 #include "platform/StatusItem.h"
 #include "platform/WindowControl.h"
+#include "platform/linux/QuitDeadline.h"
 #include "platform/linux/XdgDefaultApplications.h"
 
 #include <QCoreApplication>
@@ -150,8 +151,10 @@ void AppDelegate::installDefaultRuntimeSteps()
     }
     if (QPointer<CameraMirrorService> camera = m_container->cameraMirrorService()) {
         runtimeSteps.stopCameraMirror = [camera] {
-            if (camera)
+            if (camera) {
                 camera->stop();
+                camera->stopBeforeQuit();
+            }
         };
     }
 }
@@ -861,4 +864,5 @@ void AppDelegate::applicationWillTerminate()
     // Then what is still pending reaches the disk, within a bound.
     trace(QStringLiteral("flush"));
     m_container->flushPendingSaves(flushBoundMs);
+    QuitDeadline::markFlushed();
 }

@@ -97,6 +97,8 @@ public:
     // Stops every service in order, then flushes pending saves (bounded by flushBoundMs).
     void applicationWillTerminate();
     static constexpr int flushBoundMs = 2000;
+    // Past the flush bound, the time the last steps of quitting may take before the process is ended.
+    static constexpr int quitMarginMs = 1000;
 
     // "Permissions Setup…": the setup window, also once the setup is completed.
     void openPermissionsSetup() { performMenuEntry(MenuEntry::OpenPermissionsSetup); }

@@ -41,6 +41,7 @@
 #include "platform/linux/QtScreenSource.h"
 #include "platform/linux/QtStatusItem.h"
 #include "platform/linux/QtWindowKeyTapSource.h"
+#include "platform/linux/QuitDeadline.h"
 #include "platform/linux/SettingsFileStore.h"
 #include "platform/linux/UnixSignalWatcher.h"
 #include "platform/linux/XdgDesktopApplications.h"
@@ -85,6 +86,7 @@ void terminateOnExit()
 {
     if (AppDelegate* delegate = terminatingDelegate) {
         terminatingDelegate = nullptr;
+        QuitDeadline::arm(AppDelegate::flushBoundMs + AppDelegate::quitMarginMs);
         delegate->applicationWillTerminate();
     }
 }
@@ -323,8 +325,14 @@ int main(int argc, char** argv)
         };
     }
     UnixSignalWatcher signalWatcher;
+    QuitDeadline::armOnSignal(AppDelegate::flushBoundMs + AppDelegate::quitMarginMs);
     QObject::connect(&signalWatcher, &UnixSignalWatcher::terminationRequested, &app, &QCoreApplication::quit);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] {
+        // Whatever below the services blocks (a camera pipeline whose display is gone), the
+        // process ends by the flush bound and a second.
+        QuitDeadline::arm(AppDelegate::flushBoundMs + AppDelegate::quitMarginMs);
+        delegate.applicationWillTerminate();
+    });
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &delegate, [&delegate](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             delegate.applicationDidBecomeActive();

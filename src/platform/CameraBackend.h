@@ -34,7 +34,8 @@ public:
     virtual CameraAuthorization authorizationStatus() const = 0;
     virtual void requestAccess(std::function<void(bool granted)> answer) = 0;
 
-    // The cameras in the system's order.
+    // The cameras in the system's order. Once they have been asked for, `devicesChanged` follows
+    // the list: a camera plugged in, taken away, or found late by the system.
     virtual QList<CameraDeviceInfo> devices() const = 0;
 
     // Finds the device again, makes its input and puts it in the session (stopping a running
@@ -57,4 +58,5 @@ public:
 
 signals:
     void startedRunning();
+    void devicesChanged();
 };

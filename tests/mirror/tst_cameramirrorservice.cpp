@@ -2,6 +2,7 @@
 #include "platform/fake/FakeCameraBackend.h"
 #include "support/LogCapture.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 #include <thread>
@@ -89,6 +90,59 @@ private slots:
         QVERIFY(!service.isRunning());
         QVERIFY(!service.activeDeviceID());
         QVERIFY(!backend.isRunning());
+    }
+
+    // The mirror follows the system's camera list while it is shown: a camera listed late is
+    // started, the chosen one leaving hands over; once stopped, only the list changes.
+    void theCameraListIsFollowed_data()
+    {
+        QTest::addColumn<QList<CameraDeviceInfo>>("before");
+        QTest::addColumn<bool>("stoppedFirst");
+        QTest::addColumn<QList<CameraDeviceInfo>>("after");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("running");
+        QTest::addColumn<QStringList>("callsAfterTheChange");
+        const QList<CameraDeviceInfo> none;
+        QTest::newRow("listed after the start") << none << false << QList{camera("late", false)} << "authorized"
+                                                << "late" << QStringList{"configure:late", "start"};
+        QTest::newRow("listed after a stop") << none << true << QList{camera("late", false)} << "unavailable"
+                                             << "" << QStringList{};
+        QTest::newRow("a second camera joins") << QList{camera("a", false)} << false << QList{camera("a", false), camera("b", false)}
+                                               << "authorized"
+                                               << "a" << QStringList{};
+        QTest::newRow("the chosen one leaves") << QList{camera("a", false), camera("b", false)} << false << QList{camera("b", false)}
+                                               << "authorized"
+                                               << "b" << QStringList{"configure:b", "start"};
+        QTest::newRow("the last one leaves") << QList{camera("a", false)} << false << none << "unavailable"
+                                             << "" << QStringList{};
+        QTest::newRow("another one leaves") << QList{camera("a", false), camera("b", false)} << false << QList{camera("a", false)}
+                                            << "authorized"
+                                            << "a" << QStringList{};
+    }
+    void theCameraListIsFollowed()
+    {
+        QFETCH(QList<CameraDeviceInfo>, before);
+        QFETCH(bool, stoppedFirst);
+        QFETCH(QList<CameraDeviceInfo>, after);
+        QFETCH(QString, status);
+        QFETCH(QString, running);
+        QFETCH(QStringList, callsAfterTheChange);
+        FakeCameraBackend backend;
+        backend.cameras = before;
+        CameraMirrorService service(backend);
+        service.start(CameraMirrorDisplayContext::ExternalDisplay);
+        if (stoppedFirst)
+            service.stop();
+        backend.calls.clear();
+        backend.changeCameras(after);
+        QCOMPARE(service.cameraCount(), int(after.size()));
+        QCOMPARE(service.permissionStatusName(), status);
+        QCOMPARE(service.isRunning(), !running.isEmpty());
+        QCOMPARE(service.activeDeviceID().value_or(QString()), running);
+        QCOMPARE(backend.isRunning(), !running.isEmpty());
+        if (running.isEmpty() && !stoppedFirst && !before.isEmpty()) // no camera stays on behind the card
+            QCOMPARE(service.errorMessage(), QString("No camera was found on this computer"));
+        QCOMPARE(backend.calls.filter(QRegularExpression("^(configure|start)")), callsAfterTheChange);
     }
 
     void outcomesCountOnlyWhileTheirEpochIsNewest()
@@ -214,6 +268,28 @@ private slots:
         }
         backend.release(0, true); // nothing to apply it to
         QCOMPARE(backend.heldStarts(), 0);
+    }
+
+    // At quit the camera goes off at once, also behind a start still waiting for its first frame,
+    // and nothing is left queued for an event loop that will not turn again.
+    void quittingSwitchesTheCameraOffAtOnce()
+    {
+        FakeCameraBackend backend;
+        backend.cameras = {camera("a", false)};
+        backend.holdStarts = true;
+        CameraMirrorService service(backend);
+        service.start(CameraMirrorDisplayContext::ExternalDisplay);
+        QCOMPARE(backend.heldStarts(), 1);
+        service.stop(); // queued behind the start
+        QVERIFY(!backend.calls.contains("stop"));
+        service.stopBeforeQuit();
+        QVERIFY(backend.calls.contains("stop"));
+        QVERIFY(backend.configuredDevice().isEmpty());
+        QCOMPARE(service.pendingJobs(), 1); // only the start still out, and its outcome is dropped
+        backend.release(0, true);
+        QVERIFY(!service.isRunning());
+        QCOMPARE(service.pendingJobs(), 0);
+        QCOMPARE(backend.calls.count("stop"), 1);
     }
 
     void openSettingsWithoutAPanelOnlyLogs()

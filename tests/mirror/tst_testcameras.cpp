@@ -160,6 +160,74 @@ private slots:
         QVERIFY(!backend.isRunning());
     }
 
+    // A preview attached while the camera starts (the view made after the start was asked for)
+    // receives the frames, and its first frame still counts as the start.
+    void aPreviewAttachedDuringTheStartCountsItsFirstFrame()
+    {
+        QtCameraBackend backend;
+        QTRY_COMPARE_WITH_TIMEOUT(backend.devices().size(), 2, 5000);
+        std::optional<std::optional<QString>> configured;
+        backend.configure(idOf(backend, firstName), [&](std::optional<QString> error) { configured = error; });
+        QCOMPARE(*configured, std::optional<QString>());
+        std::optional<bool> started;
+        backend.start([&](bool running) { started = running; });
+        QVideoSink preview;
+        backend.attachPreview(&preview);
+        QTRY_VERIFY_WITH_TIMEOUT(started.has_value(), QtCameraBackend::kFirstFrameTimeoutMs + 1000);
+        QVERIFY(*started);
+        QVERIFY(preview.videoFrame().isValid());
+        backend.attachPreview(nullptr);
+        backend.stop([] {});
+    }
+
+    // Mirror shown, left, and shown again with a new view: the preview replaced while the camera
+    // is off. The second stop must come back (the GUI thread must not hang in the pipeline).
+    void aSecondShowingStopsAgain()
+    {
+        QtCameraBackend backend;
+        QTRY_COMPARE_WITH_TIMEOUT(backend.devices().size(), 2, 5000);
+        const QString id = idOf(backend, firstName);
+        for (int round = 0; round < 2; ++round) {
+            auto preview = std::make_unique<QVideoSink>();
+            backend.attachPreview(preview.get());
+            backend.configure(id, [](std::optional<QString>) {});
+            std::optional<bool> started;
+            backend.start([&](bool running) { started = running; });
+            QTRY_VERIFY_WITH_TIMEOUT(started.has_value(), QtCameraBackend::kFirstFrameTimeoutMs + 1000);
+            QVERIFY2(*started, qPrintable(QString::number(round)));
+            QTest::qWait(300);
+            QElapsedTimer stopping;
+            stopping.start();
+            backend.stop([] {});
+            QVERIFY2(stopping.elapsed() < 2000, qPrintable(QString::number(stopping.elapsed())));
+            backend.attachPreview(nullptr);
+        }
+    }
+
+    // A camera the system lists only after the mirror was shown is picked up without another
+    // start: the mirror follows the list as it changes.
+    void aCameraListedAfterTheStartIsPickedUp()
+    {
+        hide({firstPath, secondPath});
+        QtCameraBackend backend;
+        QTRY_COMPARE_WITH_TIMEOUT(backend.devices().size(), 0, 5000);
+        CameraMirrorService mirror(backend);
+        mirror.start(CameraMirrorDisplayContext::ExternalDisplay);
+        QCOMPARE(mirror.permissionStatus(), CameraPermissionStatus::Unavailable);
+
+        hide({secondPath}); // the first camera is plugged in
+        QTRY_VERIFY_WITH_TIMEOUT(mirror.isRunning(), QtCameraBackend::kFirstFrameTimeoutMs + 5000);
+        QCOMPARE(mirror.permissionStatus(), CameraPermissionStatus::Authorized);
+        QCOMPARE(mirror.selectedCameraName(), firstName);
+        QVERIFY(!mirror.hasErrorMessage());
+
+        hide({firstPath, secondPath}); // and taken away again: the no-camera card, the camera off
+        QTRY_COMPARE_WITH_TIMEOUT(mirror.permissionStatus(), CameraPermissionStatus::Unavailable, 5000);
+        QTRY_VERIFY(!backend.isRunning());
+        QVERIFY(!mirror.isRunning());
+        mirror.stop();
+    }
+
 private:
     QString hiddenFile() const { return m_scratch.filePath(QStringLiteral("hidden-cameras")); }
     void hide(const QStringList& paths)

@@ -9,11 +9,15 @@
 
 #include "platform/linux/QtScheduler.h"
 #include <QAccessible>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <QtTest>
@@ -105,6 +109,29 @@ private slots:
         QQuickItem* focused = view.activeFocusItem();
         QVERIFY2(!focused || focused == view.contentItem() || focused == view.rootObject(),
                  qPrintable(focused ? focused->metaObject()->className() + QStringLiteral(" ") + focused->objectName() : QString()));
+    }
+
+    // The About pane shows the application's own icon (the one its windows and the tray use).
+    void theAboutPaneShowsTheApplicationIcon()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Cannot open|app-icon")));
+        QPixmap drawn(64, 64);
+        drawn.fill(QColor(0x20, 0xC0, 0x60));
+        const QIcon before = QGuiApplication::windowIcon();
+        QGuiApplication::setWindowIcon(QIcon(drawn));
+        QQuickView view;
+        IslandUi::install(*view.engine(), QtScheduler::shared());
+        view.setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(m_services.get())}});
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.setSource(IslandUi::settingsViewUrl());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        click(&view, findNamed(view.rootObject(), QStringLiteral("settingsSidebarRow_About")));
+        QTRY_VERIFY(findNamed(view.rootObject(), QStringLiteral("aboutApplicationIcon")));
+        QQuickItem* icon = findNamed(view.rootObject(), QStringLiteral("aboutApplicationIcon"));
+        const QPointF centre = icon->mapToScene(QPointF(icon->width() / 2, icon->height() / 2));
+        QTRY_COMPARE(view.grabWindow().pixelColor(centre.toPoint()), QColor(0x20, 0xC0, 0x60));
+        QGuiApplication::setWindowIcon(before);
     }
 
     void aSwitchInTheWindowWritesTheSetting()

@@ -45,6 +45,7 @@ CameraMirrorService::CameraMirrorService(CameraBackend& backend, QObject* parent
     // The camera list is read when the mirror starts (the only place it is shown): listing the
     // cameras loads the media backend, which a closed island never needs.
     refreshPermissionStatus();
+    connect(&backend, &CameraBackend::devicesChanged, this, &CameraMirrorService::followDeviceList);
 }
 
 CameraMirrorService::~CameraMirrorService()
@@ -179,9 +180,25 @@ std::optional<MirrorCameraDevice> CameraMirrorService::preferredCamera(const QLi
     return cameras.isEmpty() ? std::nullopt : std::optional<MirrorCameraDevice>(cameras.first());
 }
 
+void CameraMirrorService::followDeviceList()
+{
+    // The list is kept current whenever it changes. While the mirror is shown, a camera that
+    // turns up behind the no-camera card is started, and the chosen camera leaving hands over to
+    // another one (or to the no-camera card).
+    const bool hadSelection = m_selectedCameraID.has_value();
+    refreshAvailableCameras();
+    if (!m_wanted)
+        return;
+    const bool noCameraShown = m_permissionStatus == CameraPermissionStatus::Unavailable && !m_availableCameras.isEmpty();
+    const bool chosenCameraLeft = m_permissionStatus == CameraPermissionStatus::Authorized && hadSelection && !m_selectedCameraID;
+    if (noCameraShown || chosenCameraLeft)
+        start(m_preferredContext);
+}
+
 void CameraMirrorService::start(CameraMirrorDisplayContext context)
 {
     m_preferredContext = context;
+    m_wanted = true;
     refreshPermissionStatus();
     refreshAvailableCameras();
     if (m_permissionStatus != CameraPermissionStatus::Authorized)
@@ -191,6 +208,10 @@ void CameraMirrorService::start(CameraMirrorDisplayContext context)
     if (!camera) {
         setPermissionStatus(CameraPermissionStatus::Unavailable);
         setErrorMessage(QStringLiteral("No camera was found on this computer"));
+        // A camera that was running and has gone is switched off too: nothing stays on behind
+        // the no-camera card.
+        if (m_activeDeviceID || m_jobRunning || (m_backend && m_backend->isRunning()))
+            stopSession();
         setIsRunning(false);
         return;
     }
@@ -298,6 +319,12 @@ void CameraMirrorService::selectCamera(const QString& cameraId)
 
 void CameraMirrorService::stop()
 {
+    m_wanted = false;
+    stopSession();
+}
+
+void CameraMirrorService::stopSession()
+{
     const quint64 epoch = ++m_sessionEpoch;
     setIsRunning(false);
     QPointer<CameraMirrorService> self(this);
@@ -314,6 +341,17 @@ void CameraMirrorService::stop()
             finished();
         });
     });
+}
+
+void CameraMirrorService::stopBeforeQuit()
+{
+    m_wanted = false;
+    ++m_sessionEpoch; // whatever is still in flight is dropped when it ends
+    m_jobs.clear();
+    m_activeDeviceID.reset();
+    setIsRunning(false);
+    if (m_backend)
+        m_backend->stop([] {});
 }
 
 void CameraMirrorService::openCameraSettings()

@@ -85,6 +85,9 @@ public:
     Q_INVOKABLE void requestAccessAndStartFromView(bool hardwareNotch);
     Q_INVOKABLE void selectCamera(const QString& cameraId);
     Q_INVOKABLE void stop();
+    // At quit, after stop(): the camera is switched off now, not behind a start still waiting for
+    // its first frame; queued work is dropped. No event loop has to turn for it.
+    void stopBeforeQuit();
     Q_INVOKABLE void openCameraSettings();
     // The preview's video output: one at a time; attaching the one already attached keeps it, a
     // detach of another output than the attached one does nothing.
@@ -114,6 +117,8 @@ private:
     void setIsRunning(bool running);
     void setErrorMessage(std::optional<QString> message);
     void setSelectedCameraID(std::optional<QString> id);
+    void followDeviceList();
+    void stopSession();
 
     QPointer<CameraBackend> m_backend;
     QPointer<QObject> m_preview;
@@ -121,6 +126,8 @@ private:
     std::optional<QString> m_requestedDeviceID;
     CameraMirrorDisplayContext m_preferredContext = CameraMirrorDisplayContext::HardwareNotch;
     quint64 m_sessionEpoch = 0;
+    // A start was asked for and no stop since: the mirror is shown and wants a camera.
+    bool m_wanted = false;
     CameraPermissionStatus m_permissionStatus = CameraPermissionStatus::Unknown;
     std::optional<QString> m_errorMessage;
     bool m_isRunning = false;

@@ -79,6 +79,12 @@ public:
         finishStart(running, std::move(done));
     }
     int heldStarts() const { return int(m_heldStarts.size()); }
+    // The system's list changes: a camera plugged in or taken away.
+    void changeCameras(QList<CameraDeviceInfo> list)
+    {
+        cameras = std::move(list);
+        emit devicesChanged();
+    }
     void stop(std::function<void()> done) override
     {
         calls << QStringLiteral("stop");

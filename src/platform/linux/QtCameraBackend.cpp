@@ -91,8 +91,20 @@ void QtCameraBackend::requestAccess(std::function<void(bool)> answer)
         this, [answer = std::move(answer)] { answer(true); }, Qt::QueuedConnection);
 }
 
+void QtCameraBackend::watchDevices() const
+{
+    if (m_deviceWatch)
+        return;
+    // The system finds cameras on its own threads and may list them a moment after the first
+    // query; each change of the list reaches the GUI thread as one signal.
+    m_deviceWatch = std::make_unique<QMediaDevices>();
+    auto* self = const_cast<QtCameraBackend*>(this);
+    connect(m_deviceWatch.get(), &QMediaDevices::videoInputsChanged, self, &CameraBackend::devicesChanged);
+}
+
 QList<CameraDeviceInfo> QtCameraBackend::devices() const
 {
+    watchDevices();
     QList<CameraDeviceInfo> result;
     const QList<QCameraDevice> inputs = QMediaDevices::videoInputs();
     const QStringList nodes = deviceNodes(inputs, sysfsRoot);
@@ -166,15 +178,24 @@ void QtCameraBackend::start(std::function<void(bool)> done)
     }
     m_pendingStart = std::move(done);
     // The camera says it is active as soon as it is asked; only a frame proves it runs.
-    QVideoSink* sink = captureSession().videoSink();
-    if (sink)
-        m_frameConnection = connect(sink, &QVideoSink::videoFrameChanged, this, [this] { finishStart(true); });
+    watchFirstFrame();
     connect(m_camera.get(), &QCamera::errorOccurred, this, [this](QCamera::Error error, const QString&) {
         if (error != QCamera::NoError)
             finishStart(false);
     });
     m_startTimeout.start();
     m_camera->start();
+}
+
+void QtCameraBackend::watchFirstFrame()
+{
+    // The frames go to whichever sink the session has now: a preview attached or replaced while
+    // the camera starts takes the watch with it, or its frames would never count.
+    disconnect(m_frameConnection);
+    if (!m_pendingStart || !hasCaptureSession())
+        return;
+    if (QVideoSink* sink = m_session->videoSink())
+        m_frameConnection = connect(sink, &QVideoSink::videoFrameChanged, this, [this] { finishStart(true); });
 }
 
 void QtCameraBackend::finishStart(bool running)
@@ -223,6 +244,7 @@ void QtCameraBackend::attachPreview(QObject* videoOutput)
         captureSession().setVideoOutput(videoOutput);
     else if (hasCaptureSession())
         m_session->setVideoSink(m_ownSink.get());
+    watchFirstFrame();
 }
 
 bool QtCameraBackend::openCameraSettings()

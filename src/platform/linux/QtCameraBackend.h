@@ -4,6 +4,7 @@
 
 #include <QCamera>
 #include <QMediaCaptureSession>
+#include <QMediaDevices>
 #include <QPointer>
 #include <QTimer>
 #include <QVideoSink>
@@ -37,16 +38,20 @@ public:
 private:
     void releaseCamera();
     void finishStart(bool running);
+    void watchFirstFrame();
     // The capture session and the backend's own sink are made when the camera is first used:
     // making either loads the media backend (GStreamer and its plugin registry), which a closed
     // island never needs.
     QMediaCaptureSession& captureSession();
     bool hasCaptureSession() const { return m_session != nullptr; }
+    // Follows the system's camera list from the first listing on (made then for the same reason).
+    void watchDevices() const;
 
     // The backend's own sink (frames while no preview is attached) outlives the session.
     std::unique_ptr<QVideoSink> m_ownSink;
     std::unique_ptr<QMediaCaptureSession> m_session;
     std::unique_ptr<QCamera> m_camera;
+    mutable std::unique_ptr<QMediaDevices> m_deviceWatch;
     QString m_configuredId;
     QPointer<QObject> m_preview;
     bool m_running = false;

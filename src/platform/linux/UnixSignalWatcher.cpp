@@ -1,5 +1,7 @@
 #include "UnixSignalWatcher.h"
 
+#include "QuitDeadline.h"
+
 #include <QSocketNotifier>
 #include <csignal>
 #include <sys/socket.h>
@@ -10,6 +12,7 @@ int signalSockets[2] = {-1, -1};
 
 void handleSignal(int number)
 {
+    QuitDeadline::signalled(number);
     const char byte = char(number);
     // Only async-signal-safe work here: hand the number to the event loop.
     [[maybe_unused]] auto written = ::write(signalSockets[0], &byte, 1);

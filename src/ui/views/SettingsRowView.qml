@@ -530,12 +530,10 @@ Item {
             spacing: 14
             Accessible.role: Accessible.StaticText
             Accessible.name: "Kalvor. " + row.subtitle
-            Image {
+            IslandApplicationIcon {
+                objectName: "aboutApplicationIcon"
                 width: 56; height: 56
-                source: "qrc:/kalvor/app-icon.png"
-                visible: status === Image.Ready
-                sourceSize.width: 112
-                sourceSize.height: 112
+                visible: available
             }
             Column {
                 anchors.verticalCenter: parent.verticalCenter
