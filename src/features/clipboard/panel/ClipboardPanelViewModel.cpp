@@ -1,5 +1,6 @@
 #include "ClipboardPanelViewModel.h"
 
+#include "core/FutureWatch.h"
 #include "features/clipboard/ClipboardItemContentType.h"
 #include "features/clipboard/store/ClipboardCardFooterPresentation.h"
 #include "features/clipboard/store/ClipboardListEmptyState.h"
@@ -210,7 +211,7 @@ void ClipboardPanelViewModel::updatePreviewFile()
         std::optional<QString> text;
     };
     // Off the GUI thread: the file may be large, slow or not a file at all.
-    QtConcurrent::run([path, readsText] {
+    const QFuture<Read> reading = QtConcurrent::run([path, readsText] {
         Read read{fileDetails(path), std::nullopt};
         if (readsText) {
             bool cut = false;
@@ -218,7 +219,8 @@ void ClipboardPanelViewModel::updatePreviewFile()
                 read.text = decodedFileText(*bytes, cut);
         }
         return read;
-    }).then(this, [this, generation, readsText](const Read& read) {
+    });
+    FutureWatch::whenFinished(this, reading, [this, generation, readsText](const Read& read) {
         if (generation != m_previewFileGeneration)
             return;
         m_previewFileDetails = read.details;

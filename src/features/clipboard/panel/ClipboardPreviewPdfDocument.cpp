@@ -3,6 +3,8 @@
 #include "features/clipboard/store/ClipboardCardPreviewRenderer.h"
 #include "features/clipboard/store/ClipboardStore.h"
 
+#include <QFutureWatcher>
+
 #include <cmath>
 
 ClipboardPreviewPdfDocument::ClipboardPreviewPdfDocument(QObject* parent)
@@ -114,9 +116,17 @@ void ClipboardPreviewPdfDocument::pump()
             future = QtFuture::makeReadyFuture(FileThumbnailRenderer::PdfPage{});
         ++m_renderCount;
         m_inFlight.insert(pageIndex);
-        future.then(m_context, [this, generation = m_generation, pageIndex](const FileThumbnailRenderer::PdfPage& page) {
-            landed(generation, pageIndex, page);
+        // The watcher belongs to the current context: answers still on their way when the
+        // document is reset or destroyed go nowhere. (Qt 6.4's then(context, ...) asserts when its
+        // context dies first.) Always answered on a later turn, never inside this loop.
+        auto* watcher = new QFutureWatcher<FileThumbnailRenderer::PdfPage>(m_context);
+        connect(watcher, &QFutureWatcherBase::finished, m_context, [this, watcher, generation = m_generation, pageIndex] {
+            watcher->deleteLater();
+            const QFuture<FileThumbnailRenderer::PdfPage> done = watcher->future();
+            landed(generation, pageIndex,
+                   done.isCanceled() || done.resultCount() == 0 ? FileThumbnailRenderer::PdfPage{} : done.result());
         });
+        watcher->setFuture(future);
     }
 }
 
