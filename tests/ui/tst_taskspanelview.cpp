@@ -5,8 +5,8 @@
 #include "IslandUi.h"
 #include "core/PermissionsOnboardingDefaults.h"
 #include "core/SettingsStore.h"
-#include "platform/TextEditingFocus.h"
 #include "features/tasks/QuickTaskCoding.h"
+#include "platform/TextEditingFocus.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
 #include "views/TasksPanelViewModel.h"
 
