@@ -385,9 +385,9 @@ QImage ClipboardCardImageRenderer::sharpenedIcon(const QImage& icon, int renderS
 {
     if (icon.isNull())
         return {};
+    // Always through the same PNG thumbnail as the type icons stored at capture, so the two
+    // renditions of one icon are the same pixels.
     const int side = std::max(renderSize, 256);
-    if (icon.width() == side && icon.height() == side)
-        return icon;
     if (const std::optional<QByteArray> png = ClipboardImageData::sharpThumbnailData(icon, side)) {
         const QImage sharp = ClipboardImageData::decode(*png);
         if (!sharp.isNull())
