@@ -328,7 +328,7 @@ bool ClipboardCardImageRenderer::isIconLikeThumbnail(const QImage& image, const 
         return looksLikeSystemIconGeometry(image.size()) || looksLikeGenericDocumentThumbnail(image);
     }
     return (item.kind == Kind::File && looksLikeSystemIconGeometry(image.size())) || looksLikeGenericDocumentThumbnail(image)
-        || looksLikeSystemIcon(item, image);
+           || looksLikeSystemIcon(item, image);
 }
 
 bool ClipboardCardImageRenderer::shouldPreferWorkspaceFileIcon(const QImage& image, const ClipboardItem& item)
