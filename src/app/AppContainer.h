@@ -28,7 +28,7 @@ class NowPlayingService;
 class NowPlayingSystemObserver;
 class LiveActivityStore;
 class MediaCoordinator;
-class ClipboardBasicCardPreviewRenderer;
+class ClipboardCardImageRenderer;
 class ClipboardBasicPresentationCache;
 class ClipboardCardPreviewCache;
 class ClipboardPagedHistoryPersistence;
@@ -263,7 +263,7 @@ private:
     // helper is not installed beside kalvor), the decoded thumbnails and the presentations.
     std::unique_ptr<FileThumbnailRenderer> m_fileThumbnails;
     std::unique_ptr<ClipboardCardPreviewCache> m_clipboardPreviews;
-    std::unique_ptr<ClipboardBasicCardPreviewRenderer> m_clipboardPreviewRenderer;
+    std::unique_ptr<ClipboardCardImageRenderer> m_clipboardPreviewRenderer;
     std::unique_ptr<ClipboardBasicPresentationCache> m_clipboardPresentations;
     std::unique_ptr<ClipboardStore> m_clipboardStore;
     std::shared_ptr<QuickTaskFilePersistence> m_quickTaskFile;

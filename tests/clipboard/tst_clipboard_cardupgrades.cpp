@@ -1,9 +1,10 @@
 // A file card's better image (a PDF's first page, a video's frame) through the presentation
 // cache and the store, with a scripted file renderer: which cards ask, that an image lands once
-// and is announced once, and that cancelled or removed upgrades land nothing.
+// and is announced once, and that cancelled or removed upgrades land nothing. Render sizes are
+// those of a 2x screen.
 
-#include "features/clipboard/store/ClipboardBasicCardPreviewRenderer.h"
 #include "features/clipboard/store/ClipboardBasicPresentationCache.h"
+#include "features/clipboard/store/ClipboardCardImageRenderer.h"
 #include "platform/fake/FakeFileThumbnailRenderer.h"
 #include "tst_clipboard_fixtures.h"
 
@@ -17,7 +18,7 @@ namespace {
 struct Cards {
     FakeFileThumbnailRenderer files;
     ClipboardCardPreviewCache previews;
-    ClipboardBasicCardPreviewRenderer renderer{previews, &files};
+    ClipboardCardImageRenderer renderer{previews, &files};
     ClipboardBasicPresentationCache cache{renderer, previews};
 };
 
@@ -35,6 +36,8 @@ class ClipboardCardUpgradesTest : public QObject {
     QTemporaryDir m_dir;
 
 private slots:
+    void initTestCase() { ClipboardCardImageRenderer::setBackingScaleForTesting(2); }
+
     void whichCardsAskForABetterImage_data()
     {
         QTest::addColumn<ClipboardItem>("item");
@@ -43,13 +46,21 @@ private slots:
         const QString pdf = touchFile(m_dir, QStringLiteral("Report.PDF"));
         const QString movie = touchFile(m_dir, QStringLiteral("clip.webm"));
         const QString song = touchFile(m_dir, QStringLiteral("song.mp3"));
+        // The capture stores a file's type icon sharp at 380 pixels; it is recognised by its
+        // picture, not its size.
+        const QImage typeIcon = ClipboardCardImageRenderer::systemContentIcon(file(1, pdf), 380);
+        QVERIFY(!typeIcon.isNull());
         QTest::newRow("PDF without image") << file(1, pdf) << QImage() << true;
-        QTest::newRow("PDF with a type icon") << file(1, pdf) << solid(QSize(128, 128)) << true;
-        QTest::newRow("PDF with a page already") << file(1, pdf) << solid(QSize(130, 184)) << false;
-        QTest::newRow("PDF with a stored type icon") << file(1, pdf) << solid(QSize(380, 380)) << true;
-        QTest::newRow("PDF with a large square image") << file(1, pdf) << solid(QSize(1024, 1024)) << false;
+        QTest::newRow("PDF with an icon-sized image") << file(1, pdf) << solid(QSize(128, 128)) << true;
+        QTest::newRow("PDF with a small page") << file(1, pdf) << solid(QSize(130, 184)) << true;
+        QTest::newRow("PDF with a page at 264 px") << file(1, pdf) << solid(QSize(190, 264)) << true;
+        QTest::newRow("PDF with a page at 265 px") << file(1, pdf) << solid(QSize(190, 265)) << false;
+        QTest::newRow("PDF with its stored type icon") << file(1, pdf) << typeIcon << true;
+        QTest::newRow("PDF with a plain 380 px square") << file(1, pdf) << solid(QSize(380, 380)) << false;
+        QTest::newRow("PDF with a 1024 px square") << file(1, pdf) << solid(QSize(1024, 1024)) << true;
+        QTest::newRow("PDF with a 1000 px square") << file(1, pdf) << solid(QSize(1000, 1000)) << false;
         QTest::newRow("video without image") << file(2, movie) << QImage() << true;
-        QTest::newRow("audio file") << file(3, song) << QImage() << false;
+        QTest::newRow("audio file without image") << file(3, song) << QImage() << true;
         QTest::newRow("text clip") << text(4) << QImage() << false;
     }
     void whichCardsAskForABetterImage()
@@ -59,27 +70,35 @@ private slots:
         QFETCH(bool, asks);
         Cards cards;
         QCOMPARE(cards.renderer.shouldUpgrade(item, current), asks);
-        ClipboardBasicCardPreviewRenderer withoutFiles(cards.previews);
-        QVERIFY(!withoutFiles.shouldUpgrade(item, current));
+        // The decision does not depend on the file helper.
+        ClipboardCardImageRenderer withoutFiles(cards.previews);
+        QCOMPARE(withoutFiles.shouldUpgrade(item, current), asks);
     }
 
     void renderBoxFollowsTheScale_data()
     {
         QTest::addColumn<double>("scale");
+        QTest::addColumn<bool>("preview");
         QTest::addColumn<int>("side");
-        QTest::newRow("Xvfb") << 1.0 << 184;
-        QTest::newRow("double") << 2.0 << 368;
-        QTest::newRow("no screen") << double(NAN) << 368;
+        QTest::newRow("Xvfb") << 1.0 << false << 184;
+        QTest::newRow("double") << 2.0 << false << 368;
+        QTest::newRow("double, preview") << 2.0 << true << 736;
+        QTest::newRow("no screen") << double(NAN) << false << 368;
+        QTest::newRow("zero") << 0.0 << false << 368;
     }
     void renderBoxFollowsTheScale()
     {
         QFETCH(double, scale);
+        QFETCH(bool, preview);
         QFETCH(int, side);
-        QCOMPARE(ClipboardBasicCardPreviewRenderer::renderPixelBox(ClipboardCardMetrics::standard(), scale), QSize(side, side));
+        using Purpose = ClipboardCardPreviewRenderer::RenderPurpose;
+        QCOMPARE(ClipboardCardImageRenderer::renderPixelSize(
+                     ClipboardCardMetrics::standard(), preview ? Purpose::Preview : Purpose::Card, scale),
+                 side);
     }
 
     // The page lands once, raises the generation by one and is announced once; the card is not
-    // asked again, not even after a failure.
+    // asked again. A page the helper cannot make gives way to the PDF's type icon.
     void aPageLandsOnceAndIsAnnounced()
     {
         StoreHarness h;
@@ -96,7 +115,8 @@ private slots:
         store.requestCardThumbnail(item, ClipboardCardMetrics::standard());
         QCOMPARE(cards.files.requests().size(), 1);
         QCOMPARE(cards.files.requests().first().kind, FileThumbnailRenderer::Kind::PdfPage);
-        QCOMPARE(updates.count(), 1);
+        QCOMPARE(cards.files.requests().first().box, QSize(368, 368));
+        QTRY_COMPARE(updates.count(), 1);
         QCOMPARE(updates.first().first().value<QUuid>(), idFor(1));
         const ClipboardCardPresentation shown = store.presentation(item);
         QCOMPARE(shown.thumbnail.cacheKey(), page.cacheKey());
@@ -110,7 +130,10 @@ private slots:
         store.requestCardThumbnail(second, ClipboardCardMetrics::standard());
         store.requestCardThumbnail(second, ClipboardCardMetrics::standard());
         QCOMPARE(cards.files.requests().size(), 2);
-        QCOMPARE(updates.count(), 1);
+        QTRY_COMPARE(updates.count(), 2);
+        const QImage icon = ClipboardCardImageRenderer::systemContentIcon(second, 368);
+        QVERIFY(!icon.isNull());
+        QCOMPARE(store.presentation(second).thumbnail.cacheKey(), icon.cacheKey());
     }
 
     // Nothing is asked while scrolling; a cancelled upgrade or one for a clip that left the cache

@@ -9,6 +9,9 @@ ClipboardBasicPresentationCache::ClipboardBasicPresentationCache(
     ClipboardCardPreviewRenderer& renderer, ClipboardCardPreviewCache& previews)
     : m_renderer(renderer)
     , m_previews(previews)
+    , m_resolver([&renderer](const ClipboardItem& item, const ClipboardCardMetrics& metrics) {
+        return renderer.resolveHighQuality(item, metrics);
+    })
 {
 }
 
@@ -18,6 +21,7 @@ void ClipboardBasicPresentationCache::remove(const QUuid& itemID)
         m_order.removeAll(itemID);
     m_pendingUpgrades.remove(itemID);
     m_upgradedIDs.remove(itemID);
+    m_resolver.cancel(itemID);
 }
 
 void ClipboardBasicPresentationCache::clear()
@@ -26,6 +30,7 @@ void ClipboardBasicPresentationCache::clear()
     m_order.clear();
     m_pendingUpgrades.clear();
     m_upgradedIDs.clear();
+    m_resolver.cancelAll();
 }
 
 void ClipboardBasicPresentationCache::touch(const QUuid& itemID)
@@ -37,6 +42,7 @@ void ClipboardBasicPresentationCache::touch(const QUuid& itemID)
         m_presentations.remove(evicted);
         m_pendingUpgrades.remove(evicted);
         m_upgradedIDs.remove(evicted);
+        m_resolver.cancel(evicted);
     }
 }
 
@@ -109,7 +115,7 @@ void ClipboardBasicPresentationCache::scheduleThumbnailUpgradeIfNeeded(
     const quint64 token = ++m_nextUpgradeToken;
     m_pendingUpgrades.insert(id, token);
     FutureWatch::whenFinished(
-        m_upgradeContext.get(), m_renderer.resolveHighQuality(item, metrics),
+        m_upgradeContext.get(), m_resolver.resolve(item, metrics),
         [this, id, token, onUpdate = std::move(onUpdate)](const QImage& image) {
             if (m_pendingUpgrades.value(id) != token)
                 return; // cancelled, or the clip left the cache
@@ -126,10 +132,20 @@ void ClipboardBasicPresentationCache::scheduleThumbnailUpgradeIfNeeded(
 
 void ClipboardBasicPresentationCache::cancelUpgrades(const QSet<QUuid>& keeping)
 {
-    m_pendingUpgrades.removeIf([&keeping](const auto& entry) { return !keeping.contains(entry.key()); });
+    const QList<QUuid> pending = m_pendingUpgrades.keys();
+    for (const QUuid& id : pending) {
+        if (!keeping.contains(id)) {
+            m_pendingUpgrades.remove(id);
+            m_resolver.cancel(id);
+        }
+    }
 }
 
-void ClipboardBasicPresentationCache::cancelPendingUpgrades() { m_pendingUpgrades.clear(); }
+void ClipboardBasicPresentationCache::cancelPendingUpgrades()
+{
+    m_pendingUpgrades.clear();
+    m_resolver.cancelAll();
+}
 
 void ClipboardBasicPresentationCache::pruneToVisibleWindow(
     const QList<QUuid>& itemIDs, qsizetype centerIndex, qsizetype buffer, const QSet<QUuid>& alwaysKeep)

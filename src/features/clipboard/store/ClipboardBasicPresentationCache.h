@@ -3,6 +3,7 @@
 #include "ClipboardCardPreviewCache.h"
 #include "ClipboardCardPreviewRenderer.h"
 #include "ClipboardPresentationCache.h"
+#include "ClipboardThumbnailResolver.h"
 
 #include <QHash>
 #include <QList>
@@ -12,7 +13,9 @@
 
 // The card presentations: the clip, its label, its reference date and the renderer's best-effort
 // image. An upgrade asks the renderer for its better image once per clip (a failure is not
-// retried); it lands only while its clip is still cached and the upgrade was not cancelled.
+// retried), through a resolver that runs at most two renders at a time; it lands only while its
+// clip is still cached and the upgrade was not cancelled. Cancelling an upgrade also cancels its
+// render.
 class ClipboardBasicPresentationCache final : public ClipboardPresentationCache {
 public:
     ClipboardBasicPresentationCache(ClipboardCardPreviewRenderer& renderer, ClipboardCardPreviewCache& previews);
@@ -36,6 +39,7 @@ public:
 
     QList<QUuid> cachedIDs() const { return m_order; }
     bool hasPendingUpgrade(const QUuid& itemID) const { return m_pendingUpgrades.contains(itemID); }
+    const ClipboardThumbnailResolver& resolver() const { return m_resolver; }
 
 private:
     void touch(const QUuid& itemID);
@@ -49,6 +53,7 @@ private:
     QHash<QUuid, quint64> m_pendingUpgrades;
     QSet<QUuid> m_upgradedIDs;
     quint64 m_nextUpgradeToken = 0;
+    ClipboardThumbnailResolver m_resolver;
     // Owns the continuations of running upgrades: they go with the cache.
     std::unique_ptr<QObject> m_upgradeContext = std::make_unique<QObject>();
 };

@@ -2,9 +2,9 @@
 
 #include "core/FreedMemory.h"
 
-#include "ClipboardBasicCardPreviewRenderer.h"
 #include "ClipboardBasicPresentationCache.h"
 #include "ClipboardCardBadgePolicy.h"
+#include "ClipboardCardImageRenderer.h"
 #include "ClipboardCardPreviewCache.h"
 #include "ClipboardHistoryPolicy.h"
 #include "ClipboardListModel.h"
@@ -42,7 +42,7 @@ ClipboardStore::ClipboardStore(Dependencies dependencies, bool automaticallyLoad
     }
     m_previewRenderer = dependencies.previewRenderer;
     if (!m_previewRenderer) {
-        m_ownedPreviewRenderer = std::make_unique<ClipboardBasicCardPreviewRenderer>(*m_previewCache);
+        m_ownedPreviewRenderer = std::make_unique<ClipboardCardImageRenderer>(*m_previewCache);
         m_previewRenderer = m_ownedPreviewRenderer.get();
     }
     m_presentationCache = dependencies.presentationCache;

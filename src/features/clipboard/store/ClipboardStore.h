@@ -124,7 +124,7 @@ public:
         Scheduler& scheduler;
         // Where the regression switch is read.
         const Environment& environment;
-        // Card work; null: the store makes basic ones of its own.
+        // Card work; null: the store makes its own (a renderer without a file helper).
         ClipboardPresentationCache* presentationCache = nullptr;
         ClipboardCardPreviewRenderer* previewRenderer = nullptr;
         ClipboardCardPreviewCache* previewCache = nullptr;
