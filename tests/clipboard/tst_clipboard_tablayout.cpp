@@ -15,7 +15,7 @@
 using namespace ClipboardFixtures;
 
 namespace {
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr double infinity = std::numeric_limits<double>::infinity();
 } // namespace
 
@@ -37,7 +37,7 @@ private slots:
         QTest::newRow("width rounded down") << 600.0 << 300.0 << 186.0 << 208.0;
         QTest::newRow("height below the chrome") << 592.0 << 40.0 << 184.0 << 164.0;
         QTest::newRow("negative") << -50.0 << -50.0 << 148.0 << 164.0;
-        QTest::newRow("not numbers") << nan << nan << 148.0 << 164.0;
+        QTest::newRow("not numbers") << notANumber << notANumber << 148.0 << 164.0;
         QTest::newRow("infinite") << infinity << infinity << 190.0 << 224.0;
     }
     void cardMetricsFollowThePane()
@@ -74,7 +74,7 @@ private slots:
         QTest::newRow("width below") << QSizeF(199, 120) << QSizeF(592, 120);
         QTest::newRow("height below") << QSizeF(200, 119) << QSizeF(200, 260);
         QTest::newRow("nothing yet") << QSizeF(0, 0) << QSizeF(592, 260);
-        QTest::newRow("not numbers") << QSizeF(nan, nan) << QSizeF(592, 260);
+        QTest::newRow("not numbers") << QSizeF(notANumber, notANumber) << QSizeF(592, 260);
     }
     void paneSizeFallsBackWhenTooSmall()
     {
