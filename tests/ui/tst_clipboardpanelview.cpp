@@ -10,6 +10,7 @@
 #include "features/clipboard/panel/ClipboardPreviewMediaState.h"
 #include "features/clipboard/panel/ClipboardPreviewPdfDocument.h"
 #include "features/clipboard/panel/ClipboardPreviewZoomState.h"
+#include "features/clipboard/store/ClipboardCardMetrics.h"
 #include "features/clipboard/store/ClipboardPreviewZoomPolicy.h"
 #include "platform/linux/HelperProcessFileThumbnailRenderer.h"
 #include "platform/linux/QtScheduler.h"
@@ -149,6 +150,22 @@ class ClipboardPanelViewTest : public QObject {
                 return found;
         }
         return nullptr;
+    }
+
+    static void collectNamed(QQuickItem* item, const QString& name, QList<QQuickItem*>& found)
+    {
+        if (!item)
+            return;
+        if (item->objectName() == name)
+            found.append(item);
+        for (QQuickItem* child : item->childItems())
+            collectNamed(child, name, found);
+    }
+    QList<QQuickItem*> cardSlots() const
+    {
+        QList<QQuickItem*> found;
+        collectNamed(m_view->rootObject(), QStringLiteral("clipboardItemCardSlot"), found);
+        return found;
     }
 
     QMediaPlayer* previewPlayer() const
@@ -359,6 +376,76 @@ private slots:
 
     // The search key's request gives the search field the keyboard: letters typed next are the
     // query.
+    // The strip lays out from the metrics of the pane it is given, each card padded 2 pt; a pane
+    // offered too narrow lays out as the expanded island's.
+    void theStripLaysOutFromThePanesMetrics()
+    {
+        load({copiedText(1), copiedText(2), copiedText(3), copiedText(4)});
+        QQuickItem* strip = find(QStringLiteral("clipboardStrip"));
+        QVERIFY(strip);
+        QTRY_VERIFY(findNamed(m_view->rootObject(), QStringLiteral("clipboardItemCard")));
+        QQuickItem* card = findNamed(m_view->rootObject(), QStringLiteral("clipboardItemCard"));
+        const ClipboardCardMetrics wide = ClipboardCardMetrics::make(640, 260);
+        QCOMPARE(strip->height(), wide.cardHeight + 2 * wide.scrollVerticalInset);
+        QCOMPARE(card->width(), wide.cardWidth);
+        QCOMPARE(card->height(), wide.cardHeight);
+        QCOMPARE(card->parentItem()->width(), wide.cardWidth + 4);
+
+        m_view->resize(520, 260);
+        QTRY_COMPARE(card->width(), ClipboardCardMetrics::make(520, 260).cardWidth);
+        m_view->resize(150, 260);
+        QTRY_COMPARE(card->width(), ClipboardCardMetrics::standard().cardWidth);
+    }
+
+    // A new thumbnail announced for one clip re-reads that clip's card alone; an announcement
+    // without an id, or for a clip not shown, changes no card.
+    void aThumbnailAnnouncementRereadsOneCard()
+    {
+        load({copiedText(1), copiedText(2), copiedText(3)});
+        QTRY_COMPARE(cardSlots().size(), 3);
+        const QList<QQuickItem*> slots = cardSlots();
+        const QUuid target = slots.at(1)->property("clipId").value<QUuid>();
+        QVERIFY(!target.isNull());
+        emit store().cardThumbnailDidUpdate(target);
+        emit store().cardThumbnailDidUpdate(QUuid());
+        emit store().cardThumbnailDidUpdate(QUuid::createUuid());
+        for (QQuickItem* slot : slots) {
+            const bool isTarget = slot->property("clipId").value<QUuid>() == target;
+            QCOMPARE(slot->property("thumbnailRefreshToken").toInt(), isTarget ? 1 : 0);
+        }
+    }
+
+    // The key strip names the configured delete key and, when narrow, shortens "Press" before any
+    // command. Under the preview it fades with the search row, while the strip of cards stays
+    // drawn and takes nothing.
+    void theKeyStripAndTheChromeUnderThePreview()
+    {
+        load({copiedText(1), copiedText(2)});
+        QQuickItem* keys = find(QStringLiteral("clipboardCommandStrip"));
+        QVERIFY(keys);
+        QCOMPARE(keys->property("deleteKey").toString(), QStringLiteral("⌫"));
+        QQuickItem* press = findNamed(keys, QStringLiteral("clipboardCommandStripPress"));
+        QQuickItem* commands = findNamed(keys, QStringLiteral("clipboardCommandStripCommands"));
+        QVERIFY(press && commands);
+        const double pressWidth = press->implicitWidth();
+        QCOMPARE(press->width(), pressWidth);
+        const double commandsWidth = commands->width();
+        m_view->resize(int(20 + commandsWidth + 6 + pressWidth / 2), 260);
+        QTRY_VERIFY(press->width() < pressWidth);
+        QVERIFY(press->width() > 0);
+        QCOMPARE(commands->width(), commandsWidth);
+        m_view->resize(640, 260);
+
+        QQuickItem* strip = find(QStringLiteral("clipboardStrip"));
+        store().openPreview(store().filteredItemAt(0)->id);
+        QTRY_COMPARE(keys->opacity(), 0.0);
+        QVERIFY(!strip->isEnabled());
+        QCOMPARE(strip->opacity(), 1.0);
+        store().closePreview();
+        QTRY_COMPARE(keys->opacity(), 1.0);
+        QVERIFY(strip->isEnabled());
+    }
+
     void aSearchRequestFocusesTheSearchField()
     {
         load({copiedText(1), copiedText(2)});

@@ -113,6 +113,10 @@ private slots:
                                    << "⌦";
         QTest::newRow("command delete") << "⌘Delete"
                                         << "⌘⌫";
+        QTest::newRow("command backspace") << "⌘Backspace"
+                                           << "⌘⌦";
+        QTest::newRow("lower case") << "delete"
+                                    << "delete";
         QTest::newRow("other") << "X"
                                << "X";
     }

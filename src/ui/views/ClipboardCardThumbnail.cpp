@@ -20,7 +20,6 @@ void ClipboardCardThumbnail::setStore(ClipboardStore* store)
         disconnect(m_store, nullptr, this, nullptr);
     m_store = store;
     if (store) {
-        connect(store, &ClipboardStore::cardThumbnailDidUpdate, this, &ClipboardCardThumbnail::thumbnailDidUpdate);
         connect(store, &ClipboardStore::previewPresentationDidChange, this, [this] {
             if (m_showsPreviewPoster)
                 reload();
@@ -57,9 +56,13 @@ void ClipboardCardThumbnail::setFills(bool value)
     update();
 }
 
-void ClipboardCardThumbnail::thumbnailDidUpdate(const QUuid& id)
+void ClipboardCardThumbnail::setRefreshToken(int token)
 {
-    if (!id.isNull() && id == m_itemID && !m_showsPreviewPoster)
+    if (m_refreshToken == token)
+        return;
+    m_refreshToken = token;
+    emit refreshTokenChanged();
+    if (!m_showsPreviewPoster)
         reload();
 }
 

@@ -10,8 +10,8 @@
 
 // A clip's card thumbnail (or, with `showsPreviewPoster`, the open preview's image), drawn fitted
 // or filling the item. It reads the store's presentation when its clip changes and again only
-// when the store announces a new thumbnail for that very clip, so one announcement redraws one
-// card. Decoding stays with the store's caches (stored thumbnails are small, bounded images).
+// when `refreshToken` changes: the card's slot raises it when the store announces a new thumbnail
+// for that very clip, so one announcement redraws one card. Decoding stays with the store's caches (stored thumbnails are small, bounded images).
 class ClipboardCardThumbnail : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -19,6 +19,7 @@ class ClipboardCardThumbnail : public QQuickPaintedItem {
     // The clip, by its id as text (keyOf).
     Q_PROPERTY(QString itemKey READ itemKey WRITE setItemKey NOTIFY itemIDChanged)
     Q_PROPERTY(bool showsPreviewPoster READ showsPreviewPoster WRITE setShowsPreviewPoster NOTIFY showsPreviewPosterChanged)
+    Q_PROPERTY(int refreshToken READ refreshToken WRITE setRefreshToken NOTIFY refreshTokenChanged)
     Q_PROPERTY(bool fills READ fills WRITE setFills NOTIFY fillsChanged)
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY hasImageChanged)
     Q_PROPERTY(QSize imageSize READ imageSize NOTIFY hasImageChanged)
@@ -38,6 +39,8 @@ public:
     void setItemKey(const QString& key) { setItemID(QUuid::fromString(key)); }
     bool showsPreviewPoster() const { return m_showsPreviewPoster; }
     void setShowsPreviewPoster(bool value);
+    int refreshToken() const { return m_refreshToken; }
+    void setRefreshToken(int token);
     bool fills() const { return m_fills; }
     void setFills(bool value);
     bool hasImage() const { return !m_image.isNull(); }
@@ -52,17 +55,18 @@ signals:
     void storeChanged();
     void itemIDChanged();
     void showsPreviewPosterChanged();
+    void refreshTokenChanged();
     void fillsChanged();
     void hasImageChanged();
     void renderCountChanged();
 
 private:
     void reload();
-    void thumbnailDidUpdate(const QUuid& id);
 
     QPointer<ClipboardStore> m_store;
     QUuid m_itemID;
     bool m_showsPreviewPoster = false;
+    int m_refreshToken = 0;
     bool m_fills = false;
     QImage m_image;
     int m_renderCount = 0;

@@ -21,6 +21,8 @@ Item {
     property bool isCopied: false
     property bool isDeleting: false
     property bool reduceMotion: false
+    // Its slot's count of thumbnails announced for this clip: each change reads the thumbnail again.
+    property int thumbnailRefreshToken: 0
 
     readonly property bool isHovered: pointer.hovered
     readonly property bool isCode: card.previewStyle === "code"
@@ -58,6 +60,7 @@ Item {
             anchors.fill: parent
             store: card.store
             itemKey: card.viewModel.keyOf(card.clipId)
+            refreshToken: card.thumbnailRefreshToken
             fills: card.kind === "image"
             visible: hasImage
         }

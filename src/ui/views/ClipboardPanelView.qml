@@ -21,9 +21,13 @@ Item {
     readonly property ClipboardStore store: view.context.clipboardStore
     readonly property bool reduceMotion: view.context.reduceMotion
 
-    // Card size: the standard card, shrunk to the height the pane leaves.
-    readonly property real cardHeight: Math.max(96, Math.min(168, strip.height - 12))
-    readonly property real cardWidth: Math.round(view.cardHeight * 184 / 168)
+    // The lengths of the pane: made from the size the tab is given (the expanded island's pane
+    // when it is given too little).
+    readonly property clipboardCardMetrics metrics: viewModel.metrics
+    readonly property bool isPreviewChromeHidden: viewModel.isPreviewOpen
+    onWidthChanged: viewModel.setPaneSize(view.width, view.height)
+    onHeightChanged: viewModel.setPaneSize(view.width, view.height)
+    Component.onCompleted: viewModel.setPaneSize(view.width, view.height)
 
     ClipboardPanelViewModel {
         id: viewModel
@@ -48,19 +52,22 @@ Item {
     // MARK: Search
     Item {
         id: searchRow
-        anchors { left: parent.left; right: parent.right; top: parent.top; topMargin: 6 }
-        height: 34
-        opacity: viewModel.isPreviewOpen ? 0 : 1
-        enabled: !viewModel.isPreviewOpen
-        Rectangle {
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: view.metrics.searchHeight
+        opacity: view.isPreviewChromeHidden ? 0 : 1
+        Behavior on opacity { IslandNumberAnimation { curve: ClipboardPreviewMotion.listVisibilityCurve(view.reduceMotion) } }
+        enabled: !view.isPreviewChromeHidden
+        Accessible.ignored: view.isPreviewChromeHidden
+        IslandJewelSurface {
             anchors.fill: parent
-            radius: 12
-            color: IslandStyle.white(search.isFocused ? 0.09 : 0.06)
-            border.color: IslandStyle.white(0.1)
+            accent: IslandStyle.cyan
+            isHovered: search.isFocused || searchHover.hovered
+            cornerRadius: 10
         }
+        HoverHandler { id: searchHover }
         IslandSymbol {
             id: glass
-            anchors { left: parent.left; leftMargin: 11; verticalCenter: parent.verticalCenter }
+            anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }
             width: 15; height: 15; pointSize: 12
             name: "magnifyingglass"
             color: IslandStyle.textSecondary
@@ -93,7 +100,7 @@ Item {
         }
         Item {
             id: clear
-            anchors { right: parent.right; rightMargin: 8; verticalCenter: parent.verticalCenter }
+            anchors { right: parent.right; rightMargin: 10; verticalCenter: parent.verticalCenter }
             width: 20; height: 20
             readonly property bool shown: search.text.length > 0
             opacity: clear.shown ? 1 : 0
@@ -111,21 +118,35 @@ Item {
         }
     }
 
+    // MARK: Key strip
+    ClipboardCommandStripView {
+        id: commandStrip
+        objectName: "clipboardCommandStrip"
+        anchors { left: parent.left; right: parent.right; top: searchRow.bottom; topMargin: view.metrics.verticalSpacing }
+        height: view.metrics.commandStripHeight
+        deleteKey: viewModel.deleteKeyLabel(view.context.settings ? view.context.settings.clipboardDeleteShortcutKey : "Delete")
+        opacity: view.isPreviewChromeHidden ? 0 : 1
+        Behavior on opacity { IslandNumberAnimation { curve: ClipboardPreviewMotion.listVisibilityCurve(view.reduceMotion) } }
+        Accessible.ignored: view.isPreviewChromeHidden
+    }
+
     // MARK: Strip
     ListView {
         id: strip
         objectName: "clipboardStrip"
-        anchors { left: parent.left; right: parent.right; top: searchRow.bottom; topMargin: 8; bottom: parent.bottom }
+        anchors { left: parent.left; right: parent.right; top: commandStrip.bottom; topMargin: view.metrics.verticalSpacing }
+        height: view.metrics.cardHeight + 2 * view.metrics.scrollVerticalInset
         orientation: ListView.Horizontal
-        spacing: 10
-        leftMargin: 4
-        rightMargin: 4
+        spacing: view.metrics.cardSpacing
+        leftMargin: view.metrics.horizontalContentPadding
+        rightMargin: view.metrics.horizontalContentPadding
         clip: true
-        cacheBuffer: Math.round(view.cardWidth)
+        cacheBuffer: Math.round(view.metrics.cardWidth)
         boundsBehavior: Flickable.StopAtBounds
-        interactive: !viewModel.isPreviewOpen
-        enabled: !viewModel.isPreviewOpen
-        opacity: viewModel.isPreviewOpen ? 0 : 1
+        // Under the preview the strip stays drawn but takes nothing, wheel events included.
+        interactive: !view.isPreviewChromeHidden
+        enabled: !view.isPreviewChromeHidden
+        Accessible.ignored: view.isPreviewChromeHidden
         visible: !viewModel.isEmpty
         model: view.store ? view.store.listModel : null
         highlightFollowsCurrentItem: false
@@ -133,21 +154,20 @@ Item {
 
         // The cards on screen and the scrolling, for the store's card work.
         function reportGeometry() {
-            viewModel.reportStripGeometry(strip.contentX, strip.width, view.cardWidth, view.cardWidth + strip.spacing)
+            const slotWidth = view.metrics.cardWidth + 4
+            viewModel.reportStripGeometry(strip.contentX, strip.width, slotWidth, slotWidth + strip.spacing)
         }
         onContentXChanged: strip.reportGeometry()
         onWidthChanged: strip.reportGeometry()
         onCountChanged: strip.reportGeometry()
 
-        delegate: ClipboardItemCardView {
+        delegate: ClipboardItemCardSlot {
             required property int index
-            y: (strip.height - height) / 2
-            width: view.cardWidth
-            height: view.cardHeight
+            y: view.metrics.scrollVerticalInset
             store: view.store
             viewModel: viewModel
+            metrics: view.metrics
             footerText: viewModel.footerText(clipId, viewModel.relativeTimeGeneration)
-            readonly property string key: viewModel.keyOf(clipId)
             isSelected: viewModel.selectedKey === key
             isCopied: viewModel.copiedKey === key
             isDeleting: viewModel.deletingKey === key
@@ -173,6 +193,17 @@ Item {
                 revealAfterRows.restart()
             }
         }
+    }
+
+    ClipboardEdgeFade {
+        anchors { left: strip.left; top: strip.top; bottom: strip.bottom }
+        visible: strip.visible
+        edge: "leading"
+    }
+    ClipboardEdgeFade {
+        anchors { right: strip.right; top: strip.top; bottom: strip.bottom }
+        visible: strip.visible
+        edge: "trailing"
     }
 
     // MARK: Empty state

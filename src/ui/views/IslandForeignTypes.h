@@ -138,6 +138,13 @@ struct IslandClipboardPanelViewModelForeign {
     QML_NAMED_ELEMENT(ClipboardPanelViewModel)
 };
 
+// The lengths of the Clipboard tab and its cards, read from the view-model's `metrics`.
+struct IslandClipboardCardMetricsForeign {
+    Q_GADGET
+    QML_FOREIGN(ClipboardCardMetrics)
+    QML_VALUE_TYPE(clipboardCardMetrics)
+};
+
 // The preview image's zoom and pan: made by the preview, one per image.
 struct IslandClipboardPreviewZoomStateForeign {
     Q_GADGET

@@ -3,6 +3,7 @@
 #include "components/KeyNameFormatter.h"
 #include "core/SettingsStore.h"
 #include "core/ShortcutChordNames.h"
+#include "features/clipboard/store/ClipboardCommandStripPolicy.h"
 
 namespace {
 using Row = ShortcutHelpContent::Row;
@@ -17,15 +18,7 @@ Row row(const QString& id, const QStringList& keys, Join join, const QString& la
 
 QString ShortcutHelpContent::deleteKeyLabel(const QString& key)
 {
-    if (key == QStringLiteral("Delete"))
-        return QStringLiteral("⌫");
-    if (key == QStringLiteral("Backspace"))
-        return QStringLiteral("⌦");
-    if (key == QStringLiteral("⌘Delete"))
-        return QStringLiteral("⌘⌫");
-    if (key == QStringLiteral("⌘Backspace"))
-        return QStringLiteral("⌘⌦");
-    return key;
+    return ClipboardCommandStripPolicy::deleteKeyLabel(key);
 }
 
 QList<Section> ShortcutHelpContent::sections(const SettingsStore& s)

@@ -34,6 +34,6 @@ struct ShortcutHelpContent {
     // ones skipped, any other id shown nowhere.
     static std::pair<QList<Section>, QList<Section>> columnSections(const QList<Section>& sections);
     static QString dismissHint(const QString& helpKey);
-    // The key cap of the clipboard's delete shortcut.
+    // The key cap of the clipboard's delete shortcut, as the Clipboard tab's key strip shows it.
     static QString deleteKeyLabel(const QString& key);
 };

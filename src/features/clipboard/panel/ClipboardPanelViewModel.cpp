@@ -3,7 +3,9 @@
 #include "core/FutureWatch.h"
 #include "features/clipboard/ClipboardItemContentType.h"
 #include "features/clipboard/store/ClipboardCardFooterPresentation.h"
+#include "features/clipboard/store/ClipboardCommandStripPolicy.h"
 #include "features/clipboard/store/ClipboardListEmptyState.h"
+#include "features/clipboard/store/ClipboardPaneGeometryPolicy.h"
 #include "features/clipboard/store/ClipboardPreviewZoomPolicy.h"
 #include "features/clipboard/store/ClipboardStore.h"
 #include "features/clipboard/store/ClipboardStripViewport.h"
@@ -42,6 +44,21 @@ void ClipboardPanelViewModel::setScheduler(Scheduler* scheduler)
 Scheduler& ClipboardPanelViewModel::scheduler() const
 {
     return m_scheduler ? *m_scheduler : static_cast<Scheduler&>(QtScheduler::shared());
+}
+
+void ClipboardPanelViewModel::setPaneSize(double width, double height)
+{
+    const QSizeF pane = ClipboardPaneGeometryPolicy::resolvedSize({width, height});
+    const ClipboardCardMetrics metrics = ClipboardCardMetrics::make(pane.width(), pane.height());
+    if (metrics == m_metrics)
+        return;
+    m_metrics = metrics;
+    emit metricsChanged();
+}
+
+QString ClipboardPanelViewModel::deleteKeyLabel(const QString& settingValue)
+{
+    return ClipboardCommandStripPolicy::deleteKeyLabel(settingValue);
 }
 
 void ClipboardPanelViewModel::setActive(bool active)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/clipboard/store/ClipboardCardMetrics.h"
 #include "features/clipboard/store/ClipboardStore.h"
 #include "platform/Scheduler.h"
 
@@ -68,6 +69,9 @@ class ClipboardPanelViewModel : public QObject {
     // Grows each time the ages are worded again; card footers pass it to footerText so their
     // bindings follow.
     Q_PROPERTY(int relativeTimeGeneration READ relativeTimeGeneration NOTIFY relativeTimesChanged)
+    // The lengths the tab and its cards lay out with, made from the pane the view reports
+    // (setPaneSize); the expanded island's pane until then.
+    Q_PROPERTY(ClipboardCardMetrics metrics READ metrics NOTIFY metricsChanged)
 
 public:
     // The preview body shows at most this much text, cut at a line end.
@@ -97,6 +101,12 @@ public:
     bool isActive() const { return m_isActive; }
     void setActive(bool active);
     int relativeTimeGeneration() const { return m_relativeTimeGeneration; }
+    const ClipboardCardMetrics& metrics() const { return m_metrics; }
+    // The size the tab is offered; a side too small (or not a number) lays out at the expanded
+    // island's pane instead.
+    Q_INVOKABLE void setPaneSize(double width, double height);
+    // The key cap of the configured delete shortcut.
+    Q_INVOKABLE static QString deleteKeyLabel(const QString& settingValue);
     bool isIslandSettled() const { return m_isIslandSettled; }
     void setIslandSettled(bool settled);
     QUrl previewMediaSource() const { return m_previewMediaSource; }
@@ -202,6 +212,7 @@ signals:
     void previewMediaChanged();
     void previewFileChanged();
     void relativeTimesChanged();
+    void metricsChanged();
     // A clip was written to the clipboard from this tab.
     void copied(const QUuid& id);
     // The preview is about to open (the island should not close under it).
@@ -229,6 +240,7 @@ private:
     QString m_previewFileTextState;
     QString m_previewFileDetails;
     int m_relativeTimeGeneration = 0;
+    ClipboardCardMetrics m_metrics = ClipboardCardMetrics::standard();
     ScheduledTask m_relativeTimeTick;
     std::optional<double> m_lastContentX;
     QSet<QUuid> m_reportedViewport;

@@ -1,0 +1,67 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Kalvor
+
+// One card of the strip: the clip's card with the strip's flags and metrics, padded 2 pt on each
+// side. The card reads its thumbnail again only when the store announces a new one for this clip:
+// an announcement for one clip re-renders one card.
+Item {
+    id: slot
+    objectName: "clipboardItemCardSlot"
+    required property ClipboardStore store
+    required property ClipboardPanelViewModel viewModel
+    required property clipboardCardMetrics metrics
+    // The list model's roles.
+    required property var clipId
+    required property string kind
+    required property string title
+    required property string preview
+    required property string previewStyle
+    required property bool pinned
+    required property bool hasThumbnail
+    required property string quickCopyLabel
+    property string footerText: ""
+    property bool isSelected: false
+    property bool isCopied: false
+    property bool isDeleting: false
+    property bool reduceMotion: false
+
+    readonly property string key: slot.viewModel.keyOf(slot.clipId)
+    // Grows by one for each new thumbnail announced for this clip; nothing else changes it.
+    property int thumbnailRefreshToken: 0
+
+    width: slot.metrics.cardWidth + 4
+    height: slot.metrics.cardHeight
+
+    Connections {
+        target: slot.store
+        function onCardThumbnailDidUpdate(itemID) {
+            const announced = slot.viewModel.keyOf(itemID)
+            if (announced.length > 0 && announced === slot.key)
+                slot.thumbnailRefreshToken += 1
+        }
+    }
+
+    ClipboardItemCardView {
+        objectName: "clipboardItemCard"
+        x: 2
+        width: slot.metrics.cardWidth
+        height: slot.metrics.cardHeight
+        store: slot.store
+        viewModel: slot.viewModel
+        clipId: slot.clipId
+        kind: slot.kind
+        title: slot.title
+        preview: slot.preview
+        previewStyle: slot.previewStyle
+        pinned: slot.pinned
+        hasThumbnail: slot.hasThumbnail
+        quickCopyLabel: slot.quickCopyLabel
+        footerText: slot.footerText
+        isSelected: slot.isSelected
+        isCopied: slot.isCopied
+        isDeleting: slot.isDeleting
+        reduceMotion: slot.reduceMotion
+        thumbnailRefreshToken: slot.thumbnailRefreshToken
+    }
+}
