@@ -403,13 +403,13 @@ private slots:
     {
         load({copiedText(1), copiedText(2), copiedText(3)});
         QTRY_COMPARE(cardSlots().size(), 3);
-        const QList<QQuickItem*> slots = cardSlots();
-        const QUuid target = slots.at(1)->property("clipId").value<QUuid>();
+        const QList<QQuickItem*> shown = cardSlots();
+        const QUuid target = shown.at(1)->property("clipId").value<QUuid>();
         QVERIFY(!target.isNull());
         emit store().cardThumbnailDidUpdate(target);
         emit store().cardThumbnailDidUpdate(QUuid());
         emit store().cardThumbnailDidUpdate(QUuid::createUuid());
-        for (QQuickItem* slot : slots) {
+        for (QQuickItem* slot : shown) {
             const bool isTarget = slot->property("clipId").value<QUuid>() == target;
             QCOMPARE(slot->property("thumbnailRefreshToken").toInt(), isTarget ? 1 : 0);
         }
