@@ -84,6 +84,9 @@ private slots:
                  QStringLiteral("10:00-11:00 (in 3h)"));
         const QString us = CalendarLiveFormatter::subtitle(e, now, CalendarLiveEventRole::current, newYork());
         QVERIFY2(us.startsWith(QStringLiteral("5:00")) && us.contains(QStringLiteral("AM")), qPrintable(us));
+        // The C locale (LANG=C.UTF-8) writes hours and minutes, never seconds.
+        const UserCalendar posix = UserCalendar::make("Europe/Berlin", "C");
+        QCOMPARE(CalendarLiveFormatter::subtitle(e, now, CalendarLiveEventRole::current, posix), QStringLiteral("10:00-11:00 (25 mins left)"));
         QCOMPARE(CalendarLiveFormatter::weekdayName(e.startDate, UserCalendar::make("Europe/Berlin", "de_DE")), QStringLiteral("Mittwoch"));
         QCOMPARE(CalendarLiveFormatter::shortDate(e.startDate, newYork()), QStringLiteral("Mar 11"));
     }

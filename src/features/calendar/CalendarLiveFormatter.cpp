@@ -29,7 +29,9 @@ QString CalendarLiveFormatter::relativePhrase(const QDateTime& from, const QDate
 
 QString CalendarLiveFormatter::timeString(const QDateTime& instant, const UserCalendar& calendar)
 {
-    return calendar.locale.toString(instant.toTimeZone(calendar.timeZone).time(), QLocale::ShortFormat);
+    // Hours and minutes as the locale writes them. QLocale's short time format carries seconds in
+    // some locales (the C locale among them), which an event's times never show.
+    return LocalizedDateText::format(instant, "jmm", calendar);
 }
 
 QString CalendarLiveFormatter::remainingPhrase(double seconds)
