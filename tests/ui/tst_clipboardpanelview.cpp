@@ -415,6 +415,25 @@ private slots:
         }
     }
 
+    // The hover fixture shows one card as under the pointer, and clearing it leaves none so.
+    void aSimulatedHoverShowsOnItsCardAlone()
+    {
+        load({copiedText(1), copiedText(2), copiedText(3)});
+        QTRY_COMPARE(cardSlots().size(), 3);
+        const QList<QQuickItem*> shown = cardSlots();
+        const QUuid target = shown.at(1)->property("clipId").value<QUuid>();
+        const auto hovered = [](QQuickItem* slot) {
+            auto* card = slot->findChild<QQuickItem*>(QStringLiteral("clipboardItemCard"));
+            return card && card->property("isHovered").toBool();
+        };
+        store().setRegressionPointerHoverItemID(target);
+        for (QQuickItem* slot : shown)
+            QCOMPARE(hovered(slot), slot == shown.at(1));
+        store().setRegressionPointerHoverItemID(std::nullopt);
+        for (QQuickItem* slot : shown)
+            QVERIFY(!hovered(slot));
+    }
+
     // The key strip names the configured delete key and, when narrow, shortens "Press" before any
     // command. Under the preview it fades with the search row, while the strip of cards stays
     // drawn and takes nothing.

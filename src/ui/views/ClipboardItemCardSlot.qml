@@ -63,5 +63,6 @@ Item {
         isDeleting: slot.isDeleting
         reduceMotion: slot.reduceMotion
         thumbnailRefreshToken: slot.thumbnailRefreshToken
+        isHoveredBySimulation: slot.key.length > 0 && slot.viewModel.simulatedHoverKey === slot.key
     }
 }

@@ -24,7 +24,10 @@ Item {
     // Its slot's count of thumbnails announced for this clip: each change reads the thumbnail again.
     property int thumbnailRefreshToken: 0
 
-    readonly property bool isHovered: pointer.hovered
+    // Shown as under the pointer without one (the regression channel's hover fixture).
+    property bool isHoveredBySimulation: false
+
+    readonly property bool isHovered: pointer.hovered || card.isHoveredBySimulation
     readonly property bool isCode: card.previewStyle === "code"
     readonly property color accent: card.kind === "image" ? IslandStyle.mint
                                   : card.kind === "link" ? IslandStyle.blue

@@ -291,6 +291,7 @@ void ClipboardPanelViewModel::setStore(ClipboardStore* store)
         connect(store, &ClipboardStore::selectedItemIDChanged, this, &ClipboardPanelViewModel::cardFlagsChanged);
         connect(store, &ClipboardStore::copiedItemIDChanged, this, &ClipboardPanelViewModel::cardFlagsChanged);
         connect(store, &ClipboardStore::deletingItemIDChanged, this, &ClipboardPanelViewModel::cardFlagsChanged);
+        connect(store, &ClipboardStore::regressionPointerHoverItemIDChanged, this, &ClipboardPanelViewModel::cardFlagsChanged);
         connect(store, &ClipboardStore::searchQueryChanged, this, &ClipboardPanelViewModel::listChanged);
         connect(store, &ClipboardStore::lastDeletedItemChanged, this, &ClipboardPanelViewModel::undoChanged);
         connect(store, &ClipboardStore::previewPresentationDidChange, this, &ClipboardPanelViewModel::previewChanged);
@@ -310,6 +311,11 @@ void ClipboardPanelViewModel::setStore(ClipboardStore* store)
 }
 
 QString ClipboardPanelViewModel::selectedKey() const { return m_store ? keyOf(m_store->selectedItemIDValue()) : QString(); }
+
+QString ClipboardPanelViewModel::simulatedHoverKey() const
+{
+    return m_store ? keyOf(m_store->regressionPointerHoverItemIDValue()) : QString();
+}
 
 QString ClipboardPanelViewModel::copiedKey() const { return m_store ? keyOf(m_store->copiedItemIDValue()) : QString(); }
 

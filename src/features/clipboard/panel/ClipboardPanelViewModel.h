@@ -22,6 +22,7 @@ class ClipboardPanelViewModel : public QObject {
     Q_PROPERTY(QString selectedKey READ selectedKey NOTIFY cardFlagsChanged)
     Q_PROPERTY(QString copiedKey READ copiedKey NOTIFY cardFlagsChanged)
     Q_PROPERTY(QString deletingKey READ deletingKey NOTIFY cardFlagsChanged)
+    Q_PROPERTY(QString simulatedHoverKey READ simulatedHoverKey NOTIFY cardFlagsChanged)
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY listChanged)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY listChanged)
     Q_PROPERTY(QString emptySubtitle READ emptySubtitle NOTIFY listChanged)
@@ -123,6 +124,8 @@ public:
     QString selectedKey() const;
     QString copiedKey() const;
     QString deletingKey() const;
+    // The clip the regression channel shows as under the pointer, if any.
+    QString simulatedHoverKey() const;
     Q_INVOKABLE static QString keyOf(const QUuid& id) { return id.isNull() ? QString() : id.toString(QUuid::WithoutBraces); }
     bool isEmpty() const;
     QString emptyTitle() const;
