@@ -397,6 +397,30 @@ private slots:
         QTRY_COMPARE(card->width(), ClipboardCardMetrics::standard().cardWidth);
     }
 
+    // A whole new list put in after the strip was scrolled to its end shows its selected first
+    // card whole, not cut off at the left where the old scroll position left it.
+    void aNewListAfterAScrolledOneShowsItsSelectionWhole()
+    {
+        QList<ClipboardItem> first;
+        for (int n = 1; n <= 20; ++n)
+            first.append(copiedText(n));
+        load(first);
+        QQuickItem* strip = find(QStringLiteral("clipboardStrip"));
+        QVERIFY(strip);
+        QTRY_COMPARE(cardSlots().size() > 0, true);
+        store().moveSelection(19);
+        QTRY_VERIFY(strip->property("contentX").toDouble() > 1000);
+
+        QList<ClipboardItem> second;
+        for (int n = 101; n <= 105; ++n)
+            second.append(copiedText(n));
+        store().replaceHistoryInMemory(second); // selects the new list's first clip
+        QTRY_VERIFY2(strip->property("contentX").toDouble() <= strip->property("originX").toDouble() + 0.5,
+                     qPrintable(QString::number(strip->property("contentX").toDouble())));
+        QTest::qWait(50);
+        QVERIFY(strip->property("contentX").toDouble() <= strip->property("originX").toDouble() + 0.5);
+    }
+
     // A new thumbnail announced for one clip re-reads that clip's card alone; an announcement
     // without an id, or for a clip not shown, changes no card.
     void aThumbnailAnnouncementRereadsOneCard()

@@ -181,6 +181,9 @@ Item {
             if (row >= 0 && row < strip.count)
                 strip.positionViewAtIndex(row, ListView.Contain)
         }
+        // Set while the selected clip waits for its row: the list model takes a new list on a
+        // later turn than the selection moves to it.
+        property bool revealPending: false
         Timer {
             id: revealAfterRows
             interval: 0
@@ -189,8 +192,18 @@ Item {
         Connections {
             target: view.store
             function onSelectedItemIDChanged() {
+                strip.revealPending = viewModel.selectedRow() < 0
                 strip.revealSelection()
                 revealAfterRows.restart()
+            }
+        }
+        Connections {
+            target: viewModel
+            function onRowsSynced() {
+                if (!strip.revealPending)
+                    return
+                strip.revealPending = false
+                strip.revealSelection()
             }
         }
     }

@@ -5,6 +5,7 @@
 #include "features/clipboard/store/ClipboardCardFooterPresentation.h"
 #include "features/clipboard/store/ClipboardCommandStripPolicy.h"
 #include "features/clipboard/store/ClipboardListEmptyState.h"
+#include "features/clipboard/store/ClipboardListModel.h"
 #include "features/clipboard/store/ClipboardPaneGeometryPolicy.h"
 #include "features/clipboard/store/ClipboardPreviewZoomPolicy.h"
 #include "features/clipboard/store/ClipboardStore.h"
@@ -279,6 +280,8 @@ void ClipboardPanelViewModel::setStore(ClipboardStore* store)
         return;
     if (m_store) {
         disconnect(m_store, nullptr, this, nullptr);
+        if (m_store->listModel())
+            disconnect(m_store->listModel(), nullptr, this, nullptr);
         if (m_scrollIdle.isActive())
             m_store->endClipboardScrolling();
     }
@@ -292,6 +295,8 @@ void ClipboardPanelViewModel::setStore(ClipboardStore* store)
         connect(store, &ClipboardStore::copiedItemIDChanged, this, &ClipboardPanelViewModel::cardFlagsChanged);
         connect(store, &ClipboardStore::deletingItemIDChanged, this, &ClipboardPanelViewModel::cardFlagsChanged);
         connect(store, &ClipboardStore::regressionPointerHoverItemIDChanged, this, &ClipboardPanelViewModel::cardFlagsChanged);
+        if (store->listModel())
+            connect(store->listModel(), &ClipboardListModel::synced, this, &ClipboardPanelViewModel::rowsSynced);
         connect(store, &ClipboardStore::searchQueryChanged, this, &ClipboardPanelViewModel::listChanged);
         connect(store, &ClipboardStore::lastDeletedItemChanged, this, &ClipboardPanelViewModel::undoChanged);
         connect(store, &ClipboardStore::previewPresentationDidChange, this, &ClipboardPanelViewModel::previewChanged);

@@ -206,6 +206,8 @@ public:
 signals:
     void storeChanged();
     void listChanged();
+    // The strip's rows have taken the store's current list.
+    void rowsSynced();
     void cardFlagsChanged();
     void undoChanged();
     void previewChanged();

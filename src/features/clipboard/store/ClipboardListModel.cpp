@@ -139,6 +139,7 @@ void ClipboardListModel::sync()
     }
     if (m_rowIDs.size() != before)
         emit countChanged();
+    emit synced();
 }
 
 bool ClipboardListModel::applyRemovals(const QList<QUuid>& next)

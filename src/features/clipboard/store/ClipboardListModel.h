@@ -57,6 +57,8 @@ public:
 
 signals:
     void countChanged();
+    // Emitted after the rows have taken the store's current list.
+    void synced();
 
 private:
     void scheduleSync();
