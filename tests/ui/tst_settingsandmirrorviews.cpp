@@ -300,16 +300,24 @@ private slots:
         QCOMPARE(rows.size(), 2);
 
         QQuickItem* hovered = hoveredRow < 0 ? chip : rows.at(hoveredRow);
+        QTest::mouseMove(&view, QPoint(view.width() - 4, 4)); // clear of every item first
+        QTest::qWait(300);
         // The chip's mouse area lies in its capsule; hover the capsule's left part, clear of the list.
         const QPointF at = hovered->mapToScene(QPointF(hoveredRow < 0 ? 20 : hovered->width() / 2, hovered->height() / 2));
         QTest::mouseMove(&view, at.toPoint());
         QTest::qWait(1300); // past the tooltips' delay
         QList<QRectF> tooltips;
+        bool hoveredTooltipShown = false;
         for (QQuickItem* item : descendants(view.contentItem())) {
-            if (QByteArray(item->metaObject()->className()).contains("PopupItem") && item->isVisible() && item->opacity() > 0)
-                tooltips << item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            if (!QByteArray(item->metaObject()->className()).contains("PopupItem") || !item->isVisible() || item->opacity() <= 0)
+                continue;
+            tooltips << item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            // The tooltip's owner: the row, or the chip's capsule.
+            auto* owner = item->parent() ? item->parent()->property("parent").value<QQuickItem*>() : nullptr;
+            if (owner == hovered || (hoveredRow < 0 && owner && owner->parentItem() == chip))
+                hoveredTooltipShown = true;
         }
-        QCOMPARE(!tooltips.isEmpty(), tooltipShown);
+        QCOMPARE(hoveredTooltipShown, tooltipShown);
         for (const QRectF& tooltip : std::as_const(tooltips)) {
             for (QQuickItem* row : std::as_const(rows)) {
                 const QRectF rowArea = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
