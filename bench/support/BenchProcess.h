@@ -230,11 +230,13 @@ private:
     int m_input = -1;
 };
 
-// CPU time (ns) and times scheduled onto a CPU (wake-ups) of each thread of a process, read from
-// schedstat. Differences are taken per thread, so a thread that ends between two samples takes
-// nothing away from the others.
+// CPU time (ns, from schedstat) and wake-ups of each thread of a process. A wake-up is a thread
+// that went to sleep on its own and was woken again: its voluntary context switches. Times
+// scheduled onto a CPU would also count each time a busy machine preempted a running thread,
+// which is the load's doing, not the program's. Differences are taken per thread, so a thread
+// that ends between two samples takes nothing away from the others.
 struct CpuSample {
-    std::map<std::string, std::pair<double, double>> threads; // id: (CPU ns, times scheduled)
+    std::map<std::string, std::pair<double, double>> threads; // id: (CPU ns, voluntary switches)
 };
 inline CpuSample cpuOf(pid_t pid)
 {
@@ -248,9 +250,16 @@ inline CpuSample cpuOf(pid_t pid)
     char name[64];
     while (std::fscanf(list, "%63s", name) == 1) {
         std::ifstream stat(taskDir + "/" + name + "/schedstat");
-        double run = 0, wait = 0, slices = 0;
-        if (stat >> run >> wait >> slices)
-            sample.threads[name] = {run, slices};
+        double run = 0;
+        if (!(stat >> run))
+            continue;
+        std::ifstream status(taskDir + "/" + name + "/status");
+        double voluntary = 0;
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                voluntary = std::atof(line.c_str() + std::strlen("voluntary_ctxt_switches:"));
+        }
+        sample.threads[name] = {run, voluntary};
     }
     pclose(list);
     return sample;

@@ -255,6 +255,80 @@ private slots:
         QVERIFY(!chip->property("listWanted").toBool());
         QCOMPARE(service.selectedCameraIDText(), QString("b"));
     }
+
+    // With the camera list open, no tooltip covers one of its rows: the chip's name (above the
+    // chip, where the list's lowest row is) is held back while the list shows, and a row's name
+    // shows beside the list.
+    void noTooltipCoversTheCameraList_data()
+    {
+        QTest::addColumn<int>("hoveredRow"); // -1: the chip
+        QTest::addColumn<bool>("tooltipShown");
+        QTest::newRow("chip") << -1 << false;
+        QTest::newRow("first row") << 0 << true;
+        QTest::newRow("second row") << 1 << true;
+    }
+    void noTooltipCoversTheCameraList()
+    {
+        QFETCH(int, hoveredRow);
+        QFETCH(bool, tooltipShown);
+        FakeCameraBackend backend;
+        backend.cameras = {{QStringLiteral("a"), QStringLiteral("Desk camera"), 0, false}, {QStringLiteral("b"), QStringLiteral("Lid camera"), 0, true}};
+        CameraMirrorService service(backend);
+        QQmlEngine engine;
+        QQmlComponent contextComponent(&engine);
+        contextComponent.setData("import Kalvor\nIslandTabContext {}", QUrl());
+        std::unique_ptr<QObject> context(contextComponent.create());
+        context->setProperty("cameraMirrorService", QVariant::fromValue(&service));
+        QQuickView view(&engine, nullptr);
+        view.setInitialProperties({{QStringLiteral("context"), QVariant::fromValue(context.get())}});
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(560, 300);
+        view.setSource(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Kalvor/MirrorPanelView.qml")));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_VERIFY(findNamed(view.rootObject(), QStringLiteral("mirrorCameraPickerChip")));
+        QQuickItem* chip = findNamed(view.rootObject(), QStringLiteral("mirrorCameraPickerChip"));
+        QTRY_VERIFY(chip->property("hasMenu").toBool());
+        chip->setProperty("listWanted", true);
+        QList<QQuickItem*> rows;
+        QTRY_VERIFY(findNamed(view.rootObject(), QStringLiteral("mirrorCameraList")));
+        QTRY_COMPARE(findNamed(view.rootObject(), QStringLiteral("mirrorCameraList"))->opacity(), 1.0);
+        for (QQuickItem* item : descendants(view.rootObject())) {
+            if (item->objectName() == QLatin1String("mirrorCameraRow"))
+                rows << item;
+        }
+        QCOMPARE(rows.size(), 2);
+
+        QQuickItem* hovered = hoveredRow < 0 ? chip : rows.at(hoveredRow);
+        QTest::mouseMove(&view, QPoint(view.width() - 4, 4)); // clear of every item first
+        QTest::qWait(300);
+        // The chip's mouse area lies in its capsule; hover the capsule's left part, clear of the list.
+        const QPointF at = hovered->mapToScene(QPointF(hoveredRow < 0 ? 20 : hovered->width() / 2, hovered->height() / 2));
+        QTest::mouseMove(&view, at.toPoint());
+        QTest::qWait(1300); // past the tooltips' delay
+        QList<QRectF> tooltips;
+        bool hoveredTooltipShown = false;
+        for (QQuickItem* item : descendants(view.contentItem())) {
+            if (!QByteArray(item->metaObject()->className()).contains("PopupItem") || !item->isVisible() || item->opacity() <= 0)
+                continue;
+            tooltips << item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            // The tooltip's owner: the row, or the chip's capsule.
+            auto* owner = item->parent() ? item->parent()->property("parent").value<QQuickItem*>() : nullptr;
+            if (owner == hovered || (hoveredRow < 0 && owner && owner->parentItem() == chip))
+                hoveredTooltipShown = true;
+        }
+        QCOMPARE(hoveredTooltipShown, tooltipShown);
+        for (const QRectF& tooltip : std::as_const(tooltips)) {
+            for (QQuickItem* row : std::as_const(rows)) {
+                const QRectF rowArea = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+                QVERIFY2(!tooltip.intersects(rowArea), qPrintable(QStringLiteral("tooltip %1,%2 %3x%4 over a row")
+                                                                      .arg(tooltip.x())
+                                                                      .arg(tooltip.y())
+                                                                      .arg(tooltip.width())
+                                                                      .arg(tooltip.height())));
+            }
+        }
+    }
 };
 
 QTEST_MAIN(TestSettingsAndMirrorViews)

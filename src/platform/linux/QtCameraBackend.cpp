@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -72,9 +73,21 @@ QtCameraBackend::QtCameraBackend(QObject* parent)
 QMediaCaptureSession& QtCameraBackend::captureSession()
 {
     if (!m_session) {
-        m_ownSink = std::make_unique<QVideoSink>();
+        m_frameThread.setObjectName(QStringLiteral("CameraFrames"));
+        m_frameThread.start();
+        // Made on its thread, so Qt's sink hands its frames over there.
+        auto* maker = new QObject;
+        maker->moveToThread(&m_frameThread);
+        QMetaObject::invokeMethod(
+            maker,
+            [this, maker] {
+                m_ownSink = new QVideoSink;
+                maker->deleteLater();
+            },
+            Qt::BlockingQueuedConnection);
+        connect(m_ownSink, &QVideoSink::videoFrameChanged, this, &QtCameraBackend::frameArrived, Qt::DirectConnection);
         m_session = std::make_unique<QMediaCaptureSession>();
-        m_session->setVideoSink(m_ownSink.get());
+        m_session->setVideoSink(m_ownSink);
     }
     return *m_session;
 }
@@ -83,6 +96,15 @@ QtCameraBackend::~QtCameraBackend()
 {
     m_pendingStart = nullptr;
     releaseCamera();
+    m_session.reset();
+    if (m_ownSink) {
+        m_ownSink->disconnect(this);
+        QVideoSink* sink = std::exchange(m_ownSink, nullptr);
+        QMetaObject::invokeMethod(
+            sink, [sink] { delete sink; }, Qt::BlockingQueuedConnection);
+    }
+    m_frameThread.quit();
+    m_frameThread.wait();
 }
 
 void QtCameraBackend::requestAccess(std::function<void(bool)> answer)
@@ -177,8 +199,8 @@ void QtCameraBackend::start(std::function<void(bool)> done)
         previous(false);
     }
     m_pendingStart = std::move(done);
-    // The camera says it is active as soon as it is asked; only a frame proves it runs.
-    watchFirstFrame();
+    // The camera says it is active as soon as it is asked; only a frame proves it runs (the
+    // first frame that reaches the session's sink, see forwardFrame).
     connect(m_camera.get(), &QCamera::errorOccurred, this, [this](QCamera::Error error, const QString&) {
         if (error != QCamera::NoError)
             finishStart(false);
@@ -187,21 +209,37 @@ void QtCameraBackend::start(std::function<void(bool)> done)
     m_camera->start();
 }
 
-void QtCameraBackend::watchFirstFrame()
+void QtCameraBackend::frameArrived(const QVideoFrame& frame)
 {
-    // The frames go to whichever sink the session has now: a preview attached or replaced while
-    // the camera starts takes the watch with it, or its frames would never count.
-    disconnect(m_frameConnection);
-    if (!m_pendingStart || !hasCaptureSession())
+    {
+        QMutexLocker lock(&m_frameLock);
+        m_latestFrame = frame;
+    }
+    // One hand-over in flight at most: a GUI thread that falls behind gets the newest frame, not
+    // a queue of old ones holding the camera's buffers.
+    if (!m_forwardPosted.exchange(true))
+        QMetaObject::invokeMethod(this, &QtCameraBackend::forwardFrame, Qt::QueuedConnection);
+}
+
+void QtCameraBackend::forwardFrame()
+{
+    m_forwardPosted = false;
+    QVideoFrame frame;
+    {
+        QMutexLocker lock(&m_frameLock);
+        frame = m_latestFrame;
+    }
+    if (!frame.isValid() || !m_camera)
         return;
-    if (QVideoSink* sink = m_session->videoSink())
-        m_frameConnection = connect(sink, &QVideoSink::videoFrameChanged, this, [this] { finishStart(true); });
+    if (m_pendingStart)
+        finishStart(true);
+    if (m_previewSink)
+        m_previewSink->setVideoFrame(frame);
 }
 
 void QtCameraBackend::finishStart(bool running)
 {
     m_startTimeout.stop();
-    disconnect(m_frameConnection);
     if (!m_pendingStart)
         return;
     auto done = std::move(m_pendingStart);
@@ -225,7 +263,6 @@ void QtCameraBackend::stop(std::function<void()> done)
 void QtCameraBackend::releaseCamera()
 {
     m_startTimeout.stop();
-    disconnect(m_frameConnection);
     m_running = false;
     if (m_camera) {
         m_camera->disconnect(this);
@@ -235,16 +272,30 @@ void QtCameraBackend::releaseCamera()
         m_camera.reset();
     }
     m_configuredId.clear();
+    // The camera's elements are stopped once it has left the session, so no frame of it arrives
+    // after this; one already waiting for the GUI thread finds nothing.
+    QMutexLocker lock(&m_frameLock);
+    m_latestFrame = QVideoFrame();
 }
 
 void QtCameraBackend::attachPreview(QObject* videoOutput)
 {
     m_preview = videoOutput;
-    if (videoOutput)
-        captureSession().setVideoOutput(videoOutput);
-    else if (hasCaptureSession())
-        m_session->setVideoSink(m_ownSink.get());
-    watchFirstFrame();
+    // A QVideoSink itself, or a video output offering its sink (QML's VideoOutput).
+    QVideoSink* sink = qobject_cast<QVideoSink*>(videoOutput);
+    if (!sink && videoOutput)
+        QMetaObject::invokeMethod(videoOutput, "videoSink", Qt::DirectConnection, Q_RETURN_ARG(QVideoSink*, sink));
+    m_previewSink = sink;
+    if (!sink)
+        return;
+    // The preview shows the newest picture at once rather than waiting for the next frame.
+    QVideoFrame frame;
+    {
+        QMutexLocker lock(&m_frameLock);
+        frame = m_latestFrame;
+    }
+    if (frame.isValid() && m_running)
+        sink->setVideoFrame(frame);
 }
 
 bool QtCameraBackend::openCameraSettings()

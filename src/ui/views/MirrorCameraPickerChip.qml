@@ -55,7 +55,9 @@ Item {
             enabled: chip.hasMenu
             onClicked: chip.listWanted = !chip.listWanted
         }
-        IslandToolTip { text: chip.title; visible: area.containsMouse }
+        // The chip's name only while the list is closed: above the chip it would cover the
+        // list's lowest row.
+        IslandToolTip { text: chip.title; visible: area.containsMouse && !chip.showsList }
     }
 
     // The list of cameras, above the chip, anchored at its bottom-left corner.
@@ -130,7 +132,13 @@ Item {
                         chip.listWanted = false
                     }
                 }
-                IslandToolTip { text: cameraRow.modelData.name; visible: rowArea.containsMouse }
+                // Beside the list rather than above the row, where it would cover the row above.
+                IslandToolTip {
+                    text: cameraRow.modelData.name
+                    visible: rowArea.containsMouse
+                    x: cameraRow.width + 14 // past the list's edge
+                    y: (cameraRow.height - height) / 2
+                }
             }
         }
     }
