@@ -571,6 +571,21 @@ private slots:
         QVERIFY(!cache.presentation(plain, std::nullopt, time.now()).highlightedCode);
     }
 
+    // Without the engine the service answers with plain monospaced runs, possibly before the
+    // presentation is stored: the card still ends with them.
+    void aMissingEngineStillGivesTheCardItsRuns()
+    {
+        VirtualTime time;
+        ClipboardCardPreviewCache previews;
+        RecordingCardRenderer renderer;
+        ClipboardHighlightService service(nullptr, QStringLiteral("/nonexistent/highlight.min.js"));
+        ClipboardPresentationCache cache(renderer, previews, time, &service, [](const ClipboardItem&) { return QImage(); });
+        const ClipboardItem item = code(1, ClipboardCodeLanguage::Swift, QStringLiteral("struct A {}"));
+        cache.presentation(item, std::nullopt, time.now());
+        QTRY_VERIFY_WITH_TIMEOUT(cache.presentation(item, std::nullopt, time.now()).highlightedCode, 30000);
+        QCOMPARE(*cache.cachedPresentation(item.id)->highlightedCode, ClipboardHighlightService::plainMonospacedPreview(item.preview.value()));
+    }
+
     // A source icon from, in order: the stored icon (8 pixels and more), the remote source's
     // icon for a clip from another device, the installed application's icon.
     void theSourceIconOrder()

@@ -126,6 +126,10 @@ ClipboardCardPresentation ClipboardPresentationCache::presentation(
         if (languageChanged)
             entry.highlightedCode = highlightedCode(item);
     }
+    // Colours that were announced before this presentation was stored (the service may answer
+    // at once) are picked up when it is next read.
+    if (!entry.highlightedCode && entry.item.previewStyle == ClipboardItem::PreviewStyle::Code)
+        entry.highlightedCode = highlightedCode(entry.item);
     // The label follows the clip's place in the list at once: its shortcut copies this clip now.
     if (footerStale || entry.footer.quickCopyLabel != quickCopyLabel
         || ClipboardRelativeTimeFormatter::label(entry.item.createdAt, referenceDate) != entry.footer.relativeTimeLabel)
