@@ -571,6 +571,26 @@ private slots:
         QVERIFY(!cache.presentation(plain, std::nullopt, time.now()).highlightedCode);
     }
 
+    // The store announces a card whose colours arrived later, so that card re-reads.
+    void theStoreAnnouncesLateColours()
+    {
+        StoreHarness h;
+        ClipboardCardPreviewCache previews;
+        RecordingCardRenderer renderer;
+        ClipboardHighlightService service;
+        ClipboardPresentationCache cache(renderer, previews, h.time, &service, [](const ClipboardItem&) { return QImage(); });
+        ClipboardStore::Dependencies dependencies{h.persistence, h.time, h.time, h.environment, &cache, &renderer, &previews, {}, {}};
+        ClipboardStore store(dependencies, true);
+        store.add(code(1, ClipboardCodeLanguage::Python, QStringLiteral("for n in range(3):\n    print(n * n)\n")));
+        h.time.runPending();
+        const ClipboardItem item = *store.resolvedItem(idFor(1));
+        QSignalSpy updates(&store, &ClipboardStore::cardThumbnailDidUpdate);
+        QVERIFY(!store.presentation(item).highlightedCode);
+        QTRY_VERIFY_WITH_TIMEOUT(!updates.isEmpty(), 60000);
+        QCOMPARE(updates.first().first().value<QUuid>(), item.id);
+        QVERIFY(store.presentation(item).highlightedCode);
+    }
+
     // Without the engine the service answers with plain monospaced runs, possibly before the
     // presentation is stored: the card still ends with them.
     void aMissingEngineStillGivesTheCardItsRuns()
