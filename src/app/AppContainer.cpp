@@ -8,9 +8,9 @@
 #include "features/clipboard/capture/ClipboardService.h"
 #include "features/clipboard/capture/ClipboardSourceAppTracker.h"
 #include "features/clipboard/persistence/ClipboardPagedHistoryPersistence.h"
-#include "features/clipboard/store/ClipboardBasicPresentationCache.h"
 #include "features/clipboard/store/ClipboardCardImageRenderer.h"
 #include "features/clipboard/store/ClipboardCardPreviewCache.h"
+#include "features/clipboard/store/ClipboardPresentationCache.h"
 #include "features/clipboard/store/ClipboardStore.h"
 #include "features/launch/OpenAtLoginService.h"
 #include "features/media/AudioOutputService.h"
@@ -66,7 +66,8 @@ AppContainer::AppContainer(Environment environment, QObject* parent)
         m_fileThumbnails = std::make_unique<HelperProcessFileThumbnailRenderer>(HelperProcessFileThumbnailRenderer::defaultHelperPath());
     m_clipboardPreviews = std::make_unique<ClipboardCardPreviewCache>();
     m_clipboardPreviewRenderer = std::make_unique<ClipboardCardImageRenderer>(*m_clipboardPreviews, m_fileThumbnails.get());
-    m_clipboardPresentations = std::make_unique<ClipboardBasicPresentationCache>(*m_clipboardPreviewRenderer, *m_clipboardPreviews);
+    m_clipboardPresentations = std::make_unique<ClipboardPresentationCache>(
+        *m_clipboardPreviewRenderer, *m_clipboardPreviews, m_clock, &ClipboardHighlightService::shared());
     ClipboardStore::Dependencies clipboard{*m_clipboardPersistence, m_clock, m_scheduler, process, m_clipboardPresentations.get(), m_clipboardPreviewRenderer.get(), m_clipboardPreviews.get(), {}, {}};
     clipboard.bookmarkData = [](const QUrl& url) { return ClipboardFileAccess::bookmarkData(url); };
     clipboard.prewarmHighlights = [](const QList<ClipboardItem>& items) { ClipboardHighlightService::shared().prewarmHighlights(items); };

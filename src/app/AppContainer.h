@@ -29,7 +29,7 @@ class NowPlayingSystemObserver;
 class LiveActivityStore;
 class MediaCoordinator;
 class ClipboardCardImageRenderer;
-class ClipboardBasicPresentationCache;
+class ClipboardPresentationCache;
 class ClipboardCardPreviewCache;
 class ClipboardPagedHistoryPersistence;
 class ClipboardService;
@@ -264,7 +264,7 @@ private:
     std::unique_ptr<FileThumbnailRenderer> m_fileThumbnails;
     std::unique_ptr<ClipboardCardPreviewCache> m_clipboardPreviews;
     std::unique_ptr<ClipboardCardImageRenderer> m_clipboardPreviewRenderer;
-    std::unique_ptr<ClipboardBasicPresentationCache> m_clipboardPresentations;
+    std::unique_ptr<ClipboardPresentationCache> m_clipboardPresentations;
     std::unique_ptr<ClipboardStore> m_clipboardStore;
     std::shared_ptr<QuickTaskFilePersistence> m_quickTaskFile;
     std::unique_ptr<QuickTaskStore> m_quickTaskStore;

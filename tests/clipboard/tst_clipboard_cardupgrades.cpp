@@ -3,8 +3,8 @@
 // and is announced once, and that cancelled or removed upgrades land nothing. Render sizes are
 // those of a 2x screen.
 
-#include "features/clipboard/store/ClipboardBasicPresentationCache.h"
 #include "features/clipboard/store/ClipboardCardImageRenderer.h"
+#include "features/clipboard/store/ClipboardPresentationCache.h"
 #include "platform/fake/FakeFileThumbnailRenderer.h"
 #include "tst_clipboard_fixtures.h"
 
@@ -17,9 +17,10 @@ using namespace ClipboardFixtures;
 namespace {
 struct Cards {
     FakeFileThumbnailRenderer files;
+    VirtualTime time;
     ClipboardCardPreviewCache previews;
     ClipboardCardImageRenderer renderer{previews, &files};
-    ClipboardBasicPresentationCache cache{renderer, previews};
+    ClipboardPresentationCache cache{renderer, previews, time};
 };
 
 QString touchFile(const QTemporaryDir& dir, const QString& name)

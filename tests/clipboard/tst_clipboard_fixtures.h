@@ -10,7 +10,7 @@
 #include "features/clipboard/persistence/ClipboardHistoryPersistence.h"
 #include "features/clipboard/store/ClipboardCardPreviewCache.h"
 #include "features/clipboard/store/ClipboardCardPreviewRenderer.h"
-#include "features/clipboard/store/ClipboardPresentationCache.h"
+#include "features/clipboard/store/ClipboardPresentationSource.h"
 #include "features/clipboard/store/ClipboardStore.h"
 #include "platform/fake/FakeEnvironment.h"
 #include "platform/fake/VirtualTime.h"
@@ -335,7 +335,7 @@ private:
 };
 
 // A presentation cache that records calls and whose upgrades the test finishes by hand.
-class ScriptedPresentationCache final : public ClipboardPresentationCache {
+class ScriptedPresentationCache final : public ClipboardPresentationSource {
 public:
     QHash<QUuid, ClipboardCardPresentation> presentations;
     QStringList calls;
@@ -364,9 +364,9 @@ public:
     {
         auto found = presentations.find(item.id);
         if (found == presentations.end())
-            found = presentations.insert(item.id, ClipboardCardPresentation{item, label, reference, {}, 0});
+            found = presentations.insert(item.id, ClipboardCardPresentation{item, {}, {}, {}, {}, {}, 0});
         found->item = item;
-        found->quickCopyLabel = label;
+        found->footer = ClipboardCardFooterPresentation::make(item, label, reference);
         return *found;
     }
     QImage cachedThumbnail(const QUuid& id) const override
@@ -386,7 +386,7 @@ public:
             previews->storeDecodedThumbnail(image, id);
         return true;
     }
-    bool updateItemPreservingThumbnail(const ClipboardItem& item, const std::optional<QString>& label, const QDateTime&,
+    bool updateItemPreservingThumbnail(const ClipboardItem& item, const std::optional<QString>& label, const QDateTime& reference,
                                        const QImage& predecoded) override
     {
         auto found = presentations.find(item.id);
@@ -394,7 +394,7 @@ public:
             return false;
         const ClipboardCardPresentation before = *found;
         found->item = item;
-        found->quickCopyLabel = label;
+        found->footer = ClipboardCardFooterPresentation::make(item, label, reference);
         if (!predecoded.isNull())
             found->thumbnail = predecoded;
         return !(before == *found);
@@ -439,7 +439,7 @@ public:
     void refreshRelativeTimes(const QHash<QUuid, qsizetype>&, const QDateTime& reference) override
     {
         for (auto& presentation : presentations)
-            presentation.referenceDate = reference;
+            presentation = presentation.updatingFooter(presentation.footer.quickCopyLabel, reference);
     }
     // Finishes a pending upgrade with a new image.
     void finishUpgrade(const QUuid& id, const QImage& image)

@@ -273,13 +273,13 @@ void ClipStoreCardsTest::presentationCarriesLabelAndSurvivesDeletion()
 {
     CardsHarness h(history(12));
     ClipboardStore& store = *h.store;
-    QCOMPARE(store.presentation(copiedText(12)).quickCopyLabel, std::optional<QString>(QStringLiteral("⌘1")));
-    QCOMPARE(store.presentation(copiedText(4)).quickCopyLabel, std::optional<QString>(QStringLiteral("⌘9")));
-    QCOMPARE(store.presentation(copiedText(3)).quickCopyLabel, std::nullopt);
+    QCOMPARE(store.presentation(copiedText(12)).footer.quickCopyLabel, std::optional<QString>(QStringLiteral("⌘1")));
+    QCOMPARE(store.presentation(copiedText(4)).footer.quickCopyLabel, std::optional<QString>(QStringLiteral("⌘9")));
+    QCOMPARE(store.presentation(copiedText(3)).footer.quickCopyLabel, std::nullopt);
     ClipboardItem gone = copiedText(500, QStringLiteral("not in the history"));
     const ClipboardCardPresentation presentation = store.presentation(gone);
     QCOMPARE(presentation.item, gone);
-    QCOMPARE(presentation.quickCopyLabel, std::nullopt);
+    QCOMPARE(presentation.footer.quickCopyLabel, std::nullopt);
 }
 
 void ClipStoreCardsTest::relativeTimeReferenceMoves()
@@ -360,7 +360,7 @@ void ClipStoreCardsTest::upgradesAreHeldOffAfterThePreviewCloses()
 
     // An upgrade is under way when the preview closes: its result is kept but not announced.
     store.requestCardThumbnail(image(4), ClipboardCardMetrics::standard());
-    const ClipboardPresentationCache::ThumbnailUpdateHandler running = h.scriptedCache->pendingUpgrades.value(idFor(4));
+    const ClipboardPresentationSource::ThumbnailUpdateHandler running = h.scriptedCache->pendingUpgrades.value(idFor(4));
     QVERIFY(running);
     store.openPreview(idFor(5));
     store.closePreview();

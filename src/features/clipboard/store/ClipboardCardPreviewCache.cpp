@@ -21,9 +21,18 @@ QImage ClipboardCardPreviewCache::thumbnailImage(const ClipboardItem& item)
         return cached;
     if (!item.thumbnailData || item.thumbnailData->isEmpty())
         return {};
+    // Data that did not decode is not tried again at every redraw; other data for the clip is.
+    const qsizetype size = item.thumbnailData->size();
+    if (m_failedDecodes.value(item.id, -1) == size)
+        return {};
     const QImage image = decodeNow(*item.thumbnailData);
-    if (!image.isNull())
-        storeDecodedThumbnail(image, item.id);
+    if (image.isNull()) {
+        if (m_failedDecodes.size() >= failedDecodeLimit)
+            m_failedDecodes.clear();
+        m_failedDecodes.insert(item.id, size);
+        return {};
+    }
+    storeDecodedThumbnail(image, item.id);
     return image;
 }
 
@@ -32,6 +41,7 @@ void ClipboardCardPreviewCache::storeDecodedThumbnail(const QImage& image, const
     if (image.isNull())
         return;
     remove(itemID);
+    m_failedDecodes.remove(itemID);
     m_images.insert(itemID, image);
     m_bytes += image.sizeInBytes();
     m_order.append(itemID);

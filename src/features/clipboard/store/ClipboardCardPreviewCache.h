@@ -17,11 +17,14 @@ class ClipboardCardPreviewCache {
 public:
     static constexpr qsizetype countLimit = 128;
     static constexpr qsizetype byteLimit = qsizetype(64) << 20;
+    // Clips whose thumbnail data did not decode are remembered (by id and data size) up to this
+    // many; then the memory starts afresh.
+    static constexpr qsizetype failedDecodeLimit = 1024;
 
     // The decoded image cached for the id, or a null image; decodes nothing.
     QImage decodedThumbnail(const QUuid& itemID);
     // The cached image, else the clip's thumbnail data decoded and cached; null when it has none
-    // or it does not decode.
+    // or it does not decode (a failure is remembered for that data size, so it is not retried).
     QImage thumbnailImage(const ClipboardItem& item);
     void storeDecodedThumbnail(const QImage& image, const QUuid& itemID);
     void remove(const QUuid& itemID);
@@ -41,4 +44,5 @@ private:
     QHash<QUuid, QImage> m_images;
     QList<QUuid> m_order; // least to most recently used
     qsizetype m_bytes = 0;
+    QHash<QUuid, qsizetype> m_failedDecodes;
 };

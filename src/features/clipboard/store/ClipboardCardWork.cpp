@@ -1,11 +1,11 @@
 #include "ClipboardCardWork.h"
 
-#include "ClipboardPresentationCache.h"
+#include "ClipboardPresentationSource.h"
 #include "ClipboardScrollInteractionGate.h"
 
 #include <utility>
 
-ClipboardCardWork::ClipboardCardWork(Clock& clock, ClipboardPresentationCache& presentationCache, QObject* parent)
+ClipboardCardWork::ClipboardCardWork(Clock& clock, ClipboardPresentationSource& presentationCache, QObject* parent)
     : QObject(parent)
     , m_clock(clock)
     , m_presentationCache(presentationCache)

@@ -9,7 +9,7 @@
 #include <QUuid>
 #include <optional>
 
-class ClipboardPresentationCache;
+class ClipboardPresentationSource;
 
 // The state of the card strip's background work: which cards are on screen, whether the strip
 // scrolls, the thumbnail updates held back while it does, the pause of thumbnail upgrades after a
@@ -22,7 +22,7 @@ class ClipboardCardWork final : public QObject {
     Q_PROPERTY(bool isClipboardScrolling READ isClipboardScrolling NOTIFY isClipboardScrollingChanged)
 
 public:
-    ClipboardCardWork(Clock& clock, ClipboardPresentationCache& presentationCache, QObject* parent = nullptr);
+    ClipboardCardWork(Clock& clock, ClipboardPresentationSource& presentationCache, QObject* parent = nullptr);
 
     // MARK: Viewport
     bool isClipboardScrolling() const { return m_isClipboardScrolling; }
@@ -73,7 +73,7 @@ signals:
 
 private:
     Clock& m_clock;
-    ClipboardPresentationCache& m_presentationCache;
+    ClipboardPresentationSource& m_presentationCache;
     bool m_isClipboardScrolling = false;
     QSet<QUuid> m_scrollViewportItemIDs;
     QSet<QUuid> m_deferredThumbnailUpdateIDs;

@@ -2,12 +2,12 @@
 
 #include "core/FreedMemory.h"
 
-#include "ClipboardBasicPresentationCache.h"
 #include "ClipboardCardBadgePolicy.h"
 #include "ClipboardCardImageRenderer.h"
 #include "ClipboardCardPreviewCache.h"
 #include "ClipboardHistoryPolicy.h"
 #include "ClipboardListModel.h"
+#include "ClipboardPresentationCache.h"
 #include "ClipboardScrollInteractionGate.h"
 #include "ClipboardScrollPresentationPolicy.h"
 #include "ClipboardSelectionScrollPolicy.h"
@@ -47,9 +47,12 @@ ClipboardStore::ClipboardStore(Dependencies dependencies, bool automaticallyLoad
     }
     m_presentationCache = dependencies.presentationCache;
     if (!m_presentationCache) {
-        m_ownedPresentationCache = std::make_unique<ClipboardBasicPresentationCache>(*m_previewRenderer, *m_previewCache);
+        m_ownedPresentationCache = std::make_unique<ClipboardPresentationCache>(*m_previewRenderer, *m_previewCache, m_clock);
         m_presentationCache = m_ownedPresentationCache.get();
     }
+    // A presentation that changed by itself (a code card's colours arrived) is announced like a
+    // new thumbnail, so only that card reads it again.
+    m_presentationCache->setPresentationChangeHandler([this](const QUuid& id) { noteCardThumbnailUpdated(id); });
     m_cardWork = std::make_unique<ClipboardCardWork>(m_clock, *m_presentationCache);
     connect(&m_history.queue(), &ClipboardPersistenceQueue::pendingChangesChanged, this, &ClipboardStore::pendingPersistenceChangesChanged);
     connect(&m_history, &ClipboardHistory::revisionChanged, this, &ClipboardStore::itemsRevisionChanged);
@@ -93,7 +96,11 @@ ClipboardStore::ClipboardStore(Dependencies dependencies, bool automaticallyLoad
         load();
 }
 
-ClipboardStore::~ClipboardStore() = default;
+ClipboardStore::~ClipboardStore()
+{
+    // A cache passed in may outlive the store.
+    m_presentationCache->setPresentationChangeHandler({});
+}
 
 bool ClipboardStore::isRegressionEnabled() const
 {

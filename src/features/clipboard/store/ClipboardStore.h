@@ -40,7 +40,7 @@
 
 class ClipboardCardPreviewCache;
 class ClipboardCardPreviewRenderer;
-class ClipboardPresentationCache;
+class ClipboardPresentationSource;
 class Environment;
 
 // The clipboard history as the application sees it: one observable object on the GUI thread,
@@ -125,7 +125,7 @@ public:
         // Where the regression switch is read.
         const Environment& environment;
         // Card work; null: the store makes its own (a renderer without a file helper).
-        ClipboardPresentationCache* presentationCache = nullptr;
+        ClipboardPresentationSource* presentationCache = nullptr;
         ClipboardCardPreviewRenderer* previewRenderer = nullptr;
         ClipboardCardPreviewCache* previewCache = nullptr;
         // A bookmark for a file clip's URL; nothing when none can be made (or no provider).
@@ -480,10 +480,10 @@ private:
     const Environment& m_environment;
     std::unique_ptr<ClipboardCardPreviewCache> m_ownedPreviewCache;
     std::unique_ptr<ClipboardCardPreviewRenderer> m_ownedPreviewRenderer;
-    std::unique_ptr<ClipboardPresentationCache> m_ownedPresentationCache;
+    std::unique_ptr<ClipboardPresentationSource> m_ownedPresentationCache;
     ClipboardCardPreviewCache* m_previewCache = nullptr;
     ClipboardCardPreviewRenderer* m_previewRenderer = nullptr;
-    ClipboardPresentationCache* m_presentationCache = nullptr;
+    ClipboardPresentationSource* m_presentationCache = nullptr;
     std::function<std::optional<QByteArray>(const QUrl&)> m_bookmarkData;
     std::function<void(const QList<ClipboardItem>&)> m_prewarmHighlights;
     std::function<bool(const ClipboardItem&)> m_pasteboardWriter;
