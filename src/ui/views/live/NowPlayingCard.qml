@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Kalvor
 
@@ -146,9 +147,11 @@ Item {
         }
 
         // The card's content: the hero form alone in the tab, the panel form beside other sections.
-        Loader {
+        IslandComponentHost {
             id: form
             anchors.fill: parent
+            fillsWidth: true
+            fillsHeight: true
             sourceComponent: mediaModel.usesPanelMediaChrome ? panelForm : heroForm
         }
         Component {
