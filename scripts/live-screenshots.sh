@@ -4,7 +4,8 @@
 # meeting link, the next one starting within five minutes), the calendar consent, a task list
 # (overdue, due soon, later) and an MPRIS player playing a track with a cover, opens the island at
 # the top centre and saves PNGs of the screen and of its top centre: playing, paused, and with no
-# player at all.
+# player at all; then the same with the now-playing card alone in the tab. KALVOR_REDUCE_MOTION=1
+# takes the shots under Reduce Motion.
 #   scripts/live-screenshots.sh [output folder] [build folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -109,6 +110,37 @@ if [ -n "$player" ]; then
   xdotool key ctrl+alt+shift+super+l
   sleep 3
   capture live-5-nothing-playing
+fi
+
+# The card alone in the tab (calendar and tasks switched off): the hero form while the tone
+# plays, paused, and with no player.
+if command -v mpv > /dev/null && [ -f /usr/lib/mpv-mpris/mpris.so ]; then
+  kill "$kalvor" 2>/dev/null || true
+  wait "$kalvor" 2>/dev/null || true
+  printf '[General]\nkalvor.calendarAccessGranted=true\nkalvor.calendarIntegrationEnabled=false\nkalvor.showUpcomingTasksInLive=false\n' \
+    > "$scratch/.config/Kalvor/Kalvor.conf"
+  (cd "$scratch/music" && exec mpv --no-config --script=/usr/lib/mpv-mpris/mpris.so --no-video --ao=pulse --really-quiet \
+    --loop-file=inf "Kalvor Tone.wav" > /dev/null 2>&1) &
+  player=$!
+  : > "$scratch/kalvor.log"
+  "$build/src/app/kalvor" > "$scratch/kalvor.log" 2>&1 &
+  kalvor=$!
+  for _ in $(seq 200); do grep -aq "Kalvor launched" "$scratch/kalvor.log" && break; sleep 0.05; done
+  sleep 1.5
+  xdotool key ctrl+alt+shift+super+l
+  sleep 3
+  capture live-6-hero-playing
+  playerctl --player=mpv pause 2>/dev/null || true
+  sleep 2
+  capture live-7-hero-paused
+  kill "$player" 2>/dev/null || true
+  wait "$player" 2>/dev/null || true
+  player=""
+  xdotool key Escape
+  sleep 1.5
+  xdotool key ctrl+alt+shift+super+l
+  sleep 3
+  capture live-8-hero-nothing-playing
 fi
 
 crop_width=800

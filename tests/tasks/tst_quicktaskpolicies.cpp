@@ -188,6 +188,14 @@ private slots:
         QCOMPARE(LiveTaskPriorityPolicy::compactOverflowLabel(tasks, rows, now, cal), compact);
         QCOMPARE(LiveTaskPriorityPolicy::expandedOverflowLabel(tasks, rows, now, cal), expanded);
         QCOMPARE(LiveTaskPriorityPolicy::handoffPresentation(tasks, rows, now, cal), handoff);
+        // The same answers from the list the Live card has already prioritized, read without a
+        // second sort.
+        const QList<QuickTask> prioritized = LiveTaskPriorityPolicy::prioritizedTasks(tasks, now, cal);
+        const auto order = LiveTaskPriorityPolicy::Order::Prioritized;
+        QCOMPARE(LiveTaskPriorityPolicy::hiddenUrgentTaskCount(prioritized, rows, now, cal, order), urgent);
+        QCOMPARE(LiveTaskPriorityPolicy::compactOverflowLabel(prioritized, rows, now, cal, order), compact);
+        QCOMPARE(LiveTaskPriorityPolicy::expandedOverflowLabel(prioritized, rows, now, cal, order), expanded);
+        QCOMPARE(LiveTaskPriorityPolicy::handoffPresentation(prioritized, rows, now, cal, order), handoff);
     }
 
     // ---- Filters, sections and empty states ----

@@ -9,6 +9,7 @@
 #include "platform/fake/VirtualTime.h"
 #include "platform/linux/QtScheduler.h"
 #include "views/live/LiveMediaCardModel.h"
+#include "views/live/NowPlayingArtworkTile.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -605,6 +606,223 @@ Item {
         QVERIFY(slot && card);
         QTRY_VERIFY(slot->height() > 0);
         QCOMPARE(card->implicitHeight(), slot->height());
+    }
+
+    // The hero form's members and the artwork slot's over the card's place, the ambient context
+    // and the state: the cinema look needs a palette, revealed playing content and the cover; the
+    // placeholder looks like loading only until the card has shown a cover.
+    void heroMembers_data()
+    {
+        QTest::addColumn<int>("density"); // 0 spacious (alone), 1 duo, 2 compact
+        QTest::addColumn<bool>("palette");
+        QTest::addColumn<bool>("heroContext");
+        QTest::addColumn<bool>("revealed");
+        QTest::addColumn<std::optional<NowPlayingState>>("state");
+        QTest::addColumn<Status>("status");
+        QTest::addColumn<bool>("cinema");
+        QTest::addColumn<double>("clipRadius");
+        QTest::addColumn<double>("headerHeight");
+        QTest::addColumn<QString>("headerTitle");
+        QTest::addColumn<double>("glowInset");
+        QTest::addColumn<bool>("heroArtwork");
+        QTest::addColumn<bool>("placeholderLoading");
+
+        const std::optional<NowPlayingState> covered = track(QStringLiteral("a"), PS::Playing, png(Qt::red));
+        const std::optional<NowPlayingState> coverExpected = track(QStringLiteral("a"));
+        const std::optional<NowPlayingState> none;
+        QTest::newRow("alone, playing, no palette") << 0 << false << false << true << covered << Status::Available << false << 14.0
+                                                    << 21.0 << "Now playing" << 7.0 << true << false;
+        QTest::newRow("alone, playing, hero palette") << 0 << true << true << true << covered << Status::Available << true << 18.0
+                                                      << 21.0 << "NOW PLAYING" << 7.0 << true << false;
+        QTest::newRow("alone, palette, not revealed") << 0 << true << true << false << covered << Status::Available << false << 14.0
+                                                      << 21.0 << "NOW PLAYING" << 7.0 << true << true;
+        QTest::newRow("alone, palette, cover still coming") << 0 << true << true << true << coverExpected << Status::Available << false
+                                                            << 14.0 << 21.0 << "Now playing" << 7.0 << true << true;
+        QTest::newRow("alone, nothing playing") << 0 << false << false << true << none << Status::NothingPlaying << false << 14.0
+                                                << 17.0 << "NOW PLAYING" << 7.0 << false << false;
+        QTest::newRow("alone, checking") << 0 << false << false << true << none << Status::Available << false << 14.0 << 21.0
+                                         << "NOW PLAYING" << 7.0 << false << true;
+        QTest::newRow("duo, playing, strip palette") << 1 << true << false << true << covered << Status::Available << true << 16.0
+                                                     << 21.0 << "NOW PLAYING" << 1.0 << false << false;
+        QTest::newRow("compact, playing") << 2 << false << false << true << covered << Status::Available << false << 14.0 << 17.0
+                                          << "Now playing" << 2.0 << false << false;
+    }
+    void heroMembers()
+    {
+        QFETCH(int, density);
+        QFETCH(bool, palette);
+        QFETCH(bool, heroContext);
+        QFETCH(bool, revealed);
+        QFETCH(std::optional<NowPlayingState>, state);
+        QFETCH(Status, status);
+        Rig rig;
+        rig.store.setNowPlayingStatus(status);
+        rig.store.setNowPlayingState(state);
+        rig.model.setIsSoloCard(density == 0);
+        rig.model.setDensity(density);
+        rig.model.setCardHeight(density == 0 ? 220 : density == 1 ? 132
+                                                                  : 88);
+        rig.model.setIsSectionRevealed(revealed);
+        rig.model.setCinemaIsActive(palette);
+        rig.model.setCinemaUsesHero(heroContext);
+        QTEST(rig.model.usesCinemaPresentation(), "cinema");
+        QTEST(rig.model.cardClipCornerRadius(), "clipRadius");
+        QCOMPARE(rig.model.cinemaCardCornerRadius(), heroContext ? 18.0 : 16.0);
+        QTEST(rig.model.panelHeaderHeight(), "headerHeight");
+        QTEST(rig.model.headerTitle(), "headerTitle");
+        QTEST(rig.model.artworkGlowInset(), "glowInset");
+        QTEST(rig.model.isHeroArtwork(), "heroArtwork");
+        QTEST(rig.model.artworkPlaceholderLoading(), "placeholderLoading");
+        QCOMPARE(rig.model.artworkCornerRadius(), density == 0 ? 12.0 : density == 1 ? 9.0
+                                                                                     : 6.0);
+        QCOMPARE(rig.model.cardPadding(), density == 2 ? 8.0 : 10.0);
+        // A revealed cover is latched on the panel model: the placeholder under it turns idle.
+        QCOMPARE(rig.panel.liveMediaArtworkDisplayLatched(), revealed && state && state->artworkData);
+    }
+
+    // Another track's cover is blurred by 4 points and darkened by black at 0.18, baked once.
+    void staleLookIsBaked()
+    {
+        // Left half white, right half black, drawn at 40 points from 80 pixels: 8 pixels of blur.
+        QImage image(80, 80, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 40; ++x)
+                image.setPixel(x, y, qRgb(255, 255, 255));
+        const QImage baked = NowPlayingArtworkTile::bakeStale(image, 40);
+        QCOMPARE(baked.size(), image.size());
+        // Far from the edge: white under black at 0.18.
+        QVERIFY(std::abs(qRed(baked.pixel(4, 40)) - 209) <= 3);
+        QVERIFY(qAlpha(baked.pixel(4, 40)) == 255);
+        // At the edge the two halves blend; a few pixels in, still partly lit.
+        QVERIFY(qRed(baked.pixel(39, 40)) > 60 && qRed(baked.pixel(39, 40)) < 160);
+        QVERIFY(qRed(baked.pixel(44, 40)) > 10);
+        QVERIFY(qRed(baked.pixel(75, 40)) < 3);
+        QVERIFY(NowPlayingArtworkTile::bakeStale(QImage(), 40).isNull());
+        QVERIFY(!NowPlayingArtworkTile::bakeStale(image, std::numeric_limits<double>::quiet_NaN()).isNull());
+    }
+
+    // The card alone in the Live tab: the idle, checking and track bodies, the spacious header and
+    // its cinema look, the stale cover, the taps and hover under Reduce Motion.
+    void heroView()
+    {
+        Rig rig;
+        rig.store.setNowPlayingStatus(Status::NothingPlaying);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("HeroHost.qml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"(import QtQuick
+import Kalvor
+Item {
+    id: host
+    required property LiveActivityStore store
+    required property SettingsStore settings
+    required property NotchPanelModel panelModel
+    property bool reduceMotion: false
+    width: 600; height: 260
+    AmbientCinemaContextModel { id: ambient; objectName: "ambient"; store: host.store; settings: host.settings }
+    NowPlayingCard {
+        objectName: "card"
+        x: 10; y: 10
+        width: 560
+        store: host.store
+        settings: host.settings
+        panelModel: host.panelModel
+        coordinator: null
+        density: 0
+        isSoloCard: true
+        cardHeight: 230
+        reduceMotion: host.reduceMotion
+        ambientCinema: ambient
+    }
+}
+)");
+        file.close();
+        QQuickView view;
+        IslandUi::install(*view.engine(), QtScheduler::shared());
+        view.setInitialProperties({{QStringLiteral("store"), QVariant::fromValue(&rig.store)},
+                                   {QStringLiteral("settings"), QVariant::fromValue(&rig.settings)},
+                                   {QStringLiteral("panelModel"), QVariant::fromValue(&rig.panel)}});
+        view.setSource(QUrl::fromLocalFile(path));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(view.errors().isEmpty() ? QString() : view.errors().first().toString()));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QQuickItem* root = view.rootObject();
+        const auto find = [root](const QString& name) { return root->findChild<QQuickItem*>(name); };
+        QVERIFY(find(QStringLiteral("heroIdleBody")) && find(QStringLiteral("heroLoadingBody")) && find(QStringLiteral("heroTrackBody")));
+
+        // Nothing playing: the idle body and the section heading.
+        QTRY_VERIFY(find(QStringLiteral("heroIdleBody"))->isVisible());
+        QVERIFY(find(QStringLiteral("heroSoloIdleHeader"))->isVisible());
+        QVERIFY(!find(QStringLiteral("heroSpaciousHeader"))->isVisible());
+        QTRY_VERIFY(!find(QStringLiteral("heroTrackBody"))->isVisible());
+
+        // Checking: the spinner turns while it shows.
+        rig.store.setNowPlayingStatus(Status::Available);
+        QTRY_VERIFY(find(QStringLiteral("heroLoadingBody"))->isVisible());
+        QTRY_VERIFY(!find(QStringLiteral("heroIdleBody"))->isVisible());
+        auto* turn = root->findChild<QObject*>(QStringLiteral("spinnerTurn"));
+        QVERIFY(turn);
+        QTRY_VERIFY(turn->property("running").toBool());
+        QVERIFY(find(QStringLiteral("heroSpaciousHeader"))->isVisible());
+
+        // A track with a cover: the track body, the controls, the band; the palette turns the
+        // header into the cinema title and fades the glass.
+        rig.store.setNowPlayingState(track(QStringLiteral("a"), PS::Playing, png(QColor(220, 60, 40), 64)));
+        QTRY_VERIFY(find(QStringLiteral("heroTrackBody"))->isVisible());
+        QTRY_VERIFY(!turn->property("running").toBool());
+        QTRY_COMPARE(find(QStringLiteral("nowPlayingTitle"))->property("text").toString(), QStringLiteral("Title a"));
+        QTRY_VERIFY(find(QStringLiteral("nowPlayingControls"))->isVisible());
+        QTRY_VERIFY(find(QStringLiteral("nowPlayingProgressFooter"))->isVisible());
+        QTRY_COMPARE(find(QStringLiteral("heroHeaderTitle"))->property("text").toString(), QStringLiteral("NOW PLAYING"));
+        auto* ambient = root->findChild<QObject*>(QStringLiteral("ambient"));
+        QVERIFY(ambient->property("isActive").toBool());
+        QCOMPARE(find(QStringLiteral("heroHeaderTitle"))->property("gradientEnd").value<QColor>().isValid(), true);
+        QTRY_COMPARE(find(QStringLiteral("nowPlayingSurface"))->opacity(), 0.0);
+        auto* artwork = find(QStringLiteral("nowPlayingArtwork"));
+        QTRY_VERIFY(artwork->property("hasImage").toBool());
+        QVERIFY(!artwork->property("isStale").toBool());
+        QCOMPARE(artwork->property("staleBakeCount").toInt(), 0);
+        QTRY_VERIFY(find(QStringLiteral("nowPlayingArtworkGlow"))->isVisible());
+
+        // The cover of the previous track under the next one: baked stale once, no glow.
+        NowPlayingState borrowed = track(QStringLiteral("b"), PS::Playing, png(QColor(220, 60, 40), 64));
+        borrowed.artworkTrackID = QStringLiteral("a");
+        rig.store.setNowPlayingState(borrowed);
+        artwork = find(QStringLiteral("nowPlayingArtwork"));
+        QTRY_VERIFY(artwork->property("isStale").toBool());
+        QTRY_VERIFY(artwork->property("hasImage").toBool());
+        QCOMPARE(artwork->property("staleBakeCount").toInt(), 1);
+        QTRY_VERIFY(!find(QStringLiteral("nowPlayingArtworkGlow"))->isVisible());
+        borrowed.playbackState = PS::Paused;
+        rig.store.setNowPlayingState(borrowed);
+        // Repeater delegates are visual children only.
+        std::function<QQuickItem*(QQuickItem*)> findPlay = [&findPlay](QQuickItem* item) -> QQuickItem* {
+            if (item->objectName() == QLatin1String("nowPlayingCommand1"))
+                return item;
+            for (QQuickItem* child : item->childItems())
+                if (QQuickItem* found = findPlay(child))
+                    return found;
+            return nullptr;
+        };
+        QQuickItem* play = findPlay(root);
+        QVERIFY(play);
+        QTRY_COMPARE(play->property("symbol").toString(), QStringLiteral("play.fill"));
+        QCOMPARE(artwork->property("staleBakeCount").toInt(), 1);
+
+        // Hover grows and lifts the card, except under Reduce Motion.
+        QQuickItem* body = find(QStringLiteral("nowPlayingBody"));
+        QVERIFY(body);
+        QTest::mouseMove(&view, QPoint(200, 100));
+        QTRY_VERIFY(body->scale() > 1.001);
+        QTest::mouseMove(&view, QPoint(595, 255));
+        QTRY_COMPARE(body->scale(), 1.0);
+        root->setProperty("reduceMotion", true);
+        QTest::mouseMove(&view, QPoint(200, 100));
+        QTRY_VERIFY(find(QStringLiteral("card"))->property("isHovered").toBool());
+        QTest::qWait(300);
+        QCOMPARE(body->scale(), 1.0);
     }
 
     // Each distinct content is decoded once per size; bad bytes answer no image; the cache stays

@@ -177,7 +177,8 @@ void UpcomingTasksCardModel::evaluate()
     m_headerActionText = UpcomingTasksCardTexts::headerActionText(m_prioritized, m_visibleRowCount, layoutMode(), m_now, calendar);
     m_handoffHelpText = UpcomingTasksCardTexts::handoffHelpText(m_prioritized, m_visibleRowCount, m_now, calendar);
     m_handoffHint = UpcomingTasksCardTexts::handoffAccessibilityHint(m_prioritized, m_visibleRowCount, m_now, calendar);
-    m_footerText = LiveTaskPriorityPolicy::expandedOverflowLabel(m_prioritized, m_visibleRowCount, m_now, calendar);
+    m_footerText = LiveTaskPriorityPolicy::expandedOverflowLabel(m_prioritized, m_visibleRowCount, m_now, calendar,
+                                                                 LiveTaskPriorityPolicy::Order::Prioritized);
     // A snooze strip of a task that is no longer shown closes.
     if (m_snoozingTaskID && !newIDs.contains(*m_snoozingTaskID))
         m_snoozingTaskID.reset();

@@ -7,7 +7,7 @@ QString UpcomingTasksCardTexts::headerActionText(const QList<QuickTask>& priorit
 {
     if (mode == LiveTasksLayoutMode::Expanded)
         return QStringLiteral("+ Add in Tasks");
-    return LiveTaskPriorityPolicy::compactOverflowLabel(prioritizedTasks, visibleRowCount, now, calendar);
+    return LiveTaskPriorityPolicy::compactOverflowLabel(prioritizedTasks, visibleRowCount, now, calendar, LiveTaskPriorityPolicy::Order::Prioritized);
 }
 
 QString UpcomingTasksCardTexts::handoffHelpText(const QList<QuickTask>& prioritizedTasks, int visibleRowCount, const QDateTime& now,
@@ -15,7 +15,7 @@ QString UpcomingTasksCardTexts::handoffHelpText(const QList<QuickTask>& prioriti
 {
     if (LiveTaskPriorityPolicy::hiddenTaskCount(prioritizedTasks, visibleRowCount) < 1)
         return QStringLiteral("Open Tasks");
-    const auto presentation = LiveTaskPriorityPolicy::handoffPresentation(prioritizedTasks, visibleRowCount, now, calendar);
+    const auto presentation = LiveTaskPriorityPolicy::handoffPresentation(prioritizedTasks, visibleRowCount, now, calendar, LiveTaskPriorityPolicy::Order::Prioritized);
     if (!presentation)
         return QStringLiteral("Open Tasks");
     if (presentation->kind == LiveTaskHandoffPresentation::Kind::OpenDetail)
@@ -26,7 +26,7 @@ QString UpcomingTasksCardTexts::handoffHelpText(const QList<QuickTask>& prioriti
 QString UpcomingTasksCardTexts::handoffAccessibilityHint(const QList<QuickTask>& prioritizedTasks, int visibleRowCount, const QDateTime& now,
                                                          const QuickTaskCalendar& calendar)
 {
-    const auto presentation = LiveTaskPriorityPolicy::handoffPresentation(prioritizedTasks, visibleRowCount, now, calendar);
+    const auto presentation = LiveTaskPriorityPolicy::handoffPresentation(prioritizedTasks, visibleRowCount, now, calendar, LiveTaskPriorityPolicy::Order::Prioritized);
     if (!presentation)
         return QStringLiteral("Opens the Tasks tab");
     if (presentation->kind == LiveTaskHandoffPresentation::Kind::OpenDetail)

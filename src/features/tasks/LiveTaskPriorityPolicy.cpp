@@ -55,9 +55,9 @@ bool LiveTaskPriorityPolicy::isUrgent(const QuickTask& task, const QDateTime& no
 }
 
 QList<QuickTask> LiveTaskPriorityPolicy::hiddenTasks(const QList<QuickTask>& tasks, int visibleRowCount, const QDateTime& now,
-                                                     const QuickTaskCalendar& calendar)
+                                                     const QuickTaskCalendar& calendar, Order order)
 {
-    const QList<QuickTask> prioritized = prioritizedTasks(tasks, now, calendar);
+    const QList<QuickTask> prioritized = order == Order::Prioritized ? tasks : prioritizedTasks(tasks, now, calendar);
     const qsizetype drop = std::max(visibleRowCount, 0);
     return drop >= prioritized.size() ? QList<QuickTask>() : prioritized.mid(drop);
 }
@@ -69,9 +69,15 @@ int LiveTaskPriorityPolicy::hiddenTaskCount(const QList<QuickTask>& tasks, int v
 }
 
 int LiveTaskPriorityPolicy::hiddenUrgentTaskCount(const QList<QuickTask>& tasks, int visibleRowCount, const QDateTime& now,
-                                                  const QuickTaskCalendar& calendar)
+                                                  const QuickTaskCalendar& calendar, Order order)
 {
     int count = 0;
+    if (order == Order::Prioritized) {
+        // The urgent ranks come first: count the hidden part of that prefix.
+        for (qsizetype i = std::max(visibleRowCount, 0); i < tasks.size() && isUrgent(tasks[i], now, calendar); ++i)
+            ++count;
+        return count;
+    }
     for (const QuickTask& task : hiddenTasks(tasks, visibleRowCount, now, calendar)) {
         if (isUrgent(task, now, calendar))
             ++count;
@@ -80,32 +86,50 @@ int LiveTaskPriorityPolicy::hiddenUrgentTaskCount(const QList<QuickTask>& tasks,
 }
 
 QString LiveTaskPriorityPolicy::compactOverflowLabel(const QList<QuickTask>& tasks, int visibleRowCount, const QDateTime& now,
-                                                     const QuickTaskCalendar& calendar)
+                                                     const QuickTaskCalendar& calendar, Order order)
 {
     const int hidden = hiddenTaskCount(tasks, visibleRowCount);
     if (hidden == 0)
         return QStringLiteral("+ Add in Tasks");
-    const int urgent = hiddenUrgentTaskCount(tasks, visibleRowCount, now, calendar);
+    const int urgent = hiddenUrgentTaskCount(tasks, visibleRowCount, now, calendar, order);
     if (urgent > 0)
         return QStringLiteral("+%1 urgent").arg(urgent);
     return QStringLiteral("+%1 more").arg(hidden);
 }
 
 QString LiveTaskPriorityPolicy::expandedOverflowLabel(const QList<QuickTask>& tasks, int visibleRowCount, const QDateTime& now,
-                                                      const QuickTaskCalendar& calendar)
+                                                      const QuickTaskCalendar& calendar, Order order)
 {
     const int hidden = hiddenTaskCount(tasks, visibleRowCount);
     if (hidden == 0)
         return QString();
-    const int urgent = hiddenUrgentTaskCount(tasks, visibleRowCount, now, calendar);
+    const int urgent = hiddenUrgentTaskCount(tasks, visibleRowCount, now, calendar, order);
     if (urgent > 0)
         return QStringLiteral("+%1 urgent in Tasks").arg(urgent);
     return QStringLiteral("+%1 more in Tasks").arg(hidden);
 }
 
 std::optional<LiveTaskHandoffPresentation> LiveTaskPriorityPolicy::handoffPresentation(const QList<QuickTask>& tasks, int visibleRowCount,
-                                                                                       const QDateTime& now, const QuickTaskCalendar& calendar)
+                                                                                       const QDateTime& now, const QuickTaskCalendar& calendar,
+                                                                                       Order order)
 {
+    if (order == Order::Prioritized) {
+        const qsizetype first = std::max(visibleRowCount, 0);
+        if (first >= tasks.size())
+            return std::nullopt;
+        QList<QUuid> urgent;
+        for (qsizetype i = first; i < tasks.size() && isUrgent(tasks[i], now, calendar); ++i)
+            urgent.append(tasks[i].id);
+        if (urgent.size() == 1)
+            return LiveTaskHandoffPresentation::openDetail(urgent.first());
+        if (urgent.size() > 1)
+            return LiveTaskHandoffPresentation::highlightList(urgent);
+        QList<QUuid> all;
+        all.reserve(tasks.size() - first);
+        for (qsizetype i = first; i < tasks.size(); ++i)
+            all.append(tasks[i].id);
+        return LiveTaskHandoffPresentation::highlightList(all);
+    }
     const QList<QuickTask> hidden = hiddenTasks(tasks, visibleRowCount, now, calendar);
     if (hidden.isEmpty())
         return std::nullopt;

@@ -43,6 +43,15 @@ void IslandSymbol::setColor(const QColor& color)
     emit colorChanged();
 }
 
+void IslandSymbol::setGradientEnd(const QColor& color)
+{
+    if (m_gradientEnd == color)
+        return;
+    m_gradientEnd = color;
+    update();
+    emit gradientEndChanged();
+}
+
 void IslandSymbol::setPointSize(double size)
 {
     if (qFuzzyCompare(m_pointSize, size))
@@ -75,7 +84,14 @@ void IslandSymbol::paint(QPainter* painter)
         p.setRenderHint(QPainter::Antialiasing);
         renderer.render(&p, box);
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(QRectF(0, 0, width(), height()), m_color);
+        if (m_gradientEnd.isValid()) {
+            QLinearGradient gradient(box.topLeft(), box.bottomRight());
+            gradient.setColorAt(0, m_color);
+            gradient.setColorAt(1, m_gradientEnd);
+            p.fillRect(QRectF(0, 0, width(), height()), gradient);
+        } else {
+            p.fillRect(QRectF(0, 0, width(), height()), m_color);
+        }
     }
     painter->drawImage(QRectF(0, 0, width(), height()), image);
 }

@@ -13,6 +13,9 @@ class IslandSymbol : public QQuickPaintedItem {
     QML_ELEMENT
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    // When valid, the symbol is filled with a linear gradient from `color` at its top-leading
+    // corner to this colour at its bottom-trailing corner.
+    Q_PROPERTY(QColor gradientEnd READ gradientEnd WRITE setGradientEnd NOTIFY gradientEndChanged)
     Q_PROPERTY(double pointSize READ pointSize WRITE setPointSize NOTIFY pointSizeChanged)
     Q_PROPERTY(bool available READ available NOTIFY nameChanged)
 
@@ -23,6 +26,8 @@ public:
     void setName(const QString& name);
     QColor color() const { return m_color; }
     void setColor(const QColor& color);
+    QColor gradientEnd() const { return m_gradientEnd; }
+    void setGradientEnd(const QColor& color);
     double pointSize() const { return m_pointSize; }
     void setPointSize(double size);
     bool available() const;
@@ -35,6 +40,7 @@ public:
 signals:
     void nameChanged();
     void colorChanged();
+    void gradientEndChanged();
     void pointSizeChanged();
 
 private:
@@ -42,5 +48,6 @@ private:
 
     QString m_name;
     QColor m_color = Qt::white;
+    QColor m_gradientEnd;
     double m_pointSize = 13;
 };

@@ -54,7 +54,7 @@ void LiveMediaCardModel::setPanelModel(NotchPanelModel* model)
     if (m_panelModel == model)
         return;
     m_panelModel = model;
-    rewireSignals(m_panelConnections, model, {&NotchPanelModel::liveMediaHasRevealedPresenceChanged, &NotchPanelModel::liveMediaPresenceRevealLatchedChanged}, this, &LiveMediaCardModel::recompute);
+    rewireSignals(m_panelConnections, model, {&NotchPanelModel::liveMediaHasRevealedPresenceChanged, &NotchPanelModel::liveMediaPresenceRevealLatchedChanged, &NotchPanelModel::liveMediaArtworkDisplayLatchedChanged}, this, &LiveMediaCardModel::recompute);
     emit panelModelChanged();
     recompute();
 }
@@ -126,6 +126,24 @@ void LiveMediaCardModel::setNow(const QDateTime& now)
     recomputeProgress();
 }
 
+void LiveMediaCardModel::setCinemaIsActive(bool value)
+{
+    if (m_cinemaIsActive == value)
+        return;
+    m_cinemaIsActive = value;
+    emit cinemaIsActiveChanged();
+    recompute();
+}
+
+void LiveMediaCardModel::setCinemaUsesHero(bool value)
+{
+    if (m_cinemaUsesHero == value)
+        return;
+    m_cinemaUsesHero = value;
+    emit cinemaUsesHeroChanged();
+    recompute();
+}
+
 LiveMediaPresentationState LiveMediaCardModel::presentation() const
 {
     const bool nowPlayingEnabled = !m_settings || m_settings->nowPlayingIntegrationEnabled();
@@ -171,8 +189,9 @@ LiveMediaCardModel::Values LiveMediaCardModel::computeValues() const
     v.title = LiveMediaText::title(presented, status, nowPlayingEnabled);
     v.subtitle = LiveMediaText::subtitle(presented, status, nowPlayingEnabled);
     v.usesPanelMediaChrome = !place.isSoloCard;
-    // No ambient palette is resolved for the card: the cinema look never applies.
-    const bool usesCinema = false;
+    v.usesCinemaPresentation = m_cinemaIsActive && v.showsPlayingContent && state
+                               && LiveMediaRevealPolicy::isReadyForArtworkReveal(*state, nowPlayingEnabled);
+    const bool usesCinema = v.usesCinemaPresentation;
     v.usesSoloIdleLayout = place.isSoloCard && LiveMediaSurfaceModes::isIdleConfirmed(mode) && !usesCinema
                            && !v.showsKnownTrackMetadata;
     v.usesSoloLoadingLayout = place.isSoloCard && LiveMediaSurfaceModes::isIdleLoading(mode) && !v.showsKnownTrackMetadata;
@@ -254,6 +273,19 @@ LiveMediaCardModel::Values LiveMediaCardModel::computeValues() const
         v.controlIconSize = metrics.controlIconSize();
         break;
     }
+    v.cinemaCardCornerRadius = m_cinemaUsesHero ? 18 : 16;
+    v.cardClipCornerRadius = usesCinema ? v.cinemaCardCornerRadius : 14;
+    v.panelHeaderHeight = v.usesSoloIdleLayout ? 17 : metrics.headerHeight();
+    v.headerTitle = !usesCinema && v.showsPlayingContent ? QStringLiteral("Now playing") : QStringLiteral("NOW PLAYING");
+    v.cardPadding = metrics.cardPadding();
+    v.artworkCornerRadius = place.density == Density::Spacious ? 12 : place.density == Density::Duo ? 9
+                                                                                                    : 6;
+    v.artworkGlowInset = place.isSoloCard ? 7 : place.density == Density::Compact ? 2
+                                                                                  : 1;
+    v.isHeroArtwork = metrics.usesSoloTypography() && state.has_value();
+    const bool artworkLatched = m_panelModel && m_panelModel->liveMediaArtworkDisplayLatched();
+    v.artworkPlaceholderLoading = !(artworkLatched && state && state->artworkData)
+                                  && (mode == LiveMediaSurfaceMode::Checking || mode == LiveMediaSurfaceMode::Track);
     v.titleRowHeight = metrics.scaledCompactTitleLineHeight();
     v.progressRowHeight = metrics.scaledCompactProgressRowHeight();
     return v;
@@ -316,6 +348,16 @@ void LiveMediaCardModel::recompute()
     assign(m_values.controlIconSize, next.controlIconSize, &LiveMediaCardModel::controlIconSizeChanged);
     assign(m_values.titleRowHeight, next.titleRowHeight, &LiveMediaCardModel::titleRowHeightChanged);
     assign(m_values.progressRowHeight, next.progressRowHeight, &LiveMediaCardModel::progressRowHeightChanged);
+    assign(m_values.usesCinemaPresentation, next.usesCinemaPresentation, &LiveMediaCardModel::usesCinemaPresentationChanged);
+    assign(m_values.cinemaCardCornerRadius, next.cinemaCardCornerRadius, &LiveMediaCardModel::cinemaCardCornerRadiusChanged);
+    assign(m_values.cardClipCornerRadius, next.cardClipCornerRadius, &LiveMediaCardModel::cardClipCornerRadiusChanged);
+    assign(m_values.panelHeaderHeight, next.panelHeaderHeight, &LiveMediaCardModel::panelHeaderHeightChanged);
+    assign(m_values.headerTitle, next.headerTitle, &LiveMediaCardModel::headerTitleChanged);
+    assign(m_values.cardPadding, next.cardPadding, &LiveMediaCardModel::cardPaddingChanged);
+    assign(m_values.artworkCornerRadius, next.artworkCornerRadius, &LiveMediaCardModel::artworkCornerRadiusChanged);
+    assign(m_values.artworkGlowInset, next.artworkGlowInset, &LiveMediaCardModel::artworkGlowInsetChanged);
+    assign(m_values.isHeroArtwork, next.isHeroArtwork, &LiveMediaCardModel::isHeroArtworkChanged);
+    assign(m_values.artworkPlaceholderLoading, next.artworkPlaceholderLoading, &LiveMediaCardModel::artworkPlaceholderLoadingChanged);
     recomputeProgress();
 }
 

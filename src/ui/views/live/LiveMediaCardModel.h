@@ -37,6 +37,9 @@ class LiveMediaCardModel : public QObject {
     // the three properties above are ignored.
     Q_PROPERTY(double availableHeight READ availableHeight WRITE setAvailableHeight NOTIFY availableHeightChanged)
     Q_PROPERTY(QDateTime now READ now WRITE setNow NOTIFY nowChanged)
+    // The application's ambient context: it has a palette, and it asks for the hero look.
+    Q_PROPERTY(bool cinemaIsActive READ cinemaIsActive WRITE setCinemaIsActive NOTIFY cinemaIsActiveChanged)
+    Q_PROPERTY(bool cinemaUsesHero READ cinemaUsesHero WRITE setCinemaUsesHero NOTIFY cinemaUsesHeroChanged)
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY elapsedTextChanged)
     Q_PROPERTY(QString durationText READ durationText NOTIFY durationTextChanged)
@@ -91,6 +94,20 @@ class LiveMediaCardModel : public QObject {
     Q_PROPERTY(double controlIconSize READ controlIconSize NOTIFY controlIconSizeChanged)
     Q_PROPERTY(double titleRowHeight READ titleRowHeight NOTIFY titleRowHeightChanged)          // The compact title row.
     Q_PROPERTY(double progressRowHeight READ progressRowHeight NOTIFY progressRowHeightChanged) // The compact inline progress line.
+    // The cinema look: a palette, playing content shown, and the cover (if the player sends one) at hand.
+    Q_PROPERTY(bool usesCinemaPresentation READ usesCinemaPresentation NOTIFY usesCinemaPresentationChanged)
+    // The card alone in the tab (the hero form): its corner radii, header, padding and texts.
+    Q_PROPERTY(double cinemaCardCornerRadius READ cinemaCardCornerRadius NOTIFY cinemaCardCornerRadiusChanged)
+    Q_PROPERTY(double cardClipCornerRadius READ cardClipCornerRadius NOTIFY cardClipCornerRadiusChanged)
+    Q_PROPERTY(double panelHeaderHeight READ panelHeaderHeight NOTIFY panelHeaderHeightChanged)
+    Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY headerTitleChanged)
+    Q_PROPERTY(double cardPadding READ cardPadding NOTIFY cardPaddingChanged)
+    // The artwork slot: the cover's corner radius, the margin kept for its glow, whether it is the
+    // hero's cover, and whether its placeholder shows the loading look (else the idle look).
+    Q_PROPERTY(double artworkCornerRadius READ artworkCornerRadius NOTIFY artworkCornerRadiusChanged)
+    Q_PROPERTY(double artworkGlowInset READ artworkGlowInset NOTIFY artworkGlowInsetChanged)
+    Q_PROPERTY(bool isHeroArtwork READ isHeroArtwork NOTIFY isHeroArtworkChanged)
+    Q_PROPERTY(bool artworkPlaceholderLoading READ artworkPlaceholderLoading NOTIFY artworkPlaceholderLoadingChanged)
 
 public:
     explicit LiveMediaCardModel(QObject* parent = nullptr);
@@ -115,6 +132,10 @@ public:
     void setAvailableHeight(double height);
     QDateTime now() const { return m_now; }
     void setNow(const QDateTime& now);
+    bool cinemaIsActive() const { return m_cinemaIsActive; }
+    void setCinemaIsActive(bool value);
+    bool cinemaUsesHero() const { return m_cinemaUsesHero; }
+    void setCinemaUsesHero(bool value);
     double progress() const { return m_progress; }
     const QString& elapsedText() const { return m_elapsedText; }
     const QString& durationText() const { return m_durationText; }
@@ -169,6 +190,16 @@ public:
     double controlIconSize() const { return m_values.controlIconSize; }
     double titleRowHeight() const { return m_values.titleRowHeight; }
     double progressRowHeight() const { return m_values.progressRowHeight; }
+    bool usesCinemaPresentation() const { return m_values.usesCinemaPresentation; }
+    double cinemaCardCornerRadius() const { return m_values.cinemaCardCornerRadius; }
+    double cardClipCornerRadius() const { return m_values.cardClipCornerRadius; }
+    double panelHeaderHeight() const { return m_values.panelHeaderHeight; }
+    const QString& headerTitle() const { return m_values.headerTitle; }
+    double cardPadding() const { return m_values.cardPadding; }
+    double artworkCornerRadius() const { return m_values.artworkCornerRadius; }
+    double artworkGlowInset() const { return m_values.artworkGlowInset; }
+    bool isHeroArtwork() const { return m_values.isHeroArtwork; }
+    bool artworkPlaceholderLoading() const { return m_values.artworkPlaceholderLoading; }
 
     // The presentation the members are derived from.
     LiveMediaPresentationState presentation() const;
@@ -190,6 +221,8 @@ signals:
     void suppressRevealMotionChanged();
     void availableHeightChanged();
     void nowChanged();
+    void cinemaIsActiveChanged();
+    void cinemaUsesHeroChanged();
     void progressChanged();
     void elapsedTextChanged();
     void durationTextChanged();
@@ -243,6 +276,16 @@ signals:
     void controlIconSizeChanged();
     void titleRowHeightChanged();
     void progressRowHeightChanged();
+    void usesCinemaPresentationChanged();
+    void cinemaCardCornerRadiusChanged();
+    void cardClipCornerRadiusChanged();
+    void panelHeaderHeightChanged();
+    void headerTitleChanged();
+    void cardPaddingChanged();
+    void artworkCornerRadiusChanged();
+    void artworkGlowInsetChanged();
+    void isHeroArtworkChanged();
+    void artworkPlaceholderLoadingChanged();
 
 private:
     struct Values {
@@ -296,6 +339,16 @@ private:
         double controlIconSize = 0;
         double titleRowHeight = 15;
         double progressRowHeight = 0;
+        bool usesCinemaPresentation = false;
+        double cinemaCardCornerRadius = 16;
+        double cardClipCornerRadius = 14;
+        double panelHeaderHeight = 17;
+        QString headerTitle = QStringLiteral("NOW PLAYING");
+        double cardPadding = 8;
+        double artworkCornerRadius = 9;
+        double artworkGlowInset = 1;
+        bool isHeroArtwork = false;
+        bool artworkPlaceholderLoading = false;
         bool operator==(const Values&) const = default;
     };
     // What the change handlers compare with: the last seen reveal flag, status, track and bytes.
@@ -339,6 +392,8 @@ private:
     bool m_isSectionRevealed = false;
     bool m_suppressRevealMotion = false;
     double m_availableHeight = 0;
+    bool m_cinemaIsActive = false;
+    bool m_cinemaUsesHero = false;
     QDateTime m_now;
     double m_progress = 0;
     QString m_elapsedText = QStringLiteral("0:00");

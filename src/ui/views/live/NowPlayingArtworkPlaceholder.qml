@@ -1,25 +1,37 @@
 import QtQuick
 import Kalvor
 
-// Stands in for a cover that is missing or does not decode: a soft gradient in the card's accent
-// with a symbol.
+// Stands in for a cover that is missing or does not decode: a dark gradient from the top-leading
+// to the bottom-trailing corner. While a cover is expected (`loading`) it carries a hint of the
+// accent, or of the palette when there is one; otherwise (idle) it shows a faint note whose size
+// never follows the tile's. It runs no animation of its own.
 Rectangle {
     id: placeholder
+    property bool loading: false
     property color accent: IslandStyle.cyan
-    property string symbol: "music.note"
-    radius: Math.min(12, width * 0.2)
+    // The palette's colours; invalid without a palette.
+    property color primary: "transparent"
+    property color secondary: "transparent"
+    readonly property bool hasPalette: primary.a > 0
+    readonly property var gradientColors: !loading ? [Qt.rgba(0.040, 0.045, 0.055, 1), Qt.rgba(0.028, 0.030, 0.036, 1), IslandStyle.white(0.03)]
+                                          : hasPalette ? [Qt.rgba(0.030, 0.032, 0.038, 1), IslandStyle.withOpacity(primary, 0.09), IslandStyle.withOpacity(secondary, 0.035)]
+                                                       : [Qt.rgba(0.038, 0.040, 0.046, 1), IslandStyle.withOpacity(accent, 0.08), IslandStyle.white(0.025)]
+    radius: 12
+    antialiasing: true
     gradient: Gradient {
-        GradientStop { position: 0; color: IslandStyle.withOpacity(placeholder.accent, 0.26) }
-        GradientStop { position: 1; color: IslandStyle.white(0.05) }
+        orientation: Gradient.Vertical
+        GradientStop { position: 0; color: placeholder.gradientColors[0] }
+        GradientStop { position: 0.5; color: placeholder.gradientColors[1] }
+        GradientStop { position: 1; color: placeholder.gradientColors[2] }
     }
-    border.width: 1
-    border.color: IslandStyle.white(0.08)
     IslandSymbol {
+        objectName: "artworkPlaceholderNote"
         anchors.centerIn: parent
-        name: placeholder.symbol
-        pointSize: Math.max(8, placeholder.width * 0.34)
-        width: pointSize * 1.15
-        height: pointSize * 1.15
-        color: IslandStyle.white(0.55)
+        visible: !placeholder.loading
+        name: "music.note"
+        pointSize: 22
+        width: 26
+        height: 26
+        color: IslandStyle.white(0.28)
     }
 }

@@ -1,5 +1,6 @@
 #include "NowPlayingArtworkTile.h"
 
+#include "features/live/AmbientCinemaArtTexture.h"
 #include "features/media/LiveActivityStore.h"
 #include "features/media/NowPlayingArtworkDecodeCache.h"
 
@@ -51,6 +52,41 @@ void NowPlayingArtworkTile::setCornerRadius(double radius)
     update();
 }
 
+void NowPlayingArtworkTile::setIsStale(bool value)
+{
+    if (m_isStale == value)
+        return;
+    m_isStale = value;
+    emit isStaleChanged();
+    bakeStaleIfNeeded();
+    update();
+}
+
+void NowPlayingArtworkTile::bakeStaleIfNeeded()
+{
+    // On the GUI thread, once per decoded image (paint only reads the result).
+    if (!m_isStale || m_renderedImage.isNull() || !m_staleImage.isNull())
+        return;
+    m_staleImage = bakeStale(m_renderedImage, std::min(width(), height()));
+    ++m_staleBakeCount;
+    emit staleBakeCountChanged();
+}
+
+QImage NowPlayingArtworkTile::bakeStale(const QImage& image, double drawnEdgePoints)
+{
+    if (image.isNull())
+        return {};
+    QImage baked = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const double edge = std::isfinite(drawnEdgePoints) && drawnEdgePoints > 0 ? drawnEdgePoints : baked.width();
+    // The image is aspect-filled, so its shorter side spans the drawn edge.
+    const double pixelsPerPoint = std::min(baked.width(), baked.height()) / edge;
+    AmbientCinemaArtTexture::blur(baked, std::max(1, int(std::lround(4 * pixelsPerPoint))));
+    QPainter painter(&baked);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    painter.fillRect(baked.rect(), QColor::fromRgbF(0, 0, 0, 0.18f));
+    return baked;
+}
+
 void NowPlayingArtworkTile::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
@@ -82,6 +118,7 @@ void NowPlayingArtworkTile::syncRenderedImage(const std::optional<QByteArray>& d
     if (!data || data->isEmpty()) {
         m_renderedData.reset();
         m_renderedImage = QImage();
+        m_staleImage = QImage();
     } else {
         const int edge = drawnEdgePixels();
         if (m_renderedData == data && m_renderedEdge == edge)
@@ -89,9 +126,11 @@ void NowPlayingArtworkTile::syncRenderedImage(const std::optional<QByteArray>& d
         m_renderedData = data;
         m_renderedEdge = edge;
         m_renderedImage = NowPlayingArtworkDecodeCache::shared().image(*data, edge);
+        m_staleImage = QImage();
         ++m_renderCount;
         emit renderCountChanged();
     }
+    bakeStaleIfNeeded();
     if (hadImage != hasImage())
         emit hasImageChanged();
     update();
@@ -101,6 +140,7 @@ void NowPlayingArtworkTile::paint(QPainter* painter)
 {
     if (m_renderedImage.isNull() || width() <= 0 || height() <= 0)
         return;
+    const QImage& shownImage = m_isStale && !m_staleImage.isNull() ? m_staleImage : m_renderedImage;
     const QRectF target(0, 0, width(), height());
     QPainterPath clip;
     clip.addRoundedRect(target, m_cornerRadius, m_cornerRadius);
@@ -108,10 +148,10 @@ void NowPlayingArtworkTile::paint(QPainter* painter)
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->setClipPath(clip);
     // Aspect fill: the image's centre part that has the tile's shape.
-    const QSizeF imageSize = m_renderedImage.size();
+    const QSizeF imageSize = shownImage.size();
     const double scale = std::max(target.width() / imageSize.width(), target.height() / imageSize.height());
     const QSizeF shown(target.width() / scale, target.height() / scale);
     const QRectF sourceRect((imageSize.width() - shown.width()) / 2, (imageSize.height() - shown.height()) / 2, shown.width(),
                             shown.height());
-    painter->drawImage(target, m_renderedImage, sourceRect);
+    painter->drawImage(target, shownImage, sourceRect);
 }

@@ -24,6 +24,10 @@ class NowPlayingArtworkTile : public QQuickPaintedItem {
     Q_PROPERTY(QString identity READ identity WRITE setIdentity NOTIFY identityChanged)
     Q_PROPERTY(double cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY cornerRadiusChanged)
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY hasImageChanged)
+    // The cover belongs to another track: it shows blurred by 4 points under black at 0.18. The
+    // look is baked once per decoded image, never per frame.
+    Q_PROPERTY(bool isStale READ isStale WRITE setIsStale NOTIFY isStaleChanged)
+    Q_PROPERTY(int staleBakeCount READ staleBakeCount NOTIFY staleBakeCountChanged)
     // How often the tile took new bytes (tests count decodes with it).
     Q_PROPERTY(int renderCount READ renderCount NOTIFY renderCountChanged)
 
@@ -39,6 +43,12 @@ public:
     double cornerRadius() const { return m_cornerRadius; }
     void setCornerRadius(double radius);
     bool hasImage() const { return !m_renderedImage.isNull(); }
+    bool isStale() const { return m_isStale; }
+    void setIsStale(bool value);
+    int staleBakeCount() const { return m_staleBakeCount; }
+    // The stale look of `image` drawn at `drawnEdgePoints`: blurred by 4 points (in the image's
+    // pixels) and darkened by black at 0.18.
+    static QImage bakeStale(const QImage& image, double drawnEdgePoints);
     int renderCount() const { return m_renderCount; }
 
     // The decode rule: new bytes (by content) or a new drawn size decode through the cache; the
@@ -53,6 +63,8 @@ signals:
     void identityChanged();
     void cornerRadiusChanged();
     void hasImageChanged();
+    void isStaleChanged();
+    void staleBakeCountChanged();
     void renderCountChanged();
 
 protected:
@@ -60,6 +72,7 @@ protected:
 
 private:
     void reload();
+    void bakeStaleIfNeeded();
     int drawnEdgePixels() const;
 
     QPointer<LiveActivityStore> m_store;
@@ -70,4 +83,7 @@ private:
     int m_renderedEdge = 0;
     QImage m_renderedImage;
     int m_renderCount = 0;
+    bool m_isStale = false;
+    QImage m_staleImage;
+    int m_staleBakeCount = 0;
 };

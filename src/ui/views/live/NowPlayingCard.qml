@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Layouts
 import Kalvor
 
 // The now-playing card of the Live tab: the cover with the track's title and artist, the
@@ -46,12 +45,23 @@ Item {
         isSoloCard: card.isSoloCard
         isSectionRevealed: card.isSectionRevealed
         suppressRevealMotion: card.suppressRevealMotion
+        cinemaIsActive: card.usesCinema
+        cinemaUsesHero: card.ambientCinema !== null && card.ambientCinema.usesHeroPresentation
     }
+    readonly property bool isHero: !mediaModel.usesPanelMediaChrome
     Component.onCompleted: mediaModel.syncMediaRevealPresence()
 
     // Held until revealed.
     opacity: mediaModel.shouldHoldMediaSectionHidden ? 0 : 1
-    transform: Translate { y: mediaModel.shouldHoldMediaSectionHidden && !card.suppressRevealMotion ? 8 : 0 }
+    // The reveal rises 8 points into place with the fade (the 0.12 s ease-out under Reduce Motion).
+    transform: Translate {
+        objectName: "nowPlayingRevealOffset"
+        y: mediaModel.shouldHoldMediaSectionHidden && !card.suppressRevealMotion ? 8 : 0
+        Behavior on y {
+            enabled: mediaModel.animatesSectionReveal
+            IslandNumberAnimation { curve: IslandStyle.liveSectionRevealAnimation(card.reduceMotion) }
+        }
+    }
     Behavior on opacity {
         enabled: mediaModel.animatesSectionReveal
         IslandNumberAnimation { curve: IslandStyle.liveSectionRevealAnimation(card.reduceMotion) }
@@ -71,18 +81,30 @@ Item {
 
     Item {
         id: body
+        objectName: "nowPlayingBody"
         anchors.fill: parent
         scale: IslandStyle.hoverScale(card.isHovered, card.reduceMotion, mediaModel.showsActivePlayback)
+        // The hero lifts a point while hovered (not under Reduce Motion).
+        transform: Translate {
+            y: card.isHero ? IslandStyle.hoverOffset(card.isHovered, card.reduceMotion) : 0
+            Behavior on y { IslandNumberAnimation { curve: IslandStyle.hoverAnimation() } }
+        }
         Behavior on scale { IslandNumberAnimation { curve: IslandStyle.hoverAnimation() } }
 
         LiveCardSurface {
+            objectName: "nowPlayingSurface"
             anchors.fill: parent
+            // The hero's glass gives way to the cinema art (it stays and fades).
+            opacity: card.isHero && mediaModel.usesCinemaPresentation ? 0 : 1
+            Behavior on opacity {
+                IslandNumberAnimation { curve: card.reduceMotion ? IslandStyle.easeInOut(0.12) : IslandStyle.spring(0.44, 0.94) }
+            }
             accent: mediaModel.showsActivePlayback ? IslandStyle.cyan : IslandStyle.withOpacity(mediaModel.mediaAccent, 0.92)
             isHovered: card.isHovered
             isProminent: mediaModel.showsActivePlayback
             isSelected: card.isHovered && mediaModel.canOpenProviderApp
             showsGlow: mediaModel.showsActivePlayback
-            cornerRadius: 14
+            cornerRadius: card.isHero ? 12 : 14
         }
 
         // The cinema look: the cover's art texture, baked once per cover, crossfading to the next.
@@ -93,8 +115,8 @@ Item {
             store: card.store
             isActive: card.usesCinema && mediaModel.showsKnownTrackMetadata
             presentation: card.ambientCinema !== null ? card.ambientCinema.presentation : "strip"
-            cornerRadius: 14
-            opacity: 0.55
+            cornerRadius: card.isHero ? mediaModel.cardClipCornerRadius : 14
+            opacity: card.isHero ? 0.9 : 0.55
             onFadeGenerationChanged: backdropFade.restart()
             NumberAnimation {
                 id: backdropFade
@@ -124,203 +146,34 @@ Item {
             }
         }
 
-        Column {
-            anchors { fill: parent; margins: 8 }
-            spacing: 0
-
-            // Header: the section heading, the output pill and the player's badge.
-            RowLayout {
-                width: parent.width
-                height: 17
-                spacing: 8
-                LiveSectionHeader {
-                    Layout.alignment: Qt.AlignTop
-                    symbol: "music.note"
-                    title: "NOW PLAYING"
-                    accent: mediaModel.headerAccent
-                }
-                Item { Layout.fillWidth: true; Layout.minimumWidth: 4 }
-                NowPlayingOutputPill {
-                    objectName: "nowPlayingOutputPill"
-                    visible: mediaModel.hasVisibleOutput
-                    Layout.maximumWidth: Math.max(0, parent.width * 0.62)
-                    Layout.alignment: Qt.AlignTop
-                    cardModel: mediaModel
-                }
-                NowPlayingArtworkTile {
-                    objectName: "nowPlayingProviderBadge"
-                    visible: mediaModel.hasProviderIcon && hasImage
-                    Layout.preferredWidth: 17
-                    Layout.preferredHeight: 17
-                    store: card.store
-                    source: "providerIcon"
-                    identity: mediaModel.artworkIdentity + (mediaModel.hasProviderIcon ? ":icon" : "")
-                    cornerRadius: 4
-                }
+        // The card's content: the hero form alone in the tab, the panel form beside other sections.
+        IslandComponentHost {
+            id: form
+            anchors.fill: parent
+            fillsWidth: true
+            fillsHeight: true
+            sourceComponent: mediaModel.usesPanelMediaChrome ? panelForm : heroForm
+        }
+        Component {
+            id: heroForm
+            NowPlayingHeroLayout {
+                cardModel: mediaModel
+                store: card.store
+                coordinator: card.coordinator
+                ambientCinema: card.ambientCinema
+                clockSource: card.clockSource
+                reduceMotion: card.reduceMotion
             }
-            Item { width: 1; height: mediaModel.panelHeaderBodySpacing }
-
-            // Body: the cover, then the track column (or the idle texts).
-            Item {
-                width: parent.width
-                height: mediaModel.playRegionHeight
-                clip: true
-                Row {
-                    id: bodyRow
-                    anchors.fill: parent
-                    spacing: mediaModel.bodySpacing
-
-                    Item {
-                        id: cover
-                        width: mediaModel.artworkSize
-                        height: mediaModel.artworkSize
-                        NowPlayingArtworkPlaceholder {
-                            anchors.fill: parent
-                            visible: !artwork.hasImage
-                            accent: mediaModel.mediaAccent
-                            symbol: mediaModel.showsKnownTrackMetadata ? "music.note" : "waveform.path"
-                        }
-                        NowPlayingArtworkTile {
-                            id: artwork
-                            objectName: "nowPlayingArtwork"
-                            anchors.fill: parent
-                            store: card.store
-                            source: "artwork"
-                            identity: mediaModel.artworkIdentity
-                            cornerRadius: Math.min(12, width * 0.2)
-                        }
-                        // The glow rims the cover while its track plays (off for another track's
-                        // cover and for the placeholder).
-                        ArtworkPlaybackGlow {
-                            objectName: "nowPlayingArtworkGlow"
-                            anchors.fill: parent
-                            cornerRadius: artwork.cornerRadius
-                            isActive: mediaModel.showsActivePlayback && artwork.hasImage && !mediaModel.artworkIsStale
-                            usesCompactLayout: mediaModel.usesCompactArtworkGlow
-                            accent: card.usesCinema ? card.ambientCinema.primary : IslandStyle.cyan
-                            glowColor: card.usesCinema ? card.ambientCinema.glow : IslandStyle.cyan
-                            clockSource: card.clockSource
-                        }
-                    }
-
-                    Item {
-                        width: Math.max(0, bodyRow.width - cover.width - bodyRow.spacing)
-                        height: cover.height
-                        clip: true
-
-                        // Duo and spacious: title, artist, then the buttons at the cover's foot.
-                        Column {
-                            visible: !card.isCompact
-                            anchors.fill: parent
-                            spacing: 4
-                            IslandText {
-                                objectName: "nowPlayingTitle"
-                                width: parent.width
-                                text: mediaModel.title
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                maximumLineCount: 1
-                                font: IslandStyle.font("bodySemibold")
-                                color: IslandStyle.textPrimary
-                            }
-                            IslandText {
-                                objectName: "nowPlayingSubtitle"
-                                width: parent.width
-                                text: mediaModel.subtitle
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                wrapMode: mediaModel.showsKnownTrackMetadata ? Text.NoWrap : Text.Wrap
-                                maximumLineCount: mediaModel.showsKnownTrackMetadata ? 1 : 2
-                                font: IslandStyle.font("caption")
-                                color: IslandStyle.textSecondary
-                            }
-                        }
-                        // Compact: "title · artist" on one line.
-                        Row {
-                            visible: card.isCompact
-                            width: parent.width
-                            height: mediaModel.titleRowHeight
-                            spacing: 5
-                            IslandText {
-                                width: Math.min(implicitWidth, parent.width * 0.6)
-                                text: mediaModel.title
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                font: IslandStyle.font("bodySemibold")
-                                color: IslandStyle.textPrimary
-                            }
-                            IslandText {
-                                text: "·"
-                                font: IslandStyle.font("caption")
-                                color: IslandStyle.textTertiary
-                            }
-                            IslandText {
-                                width: Math.max(0, parent.width - x)
-                                text: mediaModel.subtitle
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                font: IslandStyle.font("caption")
-                                color: IslandStyle.textSecondary
-                            }
-                        }
-
-                        RowLayout {
-                            id: controls
-                            objectName: "nowPlayingControls"
-                            visible: mediaModel.showsKnownTrackMetadata
-                            anchors.left: parent.left
-                            anchors.right: parent.right
-                            anchors.bottom: parent.bottom
-                            height: mediaModel.controlHeight
-                            spacing: mediaModel.controlSpacing
-                            opacity: mediaModel.controlsOpacity
-                            Repeater {
-                                // 0 previous, 1 play/pause, 2 next: MediaCoordinator's commands.
-                                model: 3
-                                delegate: MediaPlaybackButton {
-                                    required property int index
-                                    objectName: "nowPlayingCommand" + index
-                                    Layout.preferredWidth: mediaModel.controlWidth
-                                    Layout.preferredHeight: mediaModel.controlHeight
-                                    symbol: index === 0 ? "backward.fill" : index === 1 ? mediaModel.playPauseSymbol : "forward.fill"
-                                    iconSize: mediaModel.controlIconSize
-                                    isEnabled: mediaModel.canControl
-                                    reduceMotion: card.reduceMotion
-                                    onActivated: {
-                                        if (card.coordinator !== null)
-                                            card.coordinator.performPlaybackCommand(index)
-                                    }
-                                }
-                            }
-                            NowPlayingProgressRow {
-                                visible: card.isCompact && mediaModel.hasTrackProgress
-                                Layout.fillWidth: true
-                                Layout.preferredHeight: mediaModel.progressRowHeight
-                                compact: true
-                                progress: mediaModel.progress
-                                elapsedText: mediaModel.elapsedText
-                                reduceMotion: card.reduceMotion
-                            }
-                            Item { Layout.fillWidth: true; visible: !card.isCompact || !mediaModel.hasTrackProgress }
-                        }
-                    }
-                }
-            }
-
-            // Footer band (duo and spacious): the progress, its space kept without a track.
-            Item {
-                width: parent.width
-                height: card.isCompact ? 0 : mediaModel.footerBandHeight
-                NowPlayingProgressRow {
-                    objectName: "nowPlayingProgressFooter"
-                    visible: mediaModel.showsProgressFooter
-                    anchors { left: parent.left; right: parent.right; top: parent.top; topMargin: mediaModel.progressTopSpacing }
-                    height: 17
-                    progress: mediaModel.progress
-                    elapsedText: mediaModel.elapsedText
-                    durationText: mediaModel.durationText
-                    reduceMotion: card.reduceMotion
-                }
+        }
+        Component {
+            id: panelForm
+            NowPlayingPanelLayout {
+                cardModel: mediaModel
+                store: card.store
+                coordinator: card.coordinator
+                ambientCinema: card.ambientCinema
+                clockSource: card.clockSource
+                reduceMotion: card.reduceMotion
             }
         }
     }

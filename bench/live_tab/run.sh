@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The Live tab's costs, each beside a floor measured in the same run, in the private test session:
+#   1. the tasks card's evaluation with 10 000 open tasks in a real store beside the same keys and a
+#      plain std::stable_sort (bench_live_tab_tasks_card; target <= 1.5);
+#   2. idle: CPU per wall second of the real kalvor with the island closed after a Live session
+#      (opened on Live, then closed), beside a kalvor that never opened Live (target 1.0: the Live
+#      clock, the outline and the reveal leave nothing running); frames drawn while closed.
+#   bench/live_tab/run.sh <build-dir> [seconds]
+# Use a Release build: sanitizers multiply the figures.
+set -euo pipefail
+build_dir=$(cd "${1:?usage: run.sh <build-dir> [seconds]}" && pwd)
+seconds=${2:-15}
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+
+if [ "${KALVOR_IN_TEST_SESSION:-}" != "1" ]; then
+  exec "$root/scripts/test-session.sh" "$0" "$build_dir" "$seconds"
+fi
+
+kalvor="$build_dir/src/app/kalvor"
+program="$build_dir/bench/live_tab/bench_live_tab_tasks_card"
+frames="$build_dir/bench/live_media/bench_window_frames"
+for binary in "$kalvor" "$program" "$frames"; do
+  [ -x "$binary" ] || { echo "live_tab: missing $binary (build kalvor, bench_live_tab_tasks_card and bench_window_frames)"; exit 1; }
+done
+command -v xdotool > /dev/null || { echo "live_tab: xdotool is missing (scripts/install-deps.sh)"; exit 1; }
+
+echo "== the tasks card"
+QT_QPA_PLATFORM=offscreen "$program"
+echo
+
+scratch=$(mktemp -d /tmp/kalvor-live-tab.XXXXXX)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# Each program gets its own scratch home; Kalvor's preferences say the setup was seen and the
+# island opens on Live.
+prepare_home() {
+  local name=$1 now_playing=$2 calendar=$3 tasks=$4
+  mkdir -p "$scratch/$name/.config/Kalvor"
+  printf '[General]\nkalvor.hasCompletedPermissionsOnboarding=true\nkalvor.lastActivePanelTab=Live\nkalvor.nowPlayingIntegrationEnabled=%s\nkalvor.calendarIntegrationEnabled=%s\nkalvor.showUpcomingTasksInLive=%s\n' \
+    "$now_playing" "$calendar" "$tasks" > "$scratch/$name/.config/Kalvor/Kalvor.conf"
+}
+start() {
+  local name=$1; shift
+  mkdir -p "$scratch/$name"
+  HOME="$scratch/$name" XDG_CONFIG_HOME="$scratch/$name/.config" XDG_DATA_HOME="$scratch/$name/.local/share" \
+    XDG_CACHE_HOME="$scratch/$name/.cache" QT_QPA_PLATFORM=xcb "$@" > "$scratch/$name.log" 2>&1 &
+  pids+=($!)
+  started=$!
+}
+stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
+# Per thread of a process: id, CPU nanoseconds and times scheduled (schedstat).
+snapshot() {
+  local task
+  for task in /proc/"$1"/task/*; do
+    printf '%s %s %s\n' "${task##*/}" "$( { tr ' ' '_' < "$task/comm"; } 2>/dev/null)" "$(awk '{print $1, $3}' "$task/schedstat" 2>/dev/null)"
+  done
+}
+# Measures a process for `seconds`: prints "cpu_ns wakeups wall_ns frames threads-that-woke"
+# (frames drawn into its windows, seen as X Damage; threads as name:times). A thread that ended
+# meanwhile is not counted; one that started counts from zero.
+measure() {
+  local t0 t1 drawn
+  "$frames" "$1" "$seconds" > "$scratch/frames" &
+  local counter=$!
+  snapshot "$1" > "$scratch/s0"; t0=$(date +%s%N)
+  sleep "$seconds"
+  snapshot "$1" > "$scratch/s1"; t1=$(date +%s%N)
+  wait "$counter" || true
+  drawn=$(cut -d' ' -f1 "$scratch/frames"); drawn=${drawn:-0}
+  kill -0 "$1" 2>/dev/null || { echo "live_tab: pid $1 ended during its measurement"; exit 1; }
+  awk -v w=$((t1 - t0)) -v f="$drawn" 'NR == FNR { c[$1] = $3; n[$1] = $4; next }
+       NF == 4 { k = $4 - ($1 in n ? n[$1] : 0); tc += $3 - ($1 in c ? c[$1] : 0); tn += k
+                 if (k > 0) woke = woke sprintf("%s:%d,", $2, k) }
+       END { printf "%.0f %.0f %.0f %d %s\n", tc, tn, w, f, (woke == "" ? "none" : woke) }' "$scratch/s0" "$scratch/s1"
+}
+wait_for_launch() {
+  for _ in $(seq 120); do grep -q "Kalvor launched" "$scratch/$1.log" 2>/dev/null && return; sleep 0.5; done
+  echo "live_tab: $1 did not launch"; tail -n 20 "$scratch/$1.log"; exit 1
+}
+hyper_l() { xdotool key ctrl+alt+shift+super+l; }
+
+xdotool mousemove 80 900
+# xdotool maps the modifiers it needs on its first chord; let that happen first.
+xdotool key ctrl+alt+shift+super+F12
+
+# A kalvor that shows Live for a while and closes, then one that never opens.
+prepare_home session true true true
+start session "$kalvor"; session_pid=$started
+wait_for_launch session
+sleep "${KALVOR_BENCH_SETTLE_SECONDS:-8}"
+hyper_l; sleep 5
+xdotool key Escape; sleep 3
+after_live=$(measure "$session_pid")
+stop "$session_pid"
+
+prepare_home never true true true
+start never "$kalvor"; never_pid=$started
+wait_for_launch never
+sleep "${KALVOR_BENCH_SETTLE_SECONDS:-8}"
+never_opened=$(measure "$never_pid")
+stop "$never_pid"
+
+echo "== idle after a Live session, $seconds s per row (ms of CPU per s; wake-ups per s; frames drawn)"
+awk -v a="$after_live" -v n="$never_opened" 'BEGIN {
+  split(a, x); split(n, y)
+  printf "  closed after Live   %8.3f ms/s %7.1f /s %5d frames\n", x[1] / x[3] * 1e3, x[2] / (x[3] / 1e9), x[4]
+  printf "  never opened        %8.3f ms/s %7.1f /s %5d frames\n", y[1] / y[3] * 1e3, y[2] / (y[3] / 1e9), y[4]
+  if (y[1] > 0) printf "  after Live / never opened = %.2f (target 1.0)\n", (x[1] / x[3]) / (y[1] / y[3])
+  else printf "  after Live - never opened = %+.3f ms/s (target 0)\n", (x[1] / x[3] - y[1] / y[3]) * 1e3
+  printf "  threads that woke after Live: %s\n", x[5]
+}'
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

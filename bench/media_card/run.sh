@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# The now-playing card's costs, in the private test session (Xvfb, window manager, D-Bus,
+# PulseAudio null sink), each figure beside a peer or limit measured in the same run:
+#   1. the cover palette beside a bare decode and downscale of the same bytes
+#      (bench_media_card_palette: cold <= 1.1, same bytes again <= 0.01, one track change asked
+#      by three places <= 1.2);
+#   2. the real kalvor open on Live while mpv plays a track with a cover, the card in each form
+#      (alone: the hero; beside the calendar: duo; with calendar and tasks: compact): CPU per wall
+#      second and frames drawn per second (read from outside as X Damage), beside the same island
+#      with the now-playing integration off (target <= 1.5);
+#   3. the island closed while the track plays: frames drawn (target 0) and CPU per second.
+#   bench/media_card/run.sh <build-dir> [seconds]
+# Use a Release build: sanitizers multiply the figures.
+set -euo pipefail
+build_dir=$(cd "${1:?usage: run.sh <build-dir> [seconds]}" && pwd)
+seconds=${2:-10}
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+
+if [ "${KALVOR_IN_TEST_SESSION:-}" != "1" ]; then
+  exec "$root/scripts/test-session.sh" "$0" "$build_dir" "$seconds"
+fi
+
+kalvor="$build_dir/src/app/kalvor"
+palette="$build_dir/bench/media_card/bench_media_card_palette"
+frames="$build_dir/bench/live_media/bench_window_frames"
+for program in "$kalvor" "$palette" "$frames"; do
+  [ -x "$program" ] || { echo "media_card: missing $program (build kalvor, bench_media_card_palette and bench_window_frames)"; exit 1; }
+done
+for tool in mpv playerctl xdotool convert; do
+  command -v "$tool" > /dev/null || { echo "media_card: $tool is missing (scripts/install-deps.sh)"; exit 1; }
+done
+[ -f /usr/lib/mpv-mpris/mpris.so ] || { echo "media_card: mpv-mpris is missing"; exit 1; }
+
+echo "== cover palette"
+QT_QPA_PLATFORM=offscreen "$palette"
+echo
+
+scratch=$(mktemp -d /tmp/kalvor-media-card.XXXXXX)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# A ten-minute tone (a 16-bit mono WAV) with a cover beside it, which mpv's MPRIS plugin
+# publishes as the track's art.
+le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))\\x$(printf %02x $((($1 >> 16) & 255)))\\x$(printf %02x $((($1 >> 24) & 255)))"; }
+mkdir -p "$scratch/music"
+rate=8000; data=$((rate * 2 * 600))
+{
+  printf 'RIFF'; le32 $((36 + data)); printf 'WAVEfmt '; le32 16; printf '\x01\x00\x01\x00'; le32 $rate; le32 $((rate * 2))
+  printf '\x02\x00\x10\x00data'; le32 $data
+  head -c "$data" /dev/zero
+} > "$scratch/music/Kalvor Bench Tone.wav"
+convert -size 640x640 gradient:'rgb(40,110,220)-rgb(220,60,40)' "$scratch/music/cover.png"
+
+# Each program gets its own scratch home; Kalvor's preferences say the setup was seen and the
+# island opens on Live.
+prepare_home() {
+  local name=$1 now_playing=$2 calendar=$3 tasks=$4
+  mkdir -p "$scratch/$name/.config/Kalvor"
+  printf '[General]\nkalvor.hasCompletedPermissionsOnboarding=true\nkalvor.lastActivePanelTab=Live\nkalvor.nowPlayingIntegrationEnabled=%s\nkalvor.calendarIntegrationEnabled=%s\nkalvor.showUpcomingTasksInLive=%s\n' \
+    "$now_playing" "$calendar" "$tasks" > "$scratch/$name/.config/Kalvor/Kalvor.conf"
+}
+start() {
+  local name=$1; shift
+  mkdir -p "$scratch/$name"
+  HOME="$scratch/$name" XDG_CONFIG_HOME="$scratch/$name/.config" XDG_DATA_HOME="$scratch/$name/.local/share" \
+    XDG_CACHE_HOME="$scratch/$name/.cache" QT_QPA_PLATFORM=xcb "$@" > "$scratch/$name.log" 2>&1 &
+  pids+=($!)
+  started=$!
+}
+stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
+# Per thread of a process: id, CPU nanoseconds and times scheduled (schedstat).
+snapshot() {
+  local task
+  for task in /proc/"$1"/task/*; do
+    printf '%s %s %s\n' "${task##*/}" "$( { tr ' ' '_' < "$task/comm"; } 2>/dev/null)" "$(awk '{print $1, $3}' "$task/schedstat" 2>/dev/null)"
+  done
+}
+# Measures a process for `seconds`: prints "cpu_ns wakeups wall_ns frames threads-that-woke"
+# (frames drawn into its windows, seen as X Damage; threads as name:times). A thread that ended
+# meanwhile is not counted; one that started counts from zero.
+measure() {
+  local t0 t1 drawn
+  "$frames" "$1" "$seconds" > "$scratch/frames" &
+  local counter=$!
+  snapshot "$1" > "$scratch/s0"; t0=$(date +%s%N)
+  sleep "$seconds"
+  snapshot "$1" > "$scratch/s1"; t1=$(date +%s%N)
+  wait "$counter" || true
+  drawn=$(cut -d' ' -f1 "$scratch/frames"); drawn=${drawn:-0}
+  kill -0 "$1" 2>/dev/null || { echo "media_card: pid $1 ended during its measurement"; exit 1; }
+  awk -v w=$((t1 - t0)) -v f="$drawn" 'NR == FNR { c[$1] = $3; n[$1] = $4; next }
+       NF == 4 { k = $4 - ($1 in n ? n[$1] : 0); tc += $3 - ($1 in c ? c[$1] : 0); tn += k
+                 if (k > 0) woke = woke sprintf("%s:%d,", $2, k) }
+       END { printf "%.0f %.0f %.0f %d %s\n", tc, tn, w, f, (woke == "" ? "none" : woke) }' "$scratch/s0" "$scratch/s1"
+}
+wait_for_launch() {
+  for _ in $(seq 120); do grep -q "Kalvor launched" "$scratch/$1.log" 2>/dev/null && return; sleep 0.5; done
+  echo "media_card: $1 did not launch"; tail -n 20 "$scratch/$1.log"; exit 1
+}
+hyper_l() { xdotool key ctrl+alt+shift+super+l; }
+
+xdotool mousemove 80 900
+# xdotool maps the modifiers it needs on its first chord; let that happen first.
+xdotool key ctrl+alt+shift+super+F12
+
+start mpv mpv --no-config --script=/usr/lib/mpv-mpris/mpris.so --no-video --ao=pulse --really-quiet --loop-file=inf \
+  "$scratch/music/Kalvor Bench Tone.wav"
+mpv_pid=$started
+for _ in $(seq 60); do [ "$(playerctl --player=mpv status 2>/dev/null)" = Playing ] && break; sleep 0.25; done
+[ "$(playerctl --player=mpv status 2>/dev/null)" = Playing ] || { echo "media_card: mpv does not play"; exit 1; }
+
+# One kalvor per form and switch: launched, settled, measured closed (playing only), then open.
+run_form() { # name now-playing calendar tasks
+  prepare_home "$1" "$2" "$3" "$4"
+  start "$1" "$kalvor"; local pid=$started
+  wait_for_launch "$1"
+  sleep "${KALVOR_BENCH_SETTLE_SECONDS:-8}"
+  if [ "$2" = true ]; then closed=$(measure "$pid"); else closed="0 0 1 0 none"; fi
+  hyper_l; sleep 4
+  opened=$(measure "$pid")
+  xwd -root -silent | convert xwd:- "${KALVOR_BENCH_SHOTS:-/tmp}/media-card-$1.png" 2>/dev/null || true
+  stop "$pid"
+  echo "$closed|$opened"
+}
+results=()
+for form in "hero false false" "duo true false" "compact true true"; do
+  set -- $form
+  results+=("$1|$(run_form "$1-on" true "$2" "$3")|$(run_form "$1-off" false "$2" "$3")")
+done
+stop "$mpv_pid"
+
+echo "== the card in the running kalvor, $seconds s per row (ms of CPU per s; frames drawn per s)"
+for line in "${results[@]}"; do
+  IFS='|' read -r name closed_on open_on closed_off open_off <<< "$line"
+  awk -v name="$name" -v cp="$closed_on" -v op="$open_on" -v of="$open_off" 'BEGIN {
+    split(cp, b); split(op, c); split(of, d)
+    printf "  %-8s open, playing   %9.3f ms/s %6.1f fps\n", name, c[1] / c[3] * 1e3, c[4] / (c[3] / 1e9)
+    printf "  %-8s open, off       %9.3f ms/s %6.1f fps\n", name, d[1] / d[3] * 1e3, d[4] / (d[3] / 1e9)
+    printf "  %-8s closed, playing %9.3f ms/s %6d frames (target 0)\n", name, b[1] / b[3] * 1e3, b[4]
+    if (d[1] > 0) printf "  %-8s open playing / open off = %.2f (target <= 1.5)\n", name, (c[1] / c[3]) / (d[1] / d[3])
+  }'
+done
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
