@@ -47,6 +47,16 @@ void ClipboardCardThumbnail::setShowsPreviewPoster(bool value)
     reload();
 }
 
+void ClipboardCardThumbnail::setPreviewImage(const QImage& image)
+{
+    if (image.cacheKey() == m_previewImage.cacheKey())
+        return;
+    m_previewImage = image;
+    emit previewImageChanged();
+    if (m_showsPreviewPoster)
+        reload();
+}
+
 void ClipboardCardThumbnail::setFills(bool value)
 {
     if (m_fills == value)
@@ -72,7 +82,7 @@ void ClipboardCardThumbnail::reload()
     bool isMediaFrame = false;
     if (m_store && !m_itemID.isNull()) {
         if (m_showsPreviewPoster) {
-            next = m_store->previewPosterImage();
+            next = m_previewImage.isNull() ? m_store->previewPosterImage() : m_previewImage;
             const std::optional<ClipboardItem>& previewed = m_store->previewOverlayItem();
             isMediaFrame = !next.isNull() && previewed && m_store->previewRenderer()
                            && m_store->previewRenderer()->looksLikeMediaContentFrame(next, *previewed);

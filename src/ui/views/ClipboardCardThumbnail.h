@@ -19,6 +19,8 @@ class ClipboardCardThumbnail : public QQuickPaintedItem {
     // The clip, by its id as text (keyOf).
     Q_PROPERTY(QString itemKey READ itemKey WRITE setItemKey NOTIFY itemIDChanged)
     Q_PROPERTY(bool showsPreviewPoster READ showsPreviewPoster WRITE setShowsPreviewPoster NOTIFY showsPreviewPosterChanged)
+    // With showsPreviewPoster: the picture the preview decided on; the store's poster while null.
+    Q_PROPERTY(QImage previewImage READ previewImage WRITE setPreviewImage NOTIFY previewImageChanged)
     Q_PROPERTY(int refreshToken READ refreshToken WRITE setRefreshToken NOTIFY refreshTokenChanged)
     Q_PROPERTY(bool fills READ fills WRITE setFills NOTIFY fillsChanged)
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY hasImageChanged)
@@ -39,6 +41,8 @@ public:
     void setItemKey(const QString& key) { setItemID(QUuid::fromString(key)); }
     bool showsPreviewPoster() const { return m_showsPreviewPoster; }
     void setShowsPreviewPoster(bool value);
+    QImage previewImage() const { return m_previewImage; }
+    void setPreviewImage(const QImage& image);
     int refreshToken() const { return m_refreshToken; }
     void setRefreshToken(int token);
     bool fills() const { return m_fills; }
@@ -55,6 +59,7 @@ signals:
     void storeChanged();
     void itemIDChanged();
     void showsPreviewPosterChanged();
+    void previewImageChanged();
     void refreshTokenChanged();
     void fillsChanged();
     void hasImageChanged();
@@ -66,6 +71,7 @@ private:
     QPointer<ClipboardStore> m_store;
     QUuid m_itemID;
     bool m_showsPreviewPoster = false;
+    QImage m_previewImage;
     int m_refreshToken = 0;
     bool m_fills = false;
     QImage m_image;
