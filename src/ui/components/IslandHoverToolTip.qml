@@ -12,12 +12,26 @@ Item {
     onShownChanged: if (lazyTip.shown) lazyTip.wasShown = true
     anchors.fill: parent
 
+    Component {
+        id: tipComponent
+        IslandToolTip {}
+    }
     Loader {
+        id: tipLoader
         anchors.fill: parent
-        active: lazyTip.wasShown
-        sourceComponent: IslandToolTip {
-            visible: lazyTip.shown
-            text: lazyTip.text
-        }
+        active: lazyTip.shown || lazyTip.wasShown
+        sourceComponent: tipComponent
+    }
+    Binding {
+        target: tipLoader.item
+        property: "text"
+        value: lazyTip.text
+        when: tipLoader.item !== null
+    }
+    Binding {
+        target: tipLoader.item
+        property: "visible"
+        value: lazyTip.shown
+        when: tipLoader.item !== null
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Kalvor
 
@@ -144,8 +145,10 @@ Item {
     }
 
     // Copied: a short check over the card, made the first time the card is copied.
-    Loader {
+    IslandComponentHost {
         anchors.fill: parent
+        fillsWidth: true
+        fillsHeight: true
         active: card.isCopied || card.wasCopied
         sourceComponent: Rectangle {
             radius: 16
@@ -176,7 +179,7 @@ Item {
     }
 
     // Pin and delete, made the first time the pointer rests on the card.
-    Loader {
+    IslandComponentHost {
         anchors { top: parent.top; right: parent.right; margins: 6 }
         active: card.isHovered || card.wasHovered
         visible: card.isHovered && !card.isDeleting

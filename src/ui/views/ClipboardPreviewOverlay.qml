@@ -239,51 +239,62 @@ Item {
                 path: overlay.fileViewer === "pdf" ? overlay.viewModel.previewFilePath : ""
                 pixelWidth: Math.round(body.width * Screen.devicePixelRatio)
             }
-            ListView {
-                objectName: "clipboardPreviewPdfPages"
+            IslandComponentHost {
                 anchors.fill: parent
-                visible: overlay.showsPdfPages
-                model: overlay.showsPdfPages ? pdf.pageCount : 0
-                spacing: 8
-                cacheBuffer: 200
-                clip: true
-                boundsBehavior: Flickable.StopAtBounds
-                activeFocusOnTab: false
-                delegate: ClipboardPreviewPdfPage {
-                    required property int index
-                    width: ListView.view.width
-                    height: implicitHeight
-                    document: pdf
-                    pageIndex: index
+                fillsWidth: true
+                fillsHeight: true
+                active: overlay.showsPdfPages
+                sourceComponent: ListView {
+                    objectName: "clipboardPreviewPdfPages"
+                    model: pdf.pageCount
+                    spacing: 8
+                    cacheBuffer: 200
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    activeFocusOnTab: false
+                    delegate: ClipboardPreviewPdfPage {
+                        required property int index
+                        width: ListView.view.width
+                        height: implicitHeight
+                        document: pdf
+                        pageIndex: index
+                    }
                 }
             }
             // Files nothing here can show: the symbol, the name, the size and the date.
-            Column {
-                objectName: "clipboardPreviewFileDetails"
-                anchors.centerIn: parent
-                width: parent.width - 40
-                visible: overlay.showsFileDetails
-                spacing: 6
-                IslandSymbol {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: 48; height: 48; pointSize: 40
-                    name: "doc"
-                    color: IslandStyle.white(0.7)
-                }
-                IslandText {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: overlay.viewModel.previewFileName
-                    elide: Text.ElideMiddle
-                    font: IslandStyle.systemFont(13, Font.DemiBold)
-                }
-                IslandText {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: overlay.viewModel.previewFileDetails
-                    elide: Text.ElideRight
-                    font: IslandStyle.systemFont(11, Font.Medium)
-                    color: IslandStyle.textSecondary
+            IslandComponentHost {
+                anchors.fill: parent
+                fillsWidth: true
+                fillsHeight: true
+                active: overlay.showsFileDetails
+                sourceComponent: Item {
+                    objectName: "clipboardPreviewFileDetails"
+                    Column {
+                        anchors.centerIn: parent
+                        width: parent.width - 40
+                        spacing: 6
+                        IslandSymbol {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: 48; height: 48; pointSize: 40
+                            name: "doc"
+                            color: IslandStyle.white(0.7)
+                        }
+                        IslandText {
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            text: overlay.viewModel.previewFileName
+                            elide: Text.ElideMiddle
+                            font: IslandStyle.systemFont(13, Font.DemiBold)
+                        }
+                        IslandText {
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            text: overlay.viewModel.previewFileDetails
+                            elide: Text.ElideRight
+                            font: IslandStyle.systemFont(11, Font.Medium)
+                            color: IslandStyle.textSecondary
+                        }
+                    }
                 }
             }
             // Code on a darker ground, text on a lighter one.
@@ -327,69 +338,77 @@ Item {
                 }
             }
             // A link: its symbol, its large line and the address, selectable.
-            Rectangle {
-                objectName: "clipboardPreviewLink"
+            IslandComponentHost {
                 anchors.fill: parent
-                visible: overlay.presentation === "link"
-                radius: 12
-                color: IslandStyle.withOpacity(IslandStyle.cyan, 0.06)
-                Column {
-                    anchors { left: parent.left; right: parent.right; top: parent.top; margins: 16 }
-                    spacing: 12
-                    IslandSymbol {
-                        width: 38; height: 38; pointSize: 34
-                        name: "link.circle.fill"
-                        color: IslandStyle.cyan
-                    }
-                    IslandText {
-                        width: parent.width
-                        text: overlay.viewModel.previewLinkSubtitle
-                        maximumLineCount: 2
-                        wrapMode: Text.Wrap
-                        elide: Text.ElideRight
-                        font: IslandStyle.font("title")
-                        color: IslandStyle.textPrimary
-                    }
-                    TextEdit {
-                        objectName: "clipboardPreviewLinkText"
-                        width: parent.width
-                        height: Math.min(implicitHeight, Math.ceil(fontInfo.lineSpacing * 4))
-                        clip: true
-                        readOnly: true
-                        selectByMouse: true
-                        activeFocusOnPress: false
-                        activeFocusOnTab: false
-                        textFormat: TextEdit.PlainText
-                        wrapMode: TextEdit.WrapAnywhere
-                        color: IslandStyle.textSecondary
-                        selectionColor: IslandStyle.withOpacity(IslandStyle.cyan, 0.35)
-                        font: IslandStyle.font("small")
-                        text: overlay.presentation === "link" ? overlay.viewModel.previewBodyText : ""
-                        FontMetrics { id: fontInfo; font: IslandStyle.font("small") }
+                fillsWidth: true
+                fillsHeight: true
+                active: overlay.presentation === "link"
+                sourceComponent: Rectangle {
+                    objectName: "clipboardPreviewLink"
+                    radius: 12
+                    color: IslandStyle.withOpacity(IslandStyle.cyan, 0.06)
+                    Column {
+                        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 16 }
+                        spacing: 12
+                        IslandSymbol {
+                            width: 38; height: 38; pointSize: 34
+                            name: "link.circle.fill"
+                            color: IslandStyle.cyan
+                        }
+                        IslandText {
+                            width: parent.width
+                            text: overlay.viewModel.previewLinkSubtitle
+                            maximumLineCount: 2
+                            wrapMode: Text.Wrap
+                            elide: Text.ElideRight
+                            font: IslandStyle.font("title")
+                            color: IslandStyle.textPrimary
+                        }
+                        TextEdit {
+                            objectName: "clipboardPreviewLinkText"
+                            width: parent.width
+                            height: Math.min(implicitHeight, Math.ceil(fontInfo.lineSpacing * 4))
+                            clip: true
+                            readOnly: true
+                            selectByMouse: true
+                            activeFocusOnPress: false
+                            activeFocusOnTab: false
+                            textFormat: TextEdit.PlainText
+                            wrapMode: TextEdit.WrapAnywhere
+                            color: IslandStyle.textSecondary
+                            selectionColor: IslandStyle.withOpacity(IslandStyle.cyan, 0.35)
+                            font: IslandStyle.font("small")
+                            text: overlay.presentation === "link" ? overlay.viewModel.previewBodyText : ""
+                            FontMetrics { id: fontInfo; font: IslandStyle.font("small") }
+                        }
                     }
                 }
             }
             // Nothing to show.
-            Rectangle {
-                objectName: "clipboardPreviewUnavailable"
+            IslandComponentHost {
                 anchors.fill: parent
-                visible: overlay.presentation === "fallback"
-                radius: 12
-                color: IslandStyle.white(0.04)
-                Column {
-                    anchors.centerIn: parent
-                    spacing: 10
-                    IslandSymbol {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        width: 38; height: 38; pointSize: 34
-                        name: "doc.text.magnifyingglass"
-                        color: IslandStyle.textTertiary
-                    }
-                    IslandText {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        text: "Preview unavailable"
-                        font: IslandStyle.font("smallSemibold")
-                        color: IslandStyle.textPrimary
+                fillsWidth: true
+                fillsHeight: true
+                active: overlay.presentation === "fallback"
+                sourceComponent: Rectangle {
+                    objectName: "clipboardPreviewUnavailable"
+                    radius: 12
+                    color: IslandStyle.white(0.04)
+                    Column {
+                        anchors.centerIn: parent
+                        spacing: 10
+                        IslandSymbol {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: 38; height: 38; pointSize: 34
+                            name: "doc.text.magnifyingglass"
+                            color: IslandStyle.textTertiary
+                        }
+                        IslandText {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: "Preview unavailable"
+                            font: IslandStyle.font("smallSemibold")
+                            color: IslandStyle.textPrimary
+                        }
                     }
                 }
             }
