@@ -47,12 +47,20 @@ void ClipboardCardThumbnail::setShowsPreviewPoster(bool value)
     reload();
 }
 
-void ClipboardCardThumbnail::setPreviewImage(const QImage& image)
+void ClipboardCardThumbnail::setPreviewSource(ClipboardPanelViewModel* source)
 {
-    if (image.cacheKey() == m_previewImage.cacheKey())
+    if (m_previewSource == source)
         return;
-    m_previewImage = image;
-    emit previewImageChanged();
+    if (m_previewSource)
+        disconnect(m_previewSource, nullptr, this, nullptr);
+    m_previewSource = source;
+    if (source) {
+        connect(source, &ClipboardPanelViewModel::previewChanged, this, [this] {
+            if (m_showsPreviewPoster)
+                reload();
+        });
+    }
+    emit previewSourceChanged();
     if (m_showsPreviewPoster)
         reload();
 }
@@ -82,7 +90,8 @@ void ClipboardCardThumbnail::reload()
     bool isMediaFrame = false;
     if (m_store && !m_itemID.isNull()) {
         if (m_showsPreviewPoster) {
-            next = m_previewImage.isNull() ? m_store->previewPosterImage() : m_previewImage;
+            next = m_previewSource && !m_previewSource->previewImage().isNull() ? m_previewSource->previewImage()
+                                                                                : m_store->previewPosterImage();
             const std::optional<ClipboardItem>& previewed = m_store->previewOverlayItem();
             isMediaFrame = !next.isNull() && previewed && m_store->previewRenderer()
                            && m_store->previewRenderer()->looksLikeMediaContentFrame(next, *previewed);

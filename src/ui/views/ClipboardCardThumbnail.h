@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/clipboard/panel/ClipboardPanelViewModel.h"
 #include "features/clipboard/store/ClipboardStore.h"
 
 #include <QImage>
@@ -19,8 +20,9 @@ class ClipboardCardThumbnail : public QQuickPaintedItem {
     // The clip, by its id as text (keyOf).
     Q_PROPERTY(QString itemKey READ itemKey WRITE setItemKey NOTIFY itemIDChanged)
     Q_PROPERTY(bool showsPreviewPoster READ showsPreviewPoster WRITE setShowsPreviewPoster NOTIFY showsPreviewPosterChanged)
-    // With showsPreviewPoster: the picture the preview decided on; the store's poster while null.
-    Q_PROPERTY(QImage previewImage READ previewImage WRITE setPreviewImage NOTIFY previewImageChanged)
+    // With showsPreviewPoster: the view-model whose preview picture is drawn (the store's poster
+    // while it has none).
+    Q_PROPERTY(ClipboardPanelViewModel* previewSource READ previewSource WRITE setPreviewSource NOTIFY previewSourceChanged)
     Q_PROPERTY(int refreshToken READ refreshToken WRITE setRefreshToken NOTIFY refreshTokenChanged)
     Q_PROPERTY(bool fills READ fills WRITE setFills NOTIFY fillsChanged)
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY hasImageChanged)
@@ -41,8 +43,8 @@ public:
     void setItemKey(const QString& key) { setItemID(QUuid::fromString(key)); }
     bool showsPreviewPoster() const { return m_showsPreviewPoster; }
     void setShowsPreviewPoster(bool value);
-    QImage previewImage() const { return m_previewImage; }
-    void setPreviewImage(const QImage& image);
+    ClipboardPanelViewModel* previewSource() const { return m_previewSource; }
+    void setPreviewSource(ClipboardPanelViewModel* source);
     int refreshToken() const { return m_refreshToken; }
     void setRefreshToken(int token);
     bool fills() const { return m_fills; }
@@ -59,7 +61,7 @@ signals:
     void storeChanged();
     void itemIDChanged();
     void showsPreviewPosterChanged();
-    void previewImageChanged();
+    void previewSourceChanged();
     void refreshTokenChanged();
     void fillsChanged();
     void hasImageChanged();
@@ -71,7 +73,7 @@ private:
     QPointer<ClipboardStore> m_store;
     QUuid m_itemID;
     bool m_showsPreviewPoster = false;
-    QImage m_previewImage;
+    QPointer<ClipboardPanelViewModel> m_previewSource;
     int m_refreshToken = 0;
     bool m_fills = false;
     QImage m_image;

@@ -148,7 +148,7 @@ Item {
                     store: overlay.store
                     itemKey: overlay.viewModel.previewKey
                     showsPreviewPoster: true
-                    previewImage: overlay.viewModel.previewImage
+                    previewSource: overlay.viewModel
                     Behavior on scale {
                         enabled: zoom.animation !== "none"
                         IslandNumberAnimation { curve: IslandStyle.spring(0.28, zoom.animation === "zoomIn" ? 0.86 : 0.9) }

@@ -50,8 +50,6 @@ class ClipboardPanelViewModel : public QObject {
     Q_PROPERTY(QString previewBodyText READ previewBodyText NOTIFY previewChanged)
     // A link body's large line.
     Q_PROPERTY(QString previewLinkSubtitle READ previewLinkSubtitle NOTIFY previewChanged)
-    // The still picture of an image body, and the card's image behind a file body.
-    Q_PROPERTY(QImage previewImage READ previewImage NOTIFY previewChanged)
     Q_PROPERTY(QString previewIconName READ previewIconName NOTIFY previewChanged)
     // The source badge: "icon", "remote", "none" or "appDashed"; and its tooltip.
     Q_PROPERTY(QString previewSourceBadge READ previewSourceBadge NOTIFY previewChanged)
@@ -161,6 +159,8 @@ public:
     QString previewPresentation() const;
     QString previewBodyText() const { return m_previewBodyText; }
     QString previewLinkSubtitle() const;
+    // The still picture of an image body, and the card's image behind a file body (the preview's
+    // ClipboardCardThumbnail reads it); changes with previewChanged.
     QImage previewImage() const { return m_previewImage; }
     QString previewIconName() const;
     QString previewSourceBadge() const;
