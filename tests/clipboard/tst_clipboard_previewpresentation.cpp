@@ -134,7 +134,7 @@ private slots:
         QTest::newRow("text without preview: its title") << untitled << none << K::Text << "Clip 1";
         QTest::newRow("code: at once, before any colours") << code(QStringLiteral("def f():\n    pass\n")) << none << K::Code
                                                            << "def f():\n    pass\n";
-        ClipboardItem emptyCode = code(QString());
+        ClipboardItem emptyCode = code(QStringLiteral(""));
         emptyCode.title.clear();
         QTest::newRow("empty code falls to its kind") << emptyCode << none << K::Text << "";
         ClipboardItem codeLink = withKind(code(QStringLiteral("x = 1")), ClipboardItem::Kind::Link);
