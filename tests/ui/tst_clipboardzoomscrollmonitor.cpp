@@ -31,6 +31,10 @@ class ClipboardZoomScrollMonitorTest : public QObject {
     {
         auto made = std::make_unique<QQuickWindow>();
         made->resize(300, 200);
+        // Shown, so that an event nothing takes comes back not accepted.
+        made->show();
+        if (!QTest::qWaitForWindowExposed(made.get()))
+            qWarning("the test window was not exposed");
         return made;
     }
 

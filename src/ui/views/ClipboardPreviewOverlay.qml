@@ -103,6 +103,16 @@ Item {
                 IslandHoverToolTip { shown: badgeHover.hovered; text: overlay.viewModel.previewSourceName }
             }
         }
+        ClipboardCardIconButton {
+            id: close
+            objectName: "clipboardPreviewClose"
+            anchors { right: parent.right; top: parent.top; margins: 10 }
+            size: 28
+            symbol: "xmark"
+            toolTipText: "Close preview"
+            onClicked: overlay.viewModel.closePreview()
+        }
+
         Item {
             id: body
             anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: actions.top; margins: 10 }
