@@ -481,7 +481,7 @@ private slots:
         store().openPreview(idFor(3));
         m_harness->settle();
         QTRY_VERIFY(isShown(QStringLiteral("clipboardPreviewUnavailable")));
-        QVERIFY(!isShown(QStringLiteral("clipboardPreviewLink")));
+        QTRY_VERIFY(!isShown(QStringLiteral("clipboardPreviewLink")));
     }
 
     void aSearchRequestFocusesTheSearchField()

@@ -8,30 +8,28 @@ Item {
     id: lazyTip
     property bool shown: false
     property string text: ""
-    property bool wasShown: false
-    onShownChanged: if (lazyTip.shown) lazyTip.wasShown = true
+    property IslandToolTip tip: null
     anchors.fill: parent
 
+    // Made with this item as its parent, so the popup finds its window from the start.
+    onShownChanged: {
+        if (lazyTip.shown && lazyTip.tip === null)
+            lazyTip.tip = tipComponent.createObject(lazyTip) as IslandToolTip
+    }
     Component {
         id: tipComponent
         IslandToolTip {}
     }
-    Loader {
-        id: tipLoader
-        anchors.fill: parent
-        active: lazyTip.shown || lazyTip.wasShown
-        sourceComponent: tipComponent
-    }
     Binding {
-        target: tipLoader.item
+        target: lazyTip.tip
         property: "text"
         value: lazyTip.text
-        when: tipLoader.item !== null
+        when: lazyTip.tip !== null
     }
     Binding {
-        target: tipLoader.item
+        target: lazyTip.tip
         property: "visible"
         value: lazyTip.shown
-        when: tipLoader.item !== null
+        when: lazyTip.tip !== null
     }
 }

@@ -55,7 +55,7 @@ void ClipboardCardThumbnail::setPreviewSource(ClipboardPanelViewModel* source)
         disconnect(m_previewSource, nullptr, this, nullptr);
     m_previewSource = source;
     if (source) {
-        connect(source, &ClipboardPanelViewModel::previewChanged, this, [this] {
+        connect(source, &ClipboardPanelViewModel::presentationChanged, this, [this] {
             if (m_showsPreviewPoster)
                 reload();
         });

@@ -524,12 +524,13 @@ void ClipboardPanelViewModel::updatePresentation()
         m_presentation = ClipboardPreviewPresentation();
         m_previewBodyText.clear();
         m_previewImage = QImage();
+        emit presentationChanged();
         return;
     }
     const ClipboardItem& item = *m_store->previewOverlayItem();
     const QImage poster = m_store->previewPosterImage();
     const PresentationKey key{item.id, poster.cacheKey(), item.thumbnailData ? item.thumbnailData->size() : -1,
-                              item.preview ? item.preview->size() : -1};
+                              item.preview ? item.preview->size() : -1, int(item.kind), item.fileURL.has_value()};
     // A pin or an unrelated change of the history leaves what the body shows as it was.
     if (m_presentationKey == key)
         return;
@@ -551,6 +552,7 @@ void ClipboardPanelViewModel::updatePresentation()
         break;
     }
     m_previewBodyText = boundedPreviewText(m_presentation.text);
+    emit presentationChanged();
 }
 
 QString ClipboardPanelViewModel::previewPresentation() const

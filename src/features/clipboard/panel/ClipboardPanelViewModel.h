@@ -45,11 +45,11 @@ class ClipboardPanelViewModel : public QObject {
     Q_PROPERTY(QString previewSubtitle READ previewSubtitle NOTIFY previewSubtitleChanged)
     // How the body shows the clip: "image", "quickLook", "code", "text", "link" or "fallback"
     // (ClipboardPreviewPresentation), worked out when the clip or its card's image changes.
-    Q_PROPERTY(QString previewPresentation READ previewPresentation NOTIFY previewChanged)
+    Q_PROPERTY(QString previewPresentation READ previewPresentation NOTIFY presentationChanged)
     // The text of a code, text or link body (a link's URL text), bounded by previewTextLimit.
-    Q_PROPERTY(QString previewBodyText READ previewBodyText NOTIFY previewChanged)
+    Q_PROPERTY(QString previewBodyText READ previewBodyText NOTIFY presentationChanged)
     // A link body's large line.
-    Q_PROPERTY(QString previewLinkSubtitle READ previewLinkSubtitle NOTIFY previewChanged)
+    Q_PROPERTY(QString previewLinkSubtitle READ previewLinkSubtitle NOTIFY presentationChanged)
     Q_PROPERTY(QString previewIconName READ previewIconName NOTIFY previewChanged)
     // The source badge: "icon", "remote", "none" or "appDashed"; and its tooltip.
     Q_PROPERTY(QString previewSourceBadge READ previewSourceBadge NOTIFY previewChanged)
@@ -230,6 +230,8 @@ signals:
     void undoChanged();
     void previewChanged();
     void previewSubtitleChanged();
+    // The preview's presentation (body, picture, texts) was worked out anew.
+    void presentationChanged();
     void isActiveChanged();
     void isIslandSettledChanged();
     void previewMediaChanged();
@@ -265,6 +267,8 @@ private:
         qint64 poster = 0;
         qsizetype thumbnailBytes = -1;
         qsizetype previewLength = -1;
+        int kind = -1;
+        bool hasFile = false;
         bool operator==(const PresentationKey&) const = default;
     };
     std::optional<PresentationKey> m_presentationKey;
