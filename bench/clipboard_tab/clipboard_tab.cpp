@@ -15,7 +15,9 @@
 // 5. opening the preview of a 5 000-line code clip to the first frame showing its text, beside a
 //    bare window reading the same lines from a file into a TextEdit; the time until the colours
 //    are on screen beside the engine's own time for the text; the longest GUI-thread stall while
-//    they are applied beside applying the same formats in one pass.
+//    they are applied beside applying the same formats in one pass;
+// 6. the preview's mount: a short text clip's preview opened first in a fresh tab and again,
+//    beside a bare window making a TextEdit for the same text.
 //
 // Usage: bench_clipboard_tab [--clips N] [--strip-only | --preview-only] | --rss N
 #include "IslandUi.h"
@@ -571,6 +573,65 @@ int main(int argc, char** argv)
                 firstRuns, engineMs, ratio(firstRuns, engineMs), highlighter ? highlighter->appliedRunCount() : 0, coloured, slices);
     std::printf("   longest stall applying them %.2f ms, one pass on the peer %.2f ms, ratio %.3f (target <= 0.1)\n", longestSlice, onePass,
                 ratio(longestSlice, onePass));
+
+    // 6. The preview's mount: a short text clip's preview opened first in a fresh tab (the
+    // overlay is made), then another one (the overlay kept), beside a bare window making a
+    // scrolling TextEdit for the same text.
+    {
+        tabView.reset();
+        ClipboardItem shortClips[2];
+        for (int n = 0; n < 2; ++n) {
+            shortClips[n].id = QUuid::createUuid();
+            shortClips[n].kind = ClipboardItem::Kind::Text;
+            shortClips[n].preview = QStringLiteral("Short note %1: the meeting moved to Thursday at ten.").arg(n);
+            shortClips[n].title = *shortClips[n].preview;
+            shortClips[n].createdAt = QDateTime::currentDateTimeUtc();
+            tab.store->add(shortClips[n]);
+        }
+        tab.store->closePreview();
+        auto freshView = makeView();
+        openTab(*freshView, *tab.store, tabFile);
+        wait(500);
+        const auto openShort = [&](const ClipboardItem& clip) {
+            QElapsedTimer timer;
+            timer.start();
+            tab.store->openPreview(clip.id);
+            waitFor([&] {
+                QQuickItem* shown = findNamed(freshView->rootObject(), QStringLiteral("clipboardPreviewText"));
+                return shown && shown->isVisible() && shown->property("text").toString() == *clip.preview;
+            });
+            nextFrame(*freshView);
+            return double(timer.nsecsElapsed()) / 1e6;
+        };
+        const double firstOpen = openShort(shortClips[0]);
+        tab.store->closePreview();
+        nextFrame(*freshView);
+        wait(300);
+        const double reopen = openShort(shortClips[1]);
+        tab.store->closePreview();
+
+        QQuickView bareMount;
+        bareMount.resize(paneSize);
+        bareMount.setColor(Qt::black);
+        bareMount.show();
+        nextFrame(bareMount);
+        wait(300);
+        QElapsedTimer bareTimer;
+        bareTimer.start();
+        QQmlComponent shortComponent(bareMount.engine());
+        shortComponent.setData("import QtQuick\nFlickable { contentHeight: edit.paintedHeight; TextEdit { id: edit; objectName: \"edit\"; width: 600; "
+                               "readOnly: true; textFormat: TextEdit.PlainText; wrapMode: TextEdit.WrapAnywhere; color: \"white\" } }",
+                               QUrl());
+        auto* shortFlick = qobject_cast<QQuickItem*>(shortComponent.create());
+        shortFlick->setParentItem(bareMount.contentItem());
+        shortFlick->setSize(QSizeF(paneSize));
+        shortFlick->findChild<QQuickItem*>(QStringLiteral("edit"))->setProperty("text", *shortClips[0].preview);
+        nextFrame(bareMount);
+        const double bareMade = double(bareTimer.nsecsElapsed()) / 1e6;
+        std::printf("6. preview of a short text: first open %.1f ms, reopen %.1f ms; bare window making a TextEdit %.1f ms; ratios %.2f and %.2f\n",
+                    firstOpen, reopen, bareMade, ratio(firstOpen, bareMade), ratio(reopen, bareMade));
+        delete shortFlick;
+    }
 
     if (previewOnly)
         return 0;

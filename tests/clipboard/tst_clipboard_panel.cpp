@@ -34,6 +34,7 @@ private slots:
     void returnCopiesOnlyAListedSelection();
     void arrowsAreIgnoredWhileAPreviewIsOpen();
     void previewShowsTheWholeBoundedText();
+    void previewFollowsItsPresentation();
     void searchQueryIsBounded();
     void footerLines_data();
     void footerLines();
@@ -298,6 +299,52 @@ void ClipboardPanelTest::previewShowsTheWholeBoundedText()
     QCOMPARE(ClipboardPanelViewModel::boundedPreviewText(big, 50), QString(10, QLatin1Char('b')) + QStringLiteral("\n…"));
     QCOMPARE(ClipboardPanelViewModel::boundedPreviewText(QString(100, QLatin1Char('d')), 50),
              QString(50, QLatin1Char('d')) + QStringLiteral("\n…"));
+}
+
+// The overlay's fields come from the clip's presentation: a link card, a picture with the zoom
+// hint, "Preview unavailable" for a clip with nothing to show; a pin changes none of them.
+void ClipboardPanelTest::previewFollowsItsPresentation()
+{
+    StoreHarness h;
+    ClipboardStore& store = h.build();
+    ClipboardItem link = text(1, QStringLiteral("https://example.org/<img src=x>"));
+    link.kind = ClipboardItem::Kind::Link;
+    link.subtitle.reset();
+    ClipboardItem picture = image(2, QSize(320, 200));
+    picture.sourceAppName = QStringLiteral("Editor");
+    ClipboardItem nothing = image(3);
+    nothing.thumbnailData.reset();
+    nothing.pasteboardRepresentation.reset();
+    for (const ClipboardItem& item : {link, picture, nothing})
+        store.add(item);
+    ClipboardPanelViewModel model;
+    model.setStore(&store);
+
+    model.openPreview(idFor(1));
+    QTRY_COMPARE(model.previewPresentation(), QStringLiteral("link"));
+    QCOMPARE(model.previewBodyText(), QStringLiteral("https://example.org/<img src=x>"));
+    QCOMPARE(model.previewLinkSubtitle(), QStringLiteral("Link"));
+    QCOMPARE(model.previewIconName(), QStringLiteral("link"));
+    QCOMPARE(model.previewSourceBadge(), QStringLiteral("none"));
+    QVERIFY(model.previewImage().isNull());
+
+    model.openPreview(idFor(2));
+    QTRY_COMPARE(model.previewPresentation(), QStringLiteral("image"));
+    QCOMPARE(model.previewImage().size(), QSize(320, 200));
+    QVERIFY(model.previewSubtitle().endsWith(QStringLiteral(" \u00B7 Pinch to zoom \u00B7 scroll to pan")));
+    QCOMPARE(model.previewSourceBadge(), QStringLiteral("appDashed"));
+    QCOMPARE(model.previewSourceName(), QStringLiteral("Editor"));
+    model.togglePinned(idFor(2));
+    QTRY_VERIFY(model.previewIsPinned());
+    QCOMPARE(model.previewPresentation(), QStringLiteral("image"));
+    QCOMPARE(model.previewImage().size(), QSize(320, 200));
+
+    model.openPreview(idFor(3));
+    QTRY_COMPARE(model.previewPresentation(), QStringLiteral("fallback"));
+    QVERIFY(model.previewImage().isNull());
+    model.closePreview();
+    QCOMPARE(model.previewPresentation(), QString());
+    QCOMPARE(model.previewBodyText(), QString());
 }
 
 void ClipboardPanelTest::searchQueryIsBounded()

@@ -489,6 +489,44 @@ private slots:
         QVERIFY(strip->isEnabled());
     }
 
+    // The body follows the clip's presentation: a title holding markup shows as written, a link
+    // shows its card, a clip with nothing to show says so. The overlay made at the first open is
+    // the one every later open shows again.
+    void theBodyFollowsThePresentationAndTheOverlayIsKept()
+    {
+        ClipboardItem markup = copiedText(1, QStringLiteral("<b>bold</b> <img src=\"http://127.0.0.1:9/x.png\">"));
+        ClipboardItem link = copiedText(2, QStringLiteral("https://example.org/a"));
+        link.kind = ClipboardItem::Kind::Link;
+        link.subtitle = QStringLiteral("Example page");
+        ClipboardItem nothing = image(3);
+        nothing.thumbnailData.reset();
+        nothing.pasteboardRepresentation.reset();
+        load({markup, link, nothing});
+
+        store().openPreview(idFor(1));
+        m_harness->settle();
+        QTRY_VERIFY(previewDocument() && previewDocument()->toPlainText() == *markup.preview);
+        QVERIFY(previewText()->isVisible());
+        QPointer<QQuickItem> overlay = find(QStringLiteral("clipboardPreviewImageArea"));
+        QVERIFY(overlay);
+        store().closePreview();
+        m_harness->settle();
+        QTRY_VERIFY(!previewText()->isVisible());
+
+        store().openPreview(idFor(2));
+        m_harness->settle();
+        QTRY_VERIFY(isShown(QStringLiteral("clipboardPreviewLink")));
+        QCOMPARE(findNamed(m_view->rootObject(), QStringLiteral("clipboardPreviewLinkText"))->property("text").toString(),
+                 QStringLiteral("https://example.org/a"));
+        QVERIFY(!previewText()->isVisible());
+        QCOMPARE(find(QStringLiteral("clipboardPreviewImageArea")), overlay.data()); // the same overlay, shown again
+
+        store().openPreview(idFor(3));
+        m_harness->settle();
+        QTRY_VERIFY(isShown(QStringLiteral("clipboardPreviewUnavailable")));
+        QTRY_VERIFY(!isShown(QStringLiteral("clipboardPreviewLink")));
+    }
+
     void aSearchRequestFocusesTheSearchField()
     {
         load({copiedText(1), copiedText(2)});

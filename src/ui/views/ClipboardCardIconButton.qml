@@ -28,8 +28,8 @@ Item {
     }
     HoverHandler { id: hover }
     TapHandler { onTapped: button.clicked() }
-    IslandToolTip {
-        visible: hover.hovered && button.toolTipText.length > 0
+    IslandHoverToolTip {
+        shown: hover.hovered && button.toolTipText.length > 0
         text: button.toolTipText
     }
 }

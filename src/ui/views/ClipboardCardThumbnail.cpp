@@ -47,6 +47,24 @@ void ClipboardCardThumbnail::setShowsPreviewPoster(bool value)
     reload();
 }
 
+void ClipboardCardThumbnail::setPreviewSource(ClipboardPanelViewModel* source)
+{
+    if (m_previewSource == source)
+        return;
+    if (m_previewSource)
+        disconnect(m_previewSource, nullptr, this, nullptr);
+    m_previewSource = source;
+    if (source) {
+        connect(source, &ClipboardPanelViewModel::presentationChanged, this, [this] {
+            if (m_showsPreviewPoster)
+                reload();
+        });
+    }
+    emit previewSourceChanged();
+    if (m_showsPreviewPoster)
+        reload();
+}
+
 void ClipboardCardThumbnail::setFills(bool value)
 {
     if (m_fills == value)
@@ -72,7 +90,8 @@ void ClipboardCardThumbnail::reload()
     bool isMediaFrame = false;
     if (m_store && !m_itemID.isNull()) {
         if (m_showsPreviewPoster) {
-            next = m_store->previewPosterImage();
+            next = m_previewSource && !m_previewSource->previewImage().isNull() ? m_previewSource->previewImage()
+                                                                                : m_store->previewPosterImage();
             const std::optional<ClipboardItem>& previewed = m_store->previewOverlayItem();
             isMediaFrame = !next.isNull() && previewed && m_store->previewRenderer()
                            && m_store->previewRenderer()->looksLikeMediaContentFrame(next, *previewed);

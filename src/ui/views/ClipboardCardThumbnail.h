@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/clipboard/panel/ClipboardPanelViewModel.h"
 #include "features/clipboard/store/ClipboardStore.h"
 
 #include <QImage>
@@ -19,6 +20,9 @@ class ClipboardCardThumbnail : public QQuickPaintedItem {
     // The clip, by its id as text (keyOf).
     Q_PROPERTY(QString itemKey READ itemKey WRITE setItemKey NOTIFY itemIDChanged)
     Q_PROPERTY(bool showsPreviewPoster READ showsPreviewPoster WRITE setShowsPreviewPoster NOTIFY showsPreviewPosterChanged)
+    // With showsPreviewPoster: the view-model whose preview picture is drawn (the store's poster
+    // while it has none).
+    Q_PROPERTY(ClipboardPanelViewModel* previewSource READ previewSource WRITE setPreviewSource NOTIFY previewSourceChanged)
     Q_PROPERTY(int refreshToken READ refreshToken WRITE setRefreshToken NOTIFY refreshTokenChanged)
     Q_PROPERTY(bool fills READ fills WRITE setFills NOTIFY fillsChanged)
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY hasImageChanged)
@@ -39,6 +43,8 @@ public:
     void setItemKey(const QString& key) { setItemID(QUuid::fromString(key)); }
     bool showsPreviewPoster() const { return m_showsPreviewPoster; }
     void setShowsPreviewPoster(bool value);
+    ClipboardPanelViewModel* previewSource() const { return m_previewSource; }
+    void setPreviewSource(ClipboardPanelViewModel* source);
     int refreshToken() const { return m_refreshToken; }
     void setRefreshToken(int token);
     bool fills() const { return m_fills; }
@@ -55,6 +61,7 @@ signals:
     void storeChanged();
     void itemIDChanged();
     void showsPreviewPosterChanged();
+    void previewSourceChanged();
     void refreshTokenChanged();
     void fillsChanged();
     void hasImageChanged();
@@ -66,6 +73,7 @@ private:
     QPointer<ClipboardStore> m_store;
     QUuid m_itemID;
     bool m_showsPreviewPoster = false;
+    QPointer<ClipboardPanelViewModel> m_previewSource;
     int m_refreshToken = 0;
     bool m_fills = false;
     QImage m_image;

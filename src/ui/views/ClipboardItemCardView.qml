@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Kalvor
 
@@ -28,6 +29,11 @@ Item {
     property bool isHoveredBySimulation: false
 
     readonly property bool isHovered: pointer.hovered || card.isHoveredBySimulation
+    // The hover controls and the copied check are made the first time they show, then kept.
+    property bool wasHovered: false
+    property bool wasCopied: false
+    onIsHoveredChanged: if (card.isHovered) card.wasHovered = true
+    onIsCopiedChanged: if (card.isCopied) card.wasCopied = true
     readonly property bool isCode: card.previewStyle === "code"
     readonly property color accent: card.kind === "image" ? IslandStyle.mint
                                   : card.kind === "link" ? IslandStyle.blue
@@ -141,19 +147,24 @@ Item {
         }
     }
 
-    // Copied: a short check over the card.
-    Rectangle {
+    // Copied: a short check over the card, made the first time the card is copied.
+    IslandComponentHost {
         anchors.fill: parent
-        radius: 16
-        color: IslandStyle.black(0.55)
-        visible: opacity > 0
-        opacity: card.isCopied ? 1 : 0
-        Behavior on opacity { enabled: !card.reduceMotion; NumberAnimation { duration: 180 } }
-        IslandSymbol {
-            anchors.centerIn: parent
-            width: 34; height: 34; pointSize: 28
-            name: "checkmark.circle.fill"
-            color: IslandStyle.green
+        fillsWidth: true
+        fillsHeight: true
+        active: card.isCopied || card.wasCopied
+        sourceComponent: Rectangle {
+            radius: 16
+            color: IslandStyle.black(0.55)
+            visible: opacity > 0
+            opacity: card.isCopied ? 1 : 0
+            Behavior on opacity { enabled: !card.reduceMotion; NumberAnimation { duration: 180 } }
+            IslandSymbol {
+                anchors.centerIn: parent
+                width: 34; height: 34; pointSize: 28
+                name: "checkmark.circle.fill"
+                color: IslandStyle.green
+            }
         }
     }
 
@@ -170,21 +181,25 @@ Item {
         }
     }
 
-    Row {
+    // Pin and delete, made the first time the pointer rests on the card.
+    IslandComponentHost {
         anchors { top: parent.top; right: parent.right; margins: 6 }
-        spacing: 4
+        active: card.isHovered || card.wasHovered
         visible: card.isHovered && !card.isDeleting
-        ClipboardCardIconButton {
-            symbol: card.pinned ? "pin.fill" : "pin"
-            tint: card.pinned ? IslandStyle.blue : IslandStyle.white(0.85)
-            toolTipText: card.pinned ? "Unpin" : "Pin"
-            onClicked: card.viewModel.togglePinned(card.clipId)
-        }
-        ClipboardCardIconButton {
-            symbol: "trash"
-            tint: Qt.rgba(1, 0.27, 0.23, 0.92)
-            toolTipText: "Delete"
-            onClicked: card.viewModel.deleteItem(card.clipId)
+        sourceComponent: Row {
+            spacing: 4
+            ClipboardCardIconButton {
+                symbol: card.pinned ? "pin.fill" : "pin"
+                tint: card.pinned ? IslandStyle.blue : IslandStyle.white(0.85)
+                toolTipText: card.pinned ? "Unpin" : "Pin"
+                onClicked: card.viewModel.togglePinned(card.clipId)
+            }
+            ClipboardCardIconButton {
+                symbol: "trash"
+                tint: Qt.rgba(1, 0.27, 0.23, 0.92)
+                toolTipText: "Delete"
+                onClicked: card.viewModel.deleteItem(card.clipId)
+            }
         }
     }
     IslandSymbol {

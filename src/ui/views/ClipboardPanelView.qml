@@ -295,11 +295,17 @@ Item {
     }
 
     // MARK: Preview
+    // Made on the first open and kept while the tab lives: a later open only shows it again. A
+    // closed overlay is hidden and shows nothing (no clip, no player, no pages).
     IslandComponentHost {
+        id: previewHost
+        property bool wasOpened: false
         anchors.fill: parent
         fillsWidth: true
         fillsHeight: true
-        active: viewModel.isPreviewOpen
+        visible: viewModel.isPreviewOpen
+        active: viewModel.isPreviewOpen || previewHost.wasOpened
+        onActiveChanged: if (active) previewHost.wasOpened = true
         sourceComponent: ClipboardPreviewOverlay {
             store: view.store
             viewModel: viewModel

@@ -2,20 +2,23 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Kalvor
 
-// The open clip at full size over the strip: a header with its type symbol, title and type and
-// age, the body (the image, the playing audio or video file, or the whole text selectable and
-// read-only, monospaced for code) and the actions Copy, Pin or Unpin, Delete and Close. No control
-// takes keyboard focus.
+// The open clip at full size over the strip: a header with its type symbol, title, type and age
+// and source badge, the body the view-model's presentation names (the image, the file's own
+// viewer or the playing audio or video file, the whole code or text selectable and read-only, the
+// link card, or "Preview unavailable") and the actions Copy, Pin or Unpin, Delete and Close. No
+// control takes keyboard focus.
 Item {
     id: overlay
     required property ClipboardStore store
     required property ClipboardPanelViewModel viewModel
     property bool reduceMotion: false
 
-    readonly property string kind: overlay.viewModel.previewKind
+    readonly property string presentation: overlay.viewModel.previewPresentation
+    readonly property bool showsFile: overlay.presentation === "quickLook"
+    readonly property bool showsCode: overlay.presentation === "code"
     // A file clip's own viewer: its PDF pages, its text, or its icon and details when nothing
     // else can show it (the document or the text could not be read).
-    readonly property string fileViewer: overlay.viewModel.previewFileViewer
+    readonly property string fileViewer: overlay.showsFile ? overlay.viewModel.previewFileViewer : ""
     readonly property bool readsFileText: overlay.fileViewer === "text" || overlay.fileViewer === "code"
     readonly property bool showsPdfPages: overlay.fileViewer === "pdf" && pdf.state === "ready"
     readonly property bool showsFileText: overlay.readsFileText && overlay.viewModel.previewFileTextState === "ready"
@@ -25,6 +28,8 @@ Item {
     // Behind a player only a real frame of the clip shows; a type icon gives way to the backdrop.
     readonly property bool showsPoster: image.hasImage && !overlay.showsPdfPages && !overlay.showsFileText && !overlay.showsFileDetails
         && (!overlay.viewModel.previewHasMedia || image.isMediaFrame)
+        && (overlay.presentation === "image" || overlay.showsFile)
+    readonly property bool showsText: overlay.presentation === "text" || overlay.showsCode || overlay.showsFileText
 
     Rectangle { anchors.fill: parent; color: IslandStyle.black(0.88); radius: 16 }
     TapHandler { onTapped: {} } // the strip below takes nothing
@@ -44,36 +49,65 @@ Item {
         Row {
             id: header
             anchors { left: parent.left; right: close.left; top: parent.top; margins: 10 }
-            spacing: 8
+            spacing: 10
             height: 30
-            IslandSymbol {
+            Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
-                width: 18; height: 18; pointSize: 15
-                name: overlay.viewModel.previewHasMedia ? (overlay.viewModel.previewMediaIsVideo ? "video.fill" : "music.note")
-                    : overlay.kind === "image" ? "photo" : overlay.kind === "link" ? "link"
-                    : overlay.kind === "file" ? "doc" : overlay.viewModel.previewIsCode ? "chevron.left.forwardslash.chevron.right" : "text.alignleft"
-                color: IslandStyle.cyan
+                width: 28; height: 28; radius: 14
+                color: IslandStyle.withOpacity(IslandStyle.cyan, 0.12)
+                IslandSymbol {
+                    objectName: "clipboardPreviewKindSymbol"
+                    anchors.centerIn: parent
+                    width: 16; height: 16; pointSize: 14
+                    name: overlay.viewModel.previewIconName
+                    color: IslandStyle.cyan
+                }
             }
             Column {
-                width: header.width - 30
+                anchors.verticalCenter: parent.verticalCenter
+                width: header.width - 38 - (badge.visible ? badge.width + 10 : 0)
+                spacing: 2
                 IslandText {
                     width: parent.width
                     text: overlay.viewModel.previewTitle
                     elide: Text.ElideRight
-                    font: IslandStyle.systemFont(13, Font.DemiBold)
+                    font: IslandStyle.font("smallSemibold")
+                    color: IslandStyle.textPrimary
                 }
                 IslandText {
+                    objectName: "clipboardPreviewSubtitle"
                     width: parent.width
                     text: overlay.viewModel.previewSubtitle
                     elide: Text.ElideRight
-                    font: IslandStyle.systemFont(11, Font.Medium)
-                    color: IslandStyle.textSecondary
+                    font: IslandStyle.font("microSemibold")
+                    color: IslandStyle.textTertiary
                 }
+            }
+            // The source: the symbol of a clip from another device, or the dashed app symbol.
+            Rectangle {
+                id: badge
+                objectName: "clipboardPreviewSourceBadge"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: overlay.viewModel.previewSourceBadge !== "none"
+                width: 28; height: 28; radius: 14
+                color: IslandStyle.white(0.08)
+                Accessible.role: Accessible.Graphic
+                Accessible.name: overlay.viewModel.previewSourceName
+                IslandSymbol {
+                    anchors.centerIn: parent
+                    width: 16; height: 16; pointSize: 13
+                    name: overlay.viewModel.previewSourceBadge === "remote" ? "laptop.and.phone" : "app.dashed"
+                    color: IslandStyle.white(overlay.viewModel.previewSourceBadge === "remote" ? 0.86 : 0.58)
+                }
+                HoverHandler { id: badgeHover }
+                IslandHoverToolTip { shown: badgeHover.hovered; text: overlay.viewModel.previewSourceName }
             }
         }
         ClipboardCardIconButton {
             id: close
+            objectName: "clipboardPreviewClose"
             anchors { right: parent.right; top: parent.top; margins: 10 }
+            size: 28
             symbol: "xmark"
             toolTipText: "Close preview"
             onClicked: overlay.viewModel.closePreview()
@@ -106,12 +140,11 @@ Item {
                 Rectangle { anchors.fill: parent; color: IslandStyle.white(0.03) }
 
                 // The wheel pans only while zoomed; otherwise its events go on as usual.
-                MouseArea {
+                ClipboardZoomScrollMonitor {
                     objectName: "clipboardPreviewWheel"
                     anchors.fill: parent
-                    acceptedButtons: Qt.NoButton
-                    enabled: zoom.takesWheel
-                    onWheel: function(wheel) { wheel.accepted = zoom.applyWheel(wheel.pixelDelta, wheel.angleDelta) }
+                    isEnabled: zoom.takesWheel
+                    onScrolled: delta => zoom.applyScrollPan(Qt.point(delta.width, -delta.height))
                 }
 
                 ClipboardCardThumbnail {
@@ -125,6 +158,7 @@ Item {
                     store: overlay.store
                     itemKey: overlay.viewModel.previewKey
                     showsPreviewPoster: true
+                    previewSource: overlay.viewModel
                     Behavior on scale {
                         enabled: zoom.animation !== "none"
                         IslandNumberAnimation { curve: IslandStyle.spring(0.28, zoom.animation === "zoomIn" ? 0.86 : 0.9) }
@@ -157,8 +191,8 @@ Item {
                     onActiveChanged: if (!active) zoom.pinchEnded()
                 }
                 HoverHandler { id: imageHover }
-                IslandToolTip {
-                    visible: imageHover.hovered && zoom.toolTipText.length > 0 && !zoom.isZoomed
+                IslandHoverToolTip {
+                    shown: imageHover.hovered && zoom.toolTipText.length > 0 && !zoom.isZoomed
                     text: zoom.toolTipText
                 }
 
@@ -192,7 +226,7 @@ Item {
                         }
                     }
                     HoverHandler { id: resetHover }
-                    IslandToolTip { visible: resetHover.hovered; text: "Reset zoom" }
+                    IslandHoverToolTip { shown: resetHover.hovered; text: "Reset zoom" }
                     TapHandler { onTapped: zoom.resetZoom(true) }
                 }
             }
@@ -215,61 +249,79 @@ Item {
                 path: overlay.fileViewer === "pdf" ? overlay.viewModel.previewFilePath : ""
                 pixelWidth: Math.round(body.width * Screen.devicePixelRatio)
             }
-            ListView {
-                objectName: "clipboardPreviewPdfPages"
+            IslandComponentHost {
                 anchors.fill: parent
-                visible: overlay.showsPdfPages
-                model: overlay.showsPdfPages ? pdf.pageCount : 0
-                spacing: 8
-                cacheBuffer: 200
-                clip: true
-                boundsBehavior: Flickable.StopAtBounds
-                activeFocusOnTab: false
-                delegate: ClipboardPreviewPdfPage {
-                    required property int index
-                    width: ListView.view.width
-                    height: implicitHeight
-                    document: pdf
-                    pageIndex: index
+                fillsWidth: true
+                fillsHeight: true
+                active: overlay.showsPdfPages
+                sourceComponent: ListView {
+                    objectName: "clipboardPreviewPdfPages"
+                    model: pdf.pageCount
+                    spacing: 8
+                    cacheBuffer: 200
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    activeFocusOnTab: false
+                    delegate: ClipboardPreviewPdfPage {
+                        required property int index
+                        width: ListView.view.width
+                        height: implicitHeight
+                        document: pdf
+                        pageIndex: index
+                    }
                 }
             }
             // Files nothing here can show: the symbol, the name, the size and the date.
-            Column {
-                objectName: "clipboardPreviewFileDetails"
-                anchors.centerIn: parent
-                width: parent.width - 40
-                visible: overlay.showsFileDetails
-                spacing: 6
-                IslandSymbol {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: 48; height: 48; pointSize: 40
-                    name: "doc"
-                    color: IslandStyle.white(0.7)
+            IslandComponentHost {
+                anchors.fill: parent
+                fillsWidth: true
+                fillsHeight: true
+                active: overlay.showsFileDetails
+                sourceComponent: Item {
+                    objectName: "clipboardPreviewFileDetails"
+                    Column {
+                        anchors.centerIn: parent
+                        width: parent.width - 40
+                        spacing: 6
+                        IslandSymbol {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: 48; height: 48; pointSize: 40
+                            name: "doc"
+                            color: IslandStyle.white(0.7)
+                        }
+                        IslandText {
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            text: overlay.viewModel.previewFileName
+                            elide: Text.ElideMiddle
+                            font: IslandStyle.systemFont(13, Font.DemiBold)
+                        }
+                        IslandText {
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            text: overlay.viewModel.previewFileDetails
+                            elide: Text.ElideRight
+                            font: IslandStyle.systemFont(11, Font.Medium)
+                            color: IslandStyle.textSecondary
+                        }
+                    }
                 }
-                IslandText {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: overlay.viewModel.previewFileName
-                    elide: Text.ElideMiddle
-                    font: IslandStyle.systemFont(13, Font.DemiBold)
-                }
-                IslandText {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: overlay.viewModel.previewFileDetails
-                    elide: Text.ElideRight
-                    font: IslandStyle.systemFont(11, Font.Medium)
-                    color: IslandStyle.textSecondary
-                }
+            }
+            // Code on a darker ground, text on a lighter one.
+            Rectangle {
+                anchors.fill: parent
+                visible: overlay.showsText
+                radius: 12
+                color: overlay.showsCode ? IslandStyle.black(0.34) : IslandStyle.white(0.04)
             }
             Flickable {
                 id: textScroll
-                anchors.fill: parent
-                visible: !overlay.showsPoster && !overlay.viewModel.previewHasMedia && !overlay.showsPdfPages
-                         && !overlay.showsFileDetails
+                anchors { fill: parent; margins: 14 }
+                visible: overlay.showsText
                 contentWidth: width
                 contentHeight: bodyText.paintedHeight
                 boundsBehavior: Flickable.StopAtBounds
+                clip: true
                 TextEdit {
                     id: bodyText
                     objectName: "clipboardPreviewText"
@@ -280,19 +332,94 @@ Item {
                     activeFocusOnTab: false
                     textFormat: TextEdit.PlainText
                     wrapMode: TextEdit.WrapAnywhere
-                    color: IslandStyle.white(0.92)
+                    color: IslandStyle.textPrimary
                     selectionColor: IslandStyle.withOpacity(IslandStyle.cyan, 0.35)
-                    font: overlay.viewModel.previewIsCode || overlay.fileViewer === "code" ? IslandStyle.monospacedFont(12.5, Font.Medium)
-                                                                                            : IslandStyle.systemFont(13, Font.Medium)
-                    text: overlay.showsFileText ? overlay.viewModel.previewFileText : overlay.viewModel.previewText
+                    font: overlay.showsCode || (overlay.showsFileText && overlay.fileViewer === "code") ? IslandStyle.monospacedFont(13, Font.Medium)
+                                                                                                      : IslandStyle.font("body")
+                    text: overlay.showsFileText ? overlay.viewModel.previewFileText : overlay.showsText ? overlay.viewModel.previewBodyText : ""
                 }
                 // A code clip's colours, applied when the highlighting thread has them.
                 ClipboardPreviewCodeHighlighter {
                     objectName: "clipboardPreviewCodeHighlighter"
                     document: bodyText.textDocument
-                    text: overlay.viewModel.previewText
+                    text: overlay.viewModel.previewBodyText
                     language: overlay.viewModel.previewCodeLanguage
-                    active: overlay.viewModel.previewIsCode && !overlay.showsFileText
+                    active: overlay.showsCode
+                }
+            }
+            // A link: its symbol, its large line and the address, selectable.
+            IslandComponentHost {
+                anchors.fill: parent
+                fillsWidth: true
+                fillsHeight: true
+                active: overlay.presentation === "link"
+                sourceComponent: Rectangle {
+                    objectName: "clipboardPreviewLink"
+                    radius: 12
+                    color: IslandStyle.withOpacity(IslandStyle.cyan, 0.06)
+                    Column {
+                        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 16 }
+                        spacing: 12
+                        IslandSymbol {
+                            width: 38; height: 38; pointSize: 34
+                            name: "link.circle.fill"
+                            color: IslandStyle.cyan
+                        }
+                        IslandText {
+                            width: parent.width
+                            text: overlay.viewModel.previewLinkSubtitle
+                            maximumLineCount: 2
+                            wrapMode: Text.Wrap
+                            elide: Text.ElideRight
+                            font: IslandStyle.font("title")
+                            color: IslandStyle.textPrimary
+                        }
+                        TextEdit {
+                            objectName: "clipboardPreviewLinkText"
+                            width: parent.width
+                            height: Math.min(implicitHeight, Math.ceil(fontInfo.lineSpacing * 4))
+                            clip: true
+                            readOnly: true
+                            selectByMouse: true
+                            activeFocusOnPress: false
+                            activeFocusOnTab: false
+                            textFormat: TextEdit.PlainText
+                            wrapMode: TextEdit.WrapAnywhere
+                            color: IslandStyle.textSecondary
+                            selectionColor: IslandStyle.withOpacity(IslandStyle.cyan, 0.35)
+                            font: IslandStyle.font("small")
+                            text: overlay.presentation === "link" ? overlay.viewModel.previewBodyText : ""
+                            FontMetrics { id: fontInfo; font: IslandStyle.font("small") }
+                        }
+                    }
+                }
+            }
+            // Nothing to show.
+            IslandComponentHost {
+                anchors.fill: parent
+                fillsWidth: true
+                fillsHeight: true
+                active: overlay.presentation === "fallback"
+                sourceComponent: Rectangle {
+                    objectName: "clipboardPreviewUnavailable"
+                    radius: 12
+                    color: IslandStyle.white(0.04)
+                    Column {
+                        anchors.centerIn: parent
+                        spacing: 10
+                        IslandSymbol {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: 38; height: 38; pointSize: 34
+                            name: "doc.text.magnifyingglass"
+                            color: IslandStyle.textTertiary
+                        }
+                        IslandText {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: "Preview unavailable"
+                            font: IslandStyle.font("smallSemibold")
+                            color: IslandStyle.textPrimary
+                        }
+                    }
                 }
             }
         }

@@ -22,6 +22,8 @@
 ClipboardPanelViewModel::ClipboardPanelViewModel(QObject* parent)
     : QObject(parent)
 {
+    // First, so that everything else that follows a preview change reads the new presentation.
+    connect(this, &ClipboardPanelViewModel::previewChanged, this, &ClipboardPanelViewModel::updatePresentation);
     connect(this, &ClipboardPanelViewModel::previewChanged, this, &ClipboardPanelViewModel::previewSubtitleChanged);
     connect(this, &ClipboardPanelViewModel::previewChanged, this, &ClipboardPanelViewModel::updatePreviewMedia);
     connect(this, &ClipboardPanelViewModel::previewChanged, this, &ClipboardPanelViewModel::updatePreviewFile);
@@ -521,9 +523,72 @@ QString ClipboardPanelViewModel::previewSubtitle() const
 {
     if (!isPreviewOpen())
         return QString();
+    return boundedTitle(ClipboardPreviewPresentation::headerSubtitle(*m_store->previewOverlayItem(), m_store->relativeTimeReference()));
+}
+
+void ClipboardPanelViewModel::updatePresentation()
+{
+    if (!isPreviewOpen()) {
+        if (!m_presentationKey)
+            return;
+        m_presentationKey.reset();
+        m_presentation = ClipboardPreviewPresentation();
+        m_previewBodyText.clear();
+        m_previewImage = QImage();
+        emit presentationChanged();
+        return;
+    }
     const ClipboardItem& item = *m_store->previewOverlayItem();
-    return ClipboardCardDisplayMetadata::make(item).contentTypeLabel + QStringLiteral(" \u00B7 ")
-           + ClipboardRelativeTimeFormatter::label(item.createdAt, m_store->relativeTimeReference());
+    const QImage poster = m_store->previewPosterImage();
+    const PresentationKey key{item.id, poster.cacheKey(), item.thumbnailData ? item.thumbnailData->size() : -1,
+                              item.preview ? item.preview->size() : -1, int(item.kind), item.fileURL.has_value()};
+    // A pin or an unrelated change of the history leaves what the body shows as it was.
+    if (m_presentationKey == key)
+        return;
+    m_presentationKey = key;
+    // Only pictures need the stored thumbnail decoded.
+    const bool mayShowPicture = item.kind == ClipboardItem::Kind::Image || item.kind == ClipboardItem::Kind::File;
+    const QImage thumbnail = mayShowPicture ? m_store->storedThumbnailImage(item) : QImage();
+    m_presentation = ClipboardPreviewPresentation::make(item, thumbnail);
+    using P = ClipboardPreviewPresentation::Kind;
+    switch (m_presentation.kind) {
+    case P::Image:
+        m_previewImage = ClipboardPreviewPresentation::preferredStaticPreviewImage(item, poster, m_presentation.image);
+        break;
+    case P::QuickLook:
+        m_previewImage = poster;
+        break;
+    default:
+        m_previewImage = QImage();
+        break;
+    }
+    m_previewBodyText = boundedPreviewText(m_presentation.text);
+    emit presentationChanged();
+}
+
+QString ClipboardPanelViewModel::previewPresentation() const
+{
+    return isPreviewOpen() ? ClipboardPreviewPresentation::rawValue(m_presentation.kind) : QString();
+}
+
+QString ClipboardPanelViewModel::previewLinkSubtitle() const { return boundedTitle(m_presentation.linkSubtitle); }
+
+QString ClipboardPanelViewModel::previewIconName() const
+{
+    return isPreviewOpen() ? ClipboardPreviewPresentation::iconName(*m_store->previewOverlayItem()) : QString();
+}
+
+QString ClipboardPanelViewModel::previewSourceBadge() const
+{
+    if (!isPreviewOpen())
+        return ClipboardPreviewPresentation::rawValue(ClipboardPreviewPresentation::SourceBadge::None);
+    // The source's own icon is not drawn in the header yet: its symbol stands in.
+    return ClipboardPreviewPresentation::rawValue(ClipboardPreviewPresentation::sourceBadge(*m_store->previewOverlayItem(), false));
+}
+
+QString ClipboardPanelViewModel::previewSourceName() const
+{
+    return isPreviewOpen() ? boundedTitle(ClipboardPreviewPresentation::sourceName(*m_store->previewOverlayItem())) : QString();
 }
 
 void ClipboardPanelViewModel::setSearchQuery(const QString& query)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "features/clipboard/store/ClipboardCardMetrics.h"
+#include "features/clipboard/store/ClipboardPreviewPresentation.h"
 #include "features/clipboard/store/ClipboardStore.h"
 #include "platform/Scheduler.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -42,6 +44,17 @@ class ClipboardPanelViewModel : public QObject {
     // 0: none.
     Q_PROPERTY(double previewForcedZoomScale READ previewForcedZoomScale NOTIFY previewChanged)
     Q_PROPERTY(QString previewSubtitle READ previewSubtitle NOTIFY previewSubtitleChanged)
+    // How the body shows the clip: "image", "quickLook", "code", "text", "link" or "fallback"
+    // (ClipboardPreviewPresentation), worked out when the clip or its card's image changes.
+    Q_PROPERTY(QString previewPresentation READ previewPresentation NOTIFY presentationChanged)
+    // The text of a code, text or link body (a link's URL text), bounded by previewTextLimit.
+    Q_PROPERTY(QString previewBodyText READ previewBodyText NOTIFY presentationChanged)
+    // A link body's large line.
+    Q_PROPERTY(QString previewLinkSubtitle READ previewLinkSubtitle NOTIFY presentationChanged)
+    Q_PROPERTY(QString previewIconName READ previewIconName NOTIFY previewChanged)
+    // The source badge: "icon", "remote", "none" or "appDashed"; and its tooltip.
+    Q_PROPERTY(QString previewSourceBadge READ previewSourceBadge NOTIFY previewChanged)
+    Q_PROPERTY(QString previewSourceName READ previewSourceName NOTIFY previewChanged)
     // The code clip's language as its raw value (empty: detected when highlighted).
     Q_PROPERTY(QString previewCodeLanguage READ previewCodeLanguage NOTIFY previewChanged)
     // How a file clip's file is shown: "image", "pdf", "text", "code", "media", "other"; empty
@@ -145,6 +158,16 @@ public:
     bool previewIsPinned() const;
     bool previewAllowsZoom() const;
     QString previewCodeLanguage() const;
+    const ClipboardPreviewPresentation& presentation() const { return m_presentation; }
+    QString previewPresentation() const;
+    QString previewBodyText() const { return m_previewBodyText; }
+    QString previewLinkSubtitle() const;
+    // The still picture of an image body, and the card's image behind a file body (the preview's
+    // ClipboardCardThumbnail reads it); changes with previewChanged.
+    QImage previewImage() const { return m_previewImage; }
+    QString previewIconName() const;
+    QString previewSourceBadge() const;
+    QString previewSourceName() const;
     QString previewFileViewer() const;
     QString previewFilePath() const;
     QString previewFileText() const { return m_previewFileText; }
@@ -212,6 +235,8 @@ signals:
     void undoChanged();
     void previewChanged();
     void previewSubtitleChanged();
+    // The preview's presentation (body, picture, texts) was worked out anew.
+    void presentationChanged();
     void isActiveChanged();
     void isIslandSettledChanged();
     void previewMediaChanged();
@@ -236,6 +261,22 @@ private:
     Scheduler* m_scheduler = nullptr;
     bool m_isActive = false;
     bool m_isIslandSettled = true;
+    // Works out the preview's presentation when the clip or its card's image changed.
+    void updatePresentation();
+
+    ClipboardPreviewPresentation m_presentation;
+    QString m_previewBodyText;
+    QImage m_previewImage;
+    struct PresentationKey {
+        QUuid item;
+        qint64 poster = 0;
+        qsizetype thumbnailBytes = -1;
+        qsizetype previewLength = -1;
+        int kind = -1;
+        bool hasFile = false;
+        bool operator==(const PresentationKey&) const = default;
+    };
+    std::optional<PresentationKey> m_presentationKey;
     QUrl m_previewMediaSource;
     bool m_previewMediaIsVideo = false;
     QUuid m_previewMediaItem;

@@ -66,3 +66,14 @@ std::optional<QPointF> ClipboardPreviewZoomPolicy::wheelPan(const QPointF& pixel
         return std::nullopt;
     return delta;
 }
+
+std::optional<QSizeF> ClipboardPreviewZoomPolicy::scrollDelta(const QPointF& pixelDelta, const QPointF& angleDelta, bool pixelDeltaIsReliable)
+{
+    const QPointF delta = pixelDeltaIsReliable && !pixelDelta.isNull() ? pixelDelta : angleDelta / 120.0 * pixelsPerWheelNotch;
+    if (!std::isfinite(delta.x()) || !std::isfinite(delta.y()))
+        return std::nullopt;
+    if (std::abs(delta.x()) <= minimumWheelDelta && std::abs(delta.y()) <= minimumWheelDelta)
+        return std::nullopt;
+    // Qt's y grows as the wheel turns away from the user (the content moves down).
+    return QSizeF(delta.x(), -delta.y());
+}

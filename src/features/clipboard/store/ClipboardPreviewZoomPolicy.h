@@ -41,4 +41,12 @@ struct ClipboardPreviewZoomPolicy {
     // natural-scrolling choice (`inverted` only reports it), so they are used as they come. None
     // when both axes move minimumWheelDelta or less.
     static std::optional<QPointF> wheelPan(const QPointF& pixelDelta, const QPointF& angleDelta);
+    // A wheel event as the scroll monitor reports it: (dx, dy) with dy growing as the content
+    // moves up, so that the pan is (dx, -dy). The angle delta counts pixelsPerWheelNotch points a
+    // notch (120 eighths of a degree); the pixel delta is used instead only where the platform
+    // reports it reliably (not on X11, where Qt documents it as unreliable). The deltas already
+    // follow the desktop's natural-scrolling choice (QWheelEvent::inverted() reports it), so they
+    // are taken as they come. None when both axes move minimumWheelDelta or less, or a delta is
+    // not a number.
+    static std::optional<QSizeF> scrollDelta(const QPointF& pixelDelta, const QPointF& angleDelta, bool pixelDeltaIsReliable);
 };

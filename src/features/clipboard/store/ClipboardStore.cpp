@@ -1425,6 +1425,8 @@ QImage ClipboardStore::cachedThumbnailForPreview(const ClipboardItem& item)
     return m_previewCache->thumbnailImage(item);
 }
 
+QImage ClipboardStore::storedThumbnailImage(const ClipboardItem& item) { return m_previewCache->thumbnailImage(item); }
+
 void ClipboardStore::openPreview(const QUuid& id)
 {
     if (m_preview.isPreviewing(id))

@@ -314,6 +314,11 @@ public:
     QImage previewPosterImage() const { return m_preview.posterImage(); }
     void setPreviewPosterImage(const QImage& image) { m_preview.setPosterImage(image); }
     std::optional<double> regressionPreviewZoomScale() const { return m_preview.regressionZoomScale(); }
+    // The clip's card image when the card has one, else its stored thumbnail decoded.
+    QImage cachedThumbnailForPreview(const ClipboardItem& item);
+    // The clip's stored thumbnail decoded (kept in the decoded-thumbnail cache); null when it has
+    // none or it does not decode.
+    QImage storedThumbnailImage(const ClipboardItem& item);
 
     // MARK: What the regression channel's hooks use (memory only; nothing is queued for the disk)
     // Replaces the whole history in memory and resets every piece of view state: no preview,
@@ -456,7 +461,6 @@ private:
     void bumpProgrammaticSelectionScrollGeneration() { m_strip.bumpProgrammaticSelectionScrollGeneration(); }
     void abandonProgrammaticSelectionScrollForPreview();
     void blurSearchIfFocused() { m_strip.blurSearchIfFocused(); }
-    QImage cachedThumbnailForPreview(const ClipboardItem& item);
     void setCopiedItemID(const std::optional<QUuid>& id) { m_strip.setCopiedItemID(id); }
     void setScrollViewportItemIDs(const QSet<QUuid>& ids) { m_cardWork->setScrollViewportItemIDs(ids); }
 
