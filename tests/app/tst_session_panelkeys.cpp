@@ -631,7 +631,7 @@ private slots:
         const auto open = [&] {
             for (int attempt = 0; attempt < 3 && !app.islandIsOpen(); ++attempt) {
                 xdotool({"key", "ctrl+alt+shift+super+t"});
-                QTest::qWaitFor([&] { return app.islandIsOpen(); }, 10000);
+                (void)QTest::qWaitFor([&] { return app.islandIsOpen(); }, 10000);
             }
             return app.islandIsOpen() && QTest::qWaitFor([&] { return app.hasFocus(); }, 5000);
         };
