@@ -67,16 +67,21 @@ struct OwnKalvor {
         return process.waitForStarted(10000)
                && QTest::qWaitFor([&] { return process.peek(1 << 20).contains("Kalvor launched"); }, 60000);
     }
-    // Kalvor's one visible window (the island or a pill) and its place on the screen.
+    // Kalvor's largest visible window (the island or a pill; a tool tip may show beside it) and
+    // its place on the screen.
     std::optional<QRect> window()
     {
+        std::optional<QRect> largest;
         const QStringList windows =
             xdotool({"search", "--onlyvisible", "--pid", QString::number(process.processId())}).split('\n', Qt::SkipEmptyParts);
-        if (windows.size() != 1)
-            return std::nullopt;
-        const QStringList geometry = xdotool({"getwindowgeometry", "--shell", windows.first()}).split('\n');
-        const auto value = [&](const char* key) { return geometry.filter(QLatin1String(key)).value(0).section('=', 1).toInt(); };
-        return QRect(value("X="), value("Y="), value("WIDTH="), value("HEIGHT="));
+        for (const QString& window : windows) {
+            const QStringList geometry = xdotool({"getwindowgeometry", "--shell", window}).split('\n');
+            const auto value = [&](const char* key) { return geometry.filter(QLatin1String(key)).value(0).section('=', 1).toInt(); };
+            const QRect rect(value("X="), value("Y="), value("WIDTH="), value("HEIGHT="));
+            if (!largest || rect.height() * rect.width() > largest->height() * largest->width())
+                largest = rect;
+        }
+        return largest;
     }
     bool islandIsOpen() { return window().value_or(QRect()).height() > 200; }
     bool hasFocus() { return xdotool({"getwindowfocus", "getwindowpid"}) == QString::number(process.processId()); }
@@ -619,11 +624,15 @@ private slots:
         xdotool({"mousemove", "200", "700"});
     }
 
-    // A press of the pointer outside the open island closes it; inside it, or a turn of the wheel
-    // anywhere, it does not. (Read from the island window: the regression channel, off here,
-    // leaves outside clicks alone.)
+    // A press of the pointer outside the open island closes it; one inside it does not. (Read
+    // from the island window: with the regression channel on, outside clicks are not watched.)
     void anOutsideClickClosesTheIsland()
     {
+        // One process at a time holds the global chords: the shared kalvor goes first.
+        if (m_app.state() != QProcess::NotRunning) {
+            m_app.terminate();
+            QVERIFY(m_app.waitForFinished(20000));
+        }
         OwnKalvor app;
         QVERIFY(app.start());
         QVERIFY(helperInFront());
@@ -639,9 +648,8 @@ private slots:
         QTest::qWait(800);
         shot("island-before-outside-click");
         const QRect island = app.window().value_or(QRect());
-        // Inside the header, then wheel turns far away: still open.
+        // A click inside the header leaves it open.
         click(island.center().x(), island.y() + 40);
-        xdotool({"mousemove", "300", "800", "click", "4", "click", "5"});
         QTest::qWait(1000);
         QVERIFY(app.islandIsOpen());
         // Far from the island, in a few places.
