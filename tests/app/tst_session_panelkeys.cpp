@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <optional>
 
 #include <QtTest>
 
@@ -26,6 +27,77 @@ QString run(const QString& program, const QStringList& arguments)
 QString xdotool(const QStringList& arguments)
 {
     return run(QStringLiteral("xdotool"), arguments);
+}
+
+// A kalvor of its own over a home of its own, without the regression channel: its scratch folder
+// would be emptied at launch, and with the channel on no outside click closes the island.
+struct OwnKalvor {
+    QTemporaryDir home;
+    QProcess process;
+
+    QString taskFile() const { return home.path() + "/.local/share/Kalvor/quick-tasks.json"; }
+    bool writeTasks(const QJsonArray& tasks) const
+    {
+        QDir().mkpath(home.path() + "/.local/share/Kalvor");
+        QFile file(taskFile());
+        return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(tasks).toJson()) > 0;
+    }
+    QJsonObject task(const QString& id) const
+    {
+        QFile file(taskFile());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        for (const QJsonValue& value : QJsonDocument::fromJson(file.readAll()).array())
+            if (value.toObject().value("id").toString().compare(id, Qt::CaseInsensitive) == 0)
+                return value.toObject();
+        return {};
+    }
+    bool start()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_DATA_HOME", home.path() + "/.local/share");
+        environment.insert("XDG_CONFIG_HOME", home.path() + "/.config");
+        environment.insert("XDG_CACHE_HOME", home.path() + "/.cache");
+        environment.remove("KALVOR_TEST_HOST");
+        environment.remove("KALVOR_REGRESSION_CONTROL");
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral(KALVOR_EXECUTABLE), {});
+        return process.waitForStarted(10000)
+               && QTest::qWaitFor([&] { return process.peek(1 << 20).contains("Kalvor launched"); }, 60000);
+    }
+    // Kalvor's largest visible window (the island or a pill; a tool tip may show beside it) and
+    // its place on the screen.
+    std::optional<QRect> window()
+    {
+        std::optional<QRect> largest;
+        const QStringList windows =
+            xdotool({"search", "--onlyvisible", "--pid", QString::number(process.processId())}).split('\n', Qt::SkipEmptyParts);
+        for (const QString& window : windows) {
+            const QStringList geometry = xdotool({"getwindowgeometry", "--shell", window}).split('\n');
+            const auto value = [&](const char* key) { return geometry.filter(QLatin1String(key)).value(0).section('=', 1).toInt(); };
+            const QRect rect(value("X="), value("Y="), value("WIDTH="), value("HEIGHT="));
+            if (!largest || rect.height() * rect.width() > largest->height() * largest->width())
+                largest = rect;
+        }
+        return largest;
+    }
+    bool islandIsOpen() { return window().value_or(QRect()).height() > 200; }
+    bool hasFocus() { return xdotool({"getwindowfocus", "getwindowpid"}) == QString::number(process.processId()); }
+    ~OwnKalvor()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            if (!process.waitForFinished(20000))
+                process.kill();
+        }
+    }
+};
+
+void click(int x, int y)
+{
+    xdotool({"mousemove", QString::number(x), QString::number(y), "click", "1"});
 }
 } // namespace
 
@@ -298,6 +370,44 @@ private slots:
         QVERIFY(escapeClosesAndHandsBack());
     }
 
+    // Letters typed at once after quick add opens the composer land in its title, whether the
+    // island was open on another tab or the chord came from another application: none acts as a
+    // list or section key on the way ("l" would show Live, "m" Mirror) and none is lost.
+    void lettersTypedRightAfterQuickAddLandInTheTitle()
+    {
+        QVERIFY(helperInFront());
+        QVERIFY(openIsland());
+        xdotool({"key", "c"});
+        QTRY_COMPARE_WITH_TIMEOUT(field("contentMode"), QString("tab(Kalvor.PanelTab.clipboard)"), 5000);
+        xdotool({"key", "alt+super+t"});
+        xdotool({"type", "--delay", "10", "Mail the lamp form"});
+        QTRY_COMPARE_WITH_TIMEOUT(freshField("createComposerDraftTitle"), QString("Mail the lamp form"), 5000);
+        QCOMPARE(field("contentMode"), QString("tab(Kalvor.PanelTab.tasks)"));
+        shot("composer-typed-at-once");
+        xdotool({"key", "Escape"});
+        QTRY_COMPARE_WITH_TIMEOUT(freshField("isTaskCreateOpen"), QString("false"), 5000);
+        QVERIFY(escapeClosesAndHandsBack());
+
+        // From the application in front, its selection taken by another one: typed as soon as the
+        // island has the keyboard, while the island still grows.
+        QProcess xclip;
+        xclip.start("xclip", {"-selection", "primary", "-i"});
+        QVERIFY(xclip.waitForStarted());
+        xclip.write("Words of another application");
+        xclip.closeWriteChannel();
+        QVERIFY(xclip.waitForFinished(10000));
+        QVERIFY(helperInFront());
+        xdotool({"key", "alt+super+t"});
+        QVERIFY(QTest::qWaitFor([&] { return islandHasFocus(); }, 5000));
+        xdotool({"type", "--delay", "10", "Oil the mill"});
+        QTRY_COMPARE_WITH_TIMEOUT(freshField("createComposerDraftTitle"), QString("Oil the mill"), 5000);
+        QCOMPARE(field("contentMode"), QString("tab(Kalvor.PanelTab.tasks)"));
+        xdotool({"key", "Escape"});
+        QTRY_COMPARE_WITH_TIMEOUT(freshField("isTaskCreateOpen"), QString("false"), 5000);
+        QCOMPARE(field("tasksCount"), QString("2"));
+        QVERIFY(escapeClosesAndHandsBack());
+    }
+
     // Clipboard keys act on the real clipboard: an arrow and Return put the chosen clip back and
     // the island closes after the copy; Ctrl+digit copies by position; Backspace and Ctrl+Z remove
     // and restore a clip; "/" sends the letters after it to the search, not to the section keys.
@@ -479,6 +589,79 @@ private slots:
         QCOMPARE(xdotool({"getwindowfocus"}), m_helperWindow);
         app.terminate();
         QVERIFY(app.waitForFinished(20000));
+    }
+
+    // The first time the Tasks tab shows in a run, opened by a click on a reminder pill, it
+    // shows that task's detail: a click on the detail's title and typing rename the task (on a
+    // list, the letters would be list keys: "s" snoozes).
+    void aReminderPillOpensItsTaskTheFirstTimeTasksShows()
+    {
+        const QString id = QStringLiteral("6F9619FF-8B86-D011-B42D-00000000000A");
+        OwnKalvor app;
+        QVERIFY(app.writeTasks({QJsonObject{{"id", id},
+                                            {"title", "Water the plants"},
+                                            {"createdAt", "2026-01-01T00:00:00Z"},
+                                            {"dueDate", QDateTime::currentDateTimeUtc().addSecs(12).toString(Qt::ISODate)}}}));
+        QVERIFY(app.start());
+        QVERIFY(helperInFront());
+        QVERIFY(QTest::qWaitFor([&] { return app.window().value_or(QRect()).height() > 60; }, 40000));
+        QTest::qWait(800); // grown and settled
+        const QRect pill = app.window().value_or(QRect());
+        QVERIFY(pill.height() > 60 && pill.height() < 200);
+        // The pill's upper row (its title) opens the task.
+        click(pill.x() + pill.width() * 4 / 10, pill.y() + pill.height() * 3 / 10);
+        QVERIFY(QTest::qWaitFor([&] { return app.islandIsOpen(); }, 10000));
+        QTest::qWait(1000); // the detail's entrance
+        shot("reminder-opened-detail");
+        const QRect island = app.window().value_or(QRect());
+        // The detail's title text, 90 and 143 points from the island window's top left corner.
+        click(island.x() + 90, island.y() + 143);
+        xdotool({"key", "ctrl+a"});
+        xdotool({"type", "--delay", "40", "Water the ferns"});
+        xdotool({"key", "Escape"});
+        QTRY_COMPARE_WITH_TIMEOUT(app.task(id).value("title").toString(), QString("Water the ferns"), 10000);
+        QVERIFY(!app.task(id).contains("snoozedUntil"));
+        xdotool({"mousemove", "200", "700"});
+    }
+
+    // A press of the pointer outside the open island closes it; one inside it does not. (Read
+    // from the island window: with the regression channel on, outside clicks are not watched.)
+    void anOutsideClickClosesTheIsland()
+    {
+        // One process at a time holds the global chords: the shared kalvor goes first.
+        if (m_app.state() != QProcess::NotRunning) {
+            m_app.terminate();
+            QVERIFY(m_app.waitForFinished(20000));
+        }
+        OwnKalvor app;
+        QVERIFY(app.start());
+        QVERIFY(helperInFront());
+        QTest::qWait(1000);
+        const auto open = [&] {
+            for (int attempt = 0; attempt < 3 && !app.islandIsOpen(); ++attempt) {
+                xdotool({"key", "ctrl+alt+shift+super+t"});
+                (void)QTest::qWaitFor([&] { return app.islandIsOpen(); }, 10000);
+            }
+            return app.islandIsOpen() && QTest::qWaitFor([&] { return app.hasFocus(); }, 5000);
+        };
+        QVERIFY(open());
+        QTest::qWait(800);
+        shot("island-before-outside-click");
+        const QRect island = app.window().value_or(QRect());
+        // A click inside the header leaves it open.
+        click(island.center().x(), island.y() + 40);
+        QTest::qWait(1000);
+        QVERIFY(app.islandIsOpen());
+        // Far from the island, in a few places.
+        for (const QPoint& spot : {QPoint(300, 800), QPoint(1800, 900), QPoint(40, 60)}) {
+            if (!app.islandIsOpen())
+                QVERIFY(open());
+            QTest::qWait(500);
+            click(spot.x(), spot.y());
+            QTRY_VERIFY_WITH_TIMEOUT(!app.window().has_value() || !app.islandIsOpen(), 5000);
+        }
+        shot("island-after-outside-click");
+        xdotool({"mousemove", "200", "700"});
     }
 };
 

@@ -549,6 +549,114 @@ private slots:
         QCOMPARE(keys.model().state(), PanelState::Expanded);
     }
 
+    // The composer opens (quick add, the add button) a moment before its title field has the
+    // focus. Presses typed meanwhile are neither section keys ("c" would show the Clipboard tab)
+    // nor list keys (Down), nor lost: they reach the window once the field has the focus, in
+    // order, and later presses go straight there.
+    void keysTypedAsTheComposerOpensWaitForItsField()
+    {
+        Keys keys;
+        keys.open(PanelContentMode::forTab(PanelTab::Tasks));
+        QuickTaskBrowserState& browser = keys.taskStore().browser();
+        browser.setTasksListSurfaceActive(true);
+        browser.activateTasksListNavigation();
+        QuickTaskComposerState& composer = keys.taskStore().composer();
+        composer.requestCreateTask(std::nullopt);
+        composer.setTaskCreateOpen(true);
+        const std::optional<QUuid> selected = browser.selectedTaskID();
+        QWindow target;
+        target.show();
+        KeyRecorder recorder;
+        target.installEventFilter(&recorder);
+        QTest::keyClick(&target, 'c');
+        QTest::keyClick(&target, 'a');
+        QTest::keyClick(&target, 'l');
+        QTest::keyClick(&target, Qt::Key_Down, Qt::NoModifier);
+        QTest::keyClick(&target, 'l');
+        QVERIFY(keys.controller->keyChain().isHoldingKeys());
+        keys.time().advance(PanelKeyChain::composerKeyHoldLimitSeconds / 2); // the island still grows
+        QCOMPARE(recorder.presses, 0);
+        QCOMPARE(keys.model().contentMode(), PanelContentMode::forTab(PanelTab::Tasks));
+
+        keys.window->textEditingFocus = true;
+        keys.time().advance(0.01);
+        QVERIFY(!keys.controller->keyChain().isHoldingKeys());
+        QCOMPARE(recorder.presses, 5);
+        QCOMPARE(recorder.typed.remove(QRegularExpression(QStringLiteral("[^a-z]"))), QStringLiteral("call"));
+        QCOMPARE(keys.model().contentMode(), PanelContentMode::forTab(PanelTab::Tasks));
+        QCOMPARE(browser.selectedTaskID(), selected);
+        QTest::keyClick(&target, 's');
+        QCOMPARE(recorder.typed, QStringLiteral("calls"));
+    }
+
+    // When the composer holds the presses: only while it is open, wants a text field, shows no
+    // confirmation and no text field has the focus yet.
+    void whenTheComposerHoldsPresses_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<TaskCreateComposerFocus>("focus");
+        QTest::addColumn<bool>("confirming");
+        QTest::addColumn<bool>("fieldFocused");
+        QTest::addColumn<bool>("holds");
+        QTest::newRow("title wanted") << true << TaskCreateComposerFocus::Title << false << false << true;
+        QTest::newRow("notes wanted") << true << TaskCreateComposerFocus::Notes << false << false << true;
+        QTest::newRow("due preset") << true << TaskCreateComposerFocus::Due << false << false << false;
+        QTest::newRow("field has the focus") << true << TaskCreateComposerFocus::Title << false << true << false;
+        QTest::newRow("confirmation shows") << true << TaskCreateComposerFocus::Title << true << false << false;
+        QTest::newRow("closed") << false << TaskCreateComposerFocus::Title << false << false << false;
+    }
+    void whenTheComposerHoldsPresses()
+    {
+        QFETCH(bool, open);
+        QFETCH(TaskCreateComposerFocus, focus);
+        QFETCH(bool, confirming);
+        QFETCH(bool, fieldFocused);
+        QFETCH(bool, holds);
+        Keys keys;
+        keys.open(PanelContentMode::forTab(PanelTab::Tasks));
+        QuickTaskComposerState& composer = keys.taskStore().composer();
+        if (open) {
+            composer.requestCreateTask(std::nullopt);
+            composer.setTaskCreateOpen(true);
+        }
+        composer.setCreateComposerFocus(focus);
+        if (confirming)
+            composer.setCreateComposerConfirmationTitle(QStringLiteral("Call the bank"));
+        keys.window->textEditingFocus = fieldFocused;
+        QWindow target;
+        target.show();
+        QTest::keyClick(&target, Qt::Key_Q, Qt::NoModifier);
+        QCOMPARE(keys.controller->keyChain().isHoldingKeys(), holds);
+    }
+
+    // A composer whose field never takes the focus holds the presses no longer than the island's
+    // growth; they then go through the chain in order, and the next press is not held again.
+    void aComposerFieldThatNeverTakesTheFocusHoldsNothingForLong()
+    {
+        Keys keys;
+        keys.open(PanelContentMode::forTab(PanelTab::Tasks));
+        QuickTaskComposerState& composer = keys.taskStore().composer();
+        composer.requestCreateTask(std::nullopt);
+        composer.setTaskCreateOpen(true);
+        QWindow target;
+        target.show();
+        KeyRecorder recorder;
+        target.installEventFilter(&recorder);
+        QList<TaskCreateComposerKeyboardAction> requests;
+        QObject::connect(&composer, &QuickTaskComposerState::createComposerKeyboardActionRequested,
+                         [&requests](TaskCreateComposerKeyboardAction action) { requests.append(action); });
+        QTest::keyClick(&target, Qt::Key_Q, Qt::NoModifier);
+        QTest::keyClick(&target, Qt::Key_Escape, Qt::NoModifier);
+        keys.time().advance(PanelKeyChain::composerKeyHoldLimitSeconds / 2);
+        QVERIFY(requests.isEmpty());
+        keys.time().advance(PanelKeyChain::composerKeyHoldLimitSeconds / 2 + 0.05);
+        QVERIFY(!keys.controller->keyChain().isHoldingKeys());
+        QCOMPARE(recorder.typed, QStringLiteral("q"));
+        QCOMPARE(requests, QList<TaskCreateComposerKeyboardAction>{TaskCreateComposerKeyboardAction::Close});
+        QTest::keyClick(&target, Qt::Key_W, Qt::NoModifier);
+        QVERIFY(!keys.controller->keyChain().isHoldingKeys());
+    }
+
     void composerKeysBecomeRequests()
     {
         Keys keys;

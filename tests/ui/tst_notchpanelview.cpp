@@ -249,6 +249,29 @@ private slots:
         QCOMPARE(find(QStringLiteral("tabSelectionCapsule"))->isVisible(), mode.selectedTab().has_value());
     }
 
+    // Showing a mode makes its view once: a second view made beside it (and thrown away a turn
+    // later) would run its appear step too and use up what the tab was asked to show.
+    void eachModeMakesOneView_data() { eachContentModeShowsItsContent_data(); }
+    void eachModeMakesOneView()
+    {
+        QFETCH(PanelContentMode, mode);
+        QFETCH(QString, content);
+        open(PanelContentMode::forTab(mode == PanelContentMode::forTab(PanelTab::Live) ? PanelTab::Clipboard : PanelTab::Live));
+        QQuickItem* host = find(QStringLiteral("tabContentHost"));
+        QVERIFY(host);
+        // The switch makes the views at once: a view thrown away is still there, waiting for its
+        // deferred deletion.
+        m_model->setPreviousContentMode(m_model->contentMode());
+        m_model->setContentMode(mode);
+        QQuickItem* tab = findIn(host, content);
+        QVERIFY(tab);
+        int views = 0;
+        for (QQuickItem* child : tab->childItems())
+            views += child->objectName() == QStringLiteral("tabContentView");
+        QCOMPARE(views, 1);
+        QTRY_VERIFY(shown(content));
+    }
+
     // A switch makes the new mode's view once; the view leaving keeps showing the mode it was
     // made for until it is gone.
     void aSwitchMakesOneViewAndTheLeavingOneKeepsItsMode()

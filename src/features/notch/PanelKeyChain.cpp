@@ -109,8 +109,15 @@ bool PanelKeyChain::eventFilter(QObject* watched, QEvent* event)
     }
     if (type == QEvent::ShortcutOverride && m_takenAtOverride == stamp)
         return true; // the same override again (delivered to another object)
+    // Typed while the composer's text field is still on its way: kept for the field.
+    // A hold that ran out is not started again for the same wait: the presses go through.
+    if (!composerAwaitsTextFocus())
+        m_composerHoldSpent = false;
+    else if (!m_holding && !m_composerHoldSpent && m_window.isVisible() && isAimedAtIsland(watched))
+        holdKeysUntilTextFocus(HoldReason::Composer);
     if (m_holding && isAimedAtIsland(watched)) {
-        // Typed right after "/": kept for the search field (see holdKeysUntilTextFocus).
+        // Typed right after "/" or the composer's opening: kept for the text field (see
+        // holdKeysUntilTextFocus).
         QObject* receiver = watched->isWindowType() ? watched : static_cast<QObject*>(QGuiApplication::focusWindow());
         m_held.push_back({receiver,
                           std::make_unique<QKeyEvent>(QEvent::KeyPress, key->key(), key->modifiers(), key->nativeScanCode(),
@@ -439,11 +446,24 @@ void PanelKeyChain::deleteClipboardItem(const std::optional<ClipboardItem>& item
 
 // --- Keys typed right after "/" -------------------------------------------------------------------
 
-void PanelKeyChain::holdKeysUntilTextFocus()
+bool PanelKeyChain::composerAwaitsTextFocus() const
+{
+    const QuickTaskStore* store = m_neighbours.taskStore;
+    if (!store || m_window.hasTextEditingFocus() || m_window.focusTakesAllKeys())
+        return false;
+    const QuickTaskComposerState& composer = store->composer();
+    if (!composer.isTaskCreateOpen() || composer.createComposerConfirmationTitle())
+        return false;
+    const TaskCreateComposerFocus focus = composer.createComposerFocus();
+    return focus == TaskCreateComposerFocus::Title || focus == TaskCreateComposerFocus::Notes;
+}
+
+void PanelKeyChain::holdKeysUntilTextFocus(HoldReason reason)
 {
     if (m_holding)
         return;
     m_holding = true;
+    m_holdReason = reason;
     m_holdStartedAt = m_deps.clock.uptime();
     // Usually the field has the focus after the next turn; the ticks cover a field that waits for
     // the window manager.
@@ -456,8 +476,17 @@ void PanelKeyChain::checkHeldKeys()
     if (!m_holding)
         return;
     const bool fieldFocused = m_window.hasTextEditingFocus();
-    if (fieldFocused || !m_window.isVisible() || m_deps.clock.uptime() - m_holdStartedAt >= keyHoldLimitSeconds)
-        releaseHeldKeys();
+    const bool composer = m_holdReason == HoldReason::Composer;
+    // The composer closed, or its focus left its text fields (Tab to the due date): nothing of it
+    // will take the presses, which go through the chain now.
+    const bool composerGaveUp = composer && !composerAwaitsTextFocus();
+    const double limit = composer ? composerKeyHoldLimitSeconds : keyHoldLimitSeconds;
+    const bool ranOut = m_deps.clock.uptime() - m_holdStartedAt >= limit;
+    if (!(fieldFocused || composerGaveUp || !m_window.isVisible() || ranOut))
+        return;
+    if (composer && ranOut && !fieldFocused)
+        m_composerHoldSpent = true;
+    releaseHeldKeys();
 }
 
 void PanelKeyChain::releaseHeldKeys()

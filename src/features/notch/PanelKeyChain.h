@@ -61,17 +61,27 @@ public:
     bool handleFocusedKeyDown(const PanelKeyEvent& event, bool aimedAtIsland = true);
     bool handleClipboardKeyDown(const PanelKeyEvent& event);
 
-    // --- Keys typed right after "/" ---------------------------------------------------------------
+    // --- Keys typed right after "/" or after the composer opens ---------------------------------
     // The search field takes the focus a turn or two after "/" asks for it; presses that arrive
     // meanwhile (typed in the same burst) would reach the list keys instead. From "/" until a text
     // field of the island has the focus, the chain holds every press aimed at the island and then
     // hands them, in order, to the window, where they reach the field. A field that never takes
     // the focus ends the hold after `keyHoldLimitSeconds`: the presses then go through the chain
     // as if they had just been typed.
+    //
+    // The task composer is the same case at a larger scale: it opens with the island (quick add,
+    // the add button), and its title field takes the focus only once the island has grown and
+    // the window has the keyboard. A press aimed at the island while the composer wants one of its
+    // text fields (title or notes) and no text field has the focus starts the same hold, with a
+    // limit that covers the island's growth; it ends early when the composer closes or moves its
+    // focus away from its text fields.
     static constexpr double keyHoldLimitSeconds = 0.4;
+    static constexpr double composerKeyHoldLimitSeconds = 1.5;
     static constexpr int keyHoldLimitPresses = 256;
     bool isHoldingKeys() const { return m_holding; }
     int heldKeyCount() const { return int(m_held.size()); }
+    // The composer is open, wants its title or notes field and no text field has the focus yet.
+    bool composerAwaitsTextFocus() const;
 
     // --- Focus ----------------------------------------------------------------------------------
     // A text field of the Tasks tab (or of the application's focused window) takes typed keys.
@@ -113,7 +123,9 @@ private:
         QPointer<QObject> receiver;
         std::unique_ptr<QKeyEvent> event;
     };
-    void holdKeysUntilTextFocus();
+    enum class HoldReason { Search,
+                            Composer };
+    void holdKeysUntilTextFocus(HoldReason reason = HoldReason::Search);
     void checkHeldKeys();
     // Ends the hold and sends the held presses to their windows, oldest first. A press that asks
     // for the search again starts a new hold; the presses after it stay held, in order.
@@ -127,6 +139,9 @@ private:
     // The press whose ShortcutOverride the chain took: its KeyPress is consumed without acting.
     std::optional<PressStamp> m_takenAtOverride;
     bool m_holding = false;
+    HoldReason m_holdReason = HoldReason::Search;
+    // The composer's hold ran out while its field still had not taken the focus.
+    bool m_composerHoldSpent = false;
     double m_holdStartedAt = 0;
     ScheduledTask m_holdCheck;
     std::vector<HeldPress> m_held;

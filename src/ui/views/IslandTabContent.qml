@@ -66,13 +66,25 @@ Item {
                                               : modeKind === "mirror" ? mirror
                                               : tabName === "Clipboard" ? clipboard
                                               : tabName === "Tasks" ? tasks : live
-    onViewComponentChanged: rebuildView()
-    Component.onCompleted: rebuildView()
+    // The component `view` was made from, and whether this item is complete. The component's
+    // first value arrives while this item is still being made, before Component.onCompleted:
+    // making the view at both moments made two views of the mode, each running its appear step
+    // (the first used up a pending request, such as a task to open, and was then thrown away).
+    property Component viewMadeFrom: null
+    property bool isComplete: false
+    onViewComponentChanged: if (isComplete) rebuildView()
+    Component.onCompleted: {
+        isComplete = true
+        rebuildView()
+    }
     Component.onDestruction: if (view) view.destroy()
 
     function rebuildView() {
+        if (view && viewMadeFrom === viewComponent)
+            return
         if (view)
             view.destroy()
+        viewMadeFrom = viewComponent
         view = viewComponent.createObject(tab) as Item
     }
 }
