@@ -172,7 +172,8 @@ Item {
                             }
                             Column {
                                 anchors.verticalCenter: parent.verticalCenter
-                                width: parent.width - warnIcon.width - button.width - 2 * parent.spacing - 8
+                                // Four children and the 8 pt spacer between the texts and the button: three gaps.
+                                width: parent.width - warnIcon.width - button.width - 3 * parent.spacing - 8
                                 spacing: 4
                                 IslandText {
                                     objectName: "calendarPermissionTitle"
