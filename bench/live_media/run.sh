@@ -62,45 +62,9 @@ prepare_home() {
   printf '[General]\nkalvor.hasCompletedPermissionsOnboarding=true\nkalvor.lastActivePanelTab=Live\nkalvor.nowPlayingIntegrationEnabled=%s\n' \
     "$now_playing" > "$scratch/$name/.config/Kalvor/Kalvor.conf"
 }
-start() {
-  local name=$1; shift
-  mkdir -p "$scratch/$name"
-  HOME="$scratch/$name" XDG_CONFIG_HOME="$scratch/$name/.config" XDG_DATA_HOME="$scratch/$name/.local/share" \
-    XDG_CACHE_HOME="$scratch/$name/.cache" QT_QPA_PLATFORM=xcb "$@" > "$scratch/$name.log" 2>&1 &
-  pids+=($!)
-  started=$!
-}
-stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
-# Per thread of a process: id, CPU nanoseconds and times scheduled (schedstat).
-snapshot() {
-  local task
-  for task in /proc/"$1"/task/*; do
-    printf '%s %s %s\n' "${task##*/}" "$( { tr ' ' '_' < "$task/comm"; } 2>/dev/null)" "$(awk '{print $1, $3}' "$task/schedstat" 2>/dev/null)"
-  done
-}
-# Measures a process for `seconds`: prints "cpu_ns wakeups wall_ns frames threads-that-woke"
-# (frames drawn into its windows, seen as X Damage; threads as name:times). A thread that ended
-# meanwhile is not counted; one that started counts from zero.
-measure() {
-  local t0 t1 drawn
-  "$frames" "$1" "$seconds" > "$scratch/frames" &
-  local counter=$!
-  snapshot "$1" > "$scratch/s0"; t0=$(date +%s%N)
-  sleep "$seconds"
-  snapshot "$1" > "$scratch/s1"; t1=$(date +%s%N)
-  wait "$counter" || true
-  drawn=$(cut -d' ' -f1 "$scratch/frames"); drawn=${drawn:-0}
-  kill -0 "$1" 2>/dev/null || { echo "live_media: pid $1 ended during its measurement"; exit 1; }
-  awk -v w=$((t1 - t0)) -v f="$drawn" 'NR == FNR { c[$1] = $3; n[$1] = $4; next }
-       NF == 4 { k = $4 - ($1 in n ? n[$1] : 0); tc += $3 - ($1 in c ? c[$1] : 0); tn += k
-                 if (k > 0) woke = woke sprintf("%s:%d,", $2, k) }
-       END { printf "%.0f %.0f %.0f %d %s\n", tc, tn, w, f, (woke == "" ? "none" : woke) }' "$scratch/s0" "$scratch/s1"
-}
-wait_for_launch() {
-  for _ in $(seq 120); do grep -q "Kalvor launched" "$scratch/$1.log" 2>/dev/null && return; sleep 0.5; done
-  echo "live_media: $1 did not launch"; tail -n 20 "$scratch/$1.log"; exit 1
-}
-hyper_l() { xdotool key ctrl+alt+shift+super+l; }
+bench_name=live_media
+# start, stop, measure, wait_for_launch and hyper_l.
+. "$here/../support/kalvor-process.sh"
 
 xdotool mousemove 80 900
 # xdotool maps the modifiers it needs on its first chord; let that happen first.
