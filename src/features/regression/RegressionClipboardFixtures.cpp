@@ -143,14 +143,18 @@ void RegressionClipboardFixtures::prepareRegressionClipboard(const QList<Clipboa
 
 void RegressionClipboardFixtures::prewarm(const QList<ClipboardItem>& items, Done done)
 {
-    // The strip shows the newest cards first: highlight those ahead, as many as the highlight
-    // cache holds; the rest are highlighted as their cards ask.
+    // The strip shows the newest cards first: highlight the code among those ahead (the cards
+    // the store prepares first, never more than the highlight cache holds); the rest are
+    // highlighted as their cards ask. Only those leading clips are read: a 1000-clip set is not
+    // copied on the GUI thread, nor waited for card by card.
     QList<ClipboardItem> code;
-    for (const ClipboardItem& item : m_deps.store.filteredItems()) {
-        if (code.size() >= ClipboardHighlightService::cacheLimit)
+    const qsizetype leading = std::min<qsizetype>(ClipboardStore::prewarmedCardCount, ClipboardHighlightService::cacheLimit);
+    for (qsizetype i = 0; i < leading; ++i) {
+        const std::optional<ClipboardItem> item = m_deps.store.filteredItemAt(i);
+        if (!item)
             break;
-        if (item.previewStyle == ClipboardItem::PreviewStyle::Code && item.preview && item.detectedLanguage)
-            code.append(item);
+        if (item->previewStyle == ClipboardItem::PreviewStyle::Code && item->preview && item->detectedLanguage)
+            code.append(*item);
     }
     Q_UNUSED(items);
     if (!m_deps.highlighter || code.isEmpty()) {
