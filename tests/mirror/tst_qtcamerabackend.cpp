@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -171,5 +173,16 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQtCameraBackend)
+// Qt 6.4's PulseAudio engine, started with the media backend, is torn down by a static
+// destructor while its main-loop thread still runs, and libpulse aborts now and then in that race
+// (after every test has passed). The process ends with the tests' result once they are done.
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    TestQtCameraBackend test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    const int result = QTest::qExec(&test, argc, argv);
+    std::fflush(nullptr);
+    std::_Exit(result);
+}
 #include "tst_qtcamerabackend.moc"
