@@ -1,13 +1,12 @@
 #include "features/mirror/CameraMirrorService.h"
 #include "platform/linux/CameraSysfs.h"
 #include "platform/linux/QtCameraBackend.h"
+#include "support/MediaTestMain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -173,16 +172,5 @@ private slots:
     }
 };
 
-// Qt 6.4's PulseAudio engine, started with the media backend, is torn down by a static
-// destructor while its main-loop thread still runs, and libpulse aborts now and then in that race
-// (after every test has passed). The process ends with the tests' result once they are done.
-int main(int argc, char** argv)
-{
-    QApplication application(argc, argv);
-    TestQtCameraBackend test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    const int result = QTest::qExec(&test, argc, argv);
-    std::fflush(nullptr);
-    std::_Exit(result);
-}
+KALVOR_MEDIA_TEST_MAIN(TestQtCameraBackend)
 #include "tst_qtcamerabackend.moc"

@@ -2,6 +2,7 @@
 // tests/support/gst-test-camera: two cameras showing SMPTE bars, one of which a test can take away.
 #include "features/mirror/CameraMirrorService.h"
 #include "platform/linux/QtCameraBackend.h"
+#include "support/MediaTestMain.h"
 
 #include <QFile>
 #include <QMediaCaptureSession>
@@ -240,5 +241,5 @@ private:
     QTemporaryDir m_scratch;
 };
 
-QTEST_MAIN(TestTestCameras)
+KALVOR_MEDIA_TEST_MAIN(TestTestCameras)
 #include "tst_testcameras.moc"
