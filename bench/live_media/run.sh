@@ -42,17 +42,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A ten-minute tone (a 16-bit mono WAV) with a cover beside it, which mpv's MPRIS plugin
-# publishes as the track's art.
-le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))\\x$(printf %02x $((($1 >> 16) & 255)))\\x$(printf %02x $((($1 >> 24) & 255)))"; }
-mkdir -p "$scratch/music"
-rate=8000; data=$((rate * 2 * 600))
-{
-  printf 'RIFF'; le32 $((36 + data)); printf 'WAVEfmt '; le32 16; printf '\x01\x00\x01\x00'; le32 $rate; le32 $((rate * 2))
-  printf '\x02\x00\x10\x00data'; le32 $data
-  head -c "$data" /dev/zero
-} > "$scratch/music/Kalvor Bench Tone.wav"
-convert -size 640x640 gradient:'rgb(40,110,220)-rgb(220,60,40)' "$scratch/music/cover.png"
+bench_name=live_media
+# start, stop, measure, wait_for_launch, hyper_l and make_tone.
+. "$here/../support/kalvor-process.sh"
+make_tone "$scratch/music"
 
 # Each program gets its own scratch home; Kalvor's preferences say the setup was seen and the
 # island opens on Live.
@@ -62,9 +55,6 @@ prepare_home() {
   printf '[General]\nkalvor.hasCompletedPermissionsOnboarding=true\nkalvor.lastActivePanelTab=Live\nkalvor.nowPlayingIntegrationEnabled=%s\n' \
     "$now_playing" > "$scratch/$name/.config/Kalvor/Kalvor.conf"
 }
-bench_name=live_media
-# start, stop, measure, wait_for_launch and hyper_l.
-. "$here/../support/kalvor-process.sh"
 
 xdotool mousemove 80 900
 # xdotool maps the modifiers it needs on its first chord; let that happen first.

@@ -44,3 +44,17 @@ wait_for_launch() {
   echo "${bench_name}: $1 did not launch"; tail -n 20 "$scratch/$1.log"; exit 1
 }
 hyper_l() { xdotool key ctrl+alt+shift+super+l; }
+
+# A ten-minute tone (a 16-bit mono WAV) with a cover beside it in folder $1, which mpv's MPRIS
+# plugin publishes as the track's art.
+make_tone() {
+  le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))\\x$(printf %02x $((($1 >> 16) & 255)))\\x$(printf %02x $((($1 >> 24) & 255)))"; }
+  mkdir -p "$1"
+  local rate=8000 data=$((8000 * 2 * 600))
+  {
+    printf 'RIFF'; le32 $((36 + data)); printf 'WAVEfmt '; le32 16; printf '\x01\x00\x01\x00'; le32 $rate; le32 $((rate * 2))
+    printf '\x02\x00\x10\x00data'; le32 $data
+    head -c "$data" /dev/zero
+  } > "$1/Kalvor Bench Tone.wav"
+  convert -size 640x640 gradient:'rgb(40,110,220)-rgb(220,60,40)' "$1/cover.png"
+}
