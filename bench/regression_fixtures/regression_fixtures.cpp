@@ -13,7 +13,8 @@
 //  4. resident memory of kalvor after twenty 1000-clip loads, beside after one.
 // Run it inside scripts/test-session.sh: scripts/bench.sh regression_fixtures.
 // `--only <command> [--rounds N]` sends that one command N times and prints its median beside the
-// floor, nothing else (for looking at one family under a profiler).
+// floor, nothing else (for looking at one family under a profiler); with the 1000-clip command it
+// prints row 2's first figures alone.
 #include "features/clipboard/persistence/ClipboardPagedHistoryPersistence.h"
 #include "features/clipboard/store/ClipboardStore.h"
 #include "features/regression/RegressionClipboardFixtureSets.h"
@@ -40,6 +41,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 
 #include "../support/DamageWatch.h"
 
@@ -171,28 +173,33 @@ struct Kalvor {
 
 // The same 1000 clips loaded in this process: the store's in-memory replacement and one
 // snapshot of the clipboard fields written to a file.
-double inProcessLoad(int count, int rounds)
-{
+struct InProcessLoad {
     QTemporaryDir folder;
     Clock& clock = QtClock::shared();
     Scheduler& scheduler = QtScheduler::shared();
     FakeEnvironment environment;
-    environment.set(QStringLiteral("KALVOR_REGRESSION_CONTROL"), QStringLiteral("1"));
-    ClipboardPagedHistoryPersistence persistence(folder.filePath("history"), false);
-    ClipboardStore store({persistence, clock, scheduler, environment, nullptr, nullptr, nullptr, {}, {}}, false);
-    RegressionClipboardSnapshotProvider provider(store);
-    QList<double> times;
-    for (int i = 0; i < rounds; ++i) {
+    ClipboardPagedHistoryPersistence persistence{folder.filePath("history"), false};
+    std::unique_ptr<ClipboardStore> store;
+    std::unique_ptr<RegressionClipboardSnapshotProvider> provider;
+
+    InProcessLoad()
+    {
+        environment.set(QStringLiteral("KALVOR_REGRESSION_CONTROL"), QStringLiteral("1"));
+        store = std::make_unique<ClipboardStore>(
+            ClipboardStore::Dependencies{persistence, clock, scheduler, environment, nullptr, nullptr, nullptr, {}, {}}, false);
+        provider = std::make_unique<RegressionClipboardSnapshotProvider>(*store);
+    }
+    double once(int count)
+    {
         QElapsedTimer timer;
         timer.start();
-        RegressionClipboardHooks(store).replaceItemsForRegression(RegressionClipboardFixtureSets::stress(clock.now(), count));
+        RegressionClipboardHooks(*store).replaceItemsForRegression(RegressionClipboardFixtureSets::stress(clock.now(), count));
         RegressionSnapshot snapshot;
-        provider.fill(snapshot, {});
+        provider->fill(snapshot, {});
         RegressionSnapshotWriter::write(snapshot, folder.filePath("state.json"));
-        times << timer.nsecsElapsed() / 1e6;
+        return timer.nsecsElapsed() / 1e6;
     }
-    return median(times);
-}
+};
 }
 
 int main(int argc, char** argv)
@@ -238,17 +245,29 @@ int main(int argc, char** argv)
         out << "  " << name.leftJustified(40) << ms << "  floor " << floor << "  ratio " << ms / floor << Qt::endl;
     }
 
-    if (arguments.contains("--only")) {
+    const bool onlyMassive = only == QLatin1String("prepareClipboardMassiveStressRegression");
+    if (arguments.contains("--only") && !onlyMassive) {
         kalvor.stop();
         return 0;
     }
 
     out << "2. 1000 clips (median of " << rounds << ", ms)" << Qt::endl;
-    const double massive = kalvor.medianOf(command("prepareClipboardMassiveStressRegression"), rounds);
-    const double inProcess = inProcessLoad(1000, rounds);
+    // Taken in turns, so a change in the machine's load falls on both sides alike.
+    InProcessLoad local;
+    QList<double> massiveTimes, inProcessTimes;
+    for (int i = 0; i < rounds; ++i) {
+        massiveTimes << kalvor.run(command("prepareClipboardMassiveStressRegression"));
+        inProcessTimes << local.once(1000);
+    }
+    const double massive = median(massiveTimes);
+    const double inProcess = median(inProcessTimes);
     out << "  prepareClipboardMassiveStressRegression " << massive << Qt::endl;
     out << "  in-process load + one snapshot           " << inProcess << "  ratio " << massive / inProcess << " (target <= 1.3)"
         << Qt::endl;
+    if (onlyMassive) {
+        kalvor.stop();
+        return 0;
+    }
 
     {
         // The island open on the Clipboard tab; the longest stretch without a drawn frame from the

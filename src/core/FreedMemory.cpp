@@ -1,6 +1,8 @@
 #include "FreedMemory.h"
 
 #include <QThreadPool>
+#include <QTimer>
+#include <atomic>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -19,7 +21,13 @@ bool releaseNow()
 
 void releaseSoon()
 {
-    QThreadPool::globalInstance()->start([] { releaseNow(); });
+    // Each call moves the trim to a quiet period after itself: only the last of a burst runs.
+    static std::atomic<quint64> latest{0};
+    const quint64 request = ++latest;
+    QTimer::singleShot(quietPeriodMs, [request] {
+        if (request == latest.load())
+            QThreadPool::globalInstance()->start([] { releaseNow(); });
+    });
 }
 
 } // namespace FreedMemory
