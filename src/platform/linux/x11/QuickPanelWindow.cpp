@@ -380,7 +380,10 @@ void QuickPanelWindow::activate()
     if (!m_window->isVisible())
         orderFront();
     m_window->raise();
-    m_window->requestActivate();
+    // Asking again for the focus the window already has costs a round trip to the X server (the
+    // request waits for the server's answer) and changes nothing.
+    if (!isKey())
+        m_window->requestActivate();
 }
 
 bool QuickPanelWindow::isKey() const
