@@ -59,6 +59,7 @@ private slots:
     void scanShortcutsAgreeWithPlainSubstrings_data();
     void scanShortcutsAgreeWithPlainSubstrings();
     void slotsAreReusedWithoutLeftovers();
+    void postingsFollowRandomChangesLikeAScan();
 
     void storeEmptyQueryListsPinnedFirstThenNewest();
     void storeKindLabelIsSearchable();
@@ -294,6 +295,61 @@ void ClipSearchTest::slotsAreReusedWithoutLeftovers()
     QCOMPARE(index.matchingIDs(QStringLiteral("fresh"), catalog.size()), idSet({1}));
     QVERIFY(!index.matchingIDs(QStringLiteral("filler 0"), catalog.size())->contains(idFor(1)));
     QCOMPARE(index.count(), 130);
+}
+
+// Upserts and removals in random order over a small vocabulary, so that postings hold many slots
+// and freed slots are reused in the middle of them: after each step the index answers every
+// query as going through the entries themselves does.
+void ClipSearchTest::postingsFollowRandomChangesLikeAScan()
+{
+    const QStringList words{"alpha", "alps", "beta", "bet", "gamma", "gam", "delta", "omega", "om"};
+    QRandomGenerator random(20261213);
+    auto text = [&] {
+        QStringList picked;
+        for (int i = 0, n = 1 + random.bounded(4); i < n; ++i)
+            picked << words.at(random.bounded(words.size()));
+        return picked.join(' ');
+    };
+    QList<ClipboardCatalogEntry> catalog;
+    QList<int> numbers;
+    for (int n = 1; n <= 160; ++n) {
+        catalog.append(entryWith(n, text()));
+        numbers.append(n);
+    }
+    ClipboardSearchIndex index;
+    index.rebuild(catalog);
+    int next = 161;
+    const QStringList queries{"alpha", "al", "alp", "bet", "gam", "om", "omega", "alpha beta", "gam om", "zeta"};
+    for (int step = 0; step < 300; ++step) {
+        const int action = random.bounded(3);
+        if (action == 0 && catalog.size() > 140) {
+            const qsizetype at = random.bounded(int(catalog.size()));
+            numbers.removeAt(at);
+            index.remove(catalog.takeAt(at).id);
+        } else if (action == 1) {
+            const qsizetype at = random.bounded(int(catalog.size()));
+            catalog[at] = entryWith(numbers.at(at), text());
+            index.upsert(catalog.at(at), catalog.size());
+        } else {
+            numbers.append(next);
+            catalog.append(entryWith(next++, text()));
+            index.upsert(catalog.last(), catalog.size());
+        }
+        for (const QString& query : queries) {
+            QSet<QUuid> expected;
+            for (const qsizetype position : ClipboardSearchIndex::scanEntries(catalog, query, catalog.size()))
+                expected.insert(catalog.at(position).id);
+            // Short words are answered by scanning the stored corpora.
+            std::optional<QSet<QUuid>> answer = index.matchingIDs(query, catalog.size());
+            if (!answer) {
+                answer.emplace();
+                for (const ClipboardCatalogEntry& entry : std::as_const(catalog))
+                    if (index.matches(entry.id, query))
+                        answer->insert(entry.id);
+            }
+            QVERIFY2(*answer == expected, qPrintable(QStringLiteral("step %1, query \"%2\"").arg(step).arg(query)));
+        }
+    }
 }
 
 // MARK: - The store's filtered list

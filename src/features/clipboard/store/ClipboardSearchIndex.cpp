@@ -168,7 +168,6 @@ void ClipboardSearchIndex::rebuild(const QList<ClipboardCatalogEntry>& catalog)
     m_freeSlots.clear();
     m_slotByID.clear();
     m_postings.clear();
-    m_tokens.clear();
     m_corpora.reserve(catalog.size());
     m_slotIDs.reserve(catalog.size());
     m_signatures.reserve(catalog.size());
@@ -207,7 +206,6 @@ qsizetype ClipboardSearchIndex::insert(const ClipboardCatalogEntry& entry, qsize
             // Switching the postings on: post every corpus, not only this one, so that entries
             // indexed while the history was small are found too.
             m_postings.clear();
-            m_tokens.clear();
             for (auto it = m_slotByID.cbegin(); it != m_slotByID.cend(); ++it)
                 post(it.value(), m_corpora.at(it.value()));
         } else {
@@ -216,7 +214,6 @@ qsizetype ClipboardSearchIndex::insert(const ClipboardCatalogEntry& entry, qsize
     } else if (m_usesInvertedIndex) {
         // Postings stop being kept; drop them rather than leave them to go stale.
         m_postings.clear();
-        m_tokens.clear();
     }
     m_usesInvertedIndex = inverted;
     return slot;
@@ -250,28 +247,33 @@ void ClipboardSearchIndex::post(qsizetype slot, const QString& corpus)
     QList<QStringView> tokens = tokenViews(corpus);
     std::sort(tokens.begin(), tokens.end());
     tokens.erase(std::unique(tokens.begin(), tokens.end()), tokens.end());
+    const qint32 value = qint32(slot);
     for (const QStringView token : std::as_const(tokens)) {
-        auto found = m_postings.find(token);
-        if (found == m_postings.end()) {
-            const QString key = token.toString();
-            found = m_postings.emplace(key, QSet<qsizetype>()).first;
-            m_tokens.insert(key);
-        }
-        found->second.insert(slot);
+        auto found = m_postings.lower_bound(token);
+        if (found == m_postings.end() || found->first != token)
+            found = m_postings.emplace_hint(found, token.toString(), Posting());
+        Posting& posting = found->second;
+        // New slots are mostly the highest yet; a reused free slot goes to its place.
+        if (posting.isEmpty() || posting.last() < value)
+            posting.append(value);
+        else if (const auto at = std::lower_bound(posting.begin(), posting.end(), value); *at != value)
+            posting.insert(at, value);
     }
 }
 
 void ClipboardSearchIndex::unpost(qsizetype slot, const QString& corpus)
 {
+    const qint32 value = qint32(slot);
     for (const QStringView token : tokenViews(corpus)) {
         const auto found = m_postings.find(token);
         if (found == m_postings.end())
             continue;
-        found->second.remove(slot);
-        if (found->second.isEmpty()) {
-            m_tokens.erase(found->first);
+        Posting& posting = found->second;
+        const auto at = std::lower_bound(posting.begin(), posting.end(), value);
+        if (at != posting.end() && *at == value)
+            posting.erase(at);
+        if (posting.isEmpty())
             m_postings.erase(found);
-        }
     }
 }
 
@@ -280,7 +282,7 @@ QSet<QUuid> ClipboardSearchIndex::posting(const QString& token) const
     QSet<QUuid> ids;
     const auto found = m_postings.find(QStringView(token));
     if (found != m_postings.end()) {
-        for (const qsizetype slot : found->second)
+        for (const qint32 slot : found->second)
             ids.insert(m_slotIDs.at(slot));
     }
     return ids;
@@ -288,13 +290,19 @@ QSet<QUuid> ClipboardSearchIndex::posting(const QString& token) const
 
 QSet<qsizetype> ClipboardSearchIndex::prefixMatches(const QString& token) const
 {
-    const auto exact = m_postings.find(QStringView(token));
-    if (exact != m_postings.end() && !exact->second.isEmpty())
-        return exact->second;
-    // Tokens that begin with the query word sort directly after it.
     QSet<qsizetype> result;
-    for (auto it = m_tokens.lower_bound(token); it != m_tokens.end() && it->startsWith(token); ++it)
-        result.unite(m_postings.find(QStringView(*it))->second);
+    const auto exact = m_postings.find(QStringView(token));
+    if (exact != m_postings.end()) {
+        result.reserve(exact->second.size());
+        for (const qint32 slot : exact->second)
+            result.insert(slot);
+        return result;
+    }
+    // Tokens that begin with the query word sort directly after it.
+    for (auto it = m_postings.lower_bound(QStringView(token)); it != m_postings.end() && it->first.startsWith(token); ++it) {
+        for (const qint32 slot : it->second)
+            result.insert(slot);
+    }
     return result;
 }
 

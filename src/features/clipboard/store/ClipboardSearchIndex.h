@@ -9,11 +9,11 @@
 #include <QStringList>
 #include <QStringView>
 #include <QUuid>
+#include <QVarLengthArray>
 #include <array>
 #include <functional>
 #include <optional>
-#include <set>
-#include <unordered_map>
+#include <map>
 
 // The clipboard history's search index. Every indexed entry has a corpus: the lower-cased texts
 // a search may hit (title, the first 600 characters of the preview, subtitle, file path, source
@@ -115,14 +115,13 @@ private:
     };
     static int symbolOf(char16_t c);
 
+    // The slots holding one token, ascending. Most tokens of a long history occur in one or two
+    // clips, so those are kept inline: a hash set per token cost several hundred bytes each.
+    using Posting = QVarLengthArray<qint32, 2>;
     // Token keys looked up by view, so that posting a corpus allocates only for new tokens.
-    struct TokenHash {
+    struct TokenLess {
         using is_transparent = void;
-        size_t operator()(QStringView token) const { return qHash(token); }
-    };
-    struct TokenEqual {
-        using is_transparent = void;
-        bool operator()(QStringView a, QStringView b) const { return a == b; }
+        bool operator()(QStringView a, QStringView b) const { return a < b; }
     };
 
     // Views into `folded` (which must outlive them).
@@ -139,9 +138,8 @@ private:
     QList<QUuid> m_slotIDs;        // by slot
     QList<qsizetype> m_freeSlots;
     QHash<QUuid, qsizetype> m_slotByID;
-    // Token -> slots of the entries holding it; never an empty set.
-    std::unordered_map<QString, QSet<qsizetype>, TokenHash, TokenEqual> m_postings;
-    // The same tokens in order, so that those beginning with a prefix form one range.
-    std::set<QString, std::less<>> m_tokens;
+    // Token -> slots of the entries holding it; never empty. In token order, so that the tokens
+    // beginning with a prefix form one range.
+    std::map<QString, Posting, TokenLess> m_postings;
     bool m_usesInvertedIndex = false;
 };
