@@ -591,6 +591,30 @@ private slots:
         QVERIFY(store.presentation(item).highlightedCode);
     }
 
+    // The cards made ahead of need after a history loads never start the engine for code of no
+    // known language (detection compiles every grammar); the card's own request does, and a
+    // colour already made is still taken ahead of need.
+    void cardsMadeAheadOfNeedStartNoHighlighting()
+    {
+        StoreHarness h;
+        const ClipboardItem unknown = code(1, ClipboardCodeLanguage::Unknown, QStringLiteral("x := y ->> z;\n"));
+        h.persistence.storedCatalog = {ClipboardCatalogEntry::make(unknown, 0)};
+        RecordingCardRenderer renderer;
+        ClipboardHighlightService service;
+        ClipboardPresentationCache cache(renderer, h.previews, h.time, &service, [](const ClipboardItem&) { return QImage(); });
+        ClipboardStore::Dependencies dependencies{h.persistence, h.time, h.time, h.environment, &cache, &renderer, &h.previews, {}, {}};
+        ClipboardStore store(dependencies, true);
+        QTRY_VERIFY(!store.isLoading() && store.catalogCount() == 1);
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+            h.time.runPending();
+        }
+        QVERIFY(cache.hasEntry(unknown.id));
+        QCOMPARE(service.engineState(), ClipboardHighlightService::EngineState::NotLoaded);
+        store.presentation(*store.resolvedItem(unknown.id));
+        QVERIFY(service.engineState() != ClipboardHighlightService::EngineState::NotLoaded);
+    }
+
     // Without the engine the service answers with plain monospaced runs, possibly before the
     // presentation is stored: the card still ends with them.
     void aMissingEngineStillGivesTheCardItsRuns()

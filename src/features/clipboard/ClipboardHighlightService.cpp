@@ -259,10 +259,21 @@ std::optional<ClipboardHighlightedCode> ClipboardHighlightService::highlightedPr
     const QString leading = leadingCharacters(text, maxHighlightedCharacters);
     if (leading.isEmpty())
         return std::nullopt;
-    const QString key = ClipboardCodeLanguages::rawValue(language) + QStringLiteral("::") + leading;
+    const QString key = cacheKey(leading, language);
     if (const ClipboardHighlightedCode* cached = m_cache.object(key))
         return *cached;
     request(key, leading, language);
+    return std::nullopt;
+}
+
+std::optional<ClipboardHighlightedCode> ClipboardHighlightService::cachedPreview(const ClipboardItem& item) const
+{
+    if (item.previewStyle != ClipboardItem::PreviewStyle::Code)
+        return std::nullopt;
+    const QString leading = leadingCharacters(item.preview.value_or(item.title), maxHighlightedCharacters);
+    const ClipboardCodeLanguage language = item.detectedLanguage.value_or(ClipboardCodeLanguage::Unknown);
+    if (const ClipboardHighlightedCode* cached = m_cache.object(cacheKey(leading, language)))
+        return *cached;
     return std::nullopt;
 }
 
@@ -285,7 +296,7 @@ void ClipboardHighlightService::prewarmNow(const ClipboardItem& item)
     const QString text = item.preview.value_or(item.title);
     const ClipboardCodeLanguage language = item.detectedLanguage.value_or(ClipboardCodeLanguage::Unknown);
     const QString leading = leadingCharacters(text, maxHighlightedCharacters);
-    if (leading.isEmpty() || m_cache.contains(ClipboardCodeLanguages::rawValue(language) + QStringLiteral("::") + leading))
+    if (leading.isEmpty() || m_cache.contains(cacheKey(leading, language)))
         return;
     if (m_warmedUp)
         warmLanguage(language);
@@ -305,7 +316,7 @@ void ClipboardHighlightService::highlight(const QString& text, ClipboardCodeLang
         done(std::nullopt);
         return;
     }
-    const QString key = ClipboardCodeLanguages::rawValue(language) + QStringLiteral("::") + leading;
+    const QString key = cacheKey(leading, language);
     if (const ClipboardHighlightedCode* cached = m_cache.object(key)) {
         done(*cached);
         return;

@@ -72,6 +72,8 @@ public:
     // or nothing while it is being made (highlightReady follows).
     std::optional<ClipboardHighlightedCode> highlightedPreview(const ClipboardItem& item);
     std::optional<ClipboardHighlightedCode> highlightedPreview(const QString& text, ClipboardCodeLanguage language);
+    // The cached result alone: nothing is started on a miss.
+    std::optional<ClipboardHighlightedCode> cachedPreview(const ClipboardItem& item) const;
     // Highlights every code clip of the list ahead of need: at once when the engine is warm,
     // otherwise at the idle warm-up (this never starts the engine by itself). Each clip done
     // is logged (debug) with its id, language and number of styled runs, never its text.

@@ -6,6 +6,8 @@
 #include "features/clipboard/ClipboardHighlightService.h"
 #include "platform/Clock.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 
 namespace {
@@ -52,7 +54,7 @@ std::optional<ClipboardHighlightedCode> ClipboardPresentationCache::highlightedC
 {
     if (item.previewStyle != ClipboardItem::PreviewStyle::Code || !m_highlights)
         return std::nullopt;
-    return m_highlights->highlightedPreview(item);
+    return m_cardReading ? m_highlights->highlightedPreview(item) : m_highlights->cachedPreview(item);
 }
 
 QImage ClipboardPresentationCache::sourceIconOf(const ClipboardItem& item) const { return m_sourceIcon(item); }
@@ -76,6 +78,13 @@ ClipboardCardPresentation ClipboardPresentationCache::buildPresentation(const Cl
     made.previewAccent = ClipboardPreviewAccents::make(item.kind);
     made.thumbnailGeneration = thumbnail.isNull() ? 0 : 1;
     return made;
+}
+
+ClipboardCardPresentation ClipboardPresentationCache::prewarmedPresentation(
+    const ClipboardItem& item, const std::optional<QString>& quickCopyLabel, const QDateTime& referenceDate)
+{
+    const QScopedValueRollback prewarming(m_prewarming, true);
+    return presentation(item, quickCopyLabel, referenceDate);
 }
 
 void ClipboardPresentationCache::touch(const QUuid& itemID)
@@ -103,6 +112,7 @@ void ClipboardPresentationCache::cancelTask(const QUuid& itemID)
 ClipboardCardPresentation ClipboardPresentationCache::presentation(
     const ClipboardItem& item, const std::optional<QString>& quickCopyLabel, const QDateTime& referenceDate)
 {
+    const QScopedValueRollback reading(m_cardReading, !m_prewarming);
     auto found = m_entries.find(item.id);
     if (found == m_entries.end()) {
         const ClipboardCardPresentation made = buildPresentation(item, quickCopyLabel, referenceDate, QImage());
@@ -332,7 +342,7 @@ void ClipboardPresentationCache::highlightArrived(const QString& cacheKey)
             item.preview.value_or(item.title), item.detectedLanguage.value_or(ClipboardCodeLanguage::Unknown));
         if (key != cacheKey)
             continue;
-        it->highlightedCode = m_highlights->highlightedPreview(item);
+        it->highlightedCode = m_highlights->cachedPreview(item);
         if (it->highlightedCode)
             changed.append(it.key());
     }

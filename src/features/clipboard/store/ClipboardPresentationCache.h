@@ -52,6 +52,8 @@ public:
     int cacheCount() const override { return int(m_entries.size()); }
     ClipboardCardPresentation presentation(
         const ClipboardItem& item, const std::optional<QString>& quickCopyLabel, const QDateTime& referenceDate) override;
+    ClipboardCardPresentation prewarmedPresentation(
+        const ClipboardItem& item, const std::optional<QString>& quickCopyLabel, const QDateTime& referenceDate) override;
     QImage cachedThumbnail(const QUuid& itemID) const override;
     bool updateThumbnail(const QUuid& itemID, const QImage& image) override;
     bool updateItemPreservingThumbnail(const ClipboardItem& item, const std::optional<QString>& quickCopyLabel,
@@ -114,4 +116,10 @@ private:
     // Owns the continuations of running upgrades: they go with the cache, before the resolver.
     std::unique_ptr<QObject> m_upgradeContext;
     std::unique_ptr<ClipboardThumbnailResolver> m_resolver;
+    // Code colours are asked of the highlighting service only while a card reads its
+    // presentation. Made ahead of need (the cards after a history loads, a payload that came in)
+    // a presentation takes colours already made: highlighting a clip of no known language
+    // compiles every grammar the engine has, which waits until a card shows the clip.
+    bool m_cardReading = false;
+    bool m_prewarming = false;
 };

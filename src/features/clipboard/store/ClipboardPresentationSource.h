@@ -30,6 +30,13 @@ public:
     // the reference time otherwise; it becomes the most recently used.
     virtual ClipboardCardPresentation presentation(
         const ClipboardItem& item, const std::optional<QString>& quickCopyLabel, const QDateTime& referenceDate) = 0;
+    // The same, made ahead of need (no card shows it yet): code takes colours that are already
+    // made but starts no highlighting, which the card asks for when it shows.
+    virtual ClipboardCardPresentation prewarmedPresentation(
+        const ClipboardItem& item, const std::optional<QString>& quickCopyLabel, const QDateTime& referenceDate)
+    {
+        return presentation(item, quickCopyLabel, referenceDate);
+    }
     // The cached presentation's thumbnail; null when none is cached or it has none.
     virtual QImage cachedThumbnail(const QUuid& itemID) const = 0;
     // When a presentation is cached for the id and does not hold this very image already: the

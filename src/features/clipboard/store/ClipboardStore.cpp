@@ -440,7 +440,9 @@ void ClipboardStore::prewarmLeadingCardPresentations()
                 m_prewarmHighlights(leading);
             return;
         }
-        presentation(leading.at(position));
+        const ClipboardItem& item = leading.at(position);
+        m_presentationCache->prewarmedPresentation(resolvedItem(item.id).value_or(item), quickCopyLabel(item.id),
+                                                   m_cardWork->relativeTimeReference());
         m_scheduler.post(this, [self, position] { (*self)(position + 1); });
     };
     (*step)(0);
