@@ -12,8 +12,8 @@
 #include <QVarLengthArray>
 #include <array>
 #include <functional>
-#include <optional>
 #include <map>
+#include <optional>
 
 // The clipboard history's search index. Every indexed entry has a corpus: the lower-cased texts
 // a search may hit (title, the first 600 characters of the preview, subtitle, file path, source
