@@ -43,6 +43,8 @@ DEBIAN_PACKAGES=(
   # the shell: release signatures, links and mail through the desktop, autostart entries checked,
   # an XEmbed tray for the tray screenshots
   libsodium-dev xdg-utils desktop-file-utils trayer
+  # the update package's SHA-512 (OpenSSL's digest, much faster than libsodium's on large files)
+  libssl-dev
   # cover art in TIFF and WebP (the now-playing card, the regression channel's sample cover)
   qt6-image-formats-plugins
   # fast reading of the clipboard history's catalog (header-only)

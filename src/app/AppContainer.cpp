@@ -42,6 +42,8 @@
 #include "platform/linux/QtFolderWatch.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 
+#include "utilities/StartupTrace.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -78,12 +80,14 @@ AppContainer::AppContainer(Environment environment, QObject* parent)
             ClipboardHighlightService::shared().prewarmHighlights({store->catalog().first().materializedItem(std::nullopt)});
     });
 
+    StartupTrace::mark("clipboard store");
     // 5.-6. The task list ("quick-tasks.json", never with a backup copy) and its store.
     m_quickTaskFile = std::make_shared<QuickTaskFilePersistence>(m_dataBase);
     m_quickTaskStore = std::make_unique<QuickTaskStore>(m_quickTaskFile,
                                                         QuickTaskStore::autoArchiveDaysFromSetting(m_settings->autoArchiveCompletedTasksAfterDays()),
                                                         /*automaticallyLoad*/ true, m_clock);
 
+    StartupTrace::mark("task store");
     // 10. The camera mirror: reads the camera access and lists the cameras, without a prompt.
     if (environment.camera)
         m_cameraMirrorService = std::make_unique<CameraMirrorService>(*environment.camera);
@@ -178,6 +182,7 @@ AppContainer::AppContainer(Environment environment, QObject* parent)
         loginItem = m_ownLoginItem.get();
     }
     m_openAtLoginService = std::make_unique<OpenAtLoginService>(*loginItem);
+    StartupTrace::mark("container built");
 }
 
 QString AppContainer::autostartFolder(const ::Environment& process)

@@ -41,6 +41,7 @@
 #include "platform/WindowControl.h"
 #include "platform/linux/QuitDeadline.h"
 #include "platform/linux/XdgDefaultApplications.h"
+#include "utilities/StartupTrace.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -171,6 +172,7 @@ AppDelegate::~AppDelegate()
 
 void AppDelegate::trace(const QString& step)
 {
+    StartupTrace::mark(step.toLatin1().constData());
     m_trace.append(step);
 }
 
@@ -236,6 +238,7 @@ void AppDelegate::bootstrapPendingOnboardingResume()
 
 void AppDelegate::handleDidFinishLaunching(bool skipHeavyRuntime)
 {
+    StartupTrace::mark("event loop running");
     const Environment& environment = m_platform.environment;
     if (LaunchPolicy::isRunningTests(environment)) {
         m_log.info(QStringLiteral("Kalvor launched in test host; skipping runtime monitors"));
@@ -368,6 +371,7 @@ void AppDelegate::startFullRuntimeIfNeeded(bool needsPermissionsSetup)
         installRegressionChannel();
     // 17. Updates last.
     wireAppUpdatesIfNeeded();
+    StartupTrace::mark("updates wired");
     emit fullRuntimeDidStart(needsPermissionsSetup);
 }
 
@@ -578,6 +582,7 @@ void AppDelegate::configureStatusItem()
     // 5.-6. Into the tray, with the current update state.
     m_statusItem->setEntryEnabled(m_updatesMenuEntry, false);
     m_statusItem->show();
+    StartupTrace::mark("status item shown");
     applyStatusMenuPresentationRefresh();
     wireAppUpdatesIfNeeded();
 }

@@ -59,6 +59,7 @@
 #include "platform/linux/x11/X11WindowControl.h"
 #include "platform/linux/x11/X11WindowListSource.h"
 #include "ui/IslandUi.h"
+#include "utilities/StartupTrace.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -73,10 +74,14 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QTimer>
 #include <cstdlib>
 #include <memory>
 
 namespace {
+// How long after the start the island's scene is made when nothing has shown the island before.
+constexpr int islandViewWarmUpDelayMs = 1500;
+
 // When the X connection breaks (the session ends at logout, the server dies), the toolkit ends the
 // process with exit() from inside its event handling: no quit signal runs. The delegate's stop
 // and flush then run from here, once, before the process is gone.
@@ -96,6 +101,7 @@ int main(int argc, char** argv)
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
+    StartupTrace::begin();
     // The island needs global pointer and key access, which only X11 (or XWayland) gives.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
@@ -112,6 +118,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
     QApplication app(argc, argv);
+    StartupTrace::mark("application");
     QApplication::setApplicationName(QStringLiteral("Kalvor"));
     QApplication::setOrganizationName(QStringLiteral("Kalvor"));
     QApplication::setApplicationVersion(QStringLiteral(KALVOR_VERSION));
@@ -168,6 +175,7 @@ int main(int argc, char** argv)
     }
     DesktopApplicationActivation activation;
     X11PermissionProbe permissions;
+    StartupTrace::mark("preferences");
 
     // The settings window's QML engine, made when the settings or the permissions setup first
     // open and kept across reopenings so its types load once. (The island keeps its own: its bound
@@ -192,48 +200,55 @@ int main(int argc, char** argv)
                           [&reduceMotion](NotchPanelController& controller, AppContainer& container) {
                               // The island's root view; it follows the desktop's reduce-animations preference.
                               auto& window = static_cast<QuickPanelWindow&>(controller.window());
-                              IslandUi::install(window.engine(), container.scheduler());
                               // The Live tab's time, environment and URL opener.
                               LiveActivitiesViewModel::setDefaultServices({&container.clock(), &container.scheduler(),
                                                                            &ProcessEnvironment::shared(), &DesktopUrlOpener::shared(),
                                                                            nullptr, nullptr});
-                              window.loadRootView(IslandUi::rootViewUrl(),
-                                                  {{QStringLiteral("model"), QVariant::fromValue(controller.model())},
-                                                   {QStringLiteral("controller"), QVariant::fromValue(&controller)},
-                                                   {QStringLiteral("settings"), QVariant::fromValue(container.settings())},
-                                                   {QStringLiteral("quickTaskStore"), QVariant::fromValue(container.quickTaskStore())},
-                                                   {QStringLiteral("clipboardStore"), QVariant::fromValue(container.clipboardStore())},
-                                                   {QStringLiteral("settingsServices"), QVariant::fromValue(container.settingsServices())},
-                                                   {QStringLiteral("cameraMirrorService"), QVariant::fromValue(container.cameraMirrorService())},
-                                                   {QStringLiteral("liveActivities"), QVariant::fromValue(container.liveActivities())},
-                                                   {QStringLiteral("calendarCoordinator"), QVariant::fromValue(container.calendarCoordinator())},
-                                                   {QStringLiteral("mediaCoordinator"), QVariant::fromValue(container.mediaCoordinator())},
-                                                   {QStringLiteral("reduceMotion"), reduceMotion.isReduceMotionEnabled()}});
-                              // Without a compositor the window is cut to the island: to the item the view names as
-                              // its shape, exactly as the view draws it, frame by frame.
-                              if (QQuickItem* root = window.rootItem()) {
-                                  QPointer<QQuickItem> view(root);
-                                  if (auto* shape = root->property("shapeItem").value<QQuickItem*>())
-                                      window.setShapeItem(shape, [view] { return view ? view->property("shapeRadius").toDouble() : 0.0; });
-                              }
-                              QObject::connect(&reduceMotion, &ReduceMotionSetting::changed, &window, [&window, &reduceMotion] {
-                                  if (QQuickItem* root = window.rootItem())
-                                      root->setProperty("reduceMotion", reduceMotion.isReduceMotionEnabled());
-                              });
-                              // The header's Live status follows the track; its subtitle, the first activity.
-                              LiveActivityStore* live = container.liveActivities();
-                              auto syncLive = [&window, live] {
+                              // The scene is made when the island first shows, or once the start is over and
+                              // the application idles: the tray comes up without waiting for it.
+                              window.setViewLoader([&window, &controller, &container, &reduceMotion] {
+                                  StartupTrace::mark("island view loading");
+                                  IslandUi::install(window.engine(), container.scheduler());
+                                  window.loadRootView(IslandUi::rootViewUrl(),
+                                                      {{QStringLiteral("model"), QVariant::fromValue(controller.model())},
+                                                       {QStringLiteral("controller"), QVariant::fromValue(&controller)},
+                                                       {QStringLiteral("settings"), QVariant::fromValue(container.settings())},
+                                                       {QStringLiteral("quickTaskStore"), QVariant::fromValue(container.quickTaskStore())},
+                                                       {QStringLiteral("clipboardStore"), QVariant::fromValue(container.clipboardStore())},
+                                                       {QStringLiteral("settingsServices"), QVariant::fromValue(container.settingsServices())},
+                                                       {QStringLiteral("cameraMirrorService"), QVariant::fromValue(container.cameraMirrorService())},
+                                                       {QStringLiteral("liveActivities"), QVariant::fromValue(container.liveActivities())},
+                                                       {QStringLiteral("calendarCoordinator"), QVariant::fromValue(container.calendarCoordinator())},
+                                                       {QStringLiteral("mediaCoordinator"), QVariant::fromValue(container.mediaCoordinator())},
+                                                       {QStringLiteral("reduceMotion"), reduceMotion.isReduceMotionEnabled()}});
+                                  // Without a compositor the window is cut to the island: to the item the view names as
+                                  // its shape, exactly as the view draws it, frame by frame.
                                   if (QQuickItem* root = window.rootItem()) {
-                                      root->setProperty("nowPlayingIsPlaying", live->nowPlayingIsPlaying());
-                                      root->setProperty("liveSubtitle", live->firstActivitySubtitle());
+                                      QPointer<QQuickItem> view(root);
+                                      if (auto* shape = root->property("shapeItem").value<QQuickItem*>())
+                                          window.setShapeItem(shape, [view] { return view ? view->property("shapeRadius").toDouble() : 0.0; });
                                   }
-                              };
-                              syncLive();
-                              QObject::connect(live, &LiveActivityStore::nowPlayingStateChanged, &window, syncLive);
-                              QObject::connect(live, &LiveActivityStore::activitiesChanged, &window, syncLive);
-                              // The update strip: the version from the store, Update checks, Later dismisses.
-                              if (QQuickItem* root = window.rootItem())
-                                  UpdateStripBridge::connect(*root, container);
+                                  QObject::connect(&reduceMotion, &ReduceMotionSetting::changed, &window, [&window, &reduceMotion] {
+                                      if (QQuickItem* root = window.rootItem())
+                                          root->setProperty("reduceMotion", reduceMotion.isReduceMotionEnabled());
+                                  });
+                                  // The header's Live status follows the track; its subtitle, the first activity.
+                                  LiveActivityStore* live = container.liveActivities();
+                                  auto syncLive = [&window, live] {
+                                      if (QQuickItem* root = window.rootItem()) {
+                                          root->setProperty("nowPlayingIsPlaying", live->nowPlayingIsPlaying());
+                                          root->setProperty("liveSubtitle", live->firstActivitySubtitle());
+                                      }
+                                  };
+                                  syncLive();
+                                  QObject::connect(live, &LiveActivityStore::nowPlayingStateChanged, &window, syncLive);
+                                  QObject::connect(live, &LiveActivityStore::activitiesChanged, &window, syncLive);
+                                  // The update strip: the version from the store, Update checks, Later dismisses.
+                                  if (QQuickItem* root = window.rootItem())
+                                      UpdateStripBridge::connect(*root, container);
+                                  StartupTrace::mark("island view loaded");
+                              });
+                              QTimer::singleShot(islandViewWarmUpDelayMs, &window, [&window] { window.loadDeferredView(); });
                           },
                           [&](const NotchGeometry& geometry, const SettingsStore& settings) {
                               return ExternalFullscreenContextDetector::topInset(
@@ -293,6 +308,7 @@ int main(int argc, char** argv)
         return updater;
     };
     AppDelegate delegate(containerEnvironment, platform);
+    StartupTrace::mark("container");
     // Keyboard shortcuts, Live media and calendar and the camera join through delegate.runtimeSteps.
 
     // The settings window: a fixed-size, decorated window without maximise, centred on the screen

@@ -128,13 +128,26 @@ struct RealIsland {
     QuickPanelWindow* window = nullptr;
     std::unique_ptr<NotchPanelController> controller;
 
-    RealIsland()
+    // `deferred`: the view is made when the island first needs it (counted in `viewLoads`).
+    explicit RealIsland(bool deferred = false)
     {
         auto owned = std::make_unique<QuickPanelWindow>();
         window = owned.get();
         controller = std::make_unique<NotchPanelController>(
             NotchPanelController::Dependencies{settings, QtClock::shared(), QtScheduler::shared(), screens, pointer, focus, nullptr, nullptr, false, {}},
             std::move(owned));
+        if (!deferred) {
+            loadView();
+            return;
+        }
+        window->setViewLoader([this] {
+            ++viewLoads;
+            loadView();
+        });
+    }
+
+    void loadView()
+    {
         loaded = window->loadRootView(QUrl(QStringLiteral("qrc:/kalvor/notch/IslandPlaceholder.qml")),
                                       {{QStringLiteral("model"), QVariant::fromValue<QObject*>(controller->model())},
                                        {QStringLiteral("controller"), QVariant::fromValue<QObject*>(controller.get())},
@@ -142,6 +155,7 @@ struct RealIsland {
     }
 
     bool loaded = false;
+    int viewLoads = 0;
 };
 
 QString describe(const QRect& rect)
@@ -198,6 +212,44 @@ private slots:
         island.controller->present(PanelPresentationReason::Explicit);
         QCOMPARE(island.window->nativeWindowId(), id);
         QTRY_VERIFY(x.isViewable(id));
+    }
+
+    // A view made on first need: nothing before, once as the island first shows, never again.
+    void aDeferredViewIsMadeAsTheIslandFirstShows()
+    {
+        RealIsland island(/*deferred*/ true);
+        XServer x;
+        QTest::qWait(100);
+        QCOMPARE(island.viewLoads, 0);
+        QVERIFY(!island.window->rootItem());
+        island.controller->present(PanelPresentationReason::Explicit);
+        QCOMPARE(island.viewLoads, 1);
+        QVERIFY(island.loaded);
+        QVERIFY(island.window->rootItem());
+        const quint64 id = island.window->nativeWindowId();
+        QTRY_VERIFY(x.isViewable(id));
+        QTRY_COMPARE(island.controller->model()->state(), PanelState::Expanded);
+        // The view sized to the window it was made in.
+        QCOMPARE(island.window->rootItem()->size(), QSizeF(island.window->quickWindow()->size()));
+        island.controller->dismiss(PanelPresentationReason::Explicit);
+        QTRY_VERIFY_WITH_TIMEOUT(!x.isViewable(id), 3000);
+        island.controller->present(PanelPresentationReason::Explicit);
+        QTRY_VERIFY(x.isViewable(id));
+        island.window->loadDeferredView();
+        QCOMPARE(island.viewLoads, 1);
+    }
+
+    // Made ahead while idle: the window stays hidden, and showing it later makes nothing again.
+    void aDeferredViewMadeAheadLeavesTheWindowHidden()
+    {
+        RealIsland island(/*deferred*/ true);
+        island.window->loadDeferredView();
+        QCOMPARE(island.viewLoads, 1);
+        QVERIFY(island.window->rootItem());
+        QVERIFY(!island.window->isVisible());
+        island.controller->present(PanelPresentationReason::Explicit);
+        QTRY_COMPARE(island.controller->model()->state(), PanelState::Expanded);
+        QCOMPARE(island.viewLoads, 1);
     }
 
     // A view that names its shell: the window is cut to where that item is drawn, through its

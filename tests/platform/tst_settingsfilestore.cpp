@@ -69,6 +69,54 @@ private slots:
         QVERIFY(keptAside(folder).isEmpty());
     }
 
+    // Values written again unchanged (each launch confirms its defaults) leave the file as it is:
+    // the toolkit would rewrite it and wait for the disk. A changed value is written.
+    void unchangedValuesLeaveTheFileAlone_data()
+    {
+        QTest::addColumn<QVariant>("first");
+        QTest::addColumn<QVariant>("again");
+        QTest::addColumn<bool>("rewritten");
+        QTest::newRow("the same flag") << QVariant(false) << QVariant(false) << false;
+        QTest::newRow("the same number") << QVariant(42) << QVariant(42) << false;
+        QTest::newRow("the same text") << QVariant(QStringLiteral("a b")) << QVariant(QStringLiteral("a b")) << false;
+        QTest::newRow("the same list") << QVariant(QStringList{"a", "b"}) << QVariant(QStringList{"a", "b"}) << false;
+        QTest::newRow("a flag turned") << QVariant(false) << QVariant(true) << true;
+        QTest::newRow("another number") << QVariant(42) << QVariant(43) << true;
+        QTest::newRow("the number as text") << QVariant(42) << QVariant(QStringLiteral("42")) << false;
+        QTest::newRow("a list changed") << QVariant(QStringList{"a", "b"}) << QVariant(QStringList{"a"}) << true;
+    }
+    void unchangedValuesLeaveTheFileAlone()
+    {
+        QFETCH(QVariant, first);
+        QFETCH(QVariant, again);
+        QFETCH(bool, rewritten);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Kalvor.conf");
+        {
+            SettingsFileStore store(path);
+            store.setValue("kalvor.value", first);
+            store.sync();
+        }
+        // The file is replaced on each write: its inode tells whether it was written.
+        const auto inode = [&] {
+            struct stat st { };
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+        };
+        const ino_t before = inode();
+        QVERIFY(before != 0);
+        // Read back from the file this time, as at the next launch.
+        SettingsFileStore store(path);
+        store.setValue("kalvor.value", again);
+        store.remove("kalvor.missing");
+        store.sync();
+        QCOMPARE(inode() != before, rewritten);
+        QVERIFY(!store.lastSyncFailed());
+        SettingsFileStore reread(path);
+        QCOMPARE(reread.value("kalvor.value").toString(), again.toString());
+        if (again.typeId() == QMetaType::QStringList)
+            QCOMPARE(reread.value("kalvor.value").toStringList(), again.toStringList());
+    }
+
     void unusableFileIsKeptAsideBeforeAnythingIsWritten_data()
     {
         QTest::addColumn<QByteArray>("content");

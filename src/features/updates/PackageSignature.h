@@ -4,8 +4,9 @@
 #include <QString>
 #include <memory>
 
-// Ed25519 (libsodium's multi-part form) over a release package: the package is fed in pieces as
-// it arrives, so a large file is checked in bounded memory.
+// Ed25519ph (libsodium's multi-part form) over a release package: the package is fed in pieces as
+// it arrives and only its SHA-512 is kept, so a large file is checked in bounded memory, at the
+// speed of the system's fastest SHA-512.
 class PackageSignature {
 public:
     // `publicKey`: 32 bytes. An invalid key makes every verification fail.

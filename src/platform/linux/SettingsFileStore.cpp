@@ -132,20 +132,50 @@ QVariant SettingsFileStore::value(const QString& key) const
     return m_settings ? m_settings->value(key) : m_memoryOnly.value(key);
 }
 
+namespace {
+// Whether the file already holds `value` under a key that reads `stored`: read back from the file a
+// value is text, so plain values are compared as the file writes them.
+bool holdsAlready(const QVariant& stored, const QVariant& value)
+{
+    if (!stored.isValid())
+        return false;
+    if (stored == value)
+        return true;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::QString:
+        return stored.typeId() == QMetaType::QString && stored.toString() == value.toString();
+    default:
+        return false;
+    }
+}
+} // namespace
+
 void SettingsFileStore::setValue(const QString& key, const QVariant& value)
 {
-    if (m_settings)
-        m_settings->setValue(key, value);
-    else
+    if (!m_settings) {
         m_memoryOnly.insert(key, value);
+        return;
+    }
+    // Every change makes the toolkit rewrite the whole file and wait for the disk on this thread;
+    // a value written again unchanged (defaults confirmed at each launch) changes nothing.
+    if (holdsAlready(m_settings->value(key), value))
+        return;
+    m_settings->setValue(key, value);
 }
 
 void SettingsFileStore::remove(const QString& key)
 {
-    if (m_settings)
-        m_settings->remove(key);
-    else
+    if (!m_settings) {
         m_memoryOnly.remove(key);
+        return;
+    }
+    if (m_settings->contains(key))
+        m_settings->remove(key);
 }
 
 QStringList SettingsFileStore::keys() const { return m_settings ? m_settings->allKeys() : m_memoryOnly.keys(); }

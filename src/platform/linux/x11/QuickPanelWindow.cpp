@@ -17,6 +17,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QTransform>
+#include <utility>
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -181,10 +182,6 @@ QuickPanelWindow::QuickPanelWindow(QQmlEngine* engine, QObject* parent)
     , m_window(std::make_unique<HostWindow>(*this))
     , m_engine(engine)
 {
-    if (!m_engine) {
-        m_ownEngine = std::make_unique<QQmlEngine>();
-        m_engine = m_ownEngine.get();
-    }
     m_window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint
                        | Qt::WindowDoesNotAcceptFocus);
     m_window->setTitle(QStringLiteral("Kalvor"));
@@ -213,7 +210,7 @@ QQuickWindow* QuickPanelWindow::quickWindow() const
 bool QuickPanelWindow::loadRootView(const QUrl& source, const QVariantMap& rootProperties)
 {
     delete m_root.data();
-    QQmlComponent component(m_engine, source, QQmlComponent::PreferSynchronous);
+    QQmlComponent component(&engine(), source, QQmlComponent::PreferSynchronous);
     if (component.isLoading()) {
         logger().error(QStringLiteral("The island view %1 must load synchronously").arg(source.toString()));
         return false;
@@ -222,7 +219,7 @@ bool QuickPanelWindow::loadRootView(const QUrl& source, const QVariantMap& rootP
         logger().error(QStringLiteral("Cannot load the island view %1: %2").arg(source.toString(), component.errorString()));
         return false;
     }
-    QObject* object = component.beginCreate(m_engine->rootContext());
+    QObject* object = component.beginCreate(engine().rootContext());
     auto* item = qobject_cast<QQuickItem*>(object);
     if (!item) {
         logger().error(QStringLiteral("The island view %1 is not an Item").arg(source.toString()));
@@ -244,6 +241,29 @@ bool QuickPanelWindow::loadRootView(const QUrl& source, const QVariantMap& rootP
     m_root = item;
     layoutRoot();
     return true;
+}
+
+QQmlEngine& QuickPanelWindow::engine() const
+{
+    // Made with the view, not with the window: a JavaScript engine costs the start-up more than
+    // the hidden window does.
+    if (!m_engine) {
+        m_ownEngine = std::make_unique<QQmlEngine>();
+        m_engine = m_ownEngine.get();
+    }
+    return *m_engine;
+}
+
+void QuickPanelWindow::setViewLoader(std::function<void()> load)
+{
+    m_viewLoader = std::move(load);
+}
+
+void QuickPanelWindow::loadDeferredView()
+{
+    // Taken first: the loader may show the window, which must not run it again.
+    if (std::function<void()> load = std::exchange(m_viewLoader, {}))
+        load();
 }
 
 void QuickPanelWindow::layoutRoot()
@@ -334,6 +354,7 @@ void QuickPanelWindow::prepareNativeWindow()
 
 void QuickPanelWindow::orderFront()
 {
+    loadDeferredView();
     if (!m_window->isVisible()) {
         prepareNativeWindow();
         applyShape();

@@ -23,7 +23,8 @@ class QQuickWindow;
 class QuickPanelWindow final : public PanelWindow {
     Q_OBJECT
 public:
-    // `engine`: the QML engine to load the view with; none: the window makes its own.
+    // `engine`: the QML engine to load the view with; none: the window makes its own when the view
+    // is first loaded.
     explicit QuickPanelWindow(QQmlEngine* engine = nullptr, QObject* parent = nullptr);
     ~QuickPanelWindow() override;
 
@@ -32,8 +33,15 @@ public:
     // (and logs why) when the view cannot be created.
     bool loadRootView(const QUrl& source, const QVariantMap& rootProperties);
     QQuickItem* rootItem() const { return m_root; }
-    // The engine the view is loaded with.
-    QQmlEngine& engine() const { return *m_engine; }
+    // Makes the view on first need instead of now: `load` (which calls loadRootView()) runs once,
+    // before the window is first shown or when loadDeferredView() is called, whichever comes
+    // first. Until then the window is an empty, hidden X window and the start-up pays nothing for
+    // the scene.
+    void setViewLoader(std::function<void()> load);
+    void loadDeferredView();
+    bool hasPendingViewLoader() const { return bool(m_viewLoader); }
+    // The engine the view is loaded with (the window's own is made on first use).
+    QQmlEngine& engine() const;
     QQuickWindow* quickWindow() const;
     QWindow* captureWindow() const override;
     // The X11 window id (0 before the window exists).
@@ -84,14 +92,15 @@ private:
 
     std::unique_ptr<HostWindow> m_window;
     std::unique_ptr<DesktopWatcher> m_desktopWatcher;
-    QQmlEngine* m_engine = nullptr;
-    std::unique_ptr<QQmlEngine> m_ownEngine;
+    mutable QQmlEngine* m_engine = nullptr;
+    mutable std::unique_ptr<QQmlEngine> m_ownEngine;
     QPointer<QQuickItem> m_root;
     // The shape in force, and the one the controller last gave.
     std::optional<PanelShellShape> m_shape;
     std::optional<PanelShellShape> m_givenShape;
     QPointer<QQuickItem> m_shapeItem;
     std::function<double()> m_shapeRadius;
+    std::function<void()> m_viewLoader;
     double m_alpha = 1;
     bool m_onActiveSpace = true;
     bool m_compositing = false;
