@@ -284,16 +284,25 @@ int previewPeer(int argc, char** argv, const QString& name)
     QCamera camera(cameraNamed(name));
     setLargestFormat(camera);
     QMediaCaptureSession session;
+    // The frames reach the output's sink as in Mirror: the session keeps a sink of its own and each
+    // frame is handed on. (Qt 6.4 attaching the output to a session rebuilds its pipeline, which here
+    // left the window black while the camera ran.)
+    QVideoSink relay;
+    session.setVideoSink(&relay);
     session.setCamera(&camera);
-    // Attached once the window is on screen, as Mirror attaches its output inside the shown island.
     view.show();
     waitFor([&view] { return view.isExposed(); }, 10000);
     wait(300);
-    session.setVideoOutput(view.rootObject()->property("output").value<QObject*>());
+    QVideoSink* output = nullptr;
+    if (QObject* item = view.rootObject()->property("output").value<QObject*>())
+        output = item->property("videoSink").value<QVideoSink*>();
+    if (!output)
+        return 1;
+    QObject::connect(&relay, &QVideoSink::videoFrameChanged, output, &QVideoSink::setVideoFrame);
     camera.start();
     waitFor([&camera] { return camera.isActive(); }, 10000);
-    std::printf("peer shown: camera \"%s\" %s, output %s\n", qPrintable(camera.cameraDevice().description()),
-                camera.isActive() ? "active" : "not active", session.videoOutput() ? "attached" : "missing");
+    std::printf("peer shown: camera \"%s\" %s\n", qPrintable(camera.cameraDevice().description()),
+                camera.isActive() ? "active" : "not active");
     std::fflush(stdout);
     return application.exec();
 }
