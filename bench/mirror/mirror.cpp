@@ -28,14 +28,17 @@
 #include <QTimer>
 #include <QVideoFrame>
 #include <QVideoSink>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 using bench::wait;
 using bench::waitFor;
 
-constexpr int rounds = 10;
+int rounds = 10; // `--rounds N` for steadier medians on a busy machine
 constexpr double previewMs = 10000;
 const char* firstCamera = "Kalvor Test Camera";
 const char* secondCamera = "Kalvor Second Camera";
@@ -420,9 +423,12 @@ int main(int argc, char** argv)
         return previewPeer(argc, argv, QString::fromUtf8(argv[2]));
     setvbuf(stdout, nullptr, _IOLBF, 0);
     QString device;
-    for (int i = 1; i + 1 < argc; ++i)
+    for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--device") == 0)
             device = QString::fromUtf8(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--rounds") == 0)
+            rounds = std::max(1, std::atoi(argv[i + 1]));
+    }
     if (device.isEmpty())
         useTestCameras(scratch.path());
     std::printf("bench/mirror, load average %s\n", bench::loadAverage().c_str());
