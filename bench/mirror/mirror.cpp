@@ -28,14 +28,17 @@
 #include <QTimer>
 #include <QVideoFrame>
 #include <QVideoSink>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 using bench::wait;
 using bench::waitFor;
 
-constexpr int rounds = 10;
+int rounds = 10; // `--rounds N` for steadier medians on a busy machine
 constexpr double previewMs = 10000;
 const char* firstCamera = "Kalvor Test Camera";
 const char* secondCamera = "Kalvor Second Camera";
@@ -284,16 +287,25 @@ int previewPeer(int argc, char** argv, const QString& name)
     QCamera camera(cameraNamed(name));
     setLargestFormat(camera);
     QMediaCaptureSession session;
+    // The frames reach the output's sink as in Mirror: the session keeps a sink of its own and each
+    // frame is handed on. (Qt 6.4 attaching the output to a session rebuilds its pipeline, which here
+    // left the window black while the camera ran.)
+    QVideoSink relay;
+    session.setVideoSink(&relay);
     session.setCamera(&camera);
-    // Attached once the window is on screen, as Mirror attaches its output inside the shown island.
     view.show();
     waitFor([&view] { return view.isExposed(); }, 10000);
     wait(300);
-    session.setVideoOutput(view.rootObject()->property("output").value<QObject*>());
+    QVideoSink* output = nullptr;
+    if (QObject* item = view.rootObject()->property("output").value<QObject*>())
+        output = item->property("videoSink").value<QVideoSink*>();
+    if (!output)
+        return 1;
+    QObject::connect(&relay, &QVideoSink::videoFrameChanged, output, &QVideoSink::setVideoFrame);
     camera.start();
     waitFor([&camera] { return camera.isActive(); }, 10000);
-    std::printf("peer shown: camera \"%s\" %s, output %s\n", qPrintable(camera.cameraDevice().description()),
-                camera.isActive() ? "active" : "not active", session.videoOutput() ? "attached" : "missing");
+    std::printf("peer shown: camera \"%s\" %s\n", qPrintable(camera.cameraDevice().description()),
+                camera.isActive() ? "active" : "not active");
     std::fflush(stdout);
     return application.exec();
 }
@@ -411,9 +423,12 @@ int main(int argc, char** argv)
         return previewPeer(argc, argv, QString::fromUtf8(argv[2]));
     setvbuf(stdout, nullptr, _IOLBF, 0);
     QString device;
-    for (int i = 1; i + 1 < argc; ++i)
+    for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--device") == 0)
             device = QString::fromUtf8(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--rounds") == 0)
+            rounds = std::max(1, std::atoi(argv[i + 1]));
+    }
     if (device.isEmpty())
         useTestCameras(scratch.path());
     std::printf("bench/mirror, load average %s\n", bench::loadAverage().c_str());

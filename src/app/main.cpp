@@ -75,8 +75,13 @@
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 // How long after the start the island's scene is made when nothing has shown the island before.
@@ -95,9 +100,8 @@ void terminateOnExit()
         delegate->applicationWillTerminate();
     }
 }
-} // namespace
-
-int main(int argc, char** argv)
+// The whole application; its exit status once every window, service and store is gone.
+int run(int argc, char** argv)
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
@@ -369,4 +373,21 @@ int main(int argc, char** argv)
     const int status = app.exec();
     terminatingDelegate = nullptr;
     return status;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int status = run(argc, argv);
+    // Everything of Kalvor's own has ended in order by now: the services stopped, the saves
+    // flushed, the camera released and every window, store and the application object destroyed.
+    // What is left are the libraries' static objects. The media library's audio engine is one of
+    // them (any use of the camera starts it), and tearing it down while its sound-server thread
+    // still runs can abort the process. None of them holds anything of the user's, so the
+    // process ends here, with its status, without running them.
+    std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check(); // the check the sanitizer would otherwise run at exit
+#endif
+    std::_Exit(status);
 }

@@ -1,4 +1,6 @@
 #include "support/RegressionChannelCall.h"
+#include "support/TrayHost.h"
+#include <QDBusObjectPath>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -13,12 +15,14 @@
 // starting. After every swap the island must follow the key (its snapshot is written on the GUI
 // thread), the camera must be off once Live shows, and at the end the process must still answer
 // its regression channel and quit cleanly. A GUI thread stuck in the camera pipeline fails all of
-// these.
+// these. Then quitting, by signal and from the tray menu, after the camera has run: every round
+// ends with status 0, never in an abort from the media library's teardown.
 class SessionMirrorTest : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir m_home;
     QProcess m_app;
+    TrayWatcher m_watcher;
 
     QString stateFile() const { return QDir(m_home.path()).filePath(".local/share/Kalvor/regression-state.json"); }
     QString contentMode() const
@@ -39,28 +43,11 @@ private:
         }
         return false;
     }
-    static bool xdotool(const QStringList& arguments) { return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0; }
-    static bool hyper(const QString& key) { return xdotool({"key", "--clearmodifiers", "ctrl+alt+shift+super+" + key}); }
-
-private slots:
-    void initTestCase()
+    // The real kalvor in a fresh home with the two test cameras and its regression channel on (its
+    // snapshot says which content shows).
+    void startApp()
     {
-        QVERIFY(m_home.isValid());
-        xdotool({"key", "Escape"});
-        xdotool({"mousemove", "200", "700"}); // away from the island
-        // xdotool maps the modifiers it needs on its first chord; let that happen first.
-        xdotool({"key", "ctrl+alt+shift+super+F12"});
-    }
-    void cleanupTestCase()
-    {
-        if (m_app.state() != QProcess::NotRunning) {
-            m_app.kill();
-            m_app.waitForFinished();
-        }
-    }
-
-    void mirrorAndLiveSwappedManyTimes()
-    {
+        QFile::remove(stateFile());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", m_home.path());
         environment.insert("XDG_DATA_HOME", m_home.path() + "/.local/share");
@@ -78,6 +65,35 @@ private slots:
         m_app.start(QStringLiteral(KALVOR_EXECUTABLE), {});
         QVERIFY2(m_app.waitForStarted(10000), qPrintable(m_app.errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(m_app.peek(1 << 20).contains("Kalvor launched") && !contentMode().isEmpty(), 60000);
+    }
+    static bool xdotool(const QStringList& arguments) { return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0; }
+    static bool hyper(const QString& key) { return xdotool({"key", "--clearmodifiers", "ctrl+alt+shift+super+" + key}); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        xdotool({"key", "Escape"});
+        xdotool({"mousemove", "200", "700"}); // away from the island
+        // xdotool maps the modifiers it needs on its first chord; let that happen first.
+        xdotool({"key", "ctrl+alt+shift+super+F12"});
+        // A tray host, so the tray menu's Quit can be clicked.
+        QVERIFY(m_watcher.publish());
+    }
+    void cleanup()
+    {
+        if (m_app.state() != QProcess::NotRunning) {
+            m_app.kill();
+            m_app.waitForFinished();
+        }
+    }
+    void cleanupTestCase() { m_watcher.unpublish(); }
+
+    void mirrorAndLiveSwappedManyTimes()
+    {
+        startApp();
+        if (QTest::currentTestFailed())
+            return;
 
         // Per round: whether Mirror waits for the camera's frames before Live is asked for, and the
         // pause on each side (the camera still starting, just started, running a while).
@@ -110,6 +126,54 @@ private slots:
         QVERIFY(m_app.waitForFinished(15000));
         QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);
         QCOMPARE(m_app.exitCode(), 0);
+    }
+
+    // Quitting once the camera has run, by each path and in rounds (the media library's audio
+    // engine, which the camera starts, aborted the process now and then in its teardown at exit).
+    void quitsCleanlyAfterTheCameraRan_data()
+    {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::addColumn<bool>("backToLive");
+        for (int round = 1; round <= 3; ++round) {
+            QTest::addRow("SIGTERM after Live, round %d", round) << false << true;
+            QTest::addRow("menu Quit after Live, round %d", round) << true << true;
+            QTest::addRow("SIGTERM on Mirror, round %d", round) << false << false;
+            QTest::addRow("menu Quit on Mirror, round %d", round) << true << false;
+        }
+    }
+    void quitsCleanlyAfterTheCameraRan()
+    {
+        QFETCH(bool, fromMenu);
+        QFETCH(bool, backToLive);
+        m_watcher.registered.clear();
+        m_watcher.senders.clear();
+        startApp();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(hyper("m"));
+        QTRY_VERIFY_WITH_TIMEOUT(contentMode() == QLatin1String("mirror"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(cameraStreams(), 15000);
+        QTest::qWait(300);
+        if (backToLive) {
+            QVERIFY(hyper("l"));
+            QTRY_VERIFY_WITH_TIMEOUT(contentMode() == QLatin1String("tab(Kalvor.PanelTab.live)"), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!cameraStreams(), 10000);
+        }
+        if (fromMenu) {
+            QTRY_VERIFY_WITH_TIMEOUT(!m_watcher.lastItemService().isEmpty(), 20000);
+            const QString service = m_watcher.lastItemService();
+            const QString menuPath = TrayHost::itemProperty(service, "Menu").value<QDBusObjectPath>().path();
+            const int quit = TrayHost::entryId(TrayHost::menu(service, menuPath), QStringLiteral("Quit Kalvor"));
+            QVERIFY(quit != 0);
+            TrayHost::click(service, menuPath, quit);
+        } else {
+            m_app.terminate();
+        }
+        QVERIFY(m_app.waitForFinished(15000));
+        const QString output = QString::fromLocal8Bit(m_app.readAll());
+        QVERIFY2(m_app.exitStatus() == QProcess::NormalExit, qPrintable(output.right(4000)));
+        QVERIFY2(m_app.exitCode() == 0, qPrintable(output.right(4000)));
+        QVERIFY2(!output.contains("Assertion") && !output.contains("AddressSanitizer"), qPrintable(output.right(4000)));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "support/TrayHost.h"
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -14,62 +15,6 @@
 #include <QtTest>
 #include <csignal>
 #include <list>
-
-// A tray host as small as the StatusNotifier protocol allows: the watcher service, which items
-// register with and which says a host is present.
-class TrayWatcher : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
-    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isHostRegistered)
-    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
-    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
-
-public:
-    bool isHostRegistered() const { return true; }
-    int protocolVersion() const { return 0; }
-    QStringList items() const { return registered; }
-    QStringList registered;
-    QStringList senders;
-
-public slots:
-    void RegisterStatusNotifierItem(const QString& service, const QDBusMessage& message)
-    {
-        registered.append(service);
-        senders.append(message.service());
-    }
-    void RegisterStatusNotifierHost(const QString&) { }
-};
-
-namespace {
-struct MenuNode {
-    int id = 0;
-    QString label;
-    bool enabled = true;
-    QString type;
-};
-
-// Reads one (ia{sv}av) layout node and its children, flattened in order.
-void readLayout(const QDBusArgument& argument, QList<MenuNode>& out)
-{
-    MenuNode node;
-    QVariantMap properties;
-    argument.beginStructure();
-    argument >> node.id >> properties;
-    node.label = properties.value(QStringLiteral("label")).toString();
-    node.enabled = properties.value(QStringLiteral("enabled"), true).toBool();
-    node.type = properties.value(QStringLiteral("type")).toString();
-    if (node.id != 0)
-        out.append(node);
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        QDBusVariant child;
-        argument >> child;
-        readLayout(child.variant().value<QDBusArgument>(), out);
-    }
-    argument.endArray();
-    argument.endStructure();
-}
-} // namespace
 
 // The real application in the test session: its tray item over D-Bus with its tooltip and menu,
 // the menu's entries run from the host's side, and quitting (from the menu and by signal) with
@@ -154,46 +99,11 @@ class SessionShellTest : public QObject {
         return QJsonDocument::fromJson(file.readAll()).object().value("panelState").toString();
     }
 
-    QVariant itemProperty(const QString& service, const QString& name)
-    {
-        QDBusMessage get = QDBusMessage::createMethodCall(service, "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get");
-        get << QStringLiteral("org.kde.StatusNotifierItem") << name;
-        const QDBusMessage reply = QDBusConnection::sessionBus().call(get, QDBus::Block, 10000);
-        if (reply.type() != QDBusMessage::ReplyMessage)
-            return {};
-        return reply.arguments().value(0).value<QDBusVariant>().variant();
-    }
-
-    QList<MenuNode> menu(const QString& service, const QString& path)
-    {
-        QDBusMessage call = QDBusMessage::createMethodCall(service, path, "com.canonical.dbusmenu", "AboutToShow");
-        call << 0;
-        QDBusConnection::sessionBus().call(call, QDBus::Block, 10000);
-        QDBusMessage layout = QDBusMessage::createMethodCall(service, path, "com.canonical.dbusmenu", "GetLayout");
-        layout << 0 << -1 << QStringList();
-        const QDBusMessage reply = QDBusConnection::sessionBus().call(layout, QDBus::Block, 10000);
-        QList<MenuNode> nodes;
-        if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 2)
-            readLayout(reply.arguments().at(1).value<QDBusArgument>(), nodes);
-        return nodes;
-    }
-
-    void click(const QString& service, const QString& path, int id)
-    {
-        QDBusMessage event = QDBusMessage::createMethodCall(service, path, "com.canonical.dbusmenu", "Event");
-        event << id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0)) << 0u;
-        QDBusConnection::sessionBus().call(event, QDBus::Block, 10000);
-    }
-
 private slots:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        QVERIFY(bus.isConnected());
-        QVERIFY(bus.registerObject("/StatusNotifierWatcher", &m_watcher,
-                                   QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
-        QVERIFY(bus.registerService("org.kde.StatusNotifierWatcher"));
+        QVERIFY(m_watcher.publish());
     }
 
     void cleanup()
@@ -206,20 +116,15 @@ private slots:
         m_owners.clear();
     }
 
-    void cleanupTestCase()
-    {
-        QDBusConnection::sessionBus().unregisterService("org.kde.StatusNotifierWatcher");
-    }
+    void cleanupTestCase() { m_watcher.unpublish(); }
 
     void trayMenuOverDBusTogglesTheIslandAndQuits()
     {
         startApp(/*regression*/ true);
         QTRY_VERIFY_WITH_TIMEOUT(!m_watcher.registered.isEmpty(), 20000);
-        QString service = m_watcher.registered.last();
-        if (service.startsWith(u'/'))
-            service = m_watcher.senders.last();
+        const QString service = m_watcher.lastItemService();
 
-        const QDBusArgument toolTip = itemProperty(service, "ToolTip").value<QDBusArgument>();
+        const QDBusArgument toolTip = TrayHost::itemProperty(service, "ToolTip").value<QDBusArgument>();
         QString icon, title, description;
         toolTip.beginStructure();
         toolTip >> icon;
@@ -236,11 +141,11 @@ private slots:
         toolTip.endStructure();
         QCOMPARE(title + description, QStringLiteral("Kalvor"));
 
-        const QString menuPath = itemProperty(service, "Menu").value<QDBusObjectPath>().path();
+        const QString menuPath = TrayHost::itemProperty(service, "Menu").value<QDBusObjectPath>().path();
         QVERIFY(!menuPath.isEmpty());
-        const QList<MenuNode> nodes = menu(service, menuPath);
+        const QList<TrayHost::MenuNode> nodes = TrayHost::menu(service, menuPath);
         QStringList labels;
-        for (const MenuNode& node : nodes)
+        for (const TrayHost::MenuNode& node : nodes)
             labels.append(node.type == "separator" ? QStringLiteral("-") : node.label);
         QCOMPARE(labels, (QStringList{"Toggle Kalvor", "Settings…", "Permissions Setup…", "-", "Check for Updates…", "-",
                                       "About Kalvor…", "Quit Kalvor"}));
@@ -248,14 +153,14 @@ private slots:
         QVERIFY(!nodes.at(4).enabled);
 
         QTRY_COMPARE_WITH_TIMEOUT(panelState(), QStringLiteral("collapsed"), 20000);
-        click(service, menuPath, nodes.at(0).id);
+        TrayHost::click(service, menuPath, nodes.at(0).id);
         QTRY_COMPARE_WITH_TIMEOUT(panelState(), QStringLiteral("expanded"), 20000);
 
         // A clip still waiting to be written when "Quit Kalvor" runs reaches the disk.
         const QByteArray marker = "tray-quit-" + QByteArray::number(QDateTime::currentMSecsSinceEpoch());
         QVERIFY(copyWithXclip(marker));
         QTRY_VERIFY_WITH_TIMEOUT(log().contains("Captured clipboard item"), 20000);
-        click(service, menuPath, nodes.at(7).id);
+        TrayHost::click(service, menuPath, nodes.at(7).id);
         QVERIFY(m_app.waitForFinished(20000));
         QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);
         QCOMPARE(m_app.exitCode(), 0);
