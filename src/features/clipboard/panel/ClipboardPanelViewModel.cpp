@@ -582,8 +582,9 @@ QString ClipboardPanelViewModel::previewSourceBadge() const
 {
     if (!isPreviewOpen())
         return ClipboardPreviewPresentation::rawValue(ClipboardPreviewPresentation::SourceBadge::None);
-    // The source's own icon is not drawn in the header yet: its symbol stands in.
-    return ClipboardPreviewPresentation::rawValue(ClipboardPreviewPresentation::sourceBadge(*m_store->previewOverlayItem(), false));
+    const ClipboardItem& item = *m_store->previewOverlayItem();
+    const bool hasSourceIcon = !m_store->presentation(item).sourceIcon.isNull();
+    return ClipboardPreviewPresentation::rawValue(ClipboardPreviewPresentation::sourceBadge(item, hasSourceIcon));
 }
 
 QString ClipboardPanelViewModel::previewSourceName() const
