@@ -461,6 +461,40 @@ private slots:
         QVERIFY(strip->property("contentX").toDouble() <= strip->property("originX").toDouble() + 0.5);
     }
 
+    // A key that moves the selection off screen scrolls the strip; once the card is in view the
+    // store hears that its selection scroll ended, so the strip no longer counts as scrolling
+    // and the cards' thumbnail work goes on. The same when a key first brings back a selection
+    // the user scrolled away from.
+    void aSelectionScrollEndsOnceTheCardIsInView()
+    {
+        QList<ClipboardItem> clips;
+        for (int n = 1; n <= 20; ++n)
+            clips.append(copiedText(n));
+        load(clips);
+        QQuickItem* strip = find(QStringLiteral("clipboardStrip"));
+        QVERIFY(strip);
+        QTRY_VERIFY(cardSlots().size() > 0);
+        auto* model = m_view->rootObject()->findChild<ClipboardPanelViewModel*>();
+        QSignalSpy scrolling(&store(), &ClipboardStore::isClipboardScrollingChanged);
+        for (int press = 0; press < 5; ++press) {
+            model->moveSelection(1);
+            QTest::qWait(20);
+        }
+        QTRY_VERIFY(strip->property("contentX").toDouble() > 100);
+        QVERIFY(!scrolling.isEmpty());
+        QTRY_VERIFY(!store().isClipboardScrolling());
+        QVERIFY(!store().isProgrammaticSelectionScroll());
+
+        // Scrolled away by hand, then a key: the selection comes back into view first.
+        strip->setProperty("contentX", strip->property("contentWidth").toDouble() - strip->width());
+        QTRY_VERIFY(!store().isClipboardScrolling());
+        scrolling.clear();
+        model->moveSelection(1);
+        QTRY_VERIFY(!scrolling.isEmpty());
+        QTRY_VERIFY(!store().isClipboardScrolling());
+        QVERIFY(!store().isProgrammaticSelectionScroll());
+    }
+
     // A new thumbnail announced for one clip re-reads that clip's card alone; an announcement
     // without an id, or for a clip not shown, changes no card.
     void aThumbnailAnnouncementRereadsOneCard()

@@ -629,6 +629,17 @@ void ClipboardPanelViewModel::reportStripGeometry(double contentX, double width,
     });
 }
 
+void ClipboardPanelViewModel::noteSelectionRevealed()
+{
+    if (!m_store || !m_store->isProgrammaticSelectionScroll())
+        return;
+    const quint64 generation = m_store->programmaticSelectionScrollGeneration();
+    m_selectionRevealReport = scheduler().after(selectionRevealSeconds, this, [this, generation] {
+        if (m_store)
+            m_store->finishProgrammaticSelectionScroll(generation);
+    });
+}
+
 void ClipboardPanelViewModel::deletePreviewedItem()
 {
     const QUuid id = previewItemID();
