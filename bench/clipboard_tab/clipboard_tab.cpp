@@ -9,7 +9,8 @@
 // 2. live card delegates and resident memory with 100 and with 10 000 clips (each in a process of
 //    its own, the same program with --rss);
 // 3. the tab's first open, from making the view to the first frame showing cards, beside the
-//    peer's;
+//    peer's (both after a plain window of the process has drawn, as the island's has when the
+//    tab opens);
 // 4. a search keystroke to the next frame, p99, beside the peer filtering through a
 //    QSortFilterProxyModel with a fixed string;
 // 5. opening the preview of a 5 000-line code clip to the first frame showing its text, beside a
@@ -383,7 +384,21 @@ int main(int argc, char** argv)
     std::printf("Clipboard tab, %d clips, renderer %s, load average %s\n", clips,
                 qEnvironmentVariable("QT_QUICK_BACKEND", QStringLiteral("default")).toUtf8().constData(), loadAverage().toUtf8().constData());
 
-    // 3. First open.
+    // 3. First open. In the application the tab opens inside the island's window, which is already
+    // up and drawing: a plain window is shown first, so that neither side pays for the first
+    // window of the process (its graphics context, the scene graph's shaders, the first fonts).
+    {
+        const QString warmFile = dir.filePath(QStringLiteral("Warm.qml"));
+        QFile warmQml(warmFile);
+        if (!warmQml.open(QIODevice::WriteOnly))
+            return 1;
+        warmQml.write("import QtQuick\nRectangle { color: \"black\"; Text { text: \"Clipboard\"; color: \"white\" } }\n");
+        warmQml.close();
+        auto warmView = makeView();
+        warmView->setSource(QUrl::fromLocalFile(warmFile));
+        warmView->show();
+        nextFrame(*warmView);
+    }
     auto tabView = makeView();
     const double tabOpen = openTab(*tabView, *tab.store, tabFile);
     auto peerView = makeView();

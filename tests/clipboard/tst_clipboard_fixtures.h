@@ -8,8 +8,10 @@
 #include "features/clipboard/ClipboardItem.h"
 #include "features/clipboard/persistence/ClipboardCatalogEntry.h"
 #include "features/clipboard/persistence/ClipboardHistoryPersistence.h"
+#include "features/clipboard/store/ClipboardCardImageRenderer.h"
 #include "features/clipboard/store/ClipboardCardPreviewCache.h"
 #include "features/clipboard/store/ClipboardCardPreviewRenderer.h"
+#include "features/clipboard/store/ClipboardPresentationCache.h"
 #include "features/clipboard/store/ClipboardPresentationSource.h"
 #include "features/clipboard/store/ClipboardStore.h"
 #include "platform/fake/FakeEnvironment.h"
@@ -505,6 +507,9 @@ struct StoreHarness {
     ScriptedRenderer* scriptedRenderer = nullptr;
     std::unique_ptr<ScriptedPresentationCache> ownedCache;
     std::unique_ptr<ScriptedRenderer> ownedRenderer;
+    // The real card presentations coloured by `highlights` (see useHighlights).
+    std::unique_ptr<ClipboardCardImageRenderer> imageRenderer;
+    std::unique_ptr<ClipboardPresentationCache> presentations;
     std::unique_ptr<ClipboardStore> store;
     QList<QUrl> bookmarkRequests;
 
@@ -518,12 +523,19 @@ struct StoreHarness {
         scriptedRenderer = ownedRenderer.get();
     }
 
+    // Uses the real card presentations, their code coloured by `highlights`.
+    void useHighlights(ClipboardHighlightService& highlights)
+    {
+        imageRenderer = std::make_unique<ClipboardCardImageRenderer>(previews);
+        presentations = std::make_unique<ClipboardPresentationCache>(*imageRenderer, previews, time, &highlights);
+    }
+
     ClipboardStore& build(bool automaticallyLoad = true)
     {
         ClipboardStore::Dependencies dependencies{persistence, time, time, environment, nullptr, nullptr, nullptr, {}, {}};
         dependencies.previewCache = &previews;
-        dependencies.presentationCache = ownedCache.get();
-        dependencies.previewRenderer = ownedRenderer.get();
+        dependencies.presentationCache = presentations ? static_cast<ClipboardPresentationSource*>(presentations.get()) : ownedCache.get();
+        dependencies.previewRenderer = imageRenderer ? static_cast<ClipboardCardPreviewRenderer*>(imageRenderer.get()) : ownedRenderer.get();
         dependencies.bookmarkData = [this](const QUrl& url) -> std::optional<QByteArray> {
             bookmarkRequests.append(url);
             if (url.path().contains(QStringLiteral("missing")))

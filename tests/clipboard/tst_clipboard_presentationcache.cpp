@@ -10,10 +10,13 @@
 #include "support/RecordingCardRenderer.h"
 #include "tst_clipboard_fixtures.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 using namespace ClipboardFixtures;
 
@@ -705,6 +708,130 @@ private slots:
         previews.remove(item.id);
         item.thumbnailData = good;
         QCOMPARE(previews.thumbnailImage(item).size(), QSize(20, 20));
+    }
+
+    // Small thumbnail data is decoded at once; data over the byte or the pixel bound is decoded
+    // in the background (once, however often it is asked), lands in the cache and is announced.
+    void largeThumbnailsDecodeInTheBackground_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("atOnce");
+        QImage noise(700, 700, QImage::Format_RGB32);
+        quint32 seed = 7;
+        for (int y = 0; y < noise.height(); ++y) {
+            auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
+            for (int x = 0; x < noise.width(); ++x)
+                line[x] = (seed = seed * 1664525u + 1013904223u);
+        }
+        QByteArray noisy;
+        QBuffer buffer(&noisy);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && noise.save(&buffer, "PNG"));
+        QVERIFY(noisy.size() > ClipboardCardPreviewCache::smallDecodeBytes);
+        QTest::newRow("small") << pngOf(QSize(1024, 1024)) << QSize(1024, 1024) << true;
+        QTest::newRow("over the byte bound") << noisy << QSize(700, 700) << false;
+        QTest::newRow("over the pixel bound") << pngOf(QSize(1025, 1024)) << QSize(1025, 1024) << false;
+    }
+    void largeThumbnailsDecodeInTheBackground()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QSize, size);
+        QFETCH(bool, atOnce);
+        ClipboardCardPreviewCache previews;
+        QObject context;
+        QList<QUuid> landed;
+        previews.setDecodedHandler(&context, [&landed](const QUuid& id) {
+            QCOMPARE(QThread::currentThread(), qApp->thread());
+            landed.append(id);
+        });
+        ClipboardItem item = image(1);
+        item.thumbnailData = data;
+        QCOMPARE(previews.thumbnailImage(item).size(), atOnce ? size : QSize(0, 0));
+        if (atOnce) {
+            QCOMPARE(previews.pendingDecodeCount(), 0);
+            return;
+        }
+        QVERIFY(previews.thumbnailImage(item).isNull());
+        QVERIFY(previews.pendingDecodeCount() <= 1);
+        QTRY_COMPARE(landed, QList<QUuid>{item.id});
+        QCOMPARE(previews.decodedThumbnail(item.id).size(), size);
+        QCOMPARE(previews.thumbnailImage(item).size(), size);
+        QCOMPARE(previews.byteCount(), ClipboardCardPreviewCache::cost(previews.decodedThumbnail(item.id)));
+    }
+
+    // A background decode of data that is not an image is remembered as failed; one for a clip
+    // removed meanwhile, or landing after the cache is gone, leaves nothing.
+    void backgroundDecodesLandOnlyWhereTheyStillBelong()
+    {
+        QByteArray bogus = pngOf(QSize(2000, 2000));
+        bogus.append(QByteArray(ClipboardCardPreviewCache::smallDecodeBytes, 'x'));
+        bogus.replace(40, 200, QByteArray(200, 'x')); // the header stands, the pixels do not
+        ClipboardItem item = image(1);
+        item.thumbnailData = bogus;
+        {
+            ClipboardCardPreviewCache previews;
+            QVERIFY(previews.thumbnailImage(item).isNull());
+            QTRY_COMPARE(previews.pendingDecodeCount(), 0);
+            QCOMPARE(previews.count(), 0);
+            QVERIFY(previews.thumbnailImage(item).isNull());
+            QCOMPARE(previews.pendingDecodeCount(), 0); // remembered, not started again
+
+            item.thumbnailData = pngOf(QSize(1100, 1000));
+            QVERIFY(previews.thumbnailImage(item).isNull());
+            previews.remove(item.id);
+            QCOMPARE(previews.pendingDecodeCount(), 0);
+            QThreadPool::globalInstance()->waitForDone();
+            QCOMPARE(previews.count(), 0);
+
+            ClipboardItem other = image(2);
+            other.thumbnailData = pngOf(QSize(1100, 1000));
+            QVERIFY(previews.thumbnailImage(other).isNull());
+        }
+        // The cache went before its decode finished: nothing is touched.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+
+    // Readers and writers on several threads keep the cache within its bounds.
+    void theCacheIsSafeFromAnyThread()
+    {
+        ClipboardCardPreviewCache previews;
+        const QImage picture = solid(QSize(16, 16));
+        QList<QFuture<void>> runs;
+        for (int thread = 0; thread < 4; ++thread) {
+            runs.append(QtConcurrent::run([&previews, &picture, thread] {
+                for (int n = 0; n < 400; ++n) {
+                    const QUuid id = idFor(thread * 1000 + n % 150);
+                    previews.storeDecodedThumbnail(picture, id);
+                    previews.decodedThumbnail(idFor(thread * 1000 + (n * 7) % 150));
+                    if (n % 5 == 0)
+                        previews.remove(id);
+                }
+            }));
+        }
+        for (QFuture<void>& run : runs)
+            run.waitForFinished();
+        QVERIFY(previews.count() <= ClipboardCardPreviewCache::countLimit);
+        QCOMPARE(previews.byteCount(), previews.count() * ClipboardCardPreviewCache::cost(picture));
+        QCOMPARE(ClipboardCardPreviewCache::cost(QImage()), 4);
+    }
+
+    // A clip whose stored thumbnail is too large to decode on the GUI thread gets its picture
+    // when the decode lands: the store announces the card, which asks again.
+    void theStoreAnnouncesABackgroundDecode()
+    {
+        StoreHarness h;
+        ClipboardStore& store = h.build();
+        ClipboardItem big = image(1);
+        big.thumbnailData = pngOf(QSize(1200, 1000));
+        store.add(big);
+        h.settle();
+        const ClipboardItem item = *store.resolvedItem(big.id);
+        QSignalSpy updates(&store, &ClipboardStore::cardThumbnailDidUpdate);
+        store.requestCardThumbnail(item, ClipboardCardMetrics::standard());
+        QTRY_VERIFY(updates.count() > 0 && updates.first().first().value<QUuid>() == item.id);
+        store.requestCardThumbnail(item, ClipboardCardMetrics::standard());
+        QCOMPARE(store.presentation(item).thumbnail.size(), QSize(1200, 1000));
     }
 };
 

@@ -1,12 +1,15 @@
 // The clipboard history end to end on a real X server: other programs copy, the capture service
 // hands the clips to the store the application's composition root builds, the history is written
 // to disk, and a fresh start reads the same history back. Copying a clip back puts its whole
-// content on the clipboard.
+// content on the clipboard. Files copied by path get sharper card pictures in the background, and
+// after a restart their cards start from the stored thumbnails.
 
 #include "app/AppContainer.h"
 #include "features/clipboard/capture/ClipboardService.h"
 #include "features/clipboard/capture/ClipboardSourceAppTracker.h"
 #include "features/clipboard/persistence/ClipboardPagedHistoryPersistence.h"
+#include "features/clipboard/store/ClipboardCardMetrics.h"
+#include "features/clipboard/store/ClipboardCardPreviewCache.h"
 #include "features/clipboard/store/ClipboardStore.h"
 #include "features/regression/RegressionFolders.h"
 #include "platform/fake/FakeEnvironment.h"
@@ -20,10 +23,15 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <list>
 
 namespace {
@@ -170,6 +178,123 @@ private slots:
         // Clip content never reaches the log.
         QVERIFY(logs.messagesContaining(QStringLiteral("first copied text")).isEmpty());
         QVERIFY(logs.messagesContaining(QStringLiteral("zzzzzzzz")).isEmpty());
+    }
+
+    // A PDF, a large photo and a video copied by path: each card's picture is upgraded in the
+    // background (its generation rises) with one announcement for that card. After a restart
+    // each card's first picture is its clip's stored thumbnail.
+    void filePicturesUpgradeAndRestartFromTheStoredThumbnails()
+    {
+        QTemporaryDir base;
+        QTemporaryDir files;
+        QVERIFY(base.isValid() && files.isValid());
+        const QString pdf = files.filePath(QStringLiteral("report.pdf"));
+        {
+            QPdfWriter writer(pdf);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            QPainter painter(&writer);
+            painter.fillRect(QRect(0, 0, writer.width(), writer.height() / 3), QColor(200, 40, 40));
+            painter.drawText(QRect(0, writer.height() / 2, writer.width(), 400), Qt::AlignCenter, QStringLiteral("Quarterly report"));
+        }
+        const QString photo = files.filePath(QStringLiteral("photo.jpg"));
+        {
+            QImage image(3000, 2000, QImage::Format_RGB32);
+            QPainter painter(&image);
+            QLinearGradient gradient(0, 0, 3000, 2000);
+            gradient.setColorAt(0, QColor(30, 90, 200));
+            gradient.setColorAt(1, QColor(240, 160, 40));
+            painter.fillRect(image.rect(), gradient);
+            painter.end();
+            QVERIFY(image.save(photo, "JPEG", 85));
+        }
+        const QString video = files.filePath(QStringLiteral("clip.webm"));
+        {
+            const QString gst = QStandardPaths::findExecutable(QStringLiteral("gst-launch-1.0"));
+            QVERIFY2(!gst.isEmpty(), "gst-launch-1.0 (gstreamer1.0-tools) makes the video");
+            QProcess make;
+            make.start(gst, {QStringLiteral("-q"), QStringLiteral("videotestsrc"), QStringLiteral("num-buffers=60"), QStringLiteral("!"),
+                             QStringLiteral("video/x-raw,width=640,height=360,framerate=30/1"), QStringLiteral("!"), QStringLiteral("vp8enc"),
+                             QStringLiteral("!"), QStringLiteral("webmmux"), QStringLiteral("!"), QStringLiteral("filesink"),
+                             QStringLiteral("location=") + video});
+            QVERIFY(make.waitForFinished(60000) && make.exitCode() == 0);
+        }
+        const QStringList paths{pdf, photo, video};
+
+        QHash<QUuid, QSize> storedSizes;
+        {
+            std::unique_ptr<AppContainer> container = makeContainer(base.path());
+            QVERIFY(container);
+            ClipboardStore& store = *container->clipboardStore();
+            ClipboardService service(store, *m_pasteboard, *m_sourceApps, QtScheduler::shared(), QtClock::shared());
+            service.start();
+            for (const QString& path : paths) {
+                const qsizetype before = store.catalogCount();
+                QVERIFY(copyWithXclip(QUrl::fromLocalFile(path).toEncoded() + "\r\n", QStringLiteral("text/uri-list")));
+                QTRY_COMPARE_WITH_TIMEOUT(store.catalogCount(), before + 1, 5000);
+            }
+            const QList<ClipboardItem> clips = store.filteredItems();
+            QCOMPARE(clips.size(), paths.size());
+
+            QSignalSpy announced(&store, &ClipboardStore::cardThumbnailDidUpdate);
+            QHash<QUuid, quint64> firstGeneration;
+            for (const ClipboardItem& clip : clips) {
+                const ClipboardItem item = *store.resolvedItem(clip.id);
+                QVERIFY(item.fileURL);
+                firstGeneration.insert(item.id, store.presentation(item).thumbnailGeneration);
+                store.requestCardThumbnail(item, ClipboardCardMetrics::standard());
+            }
+            // The helper renders the PDF's page and the video's frame. The photo's stored
+            // thumbnail may already be sharp enough for the card (no upgrade then).
+            const auto upgraded = [&] {
+                for (const ClipboardItem& clip : clips) {
+                    if (clip.fileURL->toLocalFile() == photo)
+                        continue;
+                    if (store.presentation(*store.resolvedItem(clip.id)).thumbnailGeneration <= firstGeneration.value(clip.id))
+                        return false;
+                }
+                return true;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(upgraded(), 30000);
+            QTest::qWait(500); // nothing more is announced
+            QHash<QUuid, int> announcements;
+            for (const QList<QVariant>& arguments : std::as_const(announced))
+                ++announcements[arguments.first().value<QUuid>()];
+            for (const ClipboardItem& clip : clips) {
+                const ClipboardCardPresentation shown = store.presentation(*store.resolvedItem(clip.id));
+                QVERIFY2(quint64(announcements.value(clip.id)) == shown.thumbnailGeneration - firstGeneration.value(clip.id),
+                         qPrintable(clip.fileURL->fileName()));
+                QVERIFY(!shown.thumbnail.isNull());
+                const ClipboardItem item = *store.resolvedItem(clip.id);
+                if (item.thumbnailData && !item.thumbnailData->isEmpty()) {
+                    const QImage stored = ClipboardCardPreviewCache::decodeNow(*item.thumbnailData);
+                    QVERIFY(!stored.isNull());
+                    storedSizes.insert(clip.id, stored.size());
+                }
+            }
+            // The photo's card picture is bounded, never the full photo.
+            const ClipboardItem photoClip = *std::find_if(clips.cbegin(), clips.cend(), [&](const ClipboardItem& c) {
+                return c.fileURL->toLocalFile() == photo;
+            });
+            const QSize photoCard = store.presentation(*store.resolvedItem(photoClip.id)).thumbnail.size();
+            QVERIFY(std::max(photoCard.width(), photoCard.height()) < 3000);
+            service.stop();
+            container->flushPendingSaves(10000);
+        }
+        QVERIFY(!storedSizes.isEmpty());
+
+        // A new start: the first picture of each card is its stored thumbnail, at generation 1.
+        std::unique_ptr<AppContainer> container = makeContainer(base.path());
+        QVERIFY(container);
+        ClipboardStore& store = *container->clipboardStore();
+        QCOMPARE(store.catalogCount(), paths.size());
+        for (auto it = storedSizes.cbegin(); it != storedSizes.cend(); ++it) {
+            std::optional<ClipboardItem> full;
+            store.loadFullItem(it.key(), [&](std::optional<ClipboardItem> item, bool) { full = item; });
+            QTRY_VERIFY(full.has_value());
+            const ClipboardCardPresentation first = store.presentation(*full);
+            QCOMPARE(first.thumbnail.size(), it.value());
+            QCOMPARE(first.thumbnailGeneration, quint64(1));
+        }
     }
 
     void regressionModeNeverTouchesTheUsersHistory()

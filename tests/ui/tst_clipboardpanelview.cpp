@@ -15,6 +15,7 @@
 #include "platform/linux/HelperProcessFileThumbnailRenderer.h"
 #include "platform/linux/QtScheduler.h"
 #include "views/ClipboardCardCodeText.h"
+#include "views/ClipboardCardThumbnail.h"
 #include "views/ClipboardPreviewCodeHighlighter.h"
 #include "views/ClipboardPreviewPdfPage.h"
 
@@ -94,6 +95,7 @@ class ClipboardPanelViewTest : public QObject {
     void load(const QList<ClipboardItem>& clips)
     {
         m_harness = std::make_unique<StoreHarness>();
+        m_harness->useHighlights(ClipboardHighlightService::shared());
         m_harness->build();
         for (const ClipboardItem& clip : clips)
             store().add(clip);
@@ -201,20 +203,58 @@ private slots:
         m_harness.reset();
     }
 
-    // A code card shows its text at once and the engine's styled runs once they are made.
+    // A code card shows its text plain at once and its presentation's styled runs once they are
+    // made: the card draws what the presentation holds and makes none of its own.
     void codeCardsDrawTheHighlightedRuns()
     {
-        load({codeClip(1, QStringLiteral("def area(r):\n    return 3.14159 * r * r  # circle\n"))});
+        const ClipboardItem clip = codeClip(1, QStringLiteral("def area(r):\n    return 3.14159 * r * r  # circle\n"));
+        load({clip});
         QTRY_VERIFY(findItem<ClipboardCardCodeText>(m_view->rootObject()));
         ClipboardCardCodeText* code = findItem<ClipboardCardCodeText>(m_view->rootObject());
         QVERIFY(code->isVisible());
         QVERIFY(code->code().text.startsWith(QStringLiteral("def area")));
         QTRY_VERIFY_WITH_TIMEOUT(code->isHighlighted(), 60000);
+        QCOMPARE(std::optional(code->code()), store().presentation(*store().resolvedItem(clip.id)).highlightedCode);
         QVERIFY(code->runCount() > 2);
         QSet<QRgb> colours;
         for (const ClipboardHighlightedCode::Run& run : code->code().runs)
             colours.insert(run.color.value_or(QColor()).rgba());
         QVERIFY(colours.size() > 1);
+    }
+
+    // The preview's source badge: the source application's icon when the clip has one, else the
+    // dashed app symbol for a named source, else no badge.
+    void thePreviewShowsTheSourceIcon()
+    {
+        ClipboardItem withIcon = copiedText(1, QStringLiteral("from an editor"));
+        withIcon.sourceAppName = QStringLiteral("Editor");
+        withIcon.sourceIconData = pngOf(QSize(32, 32), Qt::green);
+        ClipboardItem named = copiedText(2, QStringLiteral("from a terminal"));
+        named.sourceAppName = QStringLiteral("Terminal");
+        named.sourceIconData.reset();
+        ClipboardItem anonymous = copiedText(3, QStringLiteral("from nowhere"));
+        anonymous.sourceAppName.reset();
+        anonymous.sourceIconData.reset();
+        load({withIcon, named, anonymous});
+        auto* model = m_view->rootObject()->findChild<ClipboardPanelViewModel*>();
+
+        store().openPreview(idFor(1));
+        m_harness->settle();
+        QTRY_COMPARE(model->previewSourceBadge(), QStringLiteral("icon"));
+        QTRY_VERIFY(isShown(QStringLiteral("clipboardPreviewSourceIcon")));
+        auto* icon = qobject_cast<ClipboardCardThumbnail*>(findNamed(m_view->rootObject(), QStringLiteral("clipboardPreviewSourceIcon")));
+        QVERIFY(icon && icon->hasImage());
+        QCOMPARE(icon->imageSize(), QSize(32, 32));
+
+        store().openPreview(idFor(2));
+        m_harness->settle();
+        QTRY_COMPARE(model->previewSourceBadge(), QStringLiteral("appDashed"));
+        QTRY_VERIFY(!isShown(QStringLiteral("clipboardPreviewSourceIcon")));
+
+        store().openPreview(idFor(3));
+        m_harness->settle();
+        QTRY_COMPARE(model->previewSourceBadge(), QStringLiteral("none"));
+        QVERIFY(!isShown(QStringLiteral("clipboardPreviewSourceBadge")));
     }
 
     // The preview shows the whole code text plain at once, then coloured by the same engine as
@@ -419,6 +459,40 @@ private slots:
                      qPrintable(QString::number(strip->property("contentX").toDouble())));
         QTest::qWait(50);
         QVERIFY(strip->property("contentX").toDouble() <= strip->property("originX").toDouble() + 0.5);
+    }
+
+    // A key that moves the selection off screen scrolls the strip; once the card is in view the
+    // store hears that its selection scroll ended, so the strip no longer counts as scrolling
+    // and the cards' thumbnail work goes on. The same when a key first brings back a selection
+    // the user scrolled away from.
+    void aSelectionScrollEndsOnceTheCardIsInView()
+    {
+        QList<ClipboardItem> clips;
+        for (int n = 1; n <= 20; ++n)
+            clips.append(copiedText(n));
+        load(clips);
+        QQuickItem* strip = find(QStringLiteral("clipboardStrip"));
+        QVERIFY(strip);
+        QTRY_VERIFY(cardSlots().size() > 0);
+        auto* model = m_view->rootObject()->findChild<ClipboardPanelViewModel*>();
+        QSignalSpy scrolling(&store(), &ClipboardStore::isClipboardScrollingChanged);
+        for (int press = 0; press < 5; ++press) {
+            model->moveSelection(1);
+            QTest::qWait(20);
+        }
+        QTRY_VERIFY(strip->property("contentX").toDouble() > 100);
+        QVERIFY(!scrolling.isEmpty());
+        QTRY_VERIFY(!store().isClipboardScrolling());
+        QVERIFY(!store().isProgrammaticSelectionScroll());
+
+        // Scrolled away by hand, then a key: the selection comes back into view first.
+        strip->setProperty("contentX", strip->property("contentWidth").toDouble() - strip->width());
+        QTRY_VERIFY(!store().isClipboardScrolling());
+        scrolling.clear();
+        model->moveSelection(1);
+        QTRY_VERIFY(!scrolling.isEmpty());
+        QTRY_VERIFY(!store().isClipboardScrolling());
+        QVERIFY(!store().isProgrammaticSelectionScroll());
     }
 
     // A new thumbnail announced for one clip re-reads that clip's card alone; an announcement

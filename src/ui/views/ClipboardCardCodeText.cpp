@@ -36,6 +36,15 @@ void ClipboardCardCodeText::setItemKey(const QString& key)
     reload();
 }
 
+void ClipboardCardCodeText::setRefreshToken(int token)
+{
+    if (m_refreshToken == token)
+        return;
+    m_refreshToken = token;
+    emit refreshTokenChanged();
+    reload();
+}
+
 void ClipboardCardCodeText::setMaximumLineCount(int count)
 {
     count = std::max(1, count);
@@ -55,22 +64,8 @@ void ClipboardCardCodeText::setFontSize(double size)
     update();
 }
 
-void ClipboardCardCodeText::setHighlightService(ClipboardHighlightService* service)
-{
-    if (m_service == service)
-        return;
-    m_service = service;
-    reload();
-}
-
-ClipboardHighlightService& ClipboardCardCodeText::service() const
-{
-    return m_service ? *m_service : ClipboardHighlightService::shared();
-}
-
 void ClipboardCardCodeText::reload()
 {
-    const quint64 generation = ++m_requestGeneration;
     std::optional<ClipboardItem> item;
     if (m_store && !m_itemID.isNull())
         item = m_store->resolvedItem(m_itemID);
@@ -78,18 +73,18 @@ void ClipboardCardCodeText::reload()
         show({}, false);
         return;
     }
+    if (item->previewStyle == ClipboardItem::PreviewStyle::Code) {
+        // The presentation carries the colours once the highlighting service has made them; it
+        // asks for them itself and the store announces the card when they come.
+        if (std::optional<ClipboardHighlightedCode> code = m_store->presentation(*item).highlightedCode) {
+            show(*code, true);
+            return;
+        }
+    }
     // The card shows the clip's leading characters, the part the service highlights.
     const QString text = ClipboardHighlightService::leadingCharacters(
         item->preview.value_or(item->title), ClipboardHighlightService::maxHighlightedCharacters);
     show(ClipboardHighlightService::plainMonospacedPreview(text), false);
-    if (item->previewStyle != ClipboardItem::PreviewStyle::Code || text.isEmpty())
-        return;
-    // At once when the runs are cached; otherwise when the engine has made them.
-    service().highlight(text, item->detectedLanguage.value_or(ClipboardCodeLanguage::Unknown), this,
-                        [this, generation](std::optional<ClipboardHighlightedCode> code) {
-                            if (generation == m_requestGeneration && code)
-                                show(*code, true);
-                        });
 }
 
 void ClipboardCardCodeText::show(const ClipboardHighlightedCode& code, bool highlighted)

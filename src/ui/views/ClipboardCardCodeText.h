@@ -11,18 +11,19 @@
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
-class ClipboardHighlightService;
-
-// A code clip's text on its card: the styled runs of its highlighted code drawn run by run
-// through QTextLayout format ranges (never as HTML), in the monospaced code font, at most a few
-// lines. Until the highlighting service has the runs, the same text is drawn plain in the same
-// font, so the card does not reflow when the colours arrive. Takes no input.
+// A code clip's text on its card: the styled runs of its card presentation's highlighted code
+// drawn run by run through QTextLayout format ranges (never as HTML), in the monospaced code font,
+// at most a few lines. It reads the presentation when its clip changes and again only when
+// `refreshToken` changes (the slot raises it when the store announces this clip, as it does when
+// the colours arrive). Until the presentation has the runs, the same text is drawn plain in the
+// same font, so the card does not reflow when the colours come. Takes no input.
 class ClipboardCardCodeText : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(ClipboardStore* store READ store WRITE setStore NOTIFY storeChanged)
     // The clip, by its id as text.
     Q_PROPERTY(QString itemKey READ itemKey WRITE setItemKey NOTIFY itemKeyChanged)
+    Q_PROPERTY(int refreshToken READ refreshToken WRITE setRefreshToken NOTIFY refreshTokenChanged)
     Q_PROPERTY(int maximumLineCount READ maximumLineCount WRITE setMaximumLineCount NOTIFY maximumLineCountChanged)
     Q_PROPERTY(double fontSize READ fontSize WRITE setFontSize NOTIFY fontSizeChanged)
     // The styled runs are drawn (false: the plain text while they are made, or no code).
@@ -39,6 +40,8 @@ public:
     void setStore(ClipboardStore* store);
     QString itemKey() const { return m_itemID.isNull() ? QString() : m_itemID.toString(QUuid::WithoutBraces); }
     void setItemKey(const QString& key);
+    int refreshToken() const { return m_refreshToken; }
+    void setRefreshToken(int token);
     int maximumLineCount() const { return m_maximumLineCount; }
     void setMaximumLineCount(int count);
     double fontSize() const { return m_fontSize; }
@@ -46,9 +49,6 @@ public:
     bool isHighlighted() const { return m_isHighlighted; }
     int runCount() const { return int(m_code.runs.size()); }
     const ClipboardHighlightedCode& code() const { return m_code; }
-
-    // The service asked for the runs; the application's own by default (tests hand in another).
-    void setHighlightService(ClipboardHighlightService* service);
 
     // The runs as character formats over the code's text: each run's colour (else
     // `defaultColor`), weight, slant and underline; runs outside the text are cut to it.
@@ -59,22 +59,20 @@ public:
 signals:
     void storeChanged();
     void itemKeyChanged();
+    void refreshTokenChanged();
     void maximumLineCountChanged();
     void fontSizeChanged();
     void codeChanged();
 
 private:
-    ClipboardHighlightService& service() const;
     void reload();
     void show(const ClipboardHighlightedCode& code, bool highlighted);
 
     QPointer<ClipboardStore> m_store;
-    QPointer<ClipboardHighlightService> m_service;
     QUuid m_itemID;
+    int m_refreshToken = 0;
     int m_maximumLineCount = defaultMaximumLineCount;
     double m_fontSize = ClipboardHighlightedCode::fontPointSize;
     ClipboardHighlightedCode m_code;
     bool m_isHighlighted = false;
-    // Answers to an older request are dropped.
-    quint64 m_requestGeneration = 0;
 };

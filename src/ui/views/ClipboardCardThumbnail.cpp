@@ -47,6 +47,15 @@ void ClipboardCardThumbnail::setShowsPreviewPoster(bool value)
     reload();
 }
 
+void ClipboardCardThumbnail::setShowsSourceIcon(bool value)
+{
+    if (m_showsSourceIcon == value)
+        return;
+    m_showsSourceIcon = value;
+    emit showsSourceIconChanged();
+    reload();
+}
+
 void ClipboardCardThumbnail::setPreviewSource(ClipboardPanelViewModel* source)
 {
     if (m_previewSource == source)
@@ -95,6 +104,10 @@ void ClipboardCardThumbnail::reload()
             const std::optional<ClipboardItem>& previewed = m_store->previewOverlayItem();
             isMediaFrame = !next.isNull() && previewed && m_store->previewRenderer()
                            && m_store->previewRenderer()->looksLikeMediaContentFrame(next, *previewed);
+        } else if (m_showsSourceIcon) {
+            // The icon was looked up (through the source icon caches) when the presentation was made.
+            if (const std::optional<ClipboardItem> item = m_store->resolvedItem(m_itemID))
+                next = m_store->presentation(*item).sourceIcon;
         } else if (const std::optional<ClipboardItem> item = m_store->resolvedItem(m_itemID)) {
             // Asks for the card's image (or a better one than it has, such as a PDF's first page);
             // one worked out later arrives through cardThumbnailDidUpdate.

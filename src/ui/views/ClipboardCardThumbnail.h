@@ -20,6 +20,8 @@ class ClipboardCardThumbnail : public QQuickPaintedItem {
     // The clip, by its id as text (keyOf).
     Q_PROPERTY(QString itemKey READ itemKey WRITE setItemKey NOTIFY itemIDChanged)
     Q_PROPERTY(bool showsPreviewPoster READ showsPreviewPoster WRITE setShowsPreviewPoster NOTIFY showsPreviewPosterChanged)
+    // Draws the clip's source application icon from its card presentation instead.
+    Q_PROPERTY(bool showsSourceIcon READ showsSourceIcon WRITE setShowsSourceIcon NOTIFY showsSourceIconChanged)
     // With showsPreviewPoster: the view-model whose preview picture is drawn (the store's poster
     // while it has none).
     Q_PROPERTY(ClipboardPanelViewModel* previewSource READ previewSource WRITE setPreviewSource NOTIFY previewSourceChanged)
@@ -43,6 +45,8 @@ public:
     void setItemKey(const QString& key) { setItemID(QUuid::fromString(key)); }
     bool showsPreviewPoster() const { return m_showsPreviewPoster; }
     void setShowsPreviewPoster(bool value);
+    bool showsSourceIcon() const { return m_showsSourceIcon; }
+    void setShowsSourceIcon(bool value);
     ClipboardPanelViewModel* previewSource() const { return m_previewSource; }
     void setPreviewSource(ClipboardPanelViewModel* source);
     int refreshToken() const { return m_refreshToken; }
@@ -61,6 +65,7 @@ signals:
     void storeChanged();
     void itemIDChanged();
     void showsPreviewPosterChanged();
+    void showsSourceIconChanged();
     void previewSourceChanged();
     void refreshTokenChanged();
     void fillsChanged();
@@ -73,6 +78,7 @@ private:
     QPointer<ClipboardStore> m_store;
     QUuid m_itemID;
     bool m_showsPreviewPoster = false;
+    bool m_showsSourceIcon = false;
     QPointer<ClipboardPanelViewModel> m_previewSource;
     int m_refreshToken = 0;
     bool m_fills = false;

@@ -84,13 +84,14 @@ Item {
             color: IslandStyle.white(0.9)
             font: IslandStyle.systemFont(13, Font.Medium)
         }
-        // Code: the highlighted runs, drawn plain until the engine has made them.
+        // Code: the presentation's highlighted runs, drawn plain until they have been made.
         ClipboardCardCodeText {
             objectName: "clipboardCardCode"
             anchors.fill: parent
             visible: !thumbnail.hasImage && card.isCode
             store: card.isCode ? card.store : null
             itemKey: card.isCode ? card.viewModel.keyOf(card.clipId) : ""
+            refreshToken: card.thumbnailRefreshToken
             maximumLineCount: 7
         }
         Column {

@@ -178,8 +178,10 @@ Item {
         // belongs to: a whole new list replaces the rows after the selection has moved.
         function revealSelection() {
             const row = viewModel.selectedRow()
-            if (row >= 0 && row < strip.count)
+            if (row >= 0 && row < strip.count) {
                 strip.positionViewAtIndex(row, ListView.Contain)
+                viewModel.noteSelectionRevealed()
+            }
         }
         // Set while the selected clip waits for its row: the list model takes a new list on a
         // later turn than the selection moves to it.
@@ -195,6 +197,10 @@ Item {
                 strip.revealPending = viewModel.selectedRow() < 0
                 strip.revealSelection()
                 revealAfterRows.restart()
+            }
+            // The selection stays but must come back into view (it was scrolled away).
+            function onSelectionScrollRequestIDChanged() {
+                strip.revealSelection()
             }
         }
         Connections {

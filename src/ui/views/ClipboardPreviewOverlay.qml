@@ -1,5 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Shapes
+import Qt5Compat.GraphicalEffects as Effects
 import Kalvor
 
 // The open clip at full size over the strip: a header with its type symbol, title, type and age
@@ -31,14 +33,45 @@ Item {
         && (overlay.presentation === "image" || overlay.showsFile)
     readonly property bool showsText: overlay.presentation === "text" || overlay.showsCode || overlay.showsFileText
 
+    // The backdrop: black with a faint accent wash around the card's upper middle, 210 pt out.
     Rectangle { anchors.fill: parent; color: IslandStyle.black(0.88); radius: 16 }
+    Shape {
+        objectName: "clipboardPreviewBackdropWash"
+        anchors.fill: parent
+        ShapePath {
+            strokeWidth: -1
+            fillGradient: RadialGradient {
+                centerX: overlay.width * 0.5; centerY: overlay.height * 0.42; centerRadius: 210
+                focalX: centerX; focalY: centerY; focalRadius: 0
+                GradientStop { position: 0; color: IslandStyle.withOpacity(IslandStyle.cyan, 0.091) }
+                GradientStop { position: 1; color: "transparent" }
+            }
+            PathLine { x: overlay.width; y: 0 }
+            PathLine { x: overlay.width; y: overlay.height }
+            PathLine { x: 0; y: overlay.height }
+            PathLine { x: 0; y: 0 }
+        }
+    }
     TapHandler { onTapped: {} } // the strip below takes nothing
 
+    // The card's accent shadow, 12 pt lower; its black shadow would not show on the backdrop and
+    // is not drawn, as with every glass surface on the island.
+    Effects.RectangularGlow {
+        objectName: "clipboardPreviewAccentShadow"
+        anchors.fill: card
+        anchors.topMargin: 12
+        anchors.bottomMargin: -12
+        glowRadius: 20
+        spread: 0
+        cornerRadius: 16 + glowRadius
+        color: IslandStyle.withOpacity(IslandStyle.cyan, 0.11)
+    }
     IslandGlassSurface {
         anchors.fill: card
         accent: IslandStyle.cyan
         isProminent: true
         isSelected: true
+        showsGlow: true
         chromeStyle: "clipboard"
         cornerRadius: 16
     }
@@ -83,19 +116,31 @@ Item {
                     color: IslandStyle.textTertiary
                 }
             }
-            // The source: the symbol of a clip from another device, or the dashed app symbol.
+            // The source: its application's icon, else the symbol of a clip from another device,
+            // else the dashed app symbol on a faint circle.
             Rectangle {
                 id: badge
                 objectName: "clipboardPreviewSourceBadge"
+                readonly property bool showsIcon: overlay.viewModel.previewSourceBadge === "icon"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: overlay.viewModel.previewSourceBadge !== "none"
                 width: 28; height: 28; radius: 14
-                color: IslandStyle.white(0.08)
+                color: badge.showsIcon ? "transparent" : IslandStyle.white(0.08)
                 Accessible.role: Accessible.Graphic
                 Accessible.name: overlay.viewModel.previewSourceName
+                ClipboardCardThumbnail {
+                    objectName: "clipboardPreviewSourceIcon"
+                    anchors.centerIn: parent
+                    width: 22; height: 22
+                    visible: badge.showsIcon
+                    showsSourceIcon: true
+                    store: badge.showsIcon ? overlay.store : null
+                    itemKey: badge.showsIcon ? overlay.viewModel.previewKey : ""
+                }
                 IslandSymbol {
                     anchors.centerIn: parent
                     width: 16; height: 16; pointSize: 13
+                    visible: !badge.showsIcon
                     name: overlay.viewModel.previewSourceBadge === "remote" ? "laptop.and.phone" : "app.dashed"
                     color: IslandStyle.white(overlay.viewModel.previewSourceBadge === "remote" ? 0.86 : 0.58)
                 }

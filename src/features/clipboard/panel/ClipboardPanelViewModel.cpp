@@ -582,8 +582,9 @@ QString ClipboardPanelViewModel::previewSourceBadge() const
 {
     if (!isPreviewOpen())
         return ClipboardPreviewPresentation::rawValue(ClipboardPreviewPresentation::SourceBadge::None);
-    // The source's own icon is not drawn in the header yet: its symbol stands in.
-    return ClipboardPreviewPresentation::rawValue(ClipboardPreviewPresentation::sourceBadge(*m_store->previewOverlayItem(), false));
+    const ClipboardItem& item = *m_store->previewOverlayItem();
+    const bool hasSourceIcon = !m_store->presentation(item).sourceIcon.isNull();
+    return ClipboardPreviewPresentation::rawValue(ClipboardPreviewPresentation::sourceBadge(item, hasSourceIcon));
 }
 
 QString ClipboardPanelViewModel::previewSourceName() const
@@ -625,6 +626,17 @@ void ClipboardPanelViewModel::reportStripGeometry(double contentX, double width,
     m_scrollIdle = scheduler().after(scrollIdleSeconds, this, [this] {
         if (m_store)
             m_store->endClipboardScrolling();
+    });
+}
+
+void ClipboardPanelViewModel::noteSelectionRevealed()
+{
+    if (!m_store || !m_store->isProgrammaticSelectionScroll())
+        return;
+    const quint64 generation = m_store->programmaticSelectionScrollGeneration();
+    m_selectionRevealReport = scheduler().after(selectionRevealSeconds, this, [this, generation] {
+        if (m_store)
+            m_store->finishProgrammaticSelectionScroll(generation);
     });
 }
 

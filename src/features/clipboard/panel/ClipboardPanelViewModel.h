@@ -203,6 +203,11 @@ public:
     Q_INVOKABLE void deletePreviewedItem();
     // The list row of the selected clip, or -1.
     Q_INVOKABLE int selectedRow();
+    // The strip has brought the selected card into view (unanimated): the store's selection
+    // scroll, if one runs, is reported finished selectionRevealSeconds later, unless a newer one
+    // started meanwhile. Until then the store counts the strip as scrolling.
+    Q_INVOKABLE void noteSelectionRevealed();
+    static constexpr double selectionRevealSeconds = 0.096;
     // Arrow keys that reach the tab; ignored while a preview is open.
     Q_INVOKABLE void moveSelection(int delta);
     // A card's footer line: its type and its age ("PDF · 3 minutes ago"); the file name leads for
@@ -291,4 +296,5 @@ private:
     std::optional<double> m_lastContentX;
     QSet<QUuid> m_reportedViewport;
     ScheduledTask m_scrollIdle;
+    ScheduledTask m_selectionRevealReport;
 };

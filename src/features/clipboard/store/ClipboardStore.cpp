@@ -53,6 +53,8 @@ ClipboardStore::ClipboardStore(Dependencies dependencies, bool automaticallyLoad
     // A presentation that changed by itself (a code card's colours arrived) is announced like a
     // new thumbnail, so only that card reads it again.
     m_presentationCache->setPresentationChangeHandler([this](const QUuid& id) { noteCardThumbnailUpdated(id); });
+    // A thumbnail too large to decode on the GUI thread lands later; its card then asks again.
+    m_previewCache->setDecodedHandler(this, [this](const QUuid& id) { noteCardThumbnailUpdated(id); });
     m_cardWork = std::make_unique<ClipboardCardWork>(m_clock, *m_presentationCache);
     connect(&m_history.queue(), &ClipboardPersistenceQueue::pendingChangesChanged, this, &ClipboardStore::pendingPersistenceChangesChanged);
     connect(&m_history, &ClipboardHistory::revisionChanged, this, &ClipboardStore::itemsRevisionChanged);
@@ -100,6 +102,7 @@ ClipboardStore::~ClipboardStore()
 {
     // A cache passed in may outlive the store.
     m_presentationCache->setPresentationChangeHandler({});
+    m_previewCache->setDecodedHandler(nullptr, {});
 }
 
 bool ClipboardStore::isRegressionEnabled() const
