@@ -41,7 +41,8 @@ Item {
         Rectangle {
             id: fill
             objectName: "nowPlayingProgressFill"
-            readonly property real targetWidth: Math.max(0, Math.min(1, row.progress)) * parent.width
+            // Whole points: a tick that moves the fill by less than a point leaves the window undrawn.
+            readonly property real targetWidth: Math.round(Math.max(0, Math.min(1, row.progress)) * parent.width)
             anchors.verticalCenter: parent.verticalCenter
             height: row.barHeight
             radius: height / 2
