@@ -4,7 +4,9 @@
 # meeting link, the next one starting within five minutes), the calendar consent, a task list
 # (overdue, due soon, later) and an MPRIS player playing a track with a cover, opens the island at
 # the top centre and saves PNGs of the screen and of its top centre: playing, paused, and with no
-# player at all; then the same with the now-playing card alone in the tab. KALVOR_REDUCE_MOTION=1
+# player at all; then the same with the now-playing card alone in the tab, with a change of track
+# (its crossfade caught in a burst of shots) and a track without a cover after one with a cover
+# (the previous cover shown stale). KALVOR_REDUCE_MOTION=1
 # takes the shots under Reduce Motion.
 #   scripts/live-screenshots.sh [output folder] [build folder]
 set -euo pipefail
@@ -119,8 +121,17 @@ if command -v mpv > /dev/null && [ -f /usr/lib/mpv-mpris/mpris.so ]; then
   wait "$kalvor" 2>/dev/null || true
   printf '[General]\nkalvor.calendarAccessGranted=true\nkalvor.calendarIntegrationEnabled=false\nkalvor.showUpcomingTasksInLive=false\n' \
     > "$scratch/.config/Kalvor/Kalvor.conf"
+  # Three tracks in folders of their own: the first two with covers of their own (the change
+  # between them crossfades the ambient art), the third with none (the second's cover stays,
+  # shown as another track's: the stale look).
+  mkdir -p "$scratch/music/first" "$scratch/music/second" "$scratch/music/third"
+  ln "$scratch/music/Kalvor Tone.wav" "$scratch/music/first/First Tone.wav"
+  ln "$scratch/music/Kalvor Tone.wav" "$scratch/music/second/Second Tone.wav"
+  ln "$scratch/music/Kalvor Tone.wav" "$scratch/music/third/Third Tone.wav"
+  cp "$scratch/music/cover.png" "$scratch/music/first/cover.png"
+  convert -size 300x300 gradient:'#2fd67a'-'#1a3fb8' "$scratch/music/second/cover.png"
   (cd "$scratch/music" && exec mpv --no-config --script=/usr/lib/mpv-mpris/mpris.so --no-video --ao=pulse --really-quiet \
-    --loop-file=inf "Kalvor Tone.wav" > /dev/null 2>&1) &
+    "first/First Tone.wav" "second/Second Tone.wav" "third/Third Tone.wav" > /dev/null 2>&1) &
   player=$!
   : > "$scratch/kalvor.log"
   "$build/src/app/kalvor" > "$scratch/kalvor.log" 2>&1 &
@@ -130,6 +141,14 @@ if command -v mpv > /dev/null && [ -f /usr/lib/mpv-mpris/mpris.so ]; then
   xdotool key ctrl+alt+shift+super+l
   sleep 3
   capture live-6-hero-playing
+  # The next track's cover arrives with a refresh: a burst of shots catches its crossfade.
+  playerctl --player=mpv next 2>/dev/null || true
+  for i in 1 2 3 4 5 6 7 8 9 10; do capture "live-6b-crossfade-$i"; sleep 0.1; done
+  sleep 2
+  capture live-6c-hero-second
+  playerctl --player=mpv next 2>/dev/null || true
+  sleep 3
+  capture live-6d-hero-stale-cover
   playerctl --player=mpv pause 2>/dev/null || true
   sleep 2
   capture live-7-hero-paused

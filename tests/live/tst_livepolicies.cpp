@@ -394,8 +394,8 @@ private slots:
         QTest::newRow("trough") << 0.0 << 0.0;
         QTest::newRow("crest") << 1.0 << 1.0;
         QTest::newRow("mid-point") << 0.5 << 0.5;
-        QTest::newRow("rounds to the nearest step") << 0.53 << 13.0 / 24;
-        QTest::newRow("a third of a step is the same step") << 0.5 + 1.0 / 72 << 0.5;
+        QTest::newRow("rounds to the nearest step") << 0.58 << 5.0 / 8;
+        QTest::newRow("a third of a step is the same step") << 0.5 + 1.0 / 24 << 0.5;
         QTest::newRow("below the range") << -3.0 << 0.0;
         QTest::newRow("above the range") << 9.0 << 1.0;
         QTest::newRow("NaN") << qQNaN() << 0.0;
@@ -406,6 +406,52 @@ private slots:
         QFETCH(double, pulse);
         QFETCH(double, weight);
         QVERIFY(qAbs(ArtworkPlaybackGlowTexture::crestWeight(pulse) - weight) < 1e-12);
+    }
+
+    void artworkGlowNextStep_data()
+    {
+        using Values = ArtworkPlaybackGlowValues;
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<int>("earliestMs");
+        QTest::addColumn<int>("latestMs");
+        // The mid-point, rising: the weight leaves 4/8 when the pulse passes 4.5/8, at
+        // asin(0.125) / 2.8 s = 44.8 ms.
+        QTest::newRow("mid-point, rising") << 0.0 << 45 << 49;
+        // The trough holds 0 until the pulse passes 1/16: acos(0.875) / 2.8 s = 180.5 ms later.
+        QTest::newRow("trough") << 1.5 * std::numbers::pi / Values::pulseRate << 181 << 185;
+        // Just before a step's edge the next tick still waits the tick interval.
+        QTest::newRow("just before an edge") << 0.044 << Values::tickIntervalMs << Values::tickIntervalMs;
+        QTest::newRow("NaN") << qQNaN() << Values::tickIntervalMs << Values::tickIntervalMs;
+        QTest::newRow("infinity") << qInf() << Values::tickIntervalMs << Values::tickIntervalMs;
+    }
+    void artworkGlowNextStep()
+    {
+        QFETCH(double, seconds);
+        QFETCH(int, earliestMs);
+        QFETCH(int, latestMs);
+        const int ms = ArtworkPlaybackGlowTexture::msUntilNextStep(seconds);
+        QVERIFY2(ms >= earliestMs && ms <= latestMs, qPrintable(QString::number(ms)));
+    }
+
+    void artworkGlowTicksOnlyOnSteps()
+    {
+        // Following the ticks over a cycle of the pulse: each lands on a new weight, none comes
+        // sooner than the tick interval, and a cycle takes two passes over the steps.
+        using Texture = ArtworkPlaybackGlowTexture;
+        using Values = ArtworkPlaybackGlowValues;
+        const double cycle = 2 * std::numbers::pi / Values::pulseRate;
+        const double start = 8.1e8 + 0.3; // a moment of this century
+        int ticks = 0;
+        for (double t = start; t < start + cycle; ++ticks) {
+            const int ms = Texture::msUntilNextStep(t);
+            QVERIFY(ms >= Values::tickIntervalMs);
+            const double next = t + ms / 1000.0;
+            QVERIFY(Texture::crestWeight(Values::pulse(next)) != Texture::crestWeight(Values::pulse(t)));
+            if (ms - 4 >= Values::tickIntervalMs)
+                QCOMPARE(Texture::crestWeight(Values::pulse(next - 0.004)), Texture::crestWeight(Values::pulse(t)));
+            t = next;
+        }
+        QVERIFY2(ticks >= 2 * Texture::blendLevels - 1 && ticks <= 2 * Texture::blendLevels + 1, qPrintable(QString::number(ticks)));
     }
 
     void artworkGlowTextureBake()

@@ -1,3 +1,4 @@
+#include "features/media/NowPlayingAppLauncher.h"
 #include "features/media/NowPlayingArtworkImage.h"
 #include "features/media/NowPlayingService.h"
 #include "platform/fake/FakeDesktopApplications.h"
@@ -305,6 +306,32 @@ private slots:
         QCOMPARE(f.service.desktopId(NowPlayingProvider::Music), QStringLiteral("kalvor-test-player"));
         QVERIFY(f.service.raise(NowPlayingProvider::Music).result());
         QVERIFY(f.bus.log().contains("call " + music + " Raise"));
+    }
+
+    void aRunningPlayerThatCannotBeRaisedIsNotStartedAgain()
+    {
+        // An audio-only player answers CanRaise false: a click leaves it as it is rather than
+        // opening a second, empty player from its desktop file. Once it is gone, the click starts it.
+        Fixture f;
+        f.apps.iconNames.insert("kalvor-test-player", "/nonexistent/icon.png");
+        f.bus.setRunning({music});
+        f.bus.setPlayer(music, playing("Playing", "M"));
+        f.bus.setReply(music, QStringLiteral("org.mpris.MediaPlayer2"),
+                       {Outcome::Answered, {{"DesktopEntry", "kalvor-test-player"}, {"CanRaise", false}}, {}});
+        f.full();
+        const NowPlayingAppLauncher launcher = NowPlayingAppLauncher::live(f.service, f.apps);
+        QObject context;
+        auto open = [&] {
+            std::optional<NowPlayingAppLaunchAction> action;
+            launcher.open(NowPlayingProvider::Music, &context, [&action](NowPlayingAppLaunchAction a) { action = a; });
+            QTest::qWaitFor([&action] { return action.has_value(); });
+            return action;
+        };
+        QCOMPARE(open(), std::optional(NowPlayingAppLaunchAction::Failed));
+        QCOMPARE(f.apps.launched, QStringList());
+        f.bus.setRunning({});
+        QCOMPARE(open(), std::optional(NowPlayingAppLaunchAction::Launched));
+        QCOMPARE(f.apps.launched, QStringList{QStringLiteral("kalvor-test-player")});
     }
 };
 

@@ -394,6 +394,13 @@ Item {
         QTRY_VERIFY(!backdrop->property("isFading").toBool());
         QCOMPARE(backdrop->property("layerCount").toInt(), 1);
         QCOMPARE(glowLayer->property("accent").value<QColor>(), ambient->property("primary").value<QColor>());
+        // The washes over the art show with it and settle on the palette's colours.
+        auto* wash = root->findChild<QQuickItem*>(QStringLiteral("nowPlayingCinemaWash"));
+        auto* ground = root->findChild<QQuickItem*>(QStringLiteral("nowPlayingCinemaGround"));
+        QVERIFY(wash && ground && wash->isVisible() && ground->isVisible());
+        QCOMPARE(wash->property("presentation"), backdrop->property("presentation"));
+        QTRY_COMPARE(wash->property("shownPrimary").value<QColor>(), ambient->property("primary").value<QColor>());
+        QTRY_COMPARE(wash->property("shownGlow").value<QColor>(), ambient->property("glow").value<QColor>());
         {
             const QPointF mid = backdrop->mapToScene(QPointF(backdrop->width() * 0.75, backdrop->height() * 0.3));
             qWarning() << "backdrop" << Qt::hex << view.grabWindow().pixel(mid.toPoint()) << mid << backdrop->size() << backdrop->isVisible() << backdrop->opacity();
@@ -408,10 +415,14 @@ Item {
         QTRY_VERIFY(!backdrop->property("isFading").toBool());
         QCOMPARE(backdrop->property("layerCount").toInt(), 1);
 
-        // Nothing playing: no palette, no layer.
+        // The next palette's colours reach the washes too.
+        QTRY_COMPARE(wash->property("shownPrimary").value<QColor>(), ambient->property("primary").value<QColor>());
+
+        // Nothing playing: no palette, no layer, no wash.
         rig.store.setNowPlayingState(std::nullopt);
         QTRY_VERIFY(!backdrop->property("isActive").toBool());
         QCOMPARE(backdrop->property("layerCount").toInt(), 0);
+        QVERIFY(!wash->isVisible() && !ground->isVisible());
     }
 
     // The card as the Live tab shows it, over the real store, settings and panel model: what it

@@ -109,6 +109,23 @@ double ArtworkPlaybackGlowTexture::crestWeight(double pulse)
     return std::round(std::clamp(pulse, 0.0, 1.0) * blendLevels) / blendLevels;
 }
 
+int ArtworkPlaybackGlowTexture::msUntilNextStep(double secondsSinceReference)
+{
+    using Values = ArtworkPlaybackGlowValues;
+    if (!std::isfinite(secondsSinceReference))
+        return Values::tickIntervalMs;
+    // Walk the pulse forward in small steps; the first that lands on another weight is the next
+    // tick (a few milliseconds after the step's edge at most).
+    constexpr int resolutionMs = 4;
+    const int cycleMs = int(std::ceil(2 * M_PI / Values::pulseRate * 1000));
+    const double shown = crestWeight(Values::pulse(secondsSinceReference));
+    for (int ms = Values::tickIntervalMs; ms < cycleMs; ms += resolutionMs) {
+        if (crestWeight(Values::pulse(secondsSinceReference + ms / 1000.0)) != shown)
+            return ms;
+    }
+    return cycleMs;
+}
+
 int ArtworkPlaybackGlowTexture::bakeCount()
 {
     return bakes.load(std::memory_order_relaxed);

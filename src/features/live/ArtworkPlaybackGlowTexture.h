@@ -11,9 +11,10 @@
 struct ArtworkPlaybackGlowTexture {
     // Steps of the blend between trough and crest. The brightest stroke's light differs between
     // trough and crest by about 18 alpha levels (0.097 against 0.168), so a step changes it by
-    // less than one level and finer steps would change nothing visible; a tick that stays on the
-    // same step draws no frame.
-    static constexpr int blendLevels = 24;
+    // about two levels: below what the eye tells apart on a slow pulse, while a cycle of the pulse
+    // (2.24 s) draws 16 frames. A tick that stays on the same step draws no frame, and the glow
+    // schedules its next tick for the next step (`msUntilNextStep`).
+    static constexpr int blendLevels = 8;
 
     struct Key {
         QSizeF size; // the cover's outline, in points
@@ -39,6 +40,10 @@ struct ArtworkPlaybackGlowTexture {
     // The crest's weight for a pulse: clamped to 0...1 and rounded to `blendLevels` steps; a
     // non-finite pulse counts as 0.
     static double crestWeight(double pulse);
+    // Milliseconds from a moment of the pulse's clock (seconds since its reference date) until the
+    // crest's weight moves to another step: when the glow next needs a frame. At least the glow's
+    // tick interval, at most one cycle of the pulse; the tick interval for a non-finite moment.
+    static int msUntilNextStep(double secondsSinceReference);
     // How many images were painted so far (tests and benchmarks read it).
     static int bakeCount();
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 double ArtworkPlaybackGlowValues::pulse(double secondsSinceReference)
 {
@@ -13,9 +14,14 @@ double ArtworkPlaybackGlowValues::pulse(double secondsSinceReference)
 
 double ArtworkPlaybackGlowValues::pulse(const QDateTime& wall)
 {
+    return pulse(secondsSinceReference(wall));
+}
+
+double ArtworkPlaybackGlowValues::secondsSinceReference(const QDateTime& wall)
+{
     if (!wall.isValid())
-        return 0.5;
-    return pulse(double(wall.toMSecsSinceEpoch()) / 1000.0 - double(referenceDateUnixSeconds));
+        return std::numeric_limits<double>::quiet_NaN();
+    return double(wall.toMSecsSinceEpoch()) / 1000.0 - double(referenceDateUnixSeconds);
 }
 
 ArtworkPlaybackGlowValues::Parameters ArtworkPlaybackGlowValues::parameters(double pulse, bool usesCompactLayout)

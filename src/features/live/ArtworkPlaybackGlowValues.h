@@ -54,6 +54,8 @@ struct ArtworkPlaybackGlowValues {
     // counts as the trough's mid-point (0.5).
     static double pulse(double secondsSinceReference);
     static double pulse(const QDateTime& wall);
+    // A moment as seconds since the pulse's reference date (NaN for an invalid moment).
+    static double secondsSinceReference(const QDateTime& wall);
     // The layer parameters for a pulse (clamped to 0...1; a non-finite pulse counts as 0).
     static Parameters parameters(double pulse, bool usesCompactLayout);
     // The strokes, back to front: the two halos, the wide band, the middle band, the bright rim,

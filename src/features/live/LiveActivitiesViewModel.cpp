@@ -1,5 +1,6 @@
 #include "LiveActivitiesViewModel.h"
 
+#include "ArtworkPlaybackGlowTexture.h"
 #include "ArtworkPlaybackGlowValues.h"
 #include "CalendarEventMotionBorderValues.h"
 #include "CalendarLiveCardPresentation.h"
@@ -549,4 +550,9 @@ double LiveActivitiesViewModel::motionPulse() const
 double LiveActivitiesViewModel::artworkGlowPulse() const
 {
     return ArtworkPlaybackGlowValues::pulse(clock().now());
+}
+
+int LiveActivitiesViewModel::artworkGlowNextTickMs() const
+{
+    return ArtworkPlaybackGlowTexture::msUntilNextStep(ArtworkPlaybackGlowValues::secondsSinceReference(clock().now()));
 }

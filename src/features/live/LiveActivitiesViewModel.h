@@ -218,6 +218,8 @@ public:
     Q_INVOKABLE double motionPulse() const;
     // The pulse (0...1) of the playing cover's glow at this moment of the tab's clock.
     Q_INVOKABLE double artworkGlowPulse() const;
+    // Milliseconds until that glow's pulse reaches its next drawn step (its next tick).
+    Q_INVOKABLE int artworkGlowNextTickMs() const;
 
 signals:
     void inputsChanged();

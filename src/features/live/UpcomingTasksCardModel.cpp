@@ -34,9 +34,8 @@ UpcomingTasksCardModel::UpcomingTasksCardModel(QuickTaskStore& store, SettingsSt
     , m_now(clock.now())
     , m_quickAddShortcutText(QuickTaskListEmptyState::defaultQuickAddShortcutText())
 {
-    connect(&store.list(), &QuickTaskList::tasksChanged, this, &UpcomingTasksCardModel::evaluate);
-    connect(&store.list(), &QuickTaskList::loadedChanged, this, &UpcomingTasksCardModel::evaluate);
-    connect(&store.list(), &QuickTaskList::calendarChanged, this, &UpcomingTasksCardModel::evaluate);
+    for (auto signal : {&QuickTaskList::tasksChanged, &QuickTaskList::loadedChanged, &QuickTaskList::calendarChanged})
+        connect(&store.list(), signal, this, &UpcomingTasksCardModel::onTasksChanged);
     connect(&store.browser(), &QuickTaskBrowserState::liveSelectedTaskIDChanged, this, &UpcomingTasksCardModel::onSelectionChanged);
     for (auto signal : {&SettingsStore::taskSnoozeTwentyMinutesEnabledChanged, &SettingsStore::taskSnoozeOneHourEnabledChanged,
                         &SettingsStore::taskSnoozeTwoHoursEnabledChanged, &SettingsStore::taskSnoozeTomorrowEnabledChanged})
@@ -147,6 +146,12 @@ void UpcomingTasksCardModel::setHeldWhileHidden(bool held)
         evaluate();
 }
 
+void UpcomingTasksCardModel::onTasksChanged()
+{
+    m_upcomingStale = true;
+    evaluate();
+}
+
 void UpcomingTasksCardModel::evaluate()
 {
     if (!m_store)
@@ -158,8 +163,11 @@ void UpcomingTasksCardModel::evaluate()
     }
     ++m_evaluations;
     const QuickTaskCalendar calendar = m_store->list().calendar();
-    // One sort per evaluation; the rows only read the result.
-    m_prioritized = LiveTaskPriorityPolicy::prioritizedTasks(m_store->list().upcomingTasks(), m_now, calendar);
+    // The open tasks are read again only after the store changed; a new "now" (every second while
+    // Live shows) re-ranks the same list. One sort per evaluation; the rows only read the result.
+    if (std::exchange(m_upcomingStale, false))
+        m_upcoming = m_store->list().upcomingTasks();
+    m_prioritized = LiveTaskPriorityPolicy::prioritizedTasks(m_upcoming, m_now, calendar);
     const QList<QuickTask> shown = m_prioritized.mid(0, m_visibleRowCount);
     QList<QUuid> oldIDs, newIDs;
     for (const QuickTask& task : m_shown)

@@ -133,6 +133,7 @@ signals:
 
 private:
     void evaluate();
+    void onTasksChanged();
     void onSelectionChanged();
     void setSnoozingTaskID(const std::optional<QUuid>& id);
     std::optional<QuickTask> findTask(const QString& taskID) const;
@@ -151,6 +152,8 @@ private:
     QDateTime m_now;
     QString m_quickAddShortcutText;
 
+    QList<QuickTask> m_upcoming;
+    bool m_upcomingStale = true;
     QList<QuickTask> m_prioritized;
     QList<QuickTask> m_shown;
     bool m_held = false;

@@ -10,6 +10,10 @@ NowPlayingAppLauncher NowPlayingAppLauncher::live(NowPlayingService& service, De
     NowPlayingAppLauncher launcher;
     launcher.activateRunning = [&service](NowPlayingProvider provider) { return service.raise(provider); };
     launcher.openApplication = [&service, &applications](NowPlayingProvider provider) {
+        // A running player that cannot be raised is left as it is: starting its desktop file
+        // again would open a second, empty player beside the one that plays.
+        if (service.isApplicationRunning(provider))
+            return false;
         const QString id = service.desktopId(provider);
         return !id.isEmpty() && applications.launch(id);
     };

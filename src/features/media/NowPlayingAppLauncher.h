@@ -16,7 +16,9 @@ enum class NowPlayingAppLaunchAction { Activated,
 struct NowPlayingAppLauncher {
     // Brings a running instance forward (MPRIS Raise when it can); true when it did.
     std::function<QFuture<bool>(NowPlayingProvider)> activateRunning;
-    // Starts the provider's application from its desktop file; true when a start was begun.
+    // Starts the provider's application from its desktop file; true when a start was begun. The
+    // live launcher starts nothing while the provider's player runs (a second instance is not a
+    // way to bring the first forward).
     std::function<bool(NowPlayingProvider)> openApplication;
 
     // The launcher over the real players and desktop files.

@@ -41,9 +41,18 @@ Item {
         }
     }
 
-    // The breath is computed from the time at each tick of a 10 Hz timer rather than animated at
-    // the display's rate: on an 8-point dot a step of a tenth of a second is not seen, and the
-    // island is not redrawn 60 times a second for it.
+    // The breath is computed from the time rather than animated at the display's rate, in
+    // `breathSteps` steps of brightness: each tick sets the next for the moment the breath reaches
+    // its next step (never sooner than a tenth of a second), so the island is redrawn only for a
+    // visible change, about four times a second, instead of at every tick of a fixed clock.
+    readonly property int breathSteps: 12
+    function breathLevel(elapsedMs) {
+        // 0 → 1 over 3 s, then back, each way eased in and out.
+        const t = (elapsedMs / 3000) % 2
+        const x = t < 1 ? t : 2 - t
+        return x < 0.5 ? 2 * x * x : 1 - Math.pow(-2 * x + 2, 2) / 2
+    }
+    function breathStep(elapsedMs) { return Math.round(dot.breathLevel(elapsedMs) * dot.breathSteps) }
     Timer {
         id: breathing
         property double startedAt: 0
@@ -51,10 +60,14 @@ Item {
         repeat: true
         running: false
         onTriggered: {
-            // 0 → 1 over 3 s, then back, each way eased in and out.
-            const t = ((Date.now() - startedAt) / 3000) % 2
-            const x = t < 1 ? t : 2 - t
-            dot.pulseLevel = x < 0.5 ? 2 * x * x : 1 - Math.pow(-2 * x + 2, 2) / 2
+            const elapsed = Date.now() - breathing.startedAt
+            const step = dot.breathStep(elapsed)
+            dot.pulseLevel = step / dot.breathSteps
+            // The next step's moment, looked up in 20 ms strides over at most half a cycle.
+            let wait = 100
+            while (wait < 3000 && dot.breathStep(elapsed + wait) === step)
+                wait += 20
+            breathing.interval = wait
         }
     }
 
@@ -64,6 +77,7 @@ Item {
             dot.pulseLevel = 0
             dot.pulse = true
             breathing.startedAt = Date.now()
+            breathing.interval = 100
             breathing.restart()
         } else {
             // Settles at once: no animation back.

@@ -1,5 +1,6 @@
 #include "ArtworkPlaybackGlowFunctions.h"
 
+#include "features/live/ArtworkPlaybackGlowTexture.h"
 #include "features/live/ArtworkPlaybackGlowValues.h"
 
 #include <QDateTime>
@@ -12,4 +13,9 @@ int ArtworkPlaybackGlowFunctions::tickIntervalMs()
 double ArtworkPlaybackGlowFunctions::wallClockPulse()
 {
     return ArtworkPlaybackGlowValues::pulse(QDateTime::currentDateTimeUtc());
+}
+
+int ArtworkPlaybackGlowFunctions::wallClockNextTickMs()
+{
+    return ArtworkPlaybackGlowTexture::msUntilNextStep(ArtworkPlaybackGlowValues::secondsSinceReference(QDateTime::currentDateTimeUtc()));
 }

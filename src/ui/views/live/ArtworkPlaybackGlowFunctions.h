@@ -17,4 +17,6 @@ public:
     static int tickIntervalMs();
     // The pulse from the wall clock, for a glow shown without the Live tab's clock.
     Q_INVOKABLE static double wallClockPulse();
+    // Milliseconds until the wall clock's pulse reaches the glow's next step.
+    Q_INVOKABLE static int wallClockNextTickMs();
 };

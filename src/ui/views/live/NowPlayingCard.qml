@@ -107,7 +107,16 @@ Item {
             cornerRadius: card.isHero ? 12 : 14
         }
 
-        // The cinema look: the cover's art texture, baked once per cover, crossfading to the next.
+        // The cinema look: the dark ground, the cover's art texture (baked once per cover,
+        // crossfading to the next), then the palette's washes and rim.
+        AmbientCinemaWash {
+            objectName: "nowPlayingCinemaGround"
+            anchors.fill: parent
+            visible: backdrop.isActive
+            isBase: true
+            presentation: backdrop.presentation
+            cornerRadius: backdrop.cornerRadius
+        }
         AmbientCinemaBackdrop {
             id: backdrop
             objectName: "nowPlayingCinemaBackdrop"
@@ -127,6 +136,18 @@ Item {
                 duration: backdrop.fadeDurationMs
                 easing.type: Easing.OutCubic
             }
+        }
+
+        AmbientCinemaWash {
+            objectName: "nowPlayingCinemaWash"
+            anchors.fill: parent
+            visible: backdrop.isActive
+            presentation: backdrop.presentation
+            cornerRadius: backdrop.cornerRadius
+            primary: card.ambientCinema !== null ? card.ambientCinema.primary : "transparent"
+            glow: card.ambientCinema !== null ? card.ambientCinema.glow : "transparent"
+            isPlaying: mediaModel.showsActivePlayback
+            reduceMotion: card.reduceMotion
         }
 
         // Taps open the player while there is a track; hover selects the surface.

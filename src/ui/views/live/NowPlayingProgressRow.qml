@@ -2,9 +2,10 @@ import QtQuick
 import Kalvor
 
 // The track's progress: a capsule bar with a thumb, the elapsed time and (in the footer) the
-// length. The fill moves linearly between the card's half-second ticks when a tick moves it by a
-// visible distance; a move of under a point (a long track on a short bar) is taken in one step,
-// which looks the same and leaves the window undrawn between ticks.
+// length. The fill's width is whole points. It moves linearly between the card's half-second
+// ticks when a tick moves it by two points or more; a one-point move (a track of a few minutes or
+// longer) is taken in one step, which looks the same and leaves the window undrawn between ticks
+// (animated, each such point would redraw the window 30 times).
 Item {
     id: row
     property bool compact: false
@@ -41,7 +42,8 @@ Item {
         Rectangle {
             id: fill
             objectName: "nowPlayingProgressFill"
-            readonly property real targetWidth: Math.max(0, Math.min(1, row.progress)) * parent.width
+            // Whole points: a tick that moves the fill by less than a point leaves the window undrawn.
+            readonly property real targetWidth: Math.round(Math.max(0, Math.min(1, row.progress)) * parent.width)
             anchors.verticalCenter: parent.verticalCenter
             height: row.barHeight
             radius: height / 2
@@ -49,7 +51,7 @@ Item {
             Component.onCompleted: fill.width = fill.targetWidth
             onTargetWidthChanged: {
                 fillMotion.stop()
-                if (Math.abs(fill.targetWidth - fill.width) >= 1) {
+                if (Math.abs(fill.targetWidth - fill.width) >= 2) {
                     fillMotion.to = fill.targetWidth
                     fillMotion.start()
                 } else {
