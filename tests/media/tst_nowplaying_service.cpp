@@ -324,7 +324,7 @@ private slots:
         auto open = [&] {
             std::optional<NowPlayingAppLaunchAction> action;
             launcher.open(NowPlayingProvider::Music, &context, [&action](NowPlayingAppLaunchAction a) { action = a; });
-            QTest::qWaitFor([&action] { return action.has_value(); });
+            (void)QTest::qWaitFor([&action] { return action.has_value(); }); // the comparison below says what came
             return action;
         };
         QCOMPARE(open(), std::optional(NowPlayingAppLaunchAction::Failed));
