@@ -36,11 +36,20 @@ constexpr quint16 modifierBits = 0xff;
 X11GlobalHotKeys::X11GlobalHotKeys(QByteArray displayName, QObject* parent)
     : GlobalHotKeys(parent)
 {
+    m_holdLimit.setSingleShot(true);
+    m_holdLimit.setInterval(heldKeysLimitMs);
+    connect(&m_holdLimit, &QTimer::timeout, this, [this] {
+        if (!isHoldingKeys())
+            return;
+        log().warning(QStringLiteral("Nobody took the keys typed after a chord; they go to the focused window"));
+        releaseHeldKeys(0);
+    });
     connectToDisplay(displayName);
 }
 
 X11GlobalHotKeys::~X11GlobalHotKeys()
 {
+    releaseHeldKeys(0);
     unregisterAll();
     disconnectFromDisplay();
 }
@@ -74,6 +83,11 @@ void X11GlobalHotKeys::disconnectFromDisplay()
     m_connection = nullptr;
     m_grabs.clear();
     m_held.clear();
+    std::lock_guard lock(m_holdMutex);
+    m_holdingGrabs.clear();
+    m_holding = false;
+    m_kept.clear();
+    m_forwardWindow = 0;
 }
 
 void X11GlobalHotKeys::enableXkb()
@@ -200,7 +214,7 @@ bool X11GlobalHotKeys::registerHotKey(int qtKey, HotKeyModifiers modifiers, quin
     if (modifiers.super)
         mask |= m_superMask;
 
-    Grab grab{id, {}, mask};
+    Grab grab{id, {}, mask, m_holdingIDs.contains(id)};
     if (xcb_keycode_t* codes = xcb_key_symbols_get_keycode(m_symbols, keysym)) {
         for (xcb_keycode_t* code = codes; *code != XCB_NO_SYMBOL; ++code) {
             if (!grab.keycodes.contains(*code))
@@ -225,7 +239,8 @@ bool X11GlobalHotKeys::registerHotKey(int qtKey, HotKeyModifiers modifiers, quin
     for (quint8 code : std::as_const(grab.keycodes)) {
         for (quint16 variant : lockVariants())
             cookies << xcb_grab_key_checked(m_connection, 1, m_root, quint16(mask | variant), code,
-                                            XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+                                            XCB_GRAB_MODE_ASYNC,
+                                            grab.holdsKeyboard ? XCB_GRAB_MODE_SYNC : XCB_GRAB_MODE_ASYNC);
     }
     int refusedCode = 0;
     for (const xcb_void_cookie_t& cookie : std::as_const(cookies)) {
@@ -245,6 +260,10 @@ bool X11GlobalHotKeys::registerHotKey(int qtKey, HotKeyModifiers modifiers, quin
                                              : QStringLiteral("X error %1").arg(refusedCode));
     }
     m_grabs << grab;
+    if (grab.holdsKeyboard) {
+        std::lock_guard lock(m_holdMutex);
+        m_holdingGrabs << grab;
+    }
     return true;
 }
 
@@ -264,8 +283,137 @@ void X11GlobalHotKeys::unregisterAll()
         m_x->x().flush();
     }
     // Held keys stay known: a chord still held through a re-registration keeps its active grab,
-    // and its repeats must not count as new presses.
+    // and its repeats must not count as new presses. A hold on, it stays until released.
     m_grabs.clear();
+    std::lock_guard lock(m_holdMutex);
+    m_holdingGrabs.clear();
+}
+
+void X11GlobalHotKeys::setHoldsKeyboard(quint32 id, bool holds)
+{
+    if (holds)
+        m_holdingIDs.insert(id);
+    else
+        m_holdingIDs.remove(id);
+}
+
+bool X11GlobalHotKeys::isHoldingKeys() const
+{
+    std::lock_guard lock(m_holdMutex);
+    return m_holding;
+}
+
+bool X11GlobalHotKeys::startsHold(quint8 keycode, quint16 state) const
+{
+    const quint16 chord = quint16(state & modifierBits & ~(XCB_MOD_MASK_LOCK | m_numLockMask));
+    for (const Grab& grab : m_holdingGrabs) {
+        if (grab.keycodes.contains(keycode) && grab.modifiers == chord)
+            return true;
+    }
+    return false;
+}
+
+bool X11GlobalHotKeys::keepOrForward(quint8 type, const void* data)
+{
+    // A release has the layout of a press.
+    const auto* key = static_cast<const xcb_key_press_event_t*>(data);
+    const KeptKey kept{type == XCB_KEY_PRESS, key->detail, key->state, key->time};
+    std::lock_guard lock(m_holdMutex);
+    if (!m_holding && m_forwardWindow) {
+        // Sent before the server saw the ungrab: still under the hold.
+        if (qint32(static_cast<const xcb_generic_event_t*>(data)->full_sequence - m_forwardBefore) >= 0)
+            m_forwardWindow = 0;
+    }
+    if (!m_holding && !m_forwardWindow) {
+        if (!kept.press || !startsHold(kept.keycode, kept.state))
+            return false;
+        // The chord froze the keyboard: hold all of it, then let it run again. Keys typed behind
+        // the chord come here from now on.
+        const xcb_grab_keyboard_cookie_t grab =
+            xcb_grab_keyboard(m_connection, 0, m_root, key->time, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        xcb_discard_reply(m_connection, grab.sequence);
+        xcb_allow_events(m_connection, XCB_ALLOW_ASYNC_KEYBOARD, key->time);
+        xcb_flush(m_connection);
+        m_holding = true;
+        m_holdChordKey = kept.keycode;
+        m_kept.clear();
+        m_keptDown.clear();
+        QMetaObject::invokeMethod(
+            this, [this] { m_holdLimit.start(); }, Qt::QueuedConnection);
+        // The press itself goes on to be matched as a chord.
+        return false;
+    }
+    // The chord's own key (its repeats and release) and releases of keys pressed before the hold
+    // (the chord's modifiers) belong to nobody.
+    if (kept.keycode == m_holdChordKey) {
+        if (!kept.press)
+            m_holdChordKey = 0;
+        return true;
+    }
+    if (kept.press)
+        m_keptDown.insert(kept.keycode);
+    else if (!m_keptDown.remove(kept.keycode))
+        return true;
+    if (m_holding) {
+        m_kept << kept;
+    } else {
+        sendKey(m_forwardWindow, kept);
+        xcb_flush(m_connection);
+    }
+    return true;
+}
+
+void X11GlobalHotKeys::sendKey(quint32 window, const KeptKey& key) const
+{
+    xcb_key_press_event_t event{};
+    event.response_type = key.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+    event.detail = key.keycode;
+    event.time = key.time;
+    event.root = m_root;
+    event.event = window;
+    event.child = XCB_NONE;
+    event.state = key.state;
+    event.same_screen = 1;
+    // No event mask: the event goes to the client that made the window.
+    xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+}
+
+void X11GlobalHotKeys::releaseHeldKeys(quint64 window)
+{
+    if (!m_connection || !isHoldingKeys())
+        return;
+    quint32 target = quint32(window);
+    if (!target) {
+        // Asked before taking the lock: the reader thread reads the answer.
+        if (xcb_get_input_focus_reply_t* focus =
+                xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)) {
+            // None and PointerRoot name no window to give the keys to.
+            if (focus->focus != XCB_NONE && focus->focus != XCB_INPUT_FOCUS_POINTER_ROOT)
+                target = focus->focus;
+            free(focus);
+        }
+    }
+    releaseHeldKeysTo(target);
+}
+
+void X11GlobalHotKeys::releaseHeldKeysTo(quint32 window)
+{
+    std::lock_guard lock(m_holdMutex);
+    if (!m_holding)
+        return;
+    if (window) {
+        for (const KeptKey& key : std::as_const(m_kept))
+            sendKey(window, key);
+    } else if (!m_kept.isEmpty()) {
+        log().warning(QStringLiteral("No window has the keyboard focus; %1 keys typed after a chord are dropped").arg(m_kept.size()));
+    }
+    const xcb_void_cookie_t ungrab = xcb_ungrab_keyboard(m_connection, XCB_CURRENT_TIME);
+    m_holding = false;
+    m_kept.clear();
+    m_forwardWindow = window;
+    m_forwardBefore = ungrab.sequence;
+    xcb_flush(m_connection);
+    m_holdLimit.stop();
 }
 
 int X11GlobalHotKeys::grabCount() const
@@ -281,6 +429,9 @@ bool X11GlobalHotKeys::handleEvent(const void* data)
         return false;
     }
     const quint8 type = event->response_type & 0x7f;
+    // Keys typed while a chord holds the keyboard are kept for whoever releases them.
+    if ((type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) && keepOrForward(type, event))
+        return true;
     if (type == XCB_KEY_PRESS) {
         const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event);
         const quint8 keycode = press->detail;
@@ -357,6 +508,10 @@ void X11GlobalHotKeys::noteMappingChanged()
     for (const Grab& grab : std::as_const(m_grabs))
         ungrab(grab);
     m_grabs.clear();
+    {
+        std::lock_guard lock(m_holdMutex);
+        m_holdingGrabs.clear();
+    }
     if (m_symbols)
         xcb_key_symbols_free(m_symbols);
     m_symbols = xcb_key_symbols_alloc(m_connection);

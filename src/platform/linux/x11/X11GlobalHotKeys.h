@@ -6,7 +6,9 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QTimer>
 #include <memory>
+#include <mutex>
 
 class X11EventConnection;
 struct _XCBKeySymbols;
@@ -22,6 +24,14 @@ struct _XCBKeySymbols;
 // keyboard mapping (core MappingNotify or XKB map notifications) refreshes the key symbols and is
 // reported once per event-loop turn; the owner then registers again.
 //
+// A chord that holds the keyboard is grabbed in synchronous mode: its press freezes the keyboard
+// in the server, and the reader thread, on reading the press, takes an active grab of the whole
+// keyboard and thaws it. So even keys typed in the same instant as the chord (queued in the server
+// behind it) come here, never to the window that had the focus. They are kept on the reader
+// thread; releaseHeldKeys() sends them to the chosen window as synthetic key events carrying
+// their own keycode, modifiers and time, then ungrabs. Keys the server sent before it saw the
+// ungrab (told apart by the sequence number they carry) follow the kept ones to the same window.
+//
 // Each press also becomes the toolkit's user time, so the island activated in answer to it carries
 // the time of the key event and a window manager's focus-stealing prevention lets it through.
 class X11GlobalHotKeys final : public GlobalHotKeys {
@@ -34,6 +44,9 @@ public:
     bool installHandler(QString* error) override;
     bool registerHotKey(int qtKey, HotKeyModifiers modifiers, quint32 id, QString* error) override;
     void unregisterAll() override;
+    void setHoldsKeyboard(quint32 id, bool holds) override;
+    void releaseHeldKeys(quint64 window) override;
+    bool isHoldingKeys() const override;
 
     bool isConnected() const { return m_connection != nullptr; }
     bool hasDetectableAutoRepeat() const { return m_detectableAutoRepeat; }
@@ -48,6 +61,13 @@ private:
         quint32 id;
         QList<quint8> keycodes;
         quint16 modifiers; // without the lock bits
+        bool holdsKeyboard = false;
+    };
+    struct KeptKey {
+        bool press;
+        quint8 keycode;
+        quint16 state;
+        quint32 time;
     };
 
     void connectToDisplay(const QByteArray& displayName);
@@ -62,6 +82,11 @@ private:
     void noteMappingChanged();
     void ungrab(const Grab& grab);
     QList<quint16> lockVariants() const;
+    // On the reader thread, under m_holdMutex.
+    bool startsHold(quint8 keycode, quint16 state) const;
+    bool keepOrForward(quint8 type, const void* event);
+    void sendKey(quint32 window, const KeptKey& key) const;
+    void releaseHeldKeysTo(quint32 window);
 
     std::shared_ptr<X11EventConnection> m_x;
     int m_subscription = 0;
@@ -83,4 +108,17 @@ private:
     // Time of the last release per keycode: without XKB a repeat is a release and a press with
     // the same time.
     QHash<quint8, quint32> m_lastRelease;
+
+    QSet<quint32> m_holdingIDs;
+    // What the reader thread reads and writes: the chords that hold the keyboard and the hold.
+    mutable std::mutex m_holdMutex;
+    QList<Grab> m_holdingGrabs;
+    bool m_holding = false;
+    quint8 m_holdChordKey = 0;
+    QList<KeptKey> m_kept;
+    QSet<quint8> m_keptDown;
+    // After a release: keys the server sent before it saw the ungrab go to this window.
+    quint32 m_forwardWindow = 0;
+    quint32 m_forwardBefore = 0;
+    QTimer m_holdLimit;
 };
