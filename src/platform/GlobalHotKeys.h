@@ -48,8 +48,9 @@ public:
         Q_UNUSED(holds);
     }
     // Ends the hold: the kept keys go, in the order typed and with the modifiers they had, to the
-    // native window `window` (0: the window with the keyboard focus now), and the keyboard is
-    // given back. Nothing happens when no hold is on.
+    // native window `window` (0: the window with the keyboard focus now), so do keys typed on
+    // without a pause, and the keyboard is given back once it is quiet. Nothing happens when no
+    // hold is on.
     virtual void releaseHeldKeys(quint64 window) { Q_UNUSED(window); }
     virtual bool isHoldingKeys() const { return false; }
 

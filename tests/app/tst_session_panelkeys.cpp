@@ -488,7 +488,9 @@ private slots:
         QCOMPARE(helper("typed"), QByteArray("typed"));
         xdotool({"key", "--delay", "0", "alt+super+t", "type", "--delay", "0", "Go on"});
         QTRY_COMPARE_WITH_TIMEOUT(field("panelState"), QString("quickTaskSuccess"), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(helper("typed"), QByteArray("typed Go on"), 5000);
+        // Asking empties the helper's record: what it saw is gathered over the asks.
+        QByteArray typed;
+        QTRY_COMPARE_WITH_TIMEOUT(typed += helper("typed").mid(6), QByteArray("Go on"), 5000);
         QCOMPARE(xdotool({"getwindowfocus"}), m_helperWindow);
         QTest::qWait(500); // grown
         const int x = field("windowX").toInt() + field("windowWidth").toInt() / 2;

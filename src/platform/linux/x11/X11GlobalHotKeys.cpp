@@ -44,12 +44,15 @@ X11GlobalHotKeys::X11GlobalHotKeys(QByteArray displayName, QObject* parent)
         log().warning(QStringLiteral("Nobody took the keys typed after a chord; they go to the focused window"));
         releaseHeldKeys(0);
     });
+    m_passQuiet.setInterval(40);
+    connect(&m_passQuiet, &QTimer::timeout, this, [this] { endPassingIfQuiet(false); });
     connectToDisplay(displayName);
 }
 
 X11GlobalHotKeys::~X11GlobalHotKeys()
 {
     releaseHeldKeys(0);
+    endPassingIfQuiet(true);
     unregisterAll();
     disconnectFromDisplay();
 }
@@ -84,8 +87,9 @@ void X11GlobalHotKeys::disconnectFromDisplay()
     m_grabs.clear();
     m_held.clear();
     std::lock_guard lock(m_holdMutex);
-    m_holdingGrabs.clear();
+    m_lockedGrabs.clear();
     m_holding = false;
+    m_passing = false;
     m_kept.clear();
     m_forwardWindow = 0;
 }
@@ -260,9 +264,9 @@ bool X11GlobalHotKeys::registerHotKey(int qtKey, HotKeyModifiers modifiers, quin
                                              : QStringLiteral("X error %1").arg(refusedCode));
     }
     m_grabs << grab;
-    if (grab.holdsKeyboard) {
+    {
         std::lock_guard lock(m_holdMutex);
-        m_holdingGrabs << grab;
+        m_lockedGrabs << grab;
     }
     return true;
 }
@@ -286,7 +290,7 @@ void X11GlobalHotKeys::unregisterAll()
     // and its repeats must not count as new presses. A hold on, it stays until released.
     m_grabs.clear();
     std::lock_guard lock(m_holdMutex);
-    m_holdingGrabs.clear();
+    m_lockedGrabs.clear();
 }
 
 void X11GlobalHotKeys::setHoldsKeyboard(quint32 id, bool holds)
@@ -303,11 +307,11 @@ bool X11GlobalHotKeys::isHoldingKeys() const
     return m_holding;
 }
 
-bool X11GlobalHotKeys::startsHold(quint8 keycode, quint16 state) const
+bool X11GlobalHotKeys::isChord(quint8 keycode, quint16 state, bool holding) const
 {
     const quint16 chord = quint16(state & modifierBits & ~(XCB_MOD_MASK_LOCK | m_numLockMask));
-    for (const Grab& grab : m_holdingGrabs) {
-        if (grab.keycodes.contains(keycode) && grab.modifiers == chord)
+    for (const Grab& grab : m_lockedGrabs) {
+        if (grab.keycodes.contains(keycode) && grab.modifiers == chord && (grab.holdsKeyboard || !holding))
             return true;
     }
     return false;
@@ -319,28 +323,54 @@ bool X11GlobalHotKeys::keepOrForward(quint8 type, const void* data)
     const auto* key = static_cast<const xcb_key_press_event_t*>(data);
     const KeptKey kept{type == XCB_KEY_PRESS, key->detail, key->state, key->time};
     std::lock_guard lock(m_holdMutex);
-    if (!m_holding && m_forwardWindow) {
+    if (m_passing)
+        m_lastKeyAt = std::chrono::steady_clock::now();
+    if (!m_holding && !m_passing && m_forwardWindow) {
         // Sent before the server saw the ungrab: still under the hold.
         if (qint32(static_cast<const xcb_generic_event_t*>(data)->full_sequence - m_forwardBefore) >= 0)
             m_forwardWindow = 0;
     }
-    if (!m_holding && !m_forwardWindow) {
-        if (!kept.press || !startsHold(kept.keycode, kept.state))
+    if (!m_holding && !m_passing && !m_forwardWindow) {
+        if (!kept.press || !isChord(kept.keycode, kept.state, true))
             return false;
         // The chord froze the keyboard: hold all of it, then let it run again. Keys typed behind
-        // the chord come here from now on.
-        const xcb_grab_keyboard_cookie_t grab =
-            xcb_grab_keyboard(m_connection, 0, m_root, key->time, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-        xcb_discard_reply(m_connection, grab.sequence);
+        // the chord come here from now on. The grab is taken on the window that has the focus, so
+        // its toolkit hears of no focus change (a grab elsewhere would tell it the focus left for
+        // as long as the hold lasts, and a window that thinks it lost the focus drops keys).
+        xcb_window_t grabWindow = m_root;
+        if (xcb_get_input_focus_reply_t* focus =
+                xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)) {
+            if (focus->focus != XCB_NONE && focus->focus != XCB_INPUT_FOCUS_POINTER_ROOT)
+                grabWindow = focus->focus;
+            free(focus);
+        }
+        for (;;) {
+            xcb_grab_keyboard_reply_t* grab = xcb_grab_keyboard_reply(
+                m_connection,
+                xcb_grab_keyboard(m_connection, 0, grabWindow, key->time, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                nullptr);
+            const bool held = grab && grab->status == XCB_GRAB_STATUS_SUCCESS;
+            free(grab);
+            if (held || grabWindow == m_root)
+                break;
+            grabWindow = m_root;
+        }
         xcb_allow_events(m_connection, XCB_ALLOW_ASYNC_KEYBOARD, key->time);
         xcb_flush(m_connection);
         m_holding = true;
         m_holdChordKey = kept.keycode;
         m_kept.clear();
         m_keptDown.clear();
+        log().debug(QStringLiteral("Holding the keyboard after chord key %1").arg(kept.keycode));
         QMetaObject::invokeMethod(
             this, [this] { m_holdLimit.start(); }, Qt::QueuedConnection);
         // The press itself goes on to be matched as a chord.
+        return false;
+    }
+    // A chord pressed meanwhile is a chord, not a key to keep (the passive grabs are idle while
+    // the keyboard is held): it goes on to be matched.
+    if (kept.press && isChord(kept.keycode, kept.state, false)) {
+        m_holdChordKey = kept.keycode;
         return false;
     }
     // The chord's own key (its repeats and release) and releases of keys pressed before the hold
@@ -357,7 +387,7 @@ bool X11GlobalHotKeys::keepOrForward(quint8 type, const void* data)
     if (m_holding) {
         m_kept << kept;
     } else {
-        sendKey(m_forwardWindow, kept);
+        sendKey(m_passing ? m_passWindow : m_forwardWindow, kept);
         xcb_flush(m_connection);
     }
     return true;
@@ -401,19 +431,48 @@ void X11GlobalHotKeys::releaseHeldKeysTo(quint32 window)
     std::lock_guard lock(m_holdMutex);
     if (!m_holding)
         return;
+    log().debug(QStringLiteral("Releasing the keyboard: %1 keys to window 0x%2").arg(m_kept.size()).arg(window, 0, 16));
+    m_holding = false;
+    m_holdLimit.stop();
     if (window) {
         for (const KeptKey& key : std::as_const(m_kept))
             sendKey(window, key);
-    } else if (!m_kept.isEmpty()) {
-        log().warning(QStringLiteral("No window has the keyboard focus; %1 keys typed after a chord are dropped").arg(m_kept.size()));
+        m_kept.clear();
+        // The grab stays while keys keep coming (endPassingIfQuiet).
+        m_passing = true;
+        m_passWindow = window;
+        m_passStartedAt = m_lastKeyAt = std::chrono::steady_clock::now();
+        xcb_flush(m_connection);
+        m_passQuiet.start();
+        return;
     }
-    const xcb_void_cookie_t ungrab = xcb_ungrab_keyboard(m_connection, XCB_CURRENT_TIME);
-    m_holding = false;
+    if (!m_kept.isEmpty())
+        log().warning(QStringLiteral("No window has the keyboard focus; %1 keys typed after a chord are dropped").arg(m_kept.size()));
     m_kept.clear();
-    m_forwardWindow = window;
+    const xcb_void_cookie_t ungrab = xcb_ungrab_keyboard(m_connection, XCB_CURRENT_TIME);
+    m_forwardWindow = 0;
     m_forwardBefore = ungrab.sequence;
     xcb_flush(m_connection);
-    m_holdLimit.stop();
+}
+
+void X11GlobalHotKeys::endPassingIfQuiet(bool now)
+{
+    using namespace std::chrono_literals;
+    std::lock_guard lock(m_holdMutex);
+    if (!m_passing || !m_connection) {
+        m_passQuiet.stop();
+        return;
+    }
+    const auto at = std::chrono::steady_clock::now();
+    const bool quiet = at - m_lastKeyAt >= 120ms && m_keptDown.isEmpty();
+    if (!now && !quiet && at - m_passStartedAt < 2s)
+        return;
+    m_passQuiet.stop();
+    m_passing = false;
+    const xcb_void_cookie_t ungrab = xcb_ungrab_keyboard(m_connection, XCB_CURRENT_TIME);
+    m_forwardWindow = m_passWindow;
+    m_forwardBefore = ungrab.sequence;
+    xcb_flush(m_connection);
 }
 
 int X11GlobalHotKeys::grabCount() const
@@ -510,7 +569,7 @@ void X11GlobalHotKeys::noteMappingChanged()
     m_grabs.clear();
     {
         std::lock_guard lock(m_holdMutex);
-        m_holdingGrabs.clear();
+        m_lockedGrabs.clear();
     }
     if (m_symbols)
         xcb_key_symbols_free(m_symbols);

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSet>
 #include <QTimer>
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -29,8 +30,9 @@ struct _XCBKeySymbols;
 // keyboard and thaws it. So even keys typed in the same instant as the chord (queued in the server
 // behind it) come here, never to the window that had the focus. They are kept on the reader
 // thread; releaseHeldKeys() sends them to the chosen window as synthetic key events carrying
-// their own keycode, modifiers and time, then ungrabs. Keys the server sent before it saw the
-// ungrab (told apart by the sequence number they carry) follow the kept ones to the same window.
+// their own keycode, modifiers and time, passes on keys typed without a pause the same way, and
+// ungrabs once the keyboard is quiet. Keys the server sent before it saw the ungrab (told apart by
+// the sequence number they carry) follow to the same window.
 //
 // Each press also becomes the toolkit's user time, so the island activated in answer to it carries
 // the time of the key event and a window manager's focus-stealing prevention lets it through.
@@ -83,10 +85,13 @@ private:
     void ungrab(const Grab& grab);
     QList<quint16> lockVariants() const;
     // On the reader thread, under m_holdMutex.
-    bool startsHold(quint8 keycode, quint16 state) const;
+    // The chord registered for this press, if any (`holding`: only those that hold the keyboard).
+    bool isChord(quint8 keycode, quint16 state, bool holding) const;
     bool keepOrForward(quint8 type, const void* event);
     void sendKey(quint32 window, const KeptKey& key) const;
     void releaseHeldKeysTo(quint32 window);
+    // After a release, once the keyboard has been quiet for a moment: the grab goes.
+    void endPassingIfQuiet(bool now);
 
     std::shared_ptr<X11EventConnection> m_x;
     int m_subscription = 0;
@@ -110,14 +115,22 @@ private:
     QHash<quint8, quint32> m_lastRelease;
 
     QSet<quint32> m_holdingIDs;
-    // What the reader thread reads and writes: the chords that hold the keyboard and the hold.
+    // What the reader thread reads and writes: the chords (a copy of m_grabs) and the hold.
     mutable std::mutex m_holdMutex;
-    QList<Grab> m_holdingGrabs;
+    QList<Grab> m_lockedGrabs;
     bool m_holding = false;
     quint8 m_holdChordKey = 0;
     QList<KeptKey> m_kept;
     QSet<quint8> m_keptDown;
-    // After a release: keys the server sent before it saw the ungrab go to this window.
+    // Released to a window, the grab stays while keys keep coming: each is passed on to the window
+    // at once, in order, until the keyboard is quiet and no key is down. Keys typed on through the
+    // release so never overtake the ones kept.
+    bool m_passing = false;
+    quint32 m_passWindow = 0;
+    std::chrono::steady_clock::time_point m_passStartedAt;
+    std::chrono::steady_clock::time_point m_lastKeyAt;
+    QTimer m_passQuiet;
+    // After the ungrab: keys the server sent before it saw it go to this window.
     quint32 m_forwardWindow = 0;
     quint32 m_forwardBefore = 0;
     QTimer m_holdLimit;
