@@ -556,6 +556,12 @@ void X11GlobalHotKeys::handleKeyPress(quint8 keycode, quint16 state, quint32 tim
             return;
         }
     }
+    // The chord that started a hold is no chord any more (the keyboard mapping changed in
+    // between): nobody will take the keys, so they go back at once.
+    if (isHoldingKeys()) {
+        log().info(QStringLiteral("A held chord matched no shortcut; the keys typed after it go to the focused window"));
+        releaseHeldKeys(0);
+    }
 }
 
 void X11GlobalHotKeys::noteMappingChanged()
