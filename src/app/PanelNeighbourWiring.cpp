@@ -13,8 +13,10 @@
 #include "features/tasks/QuickTaskReminderCoordinator.h"
 #include "features/tasks/QuickTaskStore.h"
 #include "platform/Clock.h"
+#include "platform/PanelWindow.h"
 
 #include <QPointer>
+#include <QWindow>
 
 void PanelNeighbourWiring::connect(NotchPanelController& controller, AppContainer& container)
 {
@@ -123,6 +125,13 @@ void PanelNeighbourWiring::connect(NotchPanelController& controller, AppContaine
         n.clearQuickAddChordDismissSuppression = [keyboard] {
             if (keyboard)
                 keyboard->clearQuickAddChordDismissSuppression();
+        };
+        QPointer<NotchPanelController> panel(&controller);
+        n.releaseQuickAddKeys = [keyboard, panel](bool toIsland) {
+            if (!keyboard)
+                return;
+            const QWindow* island = toIsland && panel ? panel->window().captureWindow() : nullptr;
+            keyboard->releaseQuickAddKeys(island ? quint64(island->winId()) : 0);
         };
     }
 

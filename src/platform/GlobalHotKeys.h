@@ -37,6 +37,25 @@ public:
     // Releases every chord registered so far; the handler goes with them.
     virtual void unregisterAll() = 0;
 
+    // A chord marked before it is registered keeps the keyboard from its press on: whatever is
+    // typed after it reaches no window and is kept, in order, until releaseHeldKeys() hands it on.
+    // The window that is to take the keys may still be on its way to the keyboard focus; nothing
+    // typed meanwhile lands in the application that had it. Should nobody release the keys, the
+    // hold ends by itself after heldKeysLimitMs and they go to the focused window.
+    virtual void setHoldsKeyboard(quint32 id, bool holds)
+    {
+        Q_UNUSED(id);
+        Q_UNUSED(holds);
+    }
+    // Ends the hold: the kept keys go, in the order typed and with the modifiers they had, to the
+    // native window `window` (0: the window with the keyboard focus now), so do keys typed on
+    // without a pause, and the keyboard is given back once it is quiet. Nothing happens when no
+    // hold is on.
+    virtual void releaseHeldKeys(quint64 window) { Q_UNUSED(window); }
+    virtual bool isHoldingKeys() const { return false; }
+
+    static constexpr int heldKeysLimitMs = 2000;
+
 signals:
     void pressed(quint32 id);
     // The keyboard's layout or mapping changed: registered chords may now name other keys.

@@ -408,6 +408,29 @@ private slots:
         QVERIFY(escapeClosesAndHandsBack());
     }
 
+    // The chord and a title typed in one burst, with no pause at all: the letters come before the
+    // window manager has given the island the keyboard, yet every one lands in the composer, in
+    // order, and none in the application in front.
+    void lettersTypedWithTheChordReachTheComposerOnly()
+    {
+        QProcess xclip;
+        xclip.start("xclip", {"-selection", "primary", "-i"});
+        QVERIFY(xclip.waitForStarted());
+        xclip.write("Words of yet another application");
+        xclip.closeWriteChannel();
+        QVERIFY(xclip.waitForFinished(10000));
+        QVERIFY(helperInFront());
+        QCOMPARE(helper("typed"), QByteArray("typed"));
+        xdotool({"key", "--delay", "0", "alt+super+t", "type", "--delay", "0", "Oil the Mill 42"});
+        QTRY_COMPARE_WITH_TIMEOUT(freshField("createComposerDraftTitle"), QString("Oil the Mill 42"), 5000);
+        QCOMPARE(field("contentMode"), QString("tab(Kalvor.PanelTab.tasks)"));
+        QVERIFY(islandHasFocus());
+        QCOMPARE(helper("typed"), QByteArray("typed"));
+        xdotool({"key", "Escape"});
+        QTRY_COMPARE_WITH_TIMEOUT(freshField("isTaskCreateOpen"), QString("false"), 5000);
+        QVERIFY(escapeClosesAndHandsBack());
+    }
+
     // Clipboard keys act on the real clipboard: an arrow and Return put the chosen clip back and
     // the island closes after the copy; Ctrl+digit copies by position; Backspace and Ctrl+Z remove
     // and restore a clip; "/" sends the letters after it to the search, not to the section keys.
@@ -456,12 +479,19 @@ private slots:
     }
 
     // Clicking the added-task pill opens the island on the Tasks tab with that task's detail.
+    // Letters typed with the chord, in one burst, go back to the application in front when its
+    // selection becomes a task: no composer opens to take them.
     void clickingThePillOpensItsTask()
     {
         QVERIFY(helper("primary Water the plants").startsWith("ok"));
         QVERIFY(helperInFront());
-        xdotool({"key", "alt+super+t"});
+        QCOMPARE(helper("typed"), QByteArray("typed"));
+        xdotool({"key", "--delay", "0", "alt+super+t", "type", "--delay", "0", "Go on"});
         QTRY_COMPARE_WITH_TIMEOUT(field("panelState"), QString("quickTaskSuccess"), 5000);
+        // Asking empties the helper's record: what it saw is gathered over the asks.
+        QByteArray typed;
+        QTRY_COMPARE_WITH_TIMEOUT(typed += helper("typed").mid(6), QByteArray("Go on"), 5000);
+        QCOMPARE(xdotool({"getwindowfocus"}), m_helperWindow);
         QTest::qWait(500); // grown
         const int x = field("windowX").toInt() + field("windowWidth").toInt() / 2;
         const int y = field("windowY").toInt() + field("shellHeight").toInt() / 2;

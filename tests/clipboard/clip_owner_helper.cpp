@@ -22,6 +22,8 @@
 //                              readers), then answers "ok <changes>"
 //   primary <utf-8 text>       takes ownership of PRIMARY (selected text) with that text
 //   window                     answers the X id of its window
+//   typed                      answers "typed <text>": what was typed into its window since the
+//                              last time asked
 //   quit
 #include <QApplication>
 #include <QBuffer>
@@ -29,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QSocketNotifier>
@@ -167,11 +170,22 @@ QByteArray readFile(const QString& path)
 }
 }
 
+// The window, recording the text of every key typed into it.
+class TypedLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+    QString typed;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { typed += event->text(); }
+};
+
 int main(int argc, char** argv)
 {
     QApplication::setApplicationName(QStringLiteral("kalvor-clip-owner"));
     QApplication app(argc, argv);
-    QLabel window(QStringLiteral("Clip owner"));
+    TypedLabel window(QStringLiteral("Clip owner"));
+    window.setFocusPolicy(Qt::StrongFocus);
     window.resize(320, 120);
     window.show();
 
@@ -228,6 +242,11 @@ int main(int argc, char** argv)
         if (command == QLatin1String("primary")) {
             QApplication::clipboard()->setText(rest, QClipboard::Selection);
             answer(okLine());
+            return;
+        }
+        if (command == QLatin1String("typed")) {
+            answer("typed " + window.typed.toUtf8());
+            window.typed.clear();
             return;
         }
         if (command == QLatin1String("window")) {

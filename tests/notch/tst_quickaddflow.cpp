@@ -229,6 +229,46 @@ private slots:
         }
     }
 
+    // The keys typed with the chord, which the chord holds from its press: back to the application
+    // in front when quick add is off or the selection becomes a task; to the island once it has
+    // the keyboard for the composer; and, when the window manager never gives it the keyboard, to
+    // the island all the same at the limit. Each hold is released once.
+    void theKeysTypedWithTheChordGoWhereTheyBelong_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("grantsFocus");
+        QTest::addColumn<QList<bool>>("withinOneSecond");
+        QTest::addColumn<QList<bool>>("inTheEnd");
+
+        const int text = int(SelectionReadResult::Status::Text);
+        const int none = int(SelectionReadResult::Status::NoOwner);
+        QTest::newRow("switched off") << false << text << true << QList<bool>{false} << QList<bool>{false};
+        QTest::newRow("selection becomes a task") << true << text << true << QList<bool>{false} << QList<bool>{false};
+        QTest::newRow("composer gets the focus") << true << none << true << QList<bool>{true} << QList<bool>{true};
+        QTest::newRow("focus refused") << true << none << false << QList<bool>() << QList<bool>{true};
+    }
+    void theKeysTypedWithTheChordGoWhereTheyBelong()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(int, status);
+        QFETCH(bool, grantsFocus);
+        QuickAddIsland island;
+        QList<bool> releases;
+        island.controller->neighbours.releaseQuickAddKeys = [&](bool toIsland) { releases << toIsland; };
+        island.settings.setQuickTasksEnabled(enabled);
+        island.window->grantsActivation = grantsFocus;
+        island.reader.result = {SelectionReadResult::Status(status), QStringLiteral("Buy milk"), false};
+
+        island.press();
+        island.composerViewOpens();
+        for (int step = 0; step < 10; ++step)
+            island.time().advance(0.1);
+        QTEST(releases, "withinOneSecond");
+        island.time().advance(QuickAddFlow::heldKeysLimit);
+        QTEST(releases, "inTheEnd");
+    }
+
     // Presses within 0.35 s of the last accepted one are ignored; a later one replaces the
     // session, and the older read's late result finds another session.
     void pressesAreDebouncedAndReplaceTheSession()

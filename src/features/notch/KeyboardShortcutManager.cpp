@@ -23,6 +23,9 @@ KeyboardShortcutManager::KeyboardShortcutManager(Dependencies dependencies, QObj
     , m_deps(std::move(dependencies))
 {
     if (m_deps.hotKeys) {
+        // Keys typed right after the quick-add chord are held for the composer that it opens;
+        // quick add hands them on (releaseQuickAddKeys).
+        m_deps.hotKeys->setHoldsKeyboard(quickAddHotKeyID, true);
         // A press is acted on one event-loop turn later, after the backend's handler returned.
         connect(m_deps.hotKeys, &GlobalHotKeys::pressed, this, [this](quint32 id) {
             m_deps.scheduler.post(this, [this, id] {
@@ -395,6 +398,12 @@ void KeyboardShortcutManager::noteQuickAddChordActivated()
 void KeyboardShortcutManager::noteQuickAddChordSessionEnded(double)
 {
     m_lastOptionEvent.reset();
+}
+
+void KeyboardShortcutManager::releaseQuickAddKeys(quint64 window)
+{
+    if (m_deps.hotKeys)
+        m_deps.hotKeys->releaseHeldKeys(window);
 }
 
 void KeyboardShortcutManager::clearQuickAddChordDismissSuppression()

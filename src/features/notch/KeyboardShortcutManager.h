@@ -96,6 +96,9 @@ public:
     void noteQuickAddChordActivated();
     void noteQuickAddChordSessionEnded(double suppressUntil);
     void clearQuickAddChordDismissSuppression();
+    // Ends the keyboard hold of the quick-add chord: what was typed since goes to the native
+    // window `window` (0: back to the focused window).
+    void releaseQuickAddKeys(quint64 window);
 
     // State, for the application and its tests.
     const SmartShortcutRecognizer& recognizer() const { return m_recognizer; }

@@ -56,6 +56,9 @@ struct NotchPanelNeighbours {
     std::function<void()> quickAddChordActivated;
     std::function<void(double)> quickAddChordSessionEnded;
     std::function<void()> clearQuickAddChordDismissSuppression;
+    // The chord keeps the keyboard from its press on; this hands what was typed since to the
+    // island's window (true: for its composer) or back to the focused window, and ends the hold.
+    std::function<void(bool)> releaseQuickAddKeys;
 
     // Writes the regression channel's state snapshot (only called while that channel is on);
     // the argument overrides the growth progress it records.

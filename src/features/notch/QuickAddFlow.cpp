@@ -69,12 +69,20 @@ std::optional<ApplicationInfo> QuickAddFlow::sourceApplication() const
 
 void QuickAddFlow::performQuickAddTask()
 {
-    if (!m_deps.settings.quickTasksEnabled())
+    if (!m_deps.settings.quickTasksEnabled()) {
+        releaseHeldKeys(false);
         return;
+    }
     const double now = m_deps.clock.uptime();
-    if (m_lastStartedAt >= 0 && now - m_lastStartedAt < repeatInterval)
+    if (m_lastStartedAt >= 0 && now - m_lastStartedAt < repeatInterval) {
+        // The session this press repeats decides where its keys go.
+        if (!m_heldKeysTask.isPending())
+            releaseHeldKeys(false);
         return;
+    }
     m_lastStartedAt = now;
+    m_heldKeysTask.cancel();
+    watchHeldKeys(int(heldKeysLimit / heldKeysPollInterval));
     if (m_neighbours.quickAddChordActivated)
         m_neighbours.quickAddChordActivated();
     m_shortcutGraceUntil = now + shortcutGrace;
@@ -141,6 +149,8 @@ void QuickAddFlow::handleCaptureResult(const QUuid& session, const QuickTaskSele
         if (task) {
             // No title: the selected text never reaches the log.
             log().debug(QStringLiteral("Quick add stored a task"));
+            // No composer opens: what was typed meanwhile belongs to the application in front.
+            releaseHeldKeys(false);
             m_panel.showQuickTaskSuccess({task->id, task->title});
         } else if (store && m_creatorOpenedSessionID == session) {
             store->composer().updateCreateTaskDraftTitle(result.text);
@@ -309,6 +319,35 @@ void QuickAddFlow::cancelQuickAddCapture()
     m_captureTask.cancel();
     m_sessionID.reset();
     m_creatorOpenedSessionID.reset();
+}
+
+// --- The keys typed after the chord ---------------------------------------------------------------
+
+void QuickAddFlow::watchHeldKeys(int pollsLeft)
+{
+    PanelWindow& window = m_host.panelWindow();
+    const QuickTaskStore* store = m_neighbours.taskStore.data();
+    const bool composerShows = store && store->composer().isTaskCreateOpen() && window.isVisible();
+    if (composerShows && window.isKey()) {
+        releaseHeldKeys(true);
+        return;
+    }
+    if (pollsLeft <= 0) {
+        // The window manager is slow or refuses the focus: keys meant for the composer still go to it.
+        if (composerShows && !window.isKey())
+            log().info(QStringLiteral("The island had no keyboard focus %1 s after quick add").arg(heldKeysLimit));
+        releaseHeldKeys(composerShows);
+        return;
+    }
+    m_heldKeysTask = PanelWait::sleep(m_deps.scheduler, heldKeysPollInterval, this, PanelWait::Kind::StopOnCancel,
+                                      [this, pollsLeft] { watchHeldKeys(pollsLeft - 1); });
+}
+
+void QuickAddFlow::releaseHeldKeys(bool toIsland)
+{
+    m_heldKeysTask.cancel();
+    if (m_neighbours.releaseQuickAddKeys)
+        m_neighbours.releaseQuickAddKeys(toIsland);
 }
 
 // --- Due date --------------------------------------------------------------------------------------

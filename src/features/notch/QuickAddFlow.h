@@ -53,6 +53,11 @@ protected:
 // clipboard history keeps recording while quick add runs: a copy the user makes meanwhile is kept
 // as usual and nothing has to be suspended or resumed.
 //
+// The chord holds the keyboard from its press (GlobalHotKeys::setHoldsKeyboard), so letters typed
+// in the instant after it, before the window manager has given the island the focus, never land
+// in the application in front: they go to the composer once the island's window has the focus
+// (or after heldKeysLimit), or back where they came from when the selection became a task.
+//
 // Every interval, deadline and grace is on the monotonic clock.
 class QuickAddFlow final : public QObject {
     Q_OBJECT
@@ -108,6 +113,11 @@ public:
     static constexpr double modifierPollInterval = 0.025;
     static constexpr int modifierPollLimit = 200;
     static constexpr double releaseDelay = 0.45;
+    // The chord keeps the keyboard until the island's window has the focus for its composer,
+    // looked at this often and for at most this long; a task made from the selection gives the
+    // keys back at once.
+    static constexpr double heldKeysPollInterval = 0.01;
+    static constexpr double heldKeysLimit = 1.5;
 
 private:
     void openQuickTaskCreator(std::optional<QuickTaskSelectionCaptureNotice> notice, bool preservingQuickAddCapture);
@@ -120,6 +130,10 @@ private:
     void runTitleFocusAttempt(QList<int> remainingDelays);
     void applyCreateComposerTitleFocusIfNeeded();
     void noteSessionEnded(double now);
+    void watchHeldKeys(int pollsLeft);
+    // Ends the chord's hold on the keyboard: the keys typed since go to the island's window
+    // (`toIsland`) or back to the focused one.
+    void releaseHeldKeys(bool toIsland);
     bool panelIsExpandedOrExpanding() const;
     std::optional<ApplicationInfo> sourceApplication() const;
 
@@ -139,4 +153,5 @@ private:
     PanelWait m_captureTask;
     PanelWait m_chordReleaseTask;
     PanelWait m_titleFocusTask;
+    PanelWait m_heldKeysTask;
 };

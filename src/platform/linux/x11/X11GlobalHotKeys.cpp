@@ -36,11 +36,23 @@ constexpr quint16 modifierBits = 0xff;
 X11GlobalHotKeys::X11GlobalHotKeys(QByteArray displayName, QObject* parent)
     : GlobalHotKeys(parent)
 {
+    m_holdLimit.setSingleShot(true);
+    m_holdLimit.setInterval(heldKeysLimitMs);
+    connect(&m_holdLimit, &QTimer::timeout, this, [this] {
+        if (!isHoldingKeys())
+            return;
+        log().warning(QStringLiteral("Nobody took the keys typed after a chord; they go to the focused window"));
+        releaseHeldKeys(0);
+    });
+    m_passQuiet.setInterval(40);
+    connect(&m_passQuiet, &QTimer::timeout, this, [this] { endPassingIfQuiet(false); });
     connectToDisplay(displayName);
 }
 
 X11GlobalHotKeys::~X11GlobalHotKeys()
 {
+    releaseHeldKeys(0);
+    endPassingIfQuiet(true);
     unregisterAll();
     disconnectFromDisplay();
 }
@@ -74,6 +86,12 @@ void X11GlobalHotKeys::disconnectFromDisplay()
     m_connection = nullptr;
     m_grabs.clear();
     m_held.clear();
+    std::lock_guard lock(m_holdMutex);
+    m_lockedGrabs.clear();
+    m_holding = false;
+    m_passing = false;
+    m_kept.clear();
+    m_forwardWindow = 0;
 }
 
 void X11GlobalHotKeys::enableXkb()
@@ -200,7 +218,7 @@ bool X11GlobalHotKeys::registerHotKey(int qtKey, HotKeyModifiers modifiers, quin
     if (modifiers.super)
         mask |= m_superMask;
 
-    Grab grab{id, {}, mask};
+    Grab grab{id, {}, mask, m_holdingIDs.contains(id)};
     if (xcb_keycode_t* codes = xcb_key_symbols_get_keycode(m_symbols, keysym)) {
         for (xcb_keycode_t* code = codes; *code != XCB_NO_SYMBOL; ++code) {
             if (!grab.keycodes.contains(*code))
@@ -225,7 +243,8 @@ bool X11GlobalHotKeys::registerHotKey(int qtKey, HotKeyModifiers modifiers, quin
     for (quint8 code : std::as_const(grab.keycodes)) {
         for (quint16 variant : lockVariants())
             cookies << xcb_grab_key_checked(m_connection, 1, m_root, quint16(mask | variant), code,
-                                            XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+                                            XCB_GRAB_MODE_ASYNC,
+                                            grab.holdsKeyboard ? XCB_GRAB_MODE_SYNC : XCB_GRAB_MODE_ASYNC);
     }
     int refusedCode = 0;
     for (const xcb_void_cookie_t& cookie : std::as_const(cookies)) {
@@ -245,6 +264,10 @@ bool X11GlobalHotKeys::registerHotKey(int qtKey, HotKeyModifiers modifiers, quin
                                              : QStringLiteral("X error %1").arg(refusedCode));
     }
     m_grabs << grab;
+    {
+        std::lock_guard lock(m_holdMutex);
+        m_lockedGrabs << grab;
+    }
     return true;
 }
 
@@ -264,8 +287,192 @@ void X11GlobalHotKeys::unregisterAll()
         m_x->x().flush();
     }
     // Held keys stay known: a chord still held through a re-registration keeps its active grab,
-    // and its repeats must not count as new presses.
+    // and its repeats must not count as new presses. A hold on, it stays until released.
     m_grabs.clear();
+    std::lock_guard lock(m_holdMutex);
+    m_lockedGrabs.clear();
+}
+
+void X11GlobalHotKeys::setHoldsKeyboard(quint32 id, bool holds)
+{
+    if (holds)
+        m_holdingIDs.insert(id);
+    else
+        m_holdingIDs.remove(id);
+}
+
+bool X11GlobalHotKeys::isHoldingKeys() const
+{
+    std::lock_guard lock(m_holdMutex);
+    return m_holding;
+}
+
+bool X11GlobalHotKeys::isChord(quint8 keycode, quint16 state, bool holding) const
+{
+    const quint16 chord = quint16(state & modifierBits & ~(XCB_MOD_MASK_LOCK | m_numLockMask));
+    for (const Grab& grab : m_lockedGrabs) {
+        if (grab.keycodes.contains(keycode) && grab.modifiers == chord && (grab.holdsKeyboard || !holding))
+            return true;
+    }
+    return false;
+}
+
+bool X11GlobalHotKeys::keepOrForward(quint8 type, const void* data)
+{
+    // A release has the layout of a press.
+    const auto* key = static_cast<const xcb_key_press_event_t*>(data);
+    const KeptKey kept{type == XCB_KEY_PRESS, key->detail, key->state, key->time};
+    std::lock_guard lock(m_holdMutex);
+    if (m_passing)
+        m_lastKeyAt = std::chrono::steady_clock::now();
+    if (!m_holding && !m_passing && m_forwardWindow) {
+        // Sent before the server saw the ungrab: still under the hold.
+        if (qint32(static_cast<const xcb_generic_event_t*>(data)->full_sequence - m_forwardBefore) >= 0)
+            m_forwardWindow = 0;
+    }
+    if (!m_holding && !m_passing && !m_forwardWindow) {
+        if (!kept.press || !isChord(kept.keycode, kept.state, true))
+            return false;
+        // The chord froze the keyboard: hold all of it, then let it run again. Keys typed behind
+        // the chord come here from now on. The grab is taken on the window that has the focus, so
+        // its toolkit hears of no focus change (a grab elsewhere would tell it the focus left for
+        // as long as the hold lasts, and a window that thinks it lost the focus drops keys).
+        xcb_window_t grabWindow = m_root;
+        if (xcb_get_input_focus_reply_t* focus =
+                xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)) {
+            if (focus->focus != XCB_NONE && focus->focus != XCB_INPUT_FOCUS_POINTER_ROOT)
+                grabWindow = focus->focus;
+            free(focus);
+        }
+        for (;;) {
+            xcb_grab_keyboard_reply_t* grab = xcb_grab_keyboard_reply(
+                m_connection,
+                xcb_grab_keyboard(m_connection, 0, grabWindow, key->time, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                nullptr);
+            const bool held = grab && grab->status == XCB_GRAB_STATUS_SUCCESS;
+            free(grab);
+            if (held || grabWindow == m_root)
+                break;
+            grabWindow = m_root;
+        }
+        xcb_allow_events(m_connection, XCB_ALLOW_ASYNC_KEYBOARD, key->time);
+        xcb_flush(m_connection);
+        m_holding = true;
+        m_holdChordKey = kept.keycode;
+        m_kept.clear();
+        m_keptDown.clear();
+        log().debug(QStringLiteral("Holding the keyboard after chord key %1").arg(kept.keycode));
+        QMetaObject::invokeMethod(
+            this, [this] { m_holdLimit.start(); }, Qt::QueuedConnection);
+        // The press itself goes on to be matched as a chord.
+        return false;
+    }
+    // A chord pressed meanwhile is a chord, not a key to keep (the passive grabs are idle while
+    // the keyboard is held): it goes on to be matched.
+    if (kept.press && isChord(kept.keycode, kept.state, false)) {
+        m_holdChordKey = kept.keycode;
+        return false;
+    }
+    // The chord's own key (its repeats and release) and releases of keys pressed before the hold
+    // (the chord's modifiers) belong to nobody.
+    if (kept.keycode == m_holdChordKey) {
+        if (!kept.press)
+            m_holdChordKey = 0;
+        return true;
+    }
+    if (kept.press)
+        m_keptDown.insert(kept.keycode);
+    else if (!m_keptDown.remove(kept.keycode))
+        return true;
+    if (m_holding) {
+        m_kept << kept;
+    } else {
+        sendKey(m_passing ? m_passWindow : m_forwardWindow, kept);
+        xcb_flush(m_connection);
+    }
+    return true;
+}
+
+void X11GlobalHotKeys::sendKey(quint32 window, const KeptKey& key) const
+{
+    xcb_key_press_event_t event{};
+    event.response_type = key.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+    event.detail = key.keycode;
+    event.time = key.time;
+    event.root = m_root;
+    event.event = window;
+    event.child = XCB_NONE;
+    event.state = key.state;
+    event.same_screen = 1;
+    // No event mask: the event goes to the client that made the window.
+    xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+}
+
+void X11GlobalHotKeys::releaseHeldKeys(quint64 window)
+{
+    if (!m_connection || !isHoldingKeys())
+        return;
+    quint32 target = quint32(window);
+    if (!target) {
+        // Asked before taking the lock: the reader thread reads the answer.
+        if (xcb_get_input_focus_reply_t* focus =
+                xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)) {
+            // None and PointerRoot name no window to give the keys to.
+            if (focus->focus != XCB_NONE && focus->focus != XCB_INPUT_FOCUS_POINTER_ROOT)
+                target = focus->focus;
+            free(focus);
+        }
+    }
+    releaseHeldKeysTo(target);
+}
+
+void X11GlobalHotKeys::releaseHeldKeysTo(quint32 window)
+{
+    std::lock_guard lock(m_holdMutex);
+    if (!m_holding)
+        return;
+    log().debug(QStringLiteral("Releasing the keyboard: %1 keys to window 0x%2").arg(m_kept.size()).arg(window, 0, 16));
+    m_holding = false;
+    m_holdLimit.stop();
+    if (window) {
+        for (const KeptKey& key : std::as_const(m_kept))
+            sendKey(window, key);
+        m_kept.clear();
+        // The grab stays while keys keep coming (endPassingIfQuiet).
+        m_passing = true;
+        m_passWindow = window;
+        m_passStartedAt = m_lastKeyAt = std::chrono::steady_clock::now();
+        xcb_flush(m_connection);
+        m_passQuiet.start();
+        return;
+    }
+    if (!m_kept.isEmpty())
+        log().warning(QStringLiteral("No window has the keyboard focus; %1 keys typed after a chord are dropped").arg(m_kept.size()));
+    m_kept.clear();
+    const xcb_void_cookie_t ungrab = xcb_ungrab_keyboard(m_connection, XCB_CURRENT_TIME);
+    m_forwardWindow = 0;
+    m_forwardBefore = ungrab.sequence;
+    xcb_flush(m_connection);
+}
+
+void X11GlobalHotKeys::endPassingIfQuiet(bool now)
+{
+    using namespace std::chrono_literals;
+    std::lock_guard lock(m_holdMutex);
+    if (!m_passing || !m_connection) {
+        m_passQuiet.stop();
+        return;
+    }
+    const auto at = std::chrono::steady_clock::now();
+    const bool quiet = at - m_lastKeyAt >= 120ms && m_keptDown.isEmpty();
+    if (!now && !quiet && at - m_passStartedAt < 2s)
+        return;
+    m_passQuiet.stop();
+    m_passing = false;
+    const xcb_void_cookie_t ungrab = xcb_ungrab_keyboard(m_connection, XCB_CURRENT_TIME);
+    m_forwardWindow = m_passWindow;
+    m_forwardBefore = ungrab.sequence;
+    xcb_flush(m_connection);
 }
 
 int X11GlobalHotKeys::grabCount() const
@@ -281,6 +488,9 @@ bool X11GlobalHotKeys::handleEvent(const void* data)
         return false;
     }
     const quint8 type = event->response_type & 0x7f;
+    // Keys typed while a chord holds the keyboard are kept for whoever releases them.
+    if ((type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) && keepOrForward(type, event))
+        return true;
     if (type == XCB_KEY_PRESS) {
         const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event);
         const quint8 keycode = press->detail;
@@ -346,6 +556,12 @@ void X11GlobalHotKeys::handleKeyPress(quint8 keycode, quint16 state, quint32 tim
             return;
         }
     }
+    // The chord that started a hold is no chord any more (the keyboard mapping changed in
+    // between): nobody will take the keys, so they go back at once.
+    if (isHoldingKeys()) {
+        log().info(QStringLiteral("A held chord matched no shortcut; the keys typed after it go to the focused window"));
+        releaseHeldKeys(0);
+    }
 }
 
 void X11GlobalHotKeys::noteMappingChanged()
@@ -357,6 +573,10 @@ void X11GlobalHotKeys::noteMappingChanged()
     for (const Grab& grab : std::as_const(m_grabs))
         ungrab(grab);
     m_grabs.clear();
+    {
+        std::lock_guard lock(m_holdMutex);
+        m_lockedGrabs.clear();
+    }
     if (m_symbols)
         xcb_key_symbols_free(m_symbols);
     m_symbols = xcb_key_symbols_alloc(m_connection);

@@ -6,7 +6,10 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QTimer>
+#include <chrono>
 #include <memory>
+#include <mutex>
 
 class X11EventConnection;
 struct _XCBKeySymbols;
@@ -22,6 +25,15 @@ struct _XCBKeySymbols;
 // keyboard mapping (core MappingNotify or XKB map notifications) refreshes the key symbols and is
 // reported once per event-loop turn; the owner then registers again.
 //
+// A chord that holds the keyboard is grabbed in synchronous mode: its press freezes the keyboard
+// in the server, and the reader thread, on reading the press, takes an active grab of the whole
+// keyboard and thaws it. So even keys typed in the same instant as the chord (queued in the server
+// behind it) come here, never to the window that had the focus. They are kept on the reader
+// thread; releaseHeldKeys() sends them to the chosen window as synthetic key events carrying
+// their own keycode, modifiers and time, passes on keys typed without a pause the same way, and
+// ungrabs once the keyboard is quiet. Keys the server sent before it saw the ungrab (told apart by
+// the sequence number they carry) follow to the same window.
+//
 // Each press also becomes the toolkit's user time, so the island activated in answer to it carries
 // the time of the key event and a window manager's focus-stealing prevention lets it through.
 class X11GlobalHotKeys final : public GlobalHotKeys {
@@ -34,6 +46,9 @@ public:
     bool installHandler(QString* error) override;
     bool registerHotKey(int qtKey, HotKeyModifiers modifiers, quint32 id, QString* error) override;
     void unregisterAll() override;
+    void setHoldsKeyboard(quint32 id, bool holds) override;
+    void releaseHeldKeys(quint64 window) override;
+    bool isHoldingKeys() const override;
 
     bool isConnected() const { return m_connection != nullptr; }
     bool hasDetectableAutoRepeat() const { return m_detectableAutoRepeat; }
@@ -48,6 +63,13 @@ private:
         quint32 id;
         QList<quint8> keycodes;
         quint16 modifiers; // without the lock bits
+        bool holdsKeyboard = false;
+    };
+    struct KeptKey {
+        bool press;
+        quint8 keycode;
+        quint16 state;
+        quint32 time;
     };
 
     void connectToDisplay(const QByteArray& displayName);
@@ -62,6 +84,14 @@ private:
     void noteMappingChanged();
     void ungrab(const Grab& grab);
     QList<quint16> lockVariants() const;
+    // On the reader thread, under m_holdMutex.
+    // The chord registered for this press, if any (`holding`: only those that hold the keyboard).
+    bool isChord(quint8 keycode, quint16 state, bool holding) const;
+    bool keepOrForward(quint8 type, const void* event);
+    void sendKey(quint32 window, const KeptKey& key) const;
+    void releaseHeldKeysTo(quint32 window);
+    // After a release, once the keyboard has been quiet for a moment: the grab goes.
+    void endPassingIfQuiet(bool now);
 
     std::shared_ptr<X11EventConnection> m_x;
     int m_subscription = 0;
@@ -83,4 +113,25 @@ private:
     // Time of the last release per keycode: without XKB a repeat is a release and a press with
     // the same time.
     QHash<quint8, quint32> m_lastRelease;
+
+    QSet<quint32> m_holdingIDs;
+    // What the reader thread reads and writes: the chords (a copy of m_grabs) and the hold.
+    mutable std::mutex m_holdMutex;
+    QList<Grab> m_lockedGrabs;
+    bool m_holding = false;
+    quint8 m_holdChordKey = 0;
+    QList<KeptKey> m_kept;
+    QSet<quint8> m_keptDown;
+    // Released to a window, the grab stays while keys keep coming: each is passed on to the window
+    // at once, in order, until the keyboard is quiet and no key is down. Keys typed on through the
+    // release so never overtake the ones kept.
+    bool m_passing = false;
+    quint32 m_passWindow = 0;
+    std::chrono::steady_clock::time_point m_passStartedAt;
+    std::chrono::steady_clock::time_point m_lastKeyAt;
+    QTimer m_passQuiet;
+    // After the ungrab: keys the server sent before it saw it go to this window.
+    quint32 m_forwardWindow = 0;
+    quint32 m_forwardBefore = 0;
+    QTimer m_holdLimit;
 };
