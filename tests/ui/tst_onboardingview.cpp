@@ -245,15 +245,34 @@ private slots:
             QTRY_VERIFY(badge->scale() > 1.0);                                       // the pulse runs there
             QCOMPARE(findShown(row, QStringLiteral("firstAltBadge"))->scale(), 1.0); // and not on the page
         }
-        if (reduceMotion) {
-            QCOMPARE(root->property("badgeScale").toDouble(), 1.0);
-            QCOMPARE(root->property("badgeOpacity").toDouble(), 0.88);
-            QCOMPARE(root->property("outlineOpacity").toDouble(), 0.22);
+        if (reduceMotion) { // the resting values, and nothing moves
+            QQuickItem* badge = findShown(row, QStringLiteral("firstAltBadge"));
+            QCOMPARE(badge->scale(), 1.0);
+            QCOMPARE(badge->opacity(), 0.88);
+            QTest::qWait(200);
+            QCOMPARE(badge->scale(), 1.0);
         }
         page.session.setStep(Step::essentials);
         QVERIFY(!surface->isShown());
         page.session.finish();
         QCOMPARE(finished.count(), 1);
+    }
+
+    // The controller hides the window and then puts its session back on welcome before the page
+    // goes: a fade started there would run on no screen, and the page taken away under it left the
+    // animation timer ticking for the rest of the process.
+    void aStepChangeOnAHiddenPageStartsNoFade()
+    {
+        Page page(true, true, false, Step::ready);
+        QVERIFY(page.ready());
+        QQuickItem* headline = page.shown(QStringLiteral("onboardingHeadline"));
+        page.session.setStep(Step::essentials);
+        QTRY_VERIFY(headline->opacity() < 1.0); // on screen, the new headline fades in
+        QTRY_COMPARE(headline->opacity(), 1.0);
+        page.view.hide();
+        page.session.setStep(Step::welcome);
+        QCOMPARE(headline->opacity(), 1.0);
+        QCOMPARE(page.headline(), QStringLiteral("Your computer's notch, useful"));
     }
 
     void alreadyFinishedSessionIsNotReported()
