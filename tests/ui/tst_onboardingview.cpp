@@ -245,12 +245,10 @@ private slots:
             QTRY_VERIFY(badge->scale() > 1.0);                                       // the pulse runs there
             QCOMPARE(findShown(row, QStringLiteral("firstAltBadge"))->scale(), 1.0); // and not on the page
         }
-        if (reduceMotion) { // the resting values, and nothing moves
-            QQuickItem* badge = findShown(row, QStringLiteral("firstAltBadge"));
-            QCOMPARE(badge->scale(), 1.0);
-            QCOMPARE(badge->opacity(), 0.88);
-            QTest::qWait(200);
-            QCOMPARE(badge->scale(), 1.0);
+        if (reduceMotion) {
+            QCOMPARE(root->property("badgeScale").toDouble(), 1.0);
+            QCOMPARE(root->property("badgeOpacity").toDouble(), 0.88);
+            QCOMPARE(root->property("outlineOpacity").toDouble(), 0.22);
         }
         page.session.setStep(Step::essentials);
         QVERIFY(!surface->isShown());
@@ -259,8 +257,7 @@ private slots:
     }
 
     // The controller hides the window and then puts its session back on welcome before the page
-    // goes: a fade started there would run on no screen, and the page taken away under it left the
-    // animation timer ticking for the rest of the process.
+    // goes: no fade starts on a page that is not on screen.
     void aStepChangeOnAHiddenPageStartsNoFade()
     {
         Page page(true, true, false, Step::ready);

@@ -1,28 +1,19 @@
 import QtQuick
 import Kalvor
 
-// The ready step's Alt row: two Alt keycaps, then "opens the island", in an outlined card. At rest
-// the badges show at scale 1 and opacity 0.88 and the outline at 0.22 of the cyan. While `pulsing`,
-// the row runs the pulse itself (0.9 s ease-in-out there and back, forever) on one phase that five
-// plain bindings follow, so a frame of the pulse evaluates nothing else.
+// The ready step's Alt row: two Alt keycaps, then "opens the island", in an outlined card. The
+// badges' scale and opacity and the outline's strength are the pulse's (at rest: 1, 0.88, 0.22).
 Rectangle {
     id: card
-    property bool pulsing: false
-    property real phase
+    property real badgeScale: 1
+    property real badgeOpacity: 0.88
+    property real outlineOpacity: 0.22
 
     implicitHeight: altRow.implicitHeight + 28
     radius: 12
     color: IslandStyle.elevatedFill
     border.width: 1
-    border.color: IslandStyle.withOpacity(IslandStyle.cyan, 0.22 + 0.18 * card.phase)
-
-    SequentialAnimation on phase {
-        running: card.pulsing
-        loops: Animation.Infinite
-        onStopped: card.phase = 0
-        NumberAnimation { from: 0; to: 1; duration: 900; easing.type: Easing.InOutQuad }
-        NumberAnimation { from: 1; to: 0; duration: 900; easing.type: Easing.InOutQuad }
-    }
+    border.color: IslandStyle.withOpacity(IslandStyle.cyan, card.outlineOpacity)
 
     Row {
         id: altRow
@@ -33,8 +24,8 @@ Rectangle {
         OptionKeyBadge {
             objectName: "firstAltBadge"
             anchors.verticalCenter: parent.verticalCenter
-            scale: 1 + 0.06 * card.phase
-            opacity: 0.88 + 0.12 * card.phase
+            scale: card.badgeScale
+            opacity: card.badgeOpacity
         }
         IslandText {
             anchors.verticalCenter: parent.verticalCenter
@@ -45,8 +36,8 @@ Rectangle {
         }
         OptionKeyBadge {
             anchors.verticalCenter: parent.verticalCenter
-            scale: 1 + 0.06 * card.phase
-            opacity: 0.88 + 0.12 * card.phase
+            scale: card.badgeScale
+            opacity: card.badgeOpacity
         }
         IslandText {
             anchors.verticalCenter: parent.verticalCenter

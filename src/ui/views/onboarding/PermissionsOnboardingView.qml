@@ -14,7 +14,11 @@ Item {
     // Drives the Alt row's pulse on the ready step; cleared and set again on a later turn at
     // every entry into ready.
     property bool readyPulse: false
+    property real pulsePhase
     readonly property bool pulsing: view.readyPulse && !view.reduceMotion
+    readonly property real badgeScale: view.pulsing ? 1 + 0.06 * view.pulsePhase : 1
+    readonly property real badgeOpacity: view.pulsing ? 0.88 + 0.12 * view.pulsePhase : 0.88
+    readonly property real outlineOpacity: view.pulsing ? 0.22 + 0.18 * view.pulsePhase : 0.22
     readonly property color pageTop: Qt.rgba(0.06, 0.07, 0.10, 1)
     readonly property color pageBottom: Qt.rgba(0.04, 0.045, 0.06, 1)
 
@@ -53,6 +57,13 @@ Item {
                 view.session.notifyReadyAppeared();
             }
         }
+    }
+
+    SequentialAnimation on pulsePhase {
+        running: view.pulsing
+        loops: Animation.Infinite
+        NumberAnimation { from: 0; to: 1; duration: 900; easing.type: Easing.InOutQuad }
+        NumberAnimation { from: 1; to: 0; duration: 900; easing.type: Easing.InOutQuad }
     }
 
     Rectangle {
@@ -326,7 +337,7 @@ Item {
     }
 
     // While the Alt row pulses it is drawn in a small window of its own over its place, so a frame
-    // of the pulse draws the row and not the whole page. The row there runs the pulse itself.
+    // of the pulse draws the row and not the whole page.
     IslandChildSurface {
         id: pulseSurface
         objectName: "altRowPulseSurface"
@@ -350,7 +361,9 @@ Item {
                 }
                 OnboardingAltRow {
                     anchors.fill: parent
-                    pulsing: true
+                    badgeScale: view.badgeScale
+                    badgeOpacity: view.badgeOpacity
+                    outlineOpacity: view.outlineOpacity
                 }
             }
         }
