@@ -256,6 +256,22 @@ private slots:
         QCOMPARE(finished.count(), 1);
     }
 
+    // The controller hides the window and then puts its session back on welcome before the page
+    // goes: no fade starts on a page that is not on screen.
+    void aStepChangeOnAHiddenPageStartsNoFade()
+    {
+        Page page(true, true, false, Step::ready);
+        QVERIFY(page.ready());
+        QQuickItem* headline = page.shown(QStringLiteral("onboardingHeadline"));
+        page.session.setStep(Step::essentials);
+        QTRY_VERIFY(headline->opacity() < 1.0); // on screen, the new headline fades in
+        QTRY_COMPARE(headline->opacity(), 1.0);
+        page.view.hide();
+        page.session.setStep(Step::welcome);
+        QCOMPARE(headline->opacity(), 1.0);
+        QCOMPARE(page.headline(), QStringLiteral("Your computer's notch, useful"));
+    }
+
     void alreadyFinishedSessionIsNotReported()
     {
         Page page(true, true, false, Step::ready, /*finished*/ true);

@@ -12,10 +12,9 @@ Item {
     readonly property bool island: splitModel.island
 
     SystemPalette { id: sysPalette; colorGroup: SystemPalette.Active }
-    SystemPalette { id: disabledPalette; colorGroup: SystemPalette.Disabled }
 
     readonly property color foregroundPrimary: island ? IslandStyle.textPrimary : sysPalette.windowText
-    readonly property color foregroundSecondary: island ? IslandStyle.textSecondary : disabledPalette.windowText
+    readonly property color foregroundSecondary: island ? IslandStyle.textSecondary : sysPalette.placeholderText
     readonly property color separatorColor: island ? IslandStyle.border : IslandStyle.withOpacity(foregroundSecondary, 0.18)
     readonly property color borderColor: island ? IslandStyle.border : IslandStyle.withOpacity(foregroundSecondary, 0.16)
     readonly property real cornerRadius: island ? 12 : 14

@@ -49,7 +49,8 @@ Item {
                 view.session.notifyViewFinished();
         }
         function onStepChanged() {
-            if (!view.reduceMotion)
+            // Only on screen: a window being closed shows no fade.
+            if (!view.reduceMotion && view.Window.window && view.Window.window.visible)
                 headlineFade.restart();
             if (view.session.step === "ready") {
                 view.startReadyPulse();
