@@ -401,10 +401,7 @@ void QuickPanelWindow::activate()
     if (!m_window->isVisible())
         orderFront();
     m_window->raise();
-    // Asking again for the focus the window already has costs a round trip to the X server (the
-    // request waits for the server's answer) and changes nothing.
-    if (!isKey())
-        m_window->requestActivate();
+    m_window->requestActivate();
 }
 
 bool QuickPanelWindow::isKey() const
