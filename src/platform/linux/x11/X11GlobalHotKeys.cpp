@@ -488,9 +488,19 @@ bool X11GlobalHotKeys::handleEvent(const void* data)
         return false;
     }
     const quint8 type = event->response_type & 0x7f;
-    // Keys typed while a chord holds the keyboard are kept for whoever releases them.
-    if ((type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) && keepOrForward(type, event))
+    // Keys typed while a chord holds the keyboard are kept for whoever releases them. A release
+    // kept there still tells the chord matching that the key is up: the chord's own key is let go
+    // during its hold, and a press matched later must not read as that chord still held down.
+    if ((type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) && keepOrForward(type, event)) {
+        if (type == XCB_KEY_RELEASE) {
+            const auto* release = reinterpret_cast<const xcb_key_release_event_t*>(event);
+            const quint8 keycode = release->detail;
+            const quint32 time = release->time;
+            QMetaObject::invokeMethod(
+                this, [this, keycode, time] { handleKeyRelease(keycode, time); }, Qt::QueuedConnection);
+        }
         return true;
+    }
     if (type == XCB_KEY_PRESS) {
         const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event);
         const quint8 keycode = press->detail;
