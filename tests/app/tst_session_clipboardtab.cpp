@@ -1,3 +1,4 @@
+#include "support/KalvorTestEnvironment.h"
 #include "support/RegressionChannelCall.h"
 
 #include <QDir>
@@ -148,13 +149,7 @@ private slots:
             notes.write("Shopping list\n- bread\n- apples\n- coffee beans\n");
         }
 
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", m_home.path());
-        environment.insert("XDG_DATA_HOME", m_home.path() + "/.local/share");
-        environment.insert("XDG_CONFIG_HOME", m_home.path() + "/.config");
-        environment.insert("XDG_CACHE_HOME", m_home.path() + "/.cache");
-        environment.remove("KALVOR_TEST_HOST");
-        environment.insert("KALVOR_REGRESSION_CONTROL", "1");
+        QProcessEnvironment environment = KalvorTestEnvironment::forHome(m_home.path(), KalvorTestEnvironment::Channel::On);
         m_app.setProcessEnvironment(environment);
         m_app.setProcessChannelMode(QProcess::ForwardedChannels);
         m_app.start(QStringLiteral(KALVOR_EXECUTABLE), {});

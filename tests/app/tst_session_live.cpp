@@ -1,3 +1,4 @@
+#include "support/KalvorTestEnvironment.h"
 #include "support/RegressionChannelCall.h"
 #include <QDateTime>
 #include <QDir>
@@ -118,14 +119,7 @@ private slots:
         QVERIFY(m_mpv.waitForStarted());
         QTRY_COMPARE_WITH_TIMEOUT(mpvStatus(), QStringLiteral("Playing"), 15000);
 
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", m_home.path());
-        environment.insert("XDG_DATA_HOME", m_home.path() + "/.local/share");
-        environment.insert("XDG_CONFIG_HOME", m_home.path() + "/.config");
-        environment.insert("XDG_CACHE_HOME", m_home.path() + "/.cache");
-        environment.insert("KALVOR_REGRESSION_CONTROL", "1");
-        environment.remove("KALVOR_TEST_HOST");
-        environment.remove("KALVOR_REGRESSION_CAPTURE_DIR");
+        QProcessEnvironment environment = KalvorTestEnvironment::forHome(m_home.path(), KalvorTestEnvironment::Channel::On);
         m_app.setProcessEnvironment(environment);
         m_app.setProcessChannelMode(QProcess::MergedChannels);
         m_app.start(QStringLiteral(KALVOR_EXECUTABLE), {});

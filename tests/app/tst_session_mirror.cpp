@@ -1,3 +1,4 @@
+#include "support/KalvorTestEnvironment.h"
 #include "support/RegressionChannelCall.h"
 #include "support/TrayHost.h"
 #include <QDBusObjectPath>
@@ -48,12 +49,7 @@ private:
     void startApp()
     {
         QFile::remove(stateFile());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", m_home.path());
-        environment.insert("XDG_DATA_HOME", m_home.path() + "/.local/share");
-        environment.insert("XDG_CONFIG_HOME", m_home.path() + "/.config");
-        environment.insert("XDG_CACHE_HOME", m_home.path() + "/.cache");
-        environment.insert("KALVOR_REGRESSION_CONTROL", "1");
+        QProcessEnvironment environment = KalvorTestEnvironment::forHome(m_home.path(), KalvorTestEnvironment::Channel::On);
         environment.insert("GST_PLUGIN_PATH", KALVOR_TEST_GST_PLUGIN_DIR);
         environment.insert("GST_REGISTRY", m_home.path() + "/gst-registry.bin");
         environment.insert("KALVOR_TEST_CAMERAS", "Kalvor Test Camera;Kalvor Second Camera");

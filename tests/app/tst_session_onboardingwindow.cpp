@@ -1,3 +1,4 @@
+#include "support/KalvorTestEnvironment.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,13 +44,7 @@ class SessionOnboardingWindowTest : public QObject {
     void startApp(const QStringList& arguments)
     {
         m_log.clear();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", m_home.path());
-        environment.insert("XDG_DATA_HOME", m_home.path() + "/.local/share");
-        environment.insert("XDG_CONFIG_HOME", m_home.path() + "/.config");
-        environment.insert("XDG_CACHE_HOME", m_home.path() + "/.cache");
-        environment.remove("KALVOR_TEST_HOST");
-        environment.remove("KALVOR_REGRESSION_CONTROL");
+        QProcessEnvironment environment = KalvorTestEnvironment::forHome(m_home.path(), KalvorTestEnvironment::Channel::Off);
         m_app.setProcessEnvironment(environment);
         m_app.setProcessChannelMode(QProcess::MergedChannels);
         m_app.start(QStringLiteral(KALVOR_EXECUTABLE), arguments);

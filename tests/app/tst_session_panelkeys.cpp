@@ -1,3 +1,4 @@
+#include "support/KalvorTestEnvironment.h"
 #include "support/RegressionChannelCall.h"
 #include <QDateTime>
 #include <QDir>
@@ -54,13 +55,7 @@ struct OwnKalvor {
     }
     bool start()
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", home.path());
-        environment.insert("XDG_DATA_HOME", home.path() + "/.local/share");
-        environment.insert("XDG_CONFIG_HOME", home.path() + "/.config");
-        environment.insert("XDG_CACHE_HOME", home.path() + "/.cache");
-        environment.remove("KALVOR_TEST_HOST");
-        environment.remove("KALVOR_REGRESSION_CONTROL");
+        QProcessEnvironment environment = KalvorTestEnvironment::forHome(home.path(), KalvorTestEnvironment::Channel::Off);
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(QStringLiteral(KALVOR_EXECUTABLE), {});
@@ -556,13 +551,7 @@ private slots:
             file.write(QJsonDocument(QJsonArray{task(1, "Reminder to complete"), task(2, "Reminder to snooze")}).toJson());
         }
         QProcess app;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", home.path());
-        environment.insert("XDG_DATA_HOME", home.path() + "/.local/share");
-        environment.insert("XDG_CONFIG_HOME", home.path() + "/.config");
-        environment.insert("XDG_CACHE_HOME", home.path() + "/.cache");
-        environment.remove("KALVOR_TEST_HOST");
-        environment.remove("KALVOR_REGRESSION_CONTROL");
+        QProcessEnvironment environment = KalvorTestEnvironment::forHome(home.path(), KalvorTestEnvironment::Channel::Off);
         app.setProcessEnvironment(environment);
         app.setProcessChannelMode(QProcess::ForwardedChannels);
         app.start(QStringLiteral(KALVOR_EXECUTABLE), {});

@@ -1,3 +1,4 @@
+#include "support/KalvorTestEnvironment.h"
 #include "support/TrayHost.h"
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -37,16 +38,7 @@ class SessionShellTest : public QObject {
     void startApp(bool regression)
     {
         m_log.clear();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", m_home.path());
-        environment.insert("XDG_DATA_HOME", m_home.path() + "/.local/share");
-        environment.insert("XDG_CONFIG_HOME", m_home.path() + "/.config");
-        environment.insert("XDG_CACHE_HOME", m_home.path() + "/.cache");
-        environment.remove("KALVOR_TEST_HOST");
-        if (regression)
-            environment.insert("KALVOR_REGRESSION_CONTROL", "1");
-        else
-            environment.remove("KALVOR_REGRESSION_CONTROL");
+        QProcessEnvironment environment = KalvorTestEnvironment::forHome(m_home.path(), regression ? KalvorTestEnvironment::Channel::On : KalvorTestEnvironment::Channel::Off);
         environment.insert("QT_LOGGING_RULES", "kalvor.ClipboardService.debug=true");
         m_app.setProcessEnvironment(environment);
         m_app.setProcessChannelMode(QProcess::MergedChannels);

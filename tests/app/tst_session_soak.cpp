@@ -1,3 +1,4 @@
+#include "support/KalvorTestEnvironment.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -77,15 +78,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", m_home.path());
-        environment.insert("XDG_DATA_HOME", m_home.path() + "/.local/share");
-        environment.insert("XDG_CONFIG_HOME", m_home.path() + "/.config");
-        environment.insert("XDG_CACHE_HOME", m_home.path() + "/.cache");
-        environment.remove("KALVOR_TEST_HOST");
-        environment.remove("KALVOR_REGRESSION_CAPTURE_DIR");
         // The regression channel keeps the stores in a scratch folder.
-        environment.insert("KALVOR_REGRESSION_CONTROL", "1");
+        QProcessEnvironment environment = KalvorTestEnvironment::forHome(m_home.path(), KalvorTestEnvironment::Channel::On);
         environment.insert("QT_LOGGING_RULES", "kalvor.ClipboardHighlightService.debug=true");
         m_app.setProcessEnvironment(environment);
         m_app.setProcessChannelMode(QProcess::MergedChannels);

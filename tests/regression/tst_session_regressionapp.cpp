@@ -1,3 +1,4 @@
+#include "support/KalvorTestEnvironment.h"
 #include "support/RegressionChannelCall.h"
 #include <QCryptographicHash>
 #include <QDBusConnection>
@@ -41,13 +42,7 @@ private:
 
     static void start(App& app, const std::optional<QString>& switchValue)
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", app.home.path());
-        environment.insert("XDG_DATA_HOME", app.home.path() + "/.local/share");
-        environment.insert("XDG_CONFIG_HOME", app.home.path() + "/.config");
-        environment.insert("XDG_CACHE_HOME", app.home.path() + "/.cache");
-        environment.remove("KALVOR_TEST_HOST");
-        environment.remove("KALVOR_REGRESSION_CAPTURE_DIR");
+        QProcessEnvironment environment = KalvorTestEnvironment::forHome(app.home.path(), KalvorTestEnvironment::Channel::Off);
         if (switchValue)
             environment.insert("KALVOR_REGRESSION_CONTROL", *switchValue);
         else
