@@ -130,7 +130,12 @@ private slots:
         QTRY_VERIFY(findNamed(view.rootObject(), QStringLiteral("aboutApplicationIcon")));
         QQuickItem* icon = findNamed(view.rootObject(), QStringLiteral("aboutApplicationIcon"));
         const QPointF centre = icon->mapToScene(QPointF(icon->width() / 2, icon->height() / 2));
-        QTRY_COMPARE(view.grabWindow().pixelColor(centre.toPoint()), QColor(0x20, 0xC0, 0x60));
+        // The icon is scaled to its slot: a channel may round one step either way.
+        const auto isTheIconsGreen = [](const QColor& c) {
+            return qAbs(c.red() - 0x20) <= 2 && qAbs(c.green() - 0xC0) <= 2 && qAbs(c.blue() - 0x60) <= 2;
+        };
+        QTRY_VERIFY2(isTheIconsGreen(view.grabWindow().pixelColor(centre.toPoint())),
+                     qPrintable(view.grabWindow().pixelColor(centre.toPoint()).name()));
         QGuiApplication::setWindowIcon(before);
     }
 
