@@ -489,18 +489,19 @@ bool X11GlobalHotKeys::handleEvent(const void* data)
     }
     const quint8 type = event->response_type & 0x7f;
     // Keys typed while a chord holds the keyboard are kept for whoever releases them. A release
-    // kept there still tells the chord matching that the key is up: the chord's own key is let go
-    // during its hold, and a press matched later must not read as that chord still held down.
-    if ((type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) && keepOrForward(type, event)) {
-        if (type == XCB_KEY_RELEASE) {
-            const auto* release = reinterpret_cast<const xcb_key_release_event_t*>(event);
-            const quint8 keycode = release->detail;
-            const quint32 time = release->time;
-            QMetaObject::invokeMethod(
-                this, [this, keycode, time] { handleKeyRelease(keycode, time); }, Qt::QueuedConnection);
-        }
+    // still tells the chord matching that the key is up, kept or not: the chord's own key is let
+    // go during its hold, and a press matched later must not read as that chord still held down.
+    const bool kept = (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) && keepOrForward(type, event);
+    if (type == XCB_KEY_RELEASE) {
+        const auto* release = reinterpret_cast<const xcb_key_release_event_t*>(event);
+        const quint8 keycode = release->detail;
+        const quint32 time = release->time;
+        QMetaObject::invokeMethod(
+            this, [this, keycode, time] { handleKeyRelease(keycode, time); }, Qt::QueuedConnection);
         return true;
     }
+    if (kept)
+        return true;
     if (type == XCB_KEY_PRESS) {
         const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event);
         const quint8 keycode = press->detail;
@@ -508,14 +509,6 @@ bool X11GlobalHotKeys::handleEvent(const void* data)
         const quint32 time = press->time;
         QMetaObject::invokeMethod(
             this, [this, keycode, state, time] { handleKeyPress(keycode, state, time); }, Qt::QueuedConnection);
-        return true;
-    }
-    if (type == XCB_KEY_RELEASE) {
-        const auto* release = reinterpret_cast<const xcb_key_release_event_t*>(event);
-        const quint8 keycode = release->detail;
-        const quint32 time = release->time;
-        QMetaObject::invokeMethod(
-            this, [this, keycode, time] { handleKeyRelease(keycode, time); }, Qt::QueuedConnection);
         return true;
     }
     const bool mappingChanged =
