@@ -252,10 +252,16 @@ int main(int argc, char** argv)
     }
 
     out << "2. 1000 clips (median of " << rounds << ", ms)" << Qt::endl;
+    if (onlyMassive) {
+        // As in the whole run, where the families before leave the island open and at rest.
+        kalvor.run(command("prepareClipboardRegression"));
+        kalvor.settle();
+    }
     // Taken in turns, so a change in the machine's load falls on both sides alike.
     InProcessLoad local;
     QList<double> massiveTimes, inProcessTimes;
     for (int i = 0; i < rounds; ++i) {
+        kalvor.settle();
         massiveTimes << kalvor.run(command("prepareClipboardMassiveStressRegression"));
         inProcessTimes << local.once(1000);
     }

@@ -15,6 +15,7 @@
 #include "platform/fake/FakeScreenSource.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
 
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -142,8 +143,13 @@ private slots:
         QCOMPARE(now.secsTo(*keyboard[3].dueDate), 518400);
         QCOMPARE(now.secsTo(*Data::reminderTask(now).dueDate), -120);
         QCOMPARE(now.secsTo(*Data::typingTask(now).dueDate), 2700);
-        // Fresh ids at every call.
-        QVERIFY(Data::handoffTasks(now)[0].id != handoff[0].id);
+        // The same ids at every call (the lists update in place), one per task.
+        QCOMPARE(Data::handoffTasks(now.addSecs(60))[0].id, handoff[0].id);
+        QCOMPARE(Data::keyboardSearchTasks(now)[1].id, keyboard[1].id);
+        QSet<QUuid> ids;
+        for (const QuickTask& task : handoff)
+            ids.insert(task.id);
+        QCOMPARE(ids.size(), handoff.size());
     }
 
     void keyboardSearchSteps_data()

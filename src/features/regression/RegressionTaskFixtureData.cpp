@@ -28,6 +28,16 @@ QuickTask completed(const QString& title, const QDateTime& now, qint64 createdOf
     return task;
 }
 
+// Ids named by the titles: the same set sent again finds the same rows, so only what changed is
+// redrawn (a fresh id per call makes every list card build its rows anew).
+QList<QuickTask> withIdsNamedByTitle(QList<QuickTask> tasks)
+{
+    static const QUuid space(QStringLiteral("{5d0b6a4e-2f4c-4d59-9a55-1f6a3c0b7e21}"));
+    for (QuickTask& task : tasks)
+        task.id = QUuid::createUuidV5(space, task.title);
+    return tasks;
+}
+
 enum Index { R,
              A,
              B,
@@ -87,22 +97,19 @@ RegressionTaskFixtureData::CompletedHistory RegressionTaskFixtureData::completed
 
 QList<QuickTask> RegressionTaskFixtureData::handoffTasks(const QDateTime& now)
 {
-    return {open(QStringLiteral("Regression overdue task"), now, -2700), open(QStringLiteral("Regression due soon task"), now, 2100),
-            open(QStringLiteral("Regression hidden task"), now, 18000), open(QStringLiteral("Regression hidden follow-up"), now, 21600)};
+    return withIdsNamedByTitle({open(QStringLiteral("Regression overdue task"), now, -2700),
+                                open(QStringLiteral("Regression due soon task"), now, 2100),
+                                open(QStringLiteral("Regression hidden task"), now, 18000),
+                                open(QStringLiteral("Regression hidden follow-up"), now, 21600)});
 }
 
 QList<QuickTask> RegressionTaskFixtureData::keyboardSearchTasks(const QDateTime& now)
 {
-    // The same four tasks at every phase: each keeps its id (named by its title), so a phase after
-    // another finds the same rows and only what the phase changes is redrawn.
-    QList<QuickTask> tasks{open(QStringLiteral("Regression due soon task"), now, 2100),
-                           open(QStringLiteral("Regression hidden task"), now, 18000),
-                           open(QStringLiteral("Regression follow-up review"), now, 172800),
-                           open(QStringLiteral("Regression backlog item"), now, 518400)};
-    static const QUuid space(QStringLiteral("{5d0b6a4e-2f4c-4d59-9a55-1f6a3c0b7e21}"));
-    for (QuickTask& task : tasks)
-        task.id = QUuid::createUuidV5(space, task.title);
-    return tasks;
+    // The same four tasks at every phase, so a phase after another only redraws what it changes.
+    return withIdsNamedByTitle({open(QStringLiteral("Regression due soon task"), now, 2100),
+                                open(QStringLiteral("Regression hidden task"), now, 18000),
+                                open(QStringLiteral("Regression follow-up review"), now, 172800),
+                                open(QStringLiteral("Regression backlog item"), now, 518400)});
 }
 
 QuickTask RegressionTaskFixtureData::reminderTask(const QDateTime& now)
