@@ -31,24 +31,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Every program gets its own scratch home so nothing touches the user's files.
-start() {
-  local name=$1; shift
-  mkdir -p "$scratch/$name"
-  HOME="$scratch/$name" XDG_CONFIG_HOME="$scratch/$name/.config" XDG_DATA_HOME="$scratch/$name/.local/share" \
-    XDG_CACHE_HOME="$scratch/$name/.cache" QT_QPA_PLATFORM=xcb "$@" > "$scratch/$name.log" 2>&1 &
-  pids+=($!)
-  started=$!
-}
+# Every program gets its own scratch home so nothing touches the user's files (`start`), and
+# `snapshot` reads each thread's CPU time and timeslices.
+bench_name=idle_cpu
+. "$here/../support/kalvor-process.sh"
 
-# Per thread of a process: id, name, CPU time in nanoseconds and the number of times it was
-# scheduled (schedstat: time on the CPU, waits, timeslices).
-snapshot() {
-  local task
-  for task in /proc/"$1"/task/*; do
-    printf '%s %s %s\n' "${task##*/}" "$(tr ' ' '_' < "$task/comm" 2>/dev/null)" "$(awk '{print $1, $3}' "$task/schedstat" 2>/dev/null)"
-  done
-}
 # What the threads of a process used between two snapshots: "cpu_ns timeslices ended" and then
 # one line per thread that woke. A thread that ended meanwhile is counted as ended, not measured;
 # one that started counts from zero.
