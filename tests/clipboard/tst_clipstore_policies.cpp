@@ -55,6 +55,7 @@ class ClipStorePoliciesTest : public QObject {
 
 private slots:
     void displayOrder();
+    void reclassifyingCopiesOnlyWhatChanged();
     void duplicates_data();
     void duplicates();
     void intakeKeepsThePin();
@@ -93,6 +94,30 @@ void ClipStorePoliciesTest::displayOrder()
     QCOMPARE(ClipboardHistoryPolicy::sortedInsertIndex(sorted, sameTime), 2);
     QCOMPARE(ClipboardHistoryPolicy::sortedInsertIndex(sorted, entry(5, true, 0)), 1);
     QCOMPARE(ClipboardHistoryPolicy::sortedInsertIndex(sorted, entry(6, false, 0)), 3);
+}
+
+// A loaded history is shared with its loader's cache: classifying it again must not copy it
+// when every entry already holds its class.
+void ClipStorePoliciesTest::reclassifyingCopiesOnlyWhatChanged()
+{
+    QList<ClipboardCatalogEntry> classified{entry(1, false, 1), entry(2, false, 2)};
+    for (ClipboardCatalogEntry& each : classified)
+        each = ClipboardHistoryPolicy::reclassified(each);
+    QList<ClipboardCatalogEntry> loaded = classified;
+    QVERIFY(!ClipboardHistoryPolicy::reclassifyAll(loaded));
+    QVERIFY(loaded.isSharedWith(classified));
+
+    ClipboardItem code = copiedText(3);
+    code.preview = QStringLiteral("import os\n\ndef main():\n    for name in os.listdir('.'):\n        print(name)\n");
+    code.previewStyle = ClipboardItem::PreviewStyle::PlainText;
+    code.detectedLanguage = std::nullopt;
+    QList<ClipboardCatalogEntry> stale = classified;
+    stale.append(ClipboardCatalogEntry::make(code, 0));
+    QVERIFY(ClipboardHistoryPolicy::reclassifyAll(stale));
+    QCOMPARE(stale.at(2).previewStyle, ClipboardItem::PreviewStyle::Code);
+    QCOMPARE(stale.at(2).detectedLanguage, std::optional(ClipboardCodeLanguage::Python));
+    QCOMPARE(stale.at(0).title, classified.at(0).title);
+    QCOMPARE(stale.at(0).previewStyle, classified.at(0).previewStyle);
 }
 
 void ClipStorePoliciesTest::duplicates_data()

@@ -9,6 +9,7 @@
 #include <QHashFunctions>
 #include <QTextBoundaryFinder>
 #include <algorithm>
+#include <utility>
 
 bool ClipboardHistoryPolicy::sortEntries(const ClipboardCatalogEntry& left, const ClipboardCatalogEntry& right)
 {
@@ -229,13 +230,17 @@ namespace {
 template<typename Record>
 bool reclassifyEach(QList<Record>& records)
 {
+    // Read through a const view and write only the records whose class changed: a list shared
+    // with its loader (a whole history) is then not copied when nothing changes.
     bool changed = false;
-    for (Record& record : records) {
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const Record& record = std::as_const(records).at(i);
         Record updated = ClipboardHistoryPolicy::reclassified(record);
-        if (ClipboardHistoryPolicy::classificationDiffers(
+        if (!ClipboardHistoryPolicy::classificationDiffers(
                 record.previewStyle, record.detectedLanguage, updated.previewStyle, updated.detectedLanguage))
-            changed = true;
-        record = std::move(updated);
+            continue;
+        changed = true;
+        records[i] = std::move(updated);
     }
     return changed;
 }
