@@ -27,6 +27,7 @@
 #include "features/clipboard/persistence/ClipboardHistoryDiskFileSystem.h"
 #include "features/clipboard/persistence/ClipboardPagedHistory.h"
 #include "features/clipboard/persistence/ClipboardPagedHistoryPersistence.h"
+#include "features/clipboard/store/ClipboardHistoryPolicy.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -291,7 +292,9 @@ void prepareTextHistory(const QString& home, int count)
         ClipboardPasteboardRepresentation snapshot;
         snapshot.items.append({{{QStringLiteral("public.utf8-plain-text"), text.toUtf8()}}});
         item.pasteboardRepresentation = snapshot;
-        items.append(item);
+        // Classified as kalvor classifies a copy as it takes it in, so the history is one kalvor
+        // could have written (an unclassified one is classified and rewritten at its first load).
+        items.append(ClipboardHistoryPolicy::reclassified(item));
     }
     ClipboardPagedHistory(dataHome, true, std::make_shared<ClipboardHistoryDiskFileSystem>(false)).save(items);
     if (oldDataHome.isNull())
