@@ -45,6 +45,8 @@ private slots:
     void tokenizeSplitsOnEverythingButLettersAndDigits_data();
     void tokenizeSplitsOnEverythingButLettersAndDigits();
     void corpusJoinsTheSearchedTextsLowerCased();
+    void titleLeftOutOnlyWhereThePreviewRepeatsIt_data();
+    void titleLeftOutOnlyWhereThePreviewRepeatsIt();
     void filePathIsPostedWordByWord();
     void queryModeDependsOnCatalogSizeAndTokens_data();
     void queryModeDependsOnCatalogSizeAndTokens();
@@ -110,6 +112,53 @@ void ClipSearchTest::corpusJoinsTheSearchedTextsLowerCased()
     // Absent parts are left out, not kept as empty texts.
     const QString bare = ClipboardSearchIndex::makeCorpus(entryWith(2, QString()));
     QCOMPARE(bare.split(QChar(0x1F)).size(), 3);
+}
+
+void ClipSearchTest::titleLeftOutOnlyWhereThePreviewRepeatsIt_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("preview");
+    QTest::addColumn<bool>("titleKept");
+    QTest::addColumn<QStringList>("queries");
+    QTest::newRow("first line") << "Hello World"
+                                << "Hello world\nsecond line" << false << QStringList{"hello world", "world", "wor", "hello wor"};
+    QTest::newRow("whole text") << "Meeting notes"
+                                << "meeting notes" << false << QStringList{"meeting notes", "notes"};
+    QTest::newRow("cut inside a word") << "Quarterly rep"
+                                       << "Quarterly report" << true << QStringList{"quarterly rep", "rep"};
+    QTest::newRow("not the start") << "Report"
+                                   << "Weekly report" << true << QStringList{"report"};
+    QTest::newRow("a mark follows") << "Cafe" << QStringLiteral("Cafe\u0301 noir") << true << QStringList{"cafe"};
+    QTest::newRow("cut between surrogates") << QStringLiteral("Smile \U0001F600").left(7) << QStringLiteral("Smile \U0001F600 now") << true
+                                            << QStringList{"smile"};
+}
+
+// A title the preview starts with is left out of the corpus; every query of the title's text still
+// finds the clip, by scan and by postings.
+void ClipSearchTest::titleLeftOutOnlyWhereThePreviewRepeatsIt()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, preview);
+    QFETCH(bool, titleKept);
+    QFETCH(QStringList, queries);
+    ClipboardItem item = copiedText(1, preview);
+    item.title = title;
+    const ClipboardCatalogEntry entry = ClipboardCatalogEntry::make(item, 0);
+    ClipboardItem unrelated = item;
+    unrelated.title = QStringLiteral("zz");
+    const qsizetype allParts = ClipboardSearchIndex::makeCorpus(ClipboardCatalogEntry::make(unrelated, 0)).split(ClipboardSearchIndex::separator).size();
+    QCOMPARE(ClipboardSearchIndex::makeCorpus(entry).split(ClipboardSearchIndex::separator).size(), titleKept ? allParts : allParts - 1);
+    for (const bool postings : {false, true}) {
+        QList<ClipboardCatalogEntry> catalog = postings ? filler(130) : QList<ClipboardCatalogEntry>{};
+        catalog.append(entry);
+        ClipboardSearchIndex index;
+        index.rebuild(catalog);
+        for (const QString& query : queries) {
+            const auto ids = index.matchingIDs(query, catalog.size());
+            const bool found = ids ? ids->contains(idFor(1)) : index.matches(idFor(1), ClipboardSearchIndex::normalizedQuery(query));
+            QVERIFY2(found, qPrintable(query + (postings ? " (postings)" : " (scan)")));
+        }
+    }
 }
 
 void ClipSearchTest::filePathIsPostedWordByWord()

@@ -4,6 +4,7 @@
 
 #include <QChar>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -44,13 +45,40 @@ QString folded(const QString& text) { return text.toLower().normalized(QString::
 
 // MARK: - Corpus, tokens, signatures
 
+namespace {
+// Whether `title` is where `preview` starts and ends where a word of the preview ends: a text
+// clip's title is its first line. Every search the title answers, the preview then answers too
+// (the same text, the same words, the same neighbouring letters), so the corpus leaves the title
+// out instead of holding that line twice.
+bool previewLeadsWithTitle(const QString& preview, const QString& title)
+{
+    if (title.isEmpty() || !preview.startsWith(title))
+        return false;
+    const qsizetype end = title.size();
+    if (end == preview.size())
+        return true;
+    char32_t next = preview.at(end).unicode();
+    if (preview.at(end).isHighSurrogate() && end + 1 < preview.size() && preview.at(end + 1).isLowSurrogate())
+        next = QChar::surrogateToUcs4(preview.at(end), preview.at(end + 1));
+    else if (preview.at(end).isLowSurrogate())
+        return false; // the title ends inside a character
+    return !QChar::isLetterOrNumber(next) && !isMark(next);
+}
+} // namespace
+
 QString ClipboardSearchIndex::makeCorpus(const ClipboardCatalogEntry& entry)
 {
     QStringList parts;
     parts.reserve(6);
-    parts.append(folded(entry.title));
-    if (entry.searchPreview)
-        parts.append(folded(*entry.searchPreview));
+    QString title = folded(entry.title);
+    if (entry.searchPreview) {
+        QString preview = folded(*entry.searchPreview);
+        if (!previewLeadsWithTitle(preview, title))
+            parts.append(std::move(title));
+        parts.append(std::move(preview));
+    } else {
+        parts.append(std::move(title));
+    }
     if (entry.subtitle)
         parts.append(folded(*entry.subtitle));
     if (entry.fileURL)
