@@ -13,7 +13,7 @@ DEBIAN_PACKAGES=(
   qml6-module-qtquick qml6-module-qtqml qml6-module-qtquick-window qml6-module-qtquick-shapes
   qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
   qml6-module-qtqml-workerscript qml6-module-qt5compat-graphicaleffects qml6-module-qtmultimedia
-  qml6-module-qttest qml6-module-qt-labs-platform
+  qml6-module-qttest qml6-module-qt-labs-platform qml6-module-qt-labs-qmlmodels qml6-module-qtqml-models
   # X11 platform layer
   libxcb1-dev libx11-xcb-dev libxcb-xinput-dev libxcb-xtest0-dev libxcb-randr0-dev
   libxcb-ewmh-dev libxcb-icccm4-dev libx11-dev libxi-dev libxtst-dev libxcb-shape0-dev libxcb-xfixes0-dev

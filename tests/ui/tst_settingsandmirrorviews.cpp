@@ -159,6 +159,82 @@ private slots:
         QTRY_VERIFY(!m_settings->hoverEnabled());
     }
 
+    // Each kind of row has a component of its own; a kind without one would be drawn as a plain
+    // caption, so every row of every pane, in both styles, is checked against its kind.
+    void everyRowIsDrawnByTheComponentOfItsKind_data()
+    {
+        QTest::addColumn<bool>("island");
+        QTest::newRow("window") << false;
+        QTest::newRow("island") << true;
+    }
+    void everyRowIsDrawnByTheComponentOfItsKind()
+    {
+        QFETCH(bool, island);
+        const QHash<QString, QString> componentOfKind{
+            {QStringLiteral("caption"), QStringLiteral("SettingCaptionRow")},
+            {QStringLiteral("footnote"), QStringLiteral("SettingCaptionRow")},
+            {QStringLiteral("header"), QStringLiteral("SettingSectionHeader")},
+            {QStringLiteral("toggle"), QStringLiteral("SettingToggleRow")},
+            {QStringLiteral("guarded"), QStringLiteral("SettingGuardedToggleRow")},
+            {QStringLiteral("disclosure"), QStringLiteral("SettingDisclosureRow")},
+            {QStringLiteral("picker"), QStringLiteral("SettingShortcutPickerRow")},
+            {QStringLiteral("readonly"), QStringLiteral("SettingShortcutRow")},
+            {QStringLiteral("slider"), QStringLiteral("SettingSliderRow")},
+            {QStringLiteral("action"), QStringLiteral("SettingActionRow")},
+            {QStringLiteral("snooze"), QStringLiteral("SettingSnoozePresetsRow")},
+            {QStringLiteral("resolve"), QStringLiteral("SettingShortcutConflictResolveCard")},
+            {QStringLiteral("aboutHeader"), QStringLiteral("SettingsAboutIdentityHeader")},
+        };
+        // A conflict, so the Shortcuts pane shows its card too.
+        m_services->conflictErrorLines = [] { return QStringList{QStringLiteral("Hyper+C is assigned to Clipboard and Mirror")}; };
+        QQuickView view;
+        IslandUi::install(*view.engine(), QtScheduler::shared());
+        QQmlComponent component(view.engine());
+        component.setData("import QtQuick\nimport Kalvor\n"
+                          "Item { id: root; width: 560; height: 380\n"
+                          "  required property SettingsServices services; required property bool island\n"
+                          "  SettingsSplitModel { id: splitModel; objectName: \"splitModel\"; services: root.services;"
+                          " island: root.island; showing: true }\n"
+                          "  SettingsSplitView { anchors.fill: parent; splitModel: splitModel } }",
+                          QUrl());
+        std::unique_ptr<QObject> made(component.createWithInitialProperties(
+            {{QStringLiteral("services"), QVariant::fromValue(m_services.get())}, {QStringLiteral("island"), island}}));
+        QVERIFY2(made, qPrintable(component.errorString()));
+        auto* root = qobject_cast<QQuickItem*>(made.get());
+        root->setParentItem(view.contentItem());
+        view.resize(560, 380);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto* splitModel = root->findChild<QObject*>(QStringLiteral("splitModel"));
+        QVERIFY(splitModel);
+        auto* rows = splitModel->property("rows").value<QAbstractItemModel*>();
+        QVERIFY(rows);
+        const int kindRole = rows->roleNames().key("kind");
+        QSet<QString> kindsSeen;
+        for (const QString& section : splitModel->property("sectionTitles").toStringList()) {
+            QMetaObject::invokeMethod(splitModel, "selectSection", Q_ARG(QString, section));
+            QTRY_COMPARE(findNamed(root, QStringLiteral("settingsPaneTitle"))->property("text").toString(), section);
+            QList<QQuickItem*> drawn;
+            for (QQuickItem* item : descendants(root)) {
+                if (item->objectName().startsWith(QLatin1String("settingsRow_")))
+                    drawn << item;
+            }
+            QCOMPARE(drawn.size(), rows->rowCount());
+            for (int i = 0; i < rows->rowCount(); ++i) {
+                const QString kind = rows->data(rows->index(i, 0), kindRole).toString();
+                kindsSeen << kind;
+                QVERIFY2(componentOfKind.contains(kind), qPrintable(section + QStringLiteral(": ") + kind));
+                const QString type = QString::fromLatin1(drawn.at(i)->metaObject()->className());
+                QVERIFY2(type.startsWith(componentOfKind.value(kind) + QStringLiteral("_QML")),
+                         qPrintable(section + QStringLiteral(" row ") + QString::number(i) + QStringLiteral(": ") + kind
+                                    + QStringLiteral(" drawn by ") + type));
+            }
+        }
+        // The conflict card and About's header were among the rows checked.
+        QVERIFY2(kindsSeen.contains(QStringLiteral("resolve")) && kindsSeen.contains(QStringLiteral("aboutHeader")),
+                 qPrintable(QStringList(kindsSeen.values()).join(QLatin1Char(' '))));
+    }
+
     void theMirrorCardsFollowTheService_data()
     {
         QTest::addColumn<int>("authorization");

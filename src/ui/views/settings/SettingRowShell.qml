@@ -1,0 +1,71 @@
+import QtQuick
+import Kalvor
+
+// The frame every settings row sits in: the padded plate drawn for the surface's style (the
+// desktop's palette in the window, the island's lit surface in the island), the whole plate as
+// the hover area, and the row's content inside the padding. Headers, captions, the conflict card
+// and About's header sit in it without a plate. A disabled row is drawn faded. Each kind of row
+// is a shell with its content; the row's own values come from the pane model's roles.
+Item {
+    id: shell
+    required property SettingsSplitModel splitModel
+    required property SystemPalette systemPalette
+    required property int index
+    required property string key
+    required property string title
+    required property string subtitle
+    required property bool rowEnabled
+    required property bool nested
+    required property string blockedMessage
+    required property bool showsBlockedMessage
+    property bool reduceMotion: false
+    // Whether the row sits on a plate; each kind of row says.
+    property bool plated: true
+    // The height of the row's content; the plate adds its padding.
+    property real contentHeight: 0
+    default property alias content: slot.data
+
+    readonly property bool island: splitModel.island
+    readonly property bool hovered: hover.containsMouse
+    readonly property color primary: island ? IslandStyle.textPrimary : systemPalette.windowText
+    readonly property color secondary: island ? IslandStyle.textSecondary : IslandStyle.withOpacity(systemPalette.windowText, 0.62)
+    readonly property color accent: island ? IslandStyle.cyan : systemPalette.highlight
+
+    function titleFont(): font { return island ? IslandStyle.font("bodySemibold") : Qt.font({ pointSize: 10, weight: Font.DemiBold }) }
+    function captionFont(): font { return island ? IslandStyle.font("caption") : Qt.font({ pointSize: 8, weight: Font.Medium }) }
+
+    objectName: "settingsRow_" + (key !== "" ? key : title)
+    height: contentHeight + (plated ? 18 : 0)
+    opacity: rowEnabled ? 1 : 0.5
+
+    // The window's plate: the palette's text colour, faint.
+    Rectangle {
+        anchors.fill: parent
+        anchors.leftMargin: shell.nested ? 14 : 0
+        visible: shell.plated && !shell.island
+        radius: 9
+        color: IslandStyle.withOpacity(shell.systemPalette.windowText, 0.045)
+        border.width: 1
+        border.color: IslandStyle.withOpacity(shell.systemPalette.windowText, 0.08)
+    }
+    SettingsRowSurface {
+        anchors.fill: parent
+        anchors.leftMargin: shell.nested ? 14 : 0
+        visible: shell.plated && shell.island
+        // Only a drawn plate follows the pointer, so no hidden animation runs.
+        hovered: visible && shell.hovered
+    }
+    MouseArea {
+        id: hover
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.NoButton
+    }
+    Item {
+        id: slot
+        x: (shell.plated ? 12 : 0) + (shell.nested ? 14 : 0)
+        y: shell.plated ? 9 : 0
+        width: shell.width - x - (shell.plated ? 12 : 0)
+        height: shell.contentHeight
+    }
+}
