@@ -60,6 +60,7 @@ AppContainer::AppContainer(Environment environment, QObject* parent)
     m_settingsServices = std::make_unique<SettingsServices>(*m_settings, m_clock, m_scheduler);
     // 2. The Live tab's store: its calendar and media data.
     m_liveActivities = std::make_unique<LiveActivityStore>(m_clock);
+    StartupTrace::mark("settings store");
 
     // 3.-4. The clipboard history and its store; loading starts now, clips captured meanwhile wait.
     const ::Environment& process = environment.process ? *environment.process : ProcessEnvironment::shared();

@@ -291,6 +291,7 @@ int run(int argc, char** argv)
     containerEnvironment.audioOutput = &audioOutput;
     if (const QScreen* primary = QGuiApplication::primaryScreen())
         containerEnvironment.devicePixelRatio = primary->devicePixelRatio();
+    StartupTrace::mark("platform");
     AppDelegate::Platform platform{ProcessEnvironment::shared(), activation, permissions, &island};
     platform.makeStatusItem = [] { return std::make_unique<QtStatusItem>(); };
     platform.mouseDowns = &mouseDowns;
