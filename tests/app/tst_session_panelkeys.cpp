@@ -108,6 +108,16 @@ class SessionPanelKeysTest : public QObject {
     QString stateFile() const { return m_home.path() + "/.local/share/Kalvor/regression-state.json"; }
     QString taskFile() const { return m_home.path() + "/.local/share/Kalvor/regression-scratch/data/Kalvor/quick-tasks.json"; }
 
+    QStringList taskFileTitles() const
+    {
+        QFile file(taskFile());
+        QStringList titles;
+        if (file.open(QIODevice::ReadOnly))
+            for (const QJsonValue& value : QJsonDocument::fromJson(file.readAll()).array())
+                titles.append(value.toObject().value("title").toString());
+        return titles;
+    }
+
     QJsonObject snapshot() const
     {
         QFile file(stateFile());
@@ -426,6 +436,35 @@ private slots:
         QVERIFY(escapeClosesAndHandsBack());
     }
 
+    // The chord pressed again in the composer it opened creates the task from what was typed, as
+    // the composer's button ("Create Task Alt+Super+T") says: the task is in the store and the task
+    // file, the composer closes, the island keeps the focus and the helper gets no key.
+    void theChordAgainInTheComposerCreatesTheTask()
+    {
+        QProcess xclip;
+        xclip.start("xclip", {"-selection", "primary", "-i"});
+        QVERIFY(xclip.waitForStarted());
+        xclip.write("Words the helper does not own");
+        xclip.closeWriteChannel();
+        QVERIFY(xclip.waitForFinished(10000));
+        QVERIFY(helperInFront());
+        QCOMPARE(helper("typed"), QByteArray("typed"));
+        xdotool({"key", "alt+super+t"});
+        QVERIFY(QTest::qWaitFor([&] { return islandHasFocus(); }, 5000));
+        xdotool({"type", "--delay", "10", "Fix the gate"});
+        QTRY_COMPARE_WITH_TIMEOUT(freshField("createComposerDraftTitle"), QString("Fix the gate"), 5000);
+        const int before = field("tasksCount").toInt();
+
+        xdotool({"key", "alt+super+t"});
+        QTRY_COMPARE_WITH_TIMEOUT(freshField("tasksCount"), QString::number(before + 1), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(freshField("isTaskCreateOpen"), QString("false"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(taskFileTitles().contains("Fix the gate"), 5000);
+        QCOMPARE(field("panelState"), QString("expanded"));
+        QVERIFY(islandHasFocus());
+        QCOMPARE(helper("typed"), QByteArray("typed"));
+        QVERIFY(escapeClosesAndHandsBack());
+    }
+
     // Clipboard keys act on the real clipboard: an arrow and Return put the chosen clip back and
     // the island closes after the copy; Ctrl+digit copies by position; Backspace and Ctrl+Z remove
     // and restore a clip; "/" sends the letters after it to the search, not to the section keys.
@@ -499,13 +538,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(freshField("isTaskDetailOpen"), QString("true"), 5000);
         QTest::qWait(500);
         shot("pill-opened-task");
-        QCOMPARE(field("tasksCount"), QString("3"));
+        QCOMPARE(field("tasksCount"), QString("4"));
         xdotool({"mousemove", "200", "700"});
         QVERIFY(escapeClosesAndHandsBack());
     }
 
     // An orderly quit leaves the quick adds in the task file, each due after the default offset,
-    // and the one the snooze key snoozed with its snooze time.
+    // the one the snooze key snoozed with its snooze time, and the one made in the composer.
     void theTaskFileHoldsTheAddedTasksAfterQuit()
     {
         m_app.terminate();
@@ -522,11 +561,16 @@ private slots:
             QCOMPARE(snoozed.isValid() && snoozed > QDateTime::currentDateTimeUtc(), task.value("title").toString() == m_snoozedTitle);
             const QDateTime created = QDateTime::fromString(task.value("createdAt").toString(), Qt::ISODate);
             const QDateTime due = QDateTime::fromString(task.value("dueDate").toString(), Qt::ISODate);
-            QVERIFY2(created.isValid() && due.isValid(), qPrintable(QJsonDocument(task).toJson()));
+            QVERIFY2(created.isValid(), qPrintable(QJsonDocument(task).toJson()));
+            // The composer's task takes the due date its due row shows.
+            if (task.value("title").toString() == "Fix the gate")
+                continue;
+            QVERIFY2(due.isValid(), qPrintable(QJsonDocument(task).toJson()));
             QVERIFY(qAbs(created.secsTo(due) - 3600) <= 2);
         }
         titles.sort();
-        QCOMPARE(titles, (QStringList{"Call the dentist about Friday", "Renew the passport", "Water the plants"}));
+        QCOMPARE(titles,
+                 (QStringList{"Call the dentist about Friday", "Fix the gate", "Renew the passport", "Water the plants"}));
     }
 
     // A task falling due after launch shows the reminder pill; the application in front keeps the

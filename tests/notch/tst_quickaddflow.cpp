@@ -385,6 +385,66 @@ private slots:
         QCOMPARE(active ? QuickTaskSelectionCaptureNotices::rawValue(*active) : QString(), notice);
     }
 
+    // The chord pressed again in the island's open composer is the composer's create key, as its
+    // button shows: the composer is asked to create the task from its draft. A blank draft, a
+    // composer showing its confirmation, or another application in front keeps what a press does
+    // elsewhere (no second composer; the front application's selection becomes the task).
+    void theChordInTheOpenComposerCreatesItsTask_data()
+    {
+        QTest::addColumn<QString>("draft");
+        QTest::addColumn<bool>("confirming");
+        QTest::addColumn<bool>("editorInFront");
+        QTest::addColumn<bool>("submits");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<PanelState>("state");
+
+        QTest::newRow("a title") << "Fix the gate" << false << false << true << QStringList() << PanelState::Expanded;
+        QTest::newRow("blank title") << "  \n " << false << false << false << QStringList() << PanelState::Expanded;
+        QTest::newRow("confirming") << "Fix the gate" << true << false << false << QStringList() << PanelState::Expanded;
+        QTest::newRow("another application in front")
+            << "Fix the gate" << false << true << false << QStringList{"Buy milk"} << PanelState::QuickTaskSuccess;
+    }
+    void theChordInTheOpenComposerCreatesItsTask()
+    {
+        QFETCH(QString, draft);
+        QFETCH(bool, confirming);
+        QFETCH(bool, editorInFront);
+        QuickAddIsland island;
+        QList<bool> releases;
+        island.controller->neighbours.releaseQuickAddKeys = [&](bool toIsland) { releases << toIsland; };
+        island.applications.activate(FakeApplicationTracker::make(ownPid, QStringLiteral("Kalvor")));
+        island.press();
+        island.composerViewOpens();
+        island.time().advance(1);
+        QCOMPARE(island.state(), PanelState::Expanded);
+        QuickTaskComposerState& composer = island.store().composer();
+        composer.syncCreateComposerDraft(draft, QString());
+        if (confirming)
+            composer.setCreateComposerConfirmationTitle(draft);
+        if (editorInFront)
+            island.applications.activate(FakeApplicationTracker::make(777, QStringLiteral("Editor"), QStringLiteral("org.example.Editor")));
+        const QUuid requests = composer.createTaskRequestID();
+        QList<TaskCreateComposerKeyboardAction> actions;
+        QObject::connect(&composer, &QuickTaskComposerState::createComposerKeyboardActionRequested,
+                         [&](TaskCreateComposerKeyboardAction action) { actions << action; });
+        releases.clear();
+
+        island.press();
+        island.time().advance(0.1);
+
+        QFETCH(bool, submits);
+        QCOMPARE(actions, submits ? QList<TaskCreateComposerKeyboardAction>{TaskCreateComposerKeyboardAction::Submit}
+                                  : QList<TaskCreateComposerKeyboardAction>());
+        QCOMPARE(composer.createTaskRequestID(), requests);
+        QTEST(TaskStoreFixture::titles(island.store().list().tasks()), "titles");
+        QTEST(island.state(), "state");
+        QCOMPARE(island.reader.reads, editorInFront ? 1 : 0);
+        // The keys typed with the chord are the island's while it stays open with the focus.
+        QVERIFY(!releases.isEmpty());
+        QCOMPARE(releases.last(), !editorInFront);
+        QCOMPARE(island.notes.count(QStringLiteral("activated")), 2);
+    }
+
     // A result for a session that has ended makes nothing.
     void resultOfAnEndedSessionIsDropped()
     {

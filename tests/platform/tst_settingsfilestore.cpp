@@ -117,6 +117,37 @@ private slots:
             QCOMPARE(reread.value("kalvor.value").toStringList(), again.toStringList());
     }
 
+    // Changes are answered from memory at once and reach the file without a sync, the last of a
+    // burst winning; removing a group removes its keys, in memory as in the file.
+    void changesReachTheFileWithoutASync()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Kalvor.conf");
+        SettingsFileStore store(path);
+        for (int i = 0; i < 200; ++i)
+            store.setValue("kalvor.lastActivePanelTab", i % 2 ? "Clipboard" : "Tasks");
+        store.setValue("pane/width", 320);
+        store.setValue("pane/height", 200);
+        store.setValue("kalvor.shown", true);
+        store.remove("pane");
+        QCOMPARE(store.value("kalvor.lastActivePanelTab").toString(), QString("Clipboard"));
+        QCOMPARE(store.keys(), (QStringList{"kalvor.lastActivePanelTab", "kalvor.shown"}));
+
+        const auto fileText = [&] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const auto written = [&] {
+            const QByteArray text = fileText();
+            return text.contains("kalvor.lastActivePanelTab=Clipboard") && text.contains("kalvor.shown=true")
+                   && !text.contains("width");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(written(), 5000);
+        QCOMPARE(modeOf(path), mode_t(0600));
+        SettingsFileStore reread(path);
+        QCOMPARE(reread.keys(), store.keys());
+    }
+
     void unusableFileIsKeptAsideBeforeAnythingIsWritten_data()
     {
         QTest::addColumn<QByteArray>("content");

@@ -81,6 +81,17 @@ void QuickAddFlow::performQuickAddTask()
         return;
     }
     m_lastStartedAt = now;
+    // Taken before anything of ours can come to the front.
+    const std::optional<ApplicationInfo> source = sourceApplication();
+    if (!source && submitOpenComposer()) {
+        // The chord pressed in the island's own composer is its create key: the composer makes the
+        // task from its draft, as its button says, instead of opening itself a second time.
+        releaseHeldKeys(true);
+        if (m_neighbours.quickAddChordActivated)
+            m_neighbours.quickAddChordActivated();
+        m_shortcutGraceUntil = now + shortcutGrace;
+        return;
+    }
     m_heldKeysTask.cancel();
     watchHeldKeys(int(heldKeysLimit / heldKeysPollInterval));
     if (m_neighbours.quickAddChordActivated)
@@ -93,8 +104,6 @@ void QuickAddFlow::performQuickAddTask()
     m_chordReleaseTask.cancel();
     m_panel.hideCommandStrip(true);
 
-    // Taken before anything of ours can come to the front.
-    const std::optional<ApplicationInfo> source = sourceApplication();
     const QUuid session = QUuid::createUuid();
     m_sessionID = session;
     m_creatorOpenedSessionID.reset();
@@ -118,6 +127,21 @@ void QuickAddFlow::performQuickAddTask()
     // The read finishes on this thread; a result for an ended session finds another id.
     m_neighbours.captureService->captureSelectedText(source).then(
         this, [this, session](const QuickTaskSelectionCaptureResult& result) { handleCaptureResult(session, result); });
+}
+
+bool QuickAddFlow::submitOpenComposer()
+{
+    QuickTaskStore* store = m_neighbours.taskStore.data();
+    if (!store || m_host.panelModel().state() != PanelState::Expanded || !m_host.panelWindow().isVisible())
+        return false;
+    QuickTaskComposerState& composer = store->composer();
+    // A blank title makes nothing: the press then does what it does anywhere in the island.
+    if (!composer.isTaskCreateOpen() || composer.createComposerConfirmationTitle()
+        || !composer.hasValidCreateComposerTitle())
+        return false;
+    composer.requestCreateComposerKeyboardAction(TaskCreateComposerKeyboardAction::Submit);
+    m_host.publishRegressionSnapshot();
+    return true;
 }
 
 void QuickAddFlow::openCreatorIfStillWanted(const QUuid& session)

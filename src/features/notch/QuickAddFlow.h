@@ -58,6 +58,9 @@ protected:
 // in the application in front: they go to the composer once the island's window has the focus
 // (or after heldKeysLimit), or back where they came from when the selection became a task.
 //
+// Pressed in the island's own open composer, with a title typed, the chord is the composer's create
+// key (its button names the chord): the composer makes the task instead of a new quick add.
+//
 // Every interval, deadline and grace is on the monotonic clock.
 class QuickAddFlow final : public QObject {
     Q_OBJECT
@@ -121,6 +124,9 @@ public:
 
 private:
     void openQuickTaskCreator(std::optional<QuickTaskSelectionCaptureNotice> notice, bool preservingQuickAddCapture);
+    // With the composer open and a title to make a task of, asks it to create the task; false when
+    // it cannot.
+    bool submitOpenComposer();
     void openCreatorIfStillWanted(const QUuid& session);
     void handleCaptureResult(const QUuid& session, const QuickTaskSelectionCaptureResult& result);
     void endAttemptWithoutCapture(const QUuid& session);

@@ -6,10 +6,80 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QStringDecoder>
 
 KALVOR_DECLARE_LOGGER(log, "SettingsStore")
+
+namespace {
+void restrictFileMode(const QString& path)
+{
+    const QFileInfo info(path);
+    const auto notPrivate = QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (info.isFile() && !info.isSymLink() && (info.permissions() & notPrivate))
+        AppFolder::makePrivateFile(path);
+}
+} // namespace
+
+// Owns the QSettings that writes the file, on the store's writer thread. Changes arrive as queued
+// calls in the order they were made; the write they lead to is queued behind them, so the changes
+// that arrive together are written together.
+class SettingsFileStore::Writer final : public QObject {
+public:
+    explicit Writer(QString filePath)
+        : m_filePath(std::move(filePath))
+    { }
+
+    void apply(const QString& key, const std::optional<QVariant>& value)
+    {
+        if (value)
+            settings().setValue(key, *value);
+        else
+            settings().remove(key);
+        if (m_writeQueued)
+            return;
+        m_writeQueued = true;
+        QMetaObject::invokeMethod(
+            this, [this] { flush(); }, Qt::QueuedConnection);
+    }
+
+    // Writes what has changed; false when the file could not be written.
+    bool flush()
+    {
+        m_writeQueued = false;
+        QSettings& file = settings();
+        file.sync();
+        restrictFileMode(m_filePath);
+        const bool failed = file.status() != QSettings::NoError;
+        if (failed && !m_failed)
+            log().error(QStringLiteral("Failed to save settings to %1; keeping them in memory").arg(m_filePath));
+        m_failed = failed;
+        return !failed;
+    }
+
+    // The last write, then the QSettings goes with the thread it was made on.
+    void close()
+    {
+        if (m_settings)
+            flush();
+        m_settings.reset();
+    }
+
+private:
+    QSettings& settings()
+    {
+        if (!m_settings)
+            m_settings = std::make_unique<QSettings>(m_filePath, QSettings::IniFormat);
+        return *m_settings;
+    }
+
+    const QString m_filePath;
+    std::unique_ptr<QSettings> m_settings;
+    bool m_writeQueued = false;
+    bool m_failed = false;
+};
 
 QString SettingsFileStore::defaultFilePath()
 {
@@ -29,9 +99,12 @@ SettingsFileStore::SettingsFileStore(const QString& filePath)
 
 SettingsFileStore::~SettingsFileStore()
 {
-    if (m_settings) {
-        m_settings->sync();
-        restrictFileMode();
+    if (m_writer) {
+        QMetaObject::invokeMethod(
+            m_writer, [writer = m_writer] { writer->close(); }, Qt::BlockingQueuedConnection);
+        m_writerThread.quit();
+        m_writerThread.wait();
+        delete m_writer;
     }
 }
 
@@ -87,14 +160,22 @@ void SettingsFileStore::open()
     }
     if (!problem.isEmpty() && !keepAside(problem))
         return; // left in place, never overwritten: memory only for this run
-    m_settings = std::make_unique<QSettings>(m_filePath, QSettings::IniFormat);
-    if (m_settings->status() == QSettings::FormatError) {
-        m_settings.reset();
-        if (!keepAside(QStringLiteral("it cannot be read as settings")))
-            return;
-        m_settings = std::make_unique<QSettings>(m_filePath, QSettings::IniFormat);
+    {
+        QSettings file(m_filePath, QSettings::IniFormat);
+        if (file.status() == QSettings::FormatError) {
+            if (!keepAside(QStringLiteral("it cannot be read as settings")))
+                return;
+        } else {
+            const QStringList keys = file.allKeys();
+            for (const QString& key : keys)
+                m_values.insert(key, file.value(key));
+        }
     }
-    restrictFileMode();
+    restrictFileMode(m_filePath);
+    m_writer = new Writer(m_filePath);
+    m_writer->moveToThread(&m_writerThread);
+    m_writerThread.setObjectName(QStringLiteral("SettingsFileWriter"));
+    m_writerThread.start(QThread::LowPriority);
 }
 
 bool SettingsFileStore::keepAside(const QString& reason)
@@ -113,24 +194,9 @@ bool SettingsFileStore::keepAside(const QString& reason)
     return true;
 }
 
-void SettingsFileStore::restrictFileMode() const
-{
-    const QFileInfo info(m_filePath);
-    const auto notPrivate = QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup
-                            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    if (info.isFile() && !info.isSymLink() && (info.permissions() & notPrivate))
-        AppFolder::makePrivateFile(m_filePath);
-}
+bool SettingsFileStore::contains(const QString& key) const { return m_values.contains(key); }
 
-bool SettingsFileStore::contains(const QString& key) const
-{
-    return m_settings ? m_settings->contains(key) : m_memoryOnly.contains(key);
-}
-
-QVariant SettingsFileStore::value(const QString& key) const
-{
-    return m_settings ? m_settings->value(key) : m_memoryOnly.value(key);
-}
+QVariant SettingsFileStore::value(const QString& key) const { return m_values.value(key); }
 
 namespace {
 // Whether the file already holds `value` under a key that reads `stored`: read back from the file a
@@ -157,38 +223,50 @@ bool holdsAlready(const QVariant& stored, const QVariant& value)
 
 void SettingsFileStore::setValue(const QString& key, const QVariant& value)
 {
-    if (!m_settings) {
-        m_memoryOnly.insert(key, value);
+    // Every change rewrites the whole file; a value written again unchanged (defaults confirmed at
+    // each launch) changes nothing.
+    if (holdsAlready(m_values.value(key), value))
         return;
-    }
-    // Every change makes the toolkit rewrite the whole file and wait for the disk on this thread;
-    // a value written again unchanged (defaults confirmed at each launch) changes nothing.
-    if (holdsAlready(m_settings->value(key), value))
-        return;
-    m_settings->setValue(key, value);
+    m_values.insert(key, value);
+    write(key, value);
 }
 
 void SettingsFileStore::remove(const QString& key)
 {
-    if (!m_settings) {
-        m_memoryOnly.remove(key);
-        return;
+    // As in the file: a key takes the keys of its group with it, and the empty key is every key.
+    const QString group = key + QLatin1Char('/');
+    bool removed = false;
+    for (auto it = m_values.begin(); it != m_values.end();) {
+        if (key.isEmpty() || it.key() == key || it.key().startsWith(group)) {
+            it = m_values.erase(it);
+            removed = true;
+        } else {
+            ++it;
+        }
     }
-    if (m_settings->contains(key))
-        m_settings->remove(key);
+    if (removed)
+        write(key, std::nullopt);
 }
 
-QStringList SettingsFileStore::keys() const { return m_settings ? m_settings->allKeys() : m_memoryOnly.keys(); }
+QStringList SettingsFileStore::keys() const { return m_values.keys(); }
+
+void SettingsFileStore::write(const QString& key, const std::optional<QVariant>& value)
+{
+    if (m_writer)
+        QMetaObject::invokeMethod(
+            m_writer, [writer = m_writer, key, value] { writer->apply(key, value); },
+            Qt::QueuedConnection);
+}
 
 void SettingsFileStore::sync()
 {
-    if (!m_settings) {
+    if (!m_writer) {
         m_syncFailed = true;
         return;
     }
-    m_settings->sync();
-    restrictFileMode();
-    m_syncFailed = m_settings->status() != QSettings::NoError;
-    if (m_syncFailed)
-        log().error(QStringLiteral("Failed to save settings to %1; keeping them in memory").arg(m_filePath));
+    bool written = false;
+    QMetaObject::invokeMethod(
+        m_writer, [writer = m_writer] { return writer->flush(); }, Qt::BlockingQueuedConnection,
+        &written);
+    m_syncFailed = !written;
 }

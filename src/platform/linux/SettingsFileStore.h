@@ -3,12 +3,17 @@
 #include "platform/KeyValueStore.h"
 
 #include <QByteArray>
-#include <QSettings>
+#include <QThread>
 #include <QVariantMap>
 #include <memory>
 
 // The user's preferences in an INI file under the XDG config folder
 // (~/.config/Kalvor/Kalvor.conf), written through QSettings.
+//
+// Reads and writes are answered at once from the values in memory; the file is rewritten on a
+// thread of its own, a burst of changes in one write. Every write of the whole file waits for the
+// disk, which on a busy machine takes hundreds of milliseconds: the thread that handles keys and
+// draws never waits for it, except in sync(), which returns once the file holds every change.
 //
 // The preferences are private and kept: opening makes the folder 0700 and the file 0600 (an
 // existing folder or file included). A settings file that is a symbolic link, not a regular file,
@@ -47,15 +52,21 @@ public:
     static QString defaultFilePath();
 
 private:
+    class Writer;
+
     void open();
     // Moves the file aside and logs; false (logged too) when it could not be moved.
     bool keepAside(const QString& reason);
-    void restrictFileMode() const;
+    // Hands one change to the writer; nothing when the settings live in memory only.
+    void write(const QString& key, const std::optional<QVariant>& value);
 
     QString m_filePath;
-    std::unique_ptr<QSettings> m_settings;
-    // Used instead of the file when an unusable file could not be moved aside.
-    QVariantMap m_memoryOnly;
+    // The file's values and this run's changes. Without a writer (an unusable file that could not
+    // be moved aside) they are all there is.
+    QVariantMap m_values;
+    QThread m_writerThread;
+    // Lives on m_writerThread; none when the settings live in memory only.
+    Writer* m_writer = nullptr;
     QString m_keptAside;
     bool m_syncFailed = false;
 };
