@@ -382,6 +382,46 @@ private slots:
         QCOMPARE(cache.payload(idFor(500)), std::nullopt);
         QCOMPARE(cache.payload(idFor(36)), std::nullopt);
     }
+
+    // Replacing at once leaves what storing each clip in turn leaves: the same clips, payloads
+    // and order, also when a clip comes twice (its last copy counts).
+    void replaceAllMatchesStoringEachInTurn_data()
+    {
+        QTest::addColumn<QList<int>>("ids");
+        const auto range = [](int from, int to) {
+            QList<int> ids;
+            for (int n = from; n <= to; ++n)
+                ids.append(n);
+            return ids;
+        };
+        QTest::newRow("empty") << QList<int>{};
+        QTest::newRow("fewer than the capacity") << range(1, 10);
+        QTest::newRow("a thousand") << range(1, 1000);
+        QTest::newRow("repeats inside the last 64") << range(1, 100) + QList<int>{90, 95, 99};
+        QTest::newRow("a repeat of a clip before the last 64") << range(1, 100) + QList<int>{3};
+        QTest::newRow("one clip many times") << QList<int>(200, 7) + range(1, 70);
+    }
+    void replaceAllMatchesStoringEachInTurn()
+    {
+        QFETCH(QList<int>, ids);
+        QList<ClipboardItem> items;
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            ClipboardItem item = text(int(1000 + i)); // a payload of its own for every copy
+            item.id = idFor(ids.at(i));
+            items.append(item);
+        }
+        ClipboardPayloadCache inTurn;
+        for (const ClipboardItem& item : items)
+            inTurn.store(item);
+        ClipboardPayloadCache replaced;
+        replaced.store(idFor(5000), payloadNamed(5000));
+        replaced.replaceAll(items);
+        QCOMPARE(replaced.accessOrder(), inTurn.accessOrder());
+        QCOMPARE(replaced.cacheCount(), inTurn.cacheCount());
+        for (const QUuid& id : inTurn.accessOrder())
+            QCOMPARE(replaced.peek(id), inTurn.peek(id));
+        QCOMPARE(replaced.peek(idFor(5000)), std::nullopt);
+    }
 };
 
 int main(int argc, char** argv)

@@ -4,6 +4,7 @@
 #include "../clipboard/tst_clipboard_fixtures.h"
 #include "core/PermissionsOnboardingDefaults.h"
 #include "core/SettingsStore.h"
+#include "features/clipboard/ClipboardHighlightService.h"
 #include "features/notch/NotchPanelController.h"
 #include "features/notch/NotchPanelModel.h"
 #include "features/regression/RegressionClipboardFixtureSets.h"
@@ -55,7 +56,7 @@ struct ClipIsland {
     int publishes = 0;
     int done = 0;
 
-    ClipIsland()
+    explicit ClipIsland(ClipboardHighlightService* highlighter = nullptr)
     {
         ScreenDescription screen;
         screen.name = QStringLiteral("screen");
@@ -70,7 +71,7 @@ struct ClipIsland {
             std::make_unique<FakePanelWindow>());
         controller->neighbours.clipboardStore = clip.store.get();
         fixtures = std::make_unique<RegressionClipboardFixtures>(RegressionClipboardFixtures::Dependencies{
-            *controller, *clip.store, nullptr, clip.time, clip.time, folder.path(), [] { return nullptr; }, [this] { ++publishes; }});
+            *controller, *clip.store, highlighter, clip.time, clip.time, folder.path(), [] { return nullptr; }, [this] { ++publishes; }});
     }
     ClipboardStore& store() { return *clip.store; }
     RegressionClipboardFixtures::Done count()
@@ -226,6 +227,36 @@ private slots:
         QCOMPARE(island.selectedTitle(), QString("design-export.png"));
         island.fixtures->regressionMoveClipboardSelection(-10000);
         QCOMPARE(island.selectedTitle(), QString("teamchat://channel"));
+    }
+
+    // A loader finishes once the code among the leading cards is highlighted (the real service, on
+    // its own thread): when the answers come, at once when the service has them already, or after
+    // the bound when they are late.
+    void loadersWaitForTheLeadingCodeHighlights()
+    {
+        const QList<ClipboardItem> items = Sets::stress(pinnedNow, 20);
+        {
+            ClipboardHighlightService highlights;
+            ClipIsland island(&highlights);
+            island.fixtures->prepareRegressionClipboard(items, island.count());
+            QCOMPARE(island.done, 0);
+            QTRY_COMPARE_WITH_TIMEOUT(island.done, 1, 30000);
+            island.fixtures->prepareRegressionClipboard(items, island.count());
+            QCOMPARE(island.done, 2);
+            island.clip.time.advance(RegressionClipboardFixtures::highlightWaitBound);
+            QCOMPARE(island.done, 2);
+        }
+        {
+            ClipboardHighlightService highlights;
+            ClipIsland island(&highlights);
+            island.fixtures->prepareRegressionClipboard(items, island.count());
+            island.clip.time.advance(RegressionClipboardFixtures::highlightWaitBound - 0.01);
+            QCOMPARE(island.done, 0);
+            island.clip.time.advance(0.02);
+            QCOMPARE(island.done, 1);
+            QTest::qWait(500); // answers arriving late finish nothing twice
+            QCOMPARE(island.done, 1);
+        }
     }
 
     void previewZoomAndHover()

@@ -164,7 +164,7 @@ void RegressionClipboardFixtures::prewarm(const QList<ClipboardItem>& items, Don
     }
     auto finish = std::make_shared<OnceDone>(std::move(done));
     auto remaining = std::make_shared<int>(int(code.size()));
-    auto bound = std::make_shared<ScheduledTask>(m_deps.scheduler.after(highlightWaitBound, this, [finish] { (*finish)(); }));
+    auto bound = std::make_shared<ScheduledTask>();
     for (const ClipboardItem& item : code) {
         m_deps.highlighter->highlight(*item.preview, *item.detectedLanguage, this, [finish, remaining, bound](const auto&) {
             if (--*remaining == 0) {
@@ -173,6 +173,9 @@ void RegressionClipboardFixtures::prewarm(const QList<ClipboardItem>& items, Don
             }
         });
     }
+    // Highlighted already (answered from the service's cache): nothing to wait for.
+    if (*remaining > 0)
+        *bound = m_deps.scheduler.after(highlightWaitBound, this, [finish] { (*finish)(); });
 }
 
 void RegressionClipboardFixtures::prepareRegressionClipboardStress(int count, Done done)

@@ -2,6 +2,8 @@
 
 #include "ClipboardCatalogEntry.h"
 
+#include <QSet>
+
 std::optional<ClipboardItemPayload> ClipboardPayloadCache::payload(const QUuid& itemID)
 {
     const auto found = m_payloads.constFind(itemID);
@@ -41,8 +43,22 @@ void ClipboardPayloadCache::replaceAll(const QList<ClipboardItem>& items)
 {
     m_payloads.clear();
     m_accessOrder.clear();
-    for (const ClipboardItem& item : items)
-        store(item);
+    // Storing every clip in turn would leave the last `capacity` distinct ones, each with the
+    // payload of its last occurrence, in the order of those occurrences: pick those from the end
+    // and store them alone, so a long list costs no more than the capacity.
+    QList<const ClipboardItem*> kept;
+    kept.reserve(capacity);
+    QSet<QUuid> seen;
+    for (auto it = items.crbegin(); it != items.crend() && kept.size() < capacity; ++it) {
+        if (!seen.contains(it->id)) {
+            seen.insert(it->id);
+            kept.append(&*it);
+        }
+    }
+    for (auto it = kept.crbegin(); it != kept.crend(); ++it) {
+        m_payloads.insert((*it)->id, ClipboardCatalogEntry::payload(**it));
+        m_accessOrder.append((*it)->id);
+    }
 }
 
 void ClipboardPayloadCache::clear()

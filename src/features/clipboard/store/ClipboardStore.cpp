@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <memory>
 #include <numeric>
 
 KALVOR_DECLARE_LOGGER(storeLog, "ClipboardStore")
@@ -229,7 +230,9 @@ void ClipboardStore::rebuildSearchIndex()
     }
     // A long history is indexed on a worker thread; until the index is in, searches go through
     // the entries themselves and give the same answers.
-    m_searchIndex = ClipboardSearchIndex();
+    // The old index of a long history is thousands of small blocks: they are freed after the
+    // current event (the change's callers and whoever waits for them go first).
+    m_scheduler.post(this, [retired = std::make_shared<ClipboardSearchIndex>(std::exchange(m_searchIndex, {}))] {});
     m_sortedSlots.fill(-1, m_sortedEntries.size());
     m_sortedPositionRevision = -1;
     setIndexing(true);

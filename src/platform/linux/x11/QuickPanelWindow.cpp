@@ -401,7 +401,22 @@ void QuickPanelWindow::activate()
     if (!m_window->isVisible())
         orderFront();
     m_window->raise();
-    m_window->requestActivate();
+    // The toolkit's activation request ends in a round trip to the X server (it waits for the
+    // server's reply). It is sent from the event loop right after the work that asked for it, so
+    // that work (and whoever waits for it) never waits for the server; the window manager gives
+    // the focus later either way. Requests made in the same turn are sent once, and none reaches
+    // a window hidden meanwhile.
+    if (m_activationPosted)
+        return;
+    m_activationPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_activationPosted = false;
+            if (m_window->isVisible())
+                m_window->requestActivate();
+        },
+        Qt::QueuedConnection);
 }
 
 bool QuickPanelWindow::isKey() const

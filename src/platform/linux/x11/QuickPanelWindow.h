@@ -104,5 +104,6 @@ private:
     double m_alpha = 1;
     bool m_onActiveSpace = true;
     bool m_compositing = false;
+    bool m_activationPosted = false;
     QColor m_undrawnColor{0x0b, 0x0b, 0x0e};
 };
