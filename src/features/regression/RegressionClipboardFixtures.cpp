@@ -164,18 +164,19 @@ void RegressionClipboardFixtures::prewarm(const QList<ClipboardItem>& items, Don
     }
     auto finish = std::make_shared<OnceDone>(std::move(done));
     auto remaining = std::make_shared<int>(int(code.size()));
-    auto bound = std::make_shared<ScheduledTask>();
+    m_highlightWait.cancel();
     for (const ClipboardItem& item : code) {
-        m_deps.highlighter->highlight(*item.preview, *item.detectedLanguage, this, [finish, remaining, bound](const auto&) {
+        // Answered only while this object lives (it is the answer's context).
+        m_deps.highlighter->highlight(*item.preview, *item.detectedLanguage, this, [this, finish, remaining](const auto&) {
             if (--*remaining == 0) {
-                bound->cancel();
+                m_highlightWait.cancel();
                 (*finish)();
             }
         });
     }
     // Highlighted already (answered from the service's cache): nothing to wait for.
     if (*remaining > 0)
-        *bound = m_deps.scheduler.after(highlightWaitBound, this, [finish] { (*finish)(); });
+        m_highlightWait = m_deps.scheduler.after(highlightWaitBound, this, [finish] { (*finish)(); });
 }
 
 void RegressionClipboardFixtures::prepareRegressionClipboardStress(int count, Done done)

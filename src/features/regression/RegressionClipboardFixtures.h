@@ -2,6 +2,7 @@
 
 #include "RegressionBridge.h"
 #include "features/clipboard/ClipboardItem.h"
+#include "platform/Scheduler.h"
 
 #include <QObject>
 #include <QPointer>
@@ -89,4 +90,7 @@ private:
     void waitForFrame(QPointer<QWindow> window, int remaining, Done done);
 
     Dependencies m_deps;
+    // The bound on a loader's wait for its highlights; owned here (not by the highlighting
+    // service's waiting answers, which may outlive the scheduler).
+    ScheduledTask m_highlightWait;
 };
