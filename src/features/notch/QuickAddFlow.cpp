@@ -132,7 +132,8 @@ void QuickAddFlow::performQuickAddTask()
 bool QuickAddFlow::submitOpenComposer()
 {
     QuickTaskStore* store = m_neighbours.taskStore.data();
-    if (!store || m_host.panelModel().state() != PanelState::Expanded || !m_host.panelWindow().isVisible())
+    // The composer is on screen while the island still grows, so a chord then already creates.
+    if (!store || !panelIsExpandedOrExpanding() || !m_host.panelWindow().isVisible())
         return false;
     QuickTaskComposerState& composer = store->composer();
     // A blank title makes nothing: the press then does what it does anywhere in the island.
