@@ -25,6 +25,8 @@ DEBIAN_PACKAGES=(
   libical-dev libpulse-dev libjavascriptcoregtk-4.1-dev qcoro-qt6-dev
   # task texts: grapheme clusters, locale case folding, date patterns
   libicu-dev
+  # time zones by name (task fixtures, session tests at a chosen local time)
+  tzdata
   # fonts bundled by the look of the island
   fonts-inter fonts-jetbrains-mono fonts-dejavu-core
   # test session and benchmarks

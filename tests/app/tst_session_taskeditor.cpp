@@ -123,6 +123,8 @@ private slots:
     void composeEditSnoozeAndQuit()
     {
         QProcessEnvironment environment = KalvorTestEnvironment::forHome(m_home.path(), KalvorTestEnvironment::Channel::On);
+        // Midday where kalvor runs: the task due in two hours below belongs to Today at any hour.
+        environment.insert("TZ", KalvorTestEnvironment::middayZone());
         m_app.setProcessEnvironment(environment);
         m_app.setProcessChannelMode(QProcess::MergedChannels);
         m_app.start(QStringLiteral(KALVOR_EXECUTABLE), {});

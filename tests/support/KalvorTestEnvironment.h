@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QProcessEnvironment>
 #include <QString>
 
@@ -25,6 +26,20 @@ inline QProcessEnvironment forHome(const QString& home, Channel channel)
     else
         environment.remove("KALVOR_REGRESSION_CONTROL");
     return environment;
+}
+
+// A fixed-offset zone (tz database "Etc/GMT" names, whose sign is inverted) where the local time
+// now is between 11:00 and 12:59, so that a test's "due in two hours" stays today whenever it runs.
+inline QString middayZone()
+{
+    int offset = 12 - QDateTime::currentDateTimeUtc().time().hour();
+    if (offset > 14)
+        offset -= 24;
+    if (offset < -12)
+        offset += 24;
+    if (offset == 0)
+        return QStringLiteral("Etc/GMT");
+    return offset > 0 ? QStringLiteral("Etc/GMT-%1").arg(offset) : QStringLiteral("Etc/GMT+%1").arg(-offset);
 }
 
 } // namespace KalvorTestEnvironment
