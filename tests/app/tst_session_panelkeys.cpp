@@ -150,6 +150,17 @@ class SessionPanelKeysTest : public QObject {
         xdotool({"windowactivate", "--sync", m_helperWindow});
         return QTest::qWaitFor([&] { return xdotool({"getactivewindow"}) == m_helperWindow; }, 5000);
     }
+    // `words` become the primary selection, owned by xclip (a program without a window in front).
+    static bool selectedByAnotherProgram(const QByteArray& words)
+    {
+        QProcess xclip;
+        xclip.start("xclip", {"-selection", "primary", "-i"});
+        if (!xclip.waitForStarted())
+            return false;
+        xclip.write(words);
+        xclip.closeWriteChannel();
+        return xclip.waitForFinished(10000) && xclip.exitCode() == 0;
+    }
     bool islandHasFocus() { return xdotool({"getwindowfocus", "getwindowpid"}) == QString::number(m_app.processId()); }
 
     // The island opened by the regression channel, as an explicit presentation, with the focus.
@@ -257,12 +268,7 @@ private slots:
     // Escape closes the composer; when the island closes the focus goes back.
     void aSelectionOfAnotherApplicationOpensTheComposer()
     {
-        QProcess xclip;
-        xclip.start("xclip", {"-selection", "primary", "-i"});
-        QVERIFY(xclip.waitForStarted());
-        xclip.write("Stale words from the background");
-        xclip.closeWriteChannel();
-        QVERIFY(xclip.waitForFinished(10000));
+        QVERIFY(selectedByAnotherProgram("Stale words from the background"));
         QVERIFY(helperInFront());
         xdotool({"key", "alt+super+t"});
         QTRY_COMPARE_WITH_TIMEOUT(field("isTaskCreateOpen"), QString("true"), 5000);
@@ -395,12 +401,7 @@ private slots:
 
         // From the application in front, its selection taken by another one: typed as soon as the
         // island has the keyboard, while the island still grows.
-        QProcess xclip;
-        xclip.start("xclip", {"-selection", "primary", "-i"});
-        QVERIFY(xclip.waitForStarted());
-        xclip.write("Words of another application");
-        xclip.closeWriteChannel();
-        QVERIFY(xclip.waitForFinished(10000));
+        QVERIFY(selectedByAnotherProgram("Words of another application"));
         QVERIFY(helperInFront());
         xdotool({"key", "alt+super+t"});
         QVERIFY(QTest::qWaitFor([&] { return islandHasFocus(); }, 5000));
@@ -418,12 +419,7 @@ private slots:
     // order, and none in the application in front.
     void lettersTypedWithTheChordReachTheComposerOnly()
     {
-        QProcess xclip;
-        xclip.start("xclip", {"-selection", "primary", "-i"});
-        QVERIFY(xclip.waitForStarted());
-        xclip.write("Words of yet another application");
-        xclip.closeWriteChannel();
-        QVERIFY(xclip.waitForFinished(10000));
+        QVERIFY(selectedByAnotherProgram("Words of yet another application"));
         QVERIFY(helperInFront());
         QCOMPARE(helper("typed"), QByteArray("typed"));
         xdotool({"key", "--delay", "0", "alt+super+t", "type", "--delay", "0", "Oil the Mill 42"});
@@ -441,12 +437,7 @@ private slots:
     // file, the composer closes, the island keeps the focus and the helper gets no key.
     void theChordAgainInTheComposerCreatesTheTask()
     {
-        QProcess xclip;
-        xclip.start("xclip", {"-selection", "primary", "-i"});
-        QVERIFY(xclip.waitForStarted());
-        xclip.write("Words the helper does not own");
-        xclip.closeWriteChannel();
-        QVERIFY(xclip.waitForFinished(10000));
+        QVERIFY(selectedByAnotherProgram("Words the helper does not own"));
         QVERIFY(helperInFront());
         QCOMPARE(helper("typed"), QByteArray("typed"));
         xdotool({"key", "alt+super+t"});
