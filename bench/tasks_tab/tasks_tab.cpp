@@ -10,6 +10,7 @@
 //  3. typing a word one character at a time: the GUI-thread work per keystroke beside a plain
 //     case-folded substring scan of the same titles (the floor), and keystroke to the next frame
 //     at p99 beside the proxy-filtered peer and the 16.7 ms budget.
+// `--only scroll`, `--only chip` or `--only typing` runs that figure alone (for a profiler).
 #include "IslandUi.h"
 #include "core/PermissionsOnboardingDefaults.h"
 #include "core/SettingsStore.h"
@@ -297,6 +298,10 @@ int main(int argc, char** argv)
 {
     // A QApplication: the test library's key simulation expects one where widgets are linked.
     QApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    const qsizetype onlyAt = arguments.indexOf(QStringLiteral("--only"));
+    const QString only = onlyAt >= 0 && onlyAt + 1 < arguments.size() ? arguments.at(onlyAt + 1) : QString();
+    const auto runs = [&](const char* figure) { return only.isEmpty() || only == QLatin1String(figure); };
     QTemporaryDir folder;
     InMemoryKeyValueStore defaults;
     PermissionsOnboardingDefaults onboarding(defaults, folder.path());
@@ -359,23 +364,25 @@ int main(int argc, char** argv)
     out << "renderer: " << (software ? "software" : "opengl") << ", " << taskCount << " tasks, window 640 x 380\n";
 
     // --- 1. Scrolling the whole Upcoming list ---
-    store.browser().setFilter(QuickTaskFilter::Upcoming);
-    wait(500);
-    const std::vector<Row> upcoming = currentRows(store.listModel());
-    const std::vector<double> tabFrames = scrollWholeList(view, list);
-    fillPeer(peerRows, upcoming);
-    root->setProperty("showsPeer", true);
-    wait(500);
-    const std::vector<double> peerFrames = scrollWholeList(view, peerList);
-    root->setProperty("showsPeer", false);
-    wait(300);
-    const double tabP50 = percentile(tabFrames, 50);
-    const double tabP99 = percentile(tabFrames, 99);
-    const double peerP99 = percentile(peerFrames, 99);
-    out << "1. scrolling the whole Upcoming list (" << upcoming.size() << " rows, " << scrollStep << " pt a frame): frame interval p50 "
-        << tabP50 << " ms, p99 " << tabP99 << " ms over " << tabFrames.size() << " frames; p99 / 16.7 ms budget " << tabP99 / budgetMs
-        << "; peer p50 " << percentile(peerFrames, 50) << " ms, p99 " << peerP99 << " ms over " << peerFrames.size()
-        << " frames; ratio p99 " << tabP99 / std::max(1e-9, peerP99) << ", target <= 1.15\n";
+    if (runs("scroll")) {
+        store.browser().setFilter(QuickTaskFilter::Upcoming);
+        wait(500);
+        const std::vector<Row> upcoming = currentRows(store.listModel());
+        const std::vector<double> tabFrames = scrollWholeList(view, list);
+        fillPeer(peerRows, upcoming);
+        root->setProperty("showsPeer", true);
+        wait(500);
+        const std::vector<double> peerFrames = scrollWholeList(view, peerList);
+        root->setProperty("showsPeer", false);
+        wait(300);
+        const double tabP50 = percentile(tabFrames, 50);
+        const double tabP99 = percentile(tabFrames, 99);
+        const double peerP99 = percentile(peerFrames, 99);
+        out << "1. scrolling the whole Upcoming list (" << upcoming.size() << " rows, " << scrollStep << " pt a frame): frame interval p50 "
+            << tabP50 << " ms, p99 " << tabP99 << " ms over " << tabFrames.size() << " frames; p99 / 16.7 ms budget " << tabP99 / budgetMs
+            << "; peer p50 " << percentile(peerFrames, 50) << " ms, p99 " << peerP99 << " ms over " << peerFrames.size()
+            << " frames; ratio p99 " << tabP99 / std::max(1e-9, peerP99) << ", target <= 1.15\n";
+    }
 
     // --- 2. A chip click to the first frame showing the new filter ---
     const QuickTaskFilter order[] = {QuickTaskFilter::Today, QuickTaskFilter::Completed, QuickTaskFilter::Upcoming};
@@ -385,143 +392,147 @@ int main(int argc, char** argv)
         wait(200);
         rowsOf[i] = currentRows(store.listModel());
     }
-    wait(500);
-    std::vector<double> chipTimes;
-    std::vector<double> peerSwapTimes;
-    constexpr int rounds = 4;
-    for (int round = 0; round < rounds; ++round) {
-        for (int i = 0; i < 3; ++i) {
-            QQuickItem* chip = findIn(root, QStringLiteral("filterChip_") + filterName(order[i]));
-            if (!chip)
-                continue;
-            const QPoint centre = chip->mapToScene(QPointF(chip->width() / 2, chip->height() / 2)).toPoint();
-            const int frames = counter.frames();
-            const qint64 start = counter.nowNs();
-            QTest::mouseClick(&view, Qt::LeftButton, {}, centre);
-            // The first frame swapped once the store shows the chosen filter.
-            int seen = frames;
-            qint64 shown = -1;
-            QElapsedTimer timeout;
-            timeout.start();
-            while (shown < 0 && timeout.elapsed() < 3000) {
-                if (store.browser().filter() == order[i]) {
-                    if (counter.frames() > seen) {
-                        shown = counter.lastFrameNs();
-                        break;
+    if (runs("chip")) {
+        wait(500);
+        std::vector<double> chipTimes;
+        std::vector<double> peerSwapTimes;
+        constexpr int rounds = 4;
+        for (int round = 0; round < rounds; ++round) {
+            for (int i = 0; i < 3; ++i) {
+                QQuickItem* chip = findIn(root, QStringLiteral("filterChip_") + filterName(order[i]));
+                if (!chip)
+                    continue;
+                const QPoint centre = chip->mapToScene(QPointF(chip->width() / 2, chip->height() / 2)).toPoint();
+                const int frames = counter.frames();
+                const qint64 start = counter.nowNs();
+                QTest::mouseClick(&view, Qt::LeftButton, {}, centre);
+                // The first frame swapped once the store shows the chosen filter.
+                int seen = frames;
+                qint64 shown = -1;
+                QElapsedTimer timeout;
+                timeout.start();
+                while (shown < 0 && timeout.elapsed() < 3000) {
+                    if (store.browser().filter() == order[i]) {
+                        if (counter.frames() > seen) {
+                            shown = counter.lastFrameNs();
+                            break;
+                        }
+                    } else {
+                        seen = counter.frames();
                     }
-                } else {
-                    seen = counter.frames();
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
                 }
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+                if (shown > 0)
+                    chipTimes.push_back(double(shown - start) / 1e6);
+                wait(400);
             }
-            if (shown > 0)
-                chipTimes.push_back(double(shown - start) / 1e6);
-            wait(400);
         }
-    }
-    root->setProperty("showsPeer", true);
-    wait(400);
-    for (int round = 0; round < rounds; ++round) {
-        for (int i = 0; i < 3; ++i) {
-            const int frames = counter.frames();
-            const qint64 start = counter.nowNs();
-            fillPeer(peerRows, rowsOf[i]);
-            const qint64 shown = counter.waitForFrameAfter(frames, view);
-            if (shown > 0)
-                peerSwapTimes.push_back(double(shown - start) / 1e6);
-            wait(400);
+        root->setProperty("showsPeer", true);
+        wait(400);
+        for (int round = 0; round < rounds; ++round) {
+            for (int i = 0; i < 3; ++i) {
+                const int frames = counter.frames();
+                const qint64 start = counter.nowNs();
+                fillPeer(peerRows, rowsOf[i]);
+                const qint64 shown = counter.waitForFrameAfter(frames, view);
+                if (shown > 0)
+                    peerSwapTimes.push_back(double(shown - start) / 1e6);
+                wait(400);
+            }
         }
+        root->setProperty("showsPeer", false);
+        wait(400);
+        const double chipMedian = percentile(chipTimes, 50);
+        const double peerSwapMedian = percentile(peerSwapTimes, 50);
+        out << "2. a chip click to the first frame of the new filter: median " << chipMedian << " ms, p99 " << percentile(chipTimes, 99)
+            << " ms over " << chipTimes.size() << "; peer swapping the same rows " << peerSwapMedian << " ms, p99 "
+            << percentile(peerSwapTimes, 99) << " ms; ratio (medians) " << chipMedian / std::max(1e-9, peerSwapMedian)
+            << ", target <= 1.2\n";
     }
-    root->setProperty("showsPeer", false);
-    wait(400);
-    const double chipMedian = percentile(chipTimes, 50);
-    const double peerSwapMedian = percentile(peerSwapTimes, 50);
-    out << "2. a chip click to the first frame of the new filter: median " << chipMedian << " ms, p99 " << percentile(chipTimes, 99)
-        << " ms over " << chipTimes.size() << "; peer swapping the same rows " << peerSwapMedian << " ms, p99 "
-        << percentile(peerSwapTimes, 99) << " ms; ratio (medians) " << chipMedian / std::max(1e-9, peerSwapMedian)
-        << ", target <= 1.2\n";
 
     // --- 3. Typing a word ---
-    const QString word = QStringLiteral("quarterly");
-    constexpr int repeats = 6;
-    std::vector<QString> titles;
-    titles.reserve(size_t(tasks.size()));
-    for (const QuickTask& task : tasks)
-        titles.push_back(task.title);
-    store.browser().setFilter(QuickTaskFilter::Upcoming);
-    wait(400);
-    QQuickItem* editor = searchField->property("editor").value<QQuickItem*>();
-    if (!editor)
-        editor = searchField;
-    std::vector<double> workTimes;
-    std::vector<double> floorTimes;
-    std::vector<double> tabToFrame;
-    std::vector<double> peerToFrame;
-    int floorMatches = 0;
-    for (int repeat = 0; repeat < repeats; ++repeat) {
-        editor->forceActiveFocus();
+    if (runs("typing")) {
+        const QString word = QStringLiteral("quarterly");
+        constexpr int repeats = 6;
+        std::vector<QString> titles;
+        titles.reserve(size_t(tasks.size()));
+        for (const QuickTask& task : tasks)
+            titles.push_back(task.title);
+        store.browser().setFilter(QuickTaskFilter::Upcoming);
         wait(400);
-        for (int i = 0; i < word.size(); ++i) {
-            const int frames = counter.frames();
-            const qint64 start = counter.nowNs();
-            QTest::keyClick(&view, word.at(i).toLatin1());
-            QCoreApplication::processEvents();
-            workTimes.push_back(double(counter.nowNs() - start) / 1e6);
-            const qint64 shown = counter.waitForFrameAfter(frames, view);
-            if (shown > 0)
-                tabToFrame.push_back(double(shown - start) / 1e6);
-            // The floor: the same titles scanned for the same text, case-folded.
-            QElapsedTimer scan;
-            scan.start();
-            const QString query = word.left(i + 1).toCaseFolded();
-            int matches = 0;
-            for (const QString& title : titles)
-                matches += title.toCaseFolded().contains(query) ? 1 : 0;
-            floorTimes.push_back(double(scan.nsecsElapsed()) / 1e6);
-            floorMatches = matches;
-            wait(60);
+        QQuickItem* editor = searchField->property("editor").value<QQuickItem*>();
+        if (!editor)
+            editor = searchField;
+        std::vector<double> workTimes;
+        std::vector<double> floorTimes;
+        std::vector<double> tabToFrame;
+        std::vector<double> peerToFrame;
+        int floorMatches = 0;
+        for (int repeat = 0; repeat < repeats; ++repeat) {
+            editor->forceActiveFocus();
+            wait(400);
+            for (int i = 0; i < word.size(); ++i) {
+                const int frames = counter.frames();
+                const qint64 start = counter.nowNs();
+                QTest::keyClick(&view, word.at(i).toLatin1());
+                QCoreApplication::processEvents();
+                workTimes.push_back(double(counter.nowNs() - start) / 1e6);
+                const qint64 shown = counter.waitForFrameAfter(frames, view);
+                if (shown > 0)
+                    tabToFrame.push_back(double(shown - start) / 1e6);
+                // The floor: the same titles scanned for the same text, case-folded.
+                QElapsedTimer scan;
+                scan.start();
+                const QString query = word.left(i + 1).toCaseFolded();
+                int matches = 0;
+                for (const QString& title : titles)
+                    matches += title.toCaseFolded().contains(query) ? 1 : 0;
+                floorTimes.push_back(double(scan.nsecsElapsed()) / 1e6);
+                floorMatches = matches;
+                wait(60);
+            }
+            clearField(view);
         }
-        clearField(view);
-    }
-    root->setProperty("showsPeer", true);
-    fillPeer(peerRows, rowsOf[2]);
-    wait(400);
-    for (int repeat = 0; repeat < repeats; ++repeat) {
-        peerSearch->forceActiveFocus();
+        root->setProperty("showsPeer", true);
+        fillPeer(peerRows, rowsOf[2]);
         wait(400);
-        for (int i = 0; i < word.size(); ++i) {
-            const int frames = counter.frames();
-            const qint64 start = counter.nowNs();
-            QTest::keyClick(&view, word.at(i).toLatin1());
-            QCoreApplication::processEvents();
-            const qint64 shown = counter.waitForFrameAfter(frames, view);
-            if (shown > 0)
-                peerToFrame.push_back(double(shown - start) / 1e6);
-            wait(60);
+        for (int repeat = 0; repeat < repeats; ++repeat) {
+            peerSearch->forceActiveFocus();
+            wait(400);
+            for (int i = 0; i < word.size(); ++i) {
+                const int frames = counter.frames();
+                const qint64 start = counter.nowNs();
+                QTest::keyClick(&view, word.at(i).toLatin1());
+                QCoreApplication::processEvents();
+                const qint64 shown = counter.waitForFrameAfter(frames, view);
+                if (shown > 0)
+                    peerToFrame.push_back(double(shown - start) / 1e6);
+                wait(60);
+            }
+            clearField(view);
         }
-        clearField(view);
+        root->setProperty("showsPeer", false);
+        const double workMean = [&] {
+            double sum = 0;
+            for (double v : workTimes)
+                sum += v;
+            return workTimes.empty() ? 0 : sum / double(workTimes.size());
+        }();
+        const double floorMean = [&] {
+            double sum = 0;
+            for (double v : floorTimes)
+                sum += v;
+            return floorTimes.empty() ? 0 : sum / double(floorTimes.size());
+        }();
+        const double tabFrameP99 = percentile(tabToFrame, 99);
+        const double peerFrameP99 = percentile(peerToFrame, 99);
+        out << "3. typing \"" << word << "\" " << repeats << " times (" << floorMatches << " titles match the whole word)\n";
+        out << "   GUI-thread work per keystroke mean " << workMean << " ms, p99 " << percentile(workTimes, 99)
+            << " ms; case-folded substring scan of the titles mean " << floorMean << " ms; ratio (means) "
+            << workMean / std::max(1e-9, floorMean) << ", target <= 2.0\n";
+        out << "   keystroke to the next frame p99 " << tabFrameP99 << " ms (p50 " << percentile(tabToFrame, 50) << "); peer p99 "
+            << peerFrameP99 << " ms (p50 " << percentile(peerToFrame, 50) << "); ratio p99 " << tabFrameP99 / std::max(1e-9, peerFrameP99)
+            << ", target <= 1.0; p99 / 16.7 ms budget " << tabFrameP99 / budgetMs << "\n";
     }
-    root->setProperty("showsPeer", false);
-    const double workMean = [&] {
-        double sum = 0;
-        for (double v : workTimes)
-            sum += v;
-        return workTimes.empty() ? 0 : sum / double(workTimes.size());
-    }();
-    const double floorMean = [&] {
-        double sum = 0;
-        for (double v : floorTimes)
-            sum += v;
-        return floorTimes.empty() ? 0 : sum / double(floorTimes.size());
-    }();
-    const double tabFrameP99 = percentile(tabToFrame, 99);
-    const double peerFrameP99 = percentile(peerToFrame, 99);
-    out << "3. typing \"" << word << "\" " << repeats << " times (" << floorMatches << " titles match the whole word)\n";
-    out << "   GUI-thread work per keystroke mean " << workMean << " ms, p99 " << percentile(workTimes, 99)
-        << " ms; case-folded substring scan of the titles mean " << floorMean << " ms; ratio (means) "
-        << workMean / std::max(1e-9, floorMean) << ", target <= 2.0\n";
-    out << "   keystroke to the next frame p99 " << tabFrameP99 << " ms (p50 " << percentile(tabToFrame, 50) << "); peer p99 "
-        << peerFrameP99 << " ms (p50 " << percentile(peerToFrame, 50) << "); ratio p99 " << tabFrameP99 / std::max(1e-9, peerFrameP99)
-        << ", target <= 1.0; p99 / 16.7 ms budget " << tabFrameP99 / budgetMs << "\n";
     return 0;
 }

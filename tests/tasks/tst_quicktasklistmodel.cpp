@@ -145,9 +145,34 @@ private slots:
         QCOMPARE(inserted.at(0).at(1).toInt(), 0);
         QCOMPARE(inserted.at(0).at(2).toInt(), 1);
 
+        // Another filter rewrites the rows in their places: no reset, the extra places removed
+        // (here the Completed list has two rows where Today had three), and announced around it.
+        QSignalSpy aboutToBeReplaced(&model, &QuickTaskListModel::rowsAboutToBeReplaced);
+        QSignalSpy replaced(&model, &QuickTaskListModel::rowsReplaced);
+        removed.clear();
+        inserted.clear();
+        changed.clear();
         s.browser().setFilter(QuickTaskFilter::Completed);
-        QCOMPARE(reset.count(), 1);
+        QCOMPARE(reset.count(), 0);
         QCOMPARE(model.items(), s.browser().listItems());
+        QCOMPARE(titles(model), (QStringList{"Today (1)", "Task 2"}));
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(removed.at(0).at(1).toInt(), 2);
+        QCOMPARE(removed.at(0).at(2).toInt(), 2);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 0);
+        QCOMPARE(changed.at(0).at(1).toModelIndex().row(), 1);
+        QCOMPARE(inserted.count(), 0);
+        QCOMPARE(aboutToBeReplaced.count(), 1);
+        QCOMPARE(replaced.count(), 1);
+        // And back: the places beyond are inserted.
+        s.browser().setFilter(QuickTaskFilter::Today);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(model.items(), s.browser().listItems());
+        QCOMPARE(titles(model), (QStringList{"Fresh", "Task 1", "Renamed"}));
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.at(0).at(1).toInt(), 2);
+        QCOMPARE(inserted.at(0).at(2).toInt(), 2);
     }
 
     // The time-dependent roles are computed when read, with the list's clock.

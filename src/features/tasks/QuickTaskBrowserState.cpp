@@ -321,7 +321,15 @@ void QuickTaskBrowserState::resetSelectionToFirst()
 {
     setShouldAnimateSelectionScroll(false);
     setShouldScrollToSelection(false);
-    setSelectedTaskID(firstID(navigableTasks()));
+    // The first task of the cached sections, read in place: no copy of the whole list.
+    std::optional<QUuid> first;
+    for (const QuickTaskListSection& section : listSections()) {
+        if (!section.tasks.isEmpty()) {
+            first = section.tasks.first().id;
+            break;
+        }
+    }
+    setSelectedTaskID(first);
 }
 
 void QuickTaskBrowserState::ensureSelectionIsVisible()

@@ -26,13 +26,52 @@ QuickTaskListModel::QuickTaskListModel(QuickTaskBrowserState& browser, const Qui
 QuickTaskListModel::~QuickTaskListModel() = default;
 
 namespace {
-QStringList idsOf(const QList<QuickTaskListItem>& items)
+// A row's identity without formatting any text: the task's id, or the header's section id.
+struct RowKey {
+    QUuid task;
+    QString section;
+    bool isHeader = false;
+    bool operator==(const RowKey&) const = default;
+};
+
+size_t qHash(const RowKey& key, size_t seed = 0)
 {
-    QStringList ids;
-    ids.reserve(items.size());
-    for (const QuickTaskListItem& item : items)
-        ids.append(item.id());
-    return ids;
+    return key.isHeader ? qHash(key.section, seed) : qHash(key.task, seed);
+}
+
+QList<RowKey> keysOf(const QList<QuickTaskListItem>& items)
+{
+    QList<RowKey> keys;
+    keys.reserve(items.size());
+    for (const QuickTaskListItem& item : items) {
+        if (const QuickTask* task = item.taskValue())
+            keys.append({task->id, {}, false});
+        else
+            keys.append({{}, item.section()->id, true});
+    }
+    return keys;
+}
+
+// Whether a row shows the same: a task by its value, a header by its title and count (not by
+// comparing every task of its section again).
+bool showsSame(const QuickTaskListItem& a, const QuickTaskListItem& b)
+{
+    const QuickTask* taskA = a.taskValue();
+    const QuickTask* taskB = b.taskValue();
+    if (taskA || taskB)
+        return taskA && taskB && *taskA == *taskB;
+    return a.section()->id == b.section()->id && a.section()->showsHeader() == b.section()->showsHeader()
+           && a.section()->displayTitle() == b.section()->displayTitle();
+}
+
+bool allShowSame(const QList<QuickTaskListItem>& a, const QList<QuickTaskListItem>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (!showsSame(a.at(i), b.at(i)))
+            return false;
+    return true;
 }
 } // namespace
 
@@ -44,28 +83,38 @@ void QuickTaskListModel::rebuild()
     const bool filterChanged = filterKey != m_filterKey;
     m_filterKey = filterKey;
     m_searchKey = searchKey;
-    if (items == m_items)
+    if (allShowSame(items, m_items)) {
+        // Headers keep their sections' current tasks.
+        m_items = std::move(items);
         return;
+    }
+    if (filterChanged) {
+        rewriteRows(std::move(items));
+        return;
+    }
 
-    const QStringList oldIDs = idsOf(m_items);
-    const QStringList newIDs = idsOf(items);
-    const QSet<QString> oldSet(oldIDs.cbegin(), oldIDs.cend());
-    const QSet<QString> newSet(newIDs.cbegin(), newIDs.cend());
+    const QList<RowKey> oldKeys = keysOf(m_items);
+    const QList<RowKey> newKeys = keysOf(items);
+    const QSet<RowKey> oldSet(oldKeys.cbegin(), oldKeys.cend());
+    const QSet<RowKey> newSet(newKeys.cbegin(), newKeys.cend());
 
-    // The rows both lists hold must keep their order; otherwise (and for another filter) the rows
-    // are replaced. A search narrows or widens the same ordered list, so its rows are removed and
-    // inserted where they change and the rows that stay keep their delegates.
-    bool keepsOrder = !filterChanged && oldSet.size() == oldIDs.size() && newSet.size() == newIDs.size();
+    // The rows both lists hold must keep their order; otherwise the rows are replaced. A search
+    // narrows or widens the same ordered list, so its rows are removed and inserted where they
+    // change and the rows that stay keep their delegates.
+    bool keepsOrder = oldSet.size() == oldKeys.size() && newSet.size() == newKeys.size();
     if (keepsOrder) {
-        QStringList oldCommon;
-        QStringList newCommon;
-        for (const QString& id : oldIDs)
-            if (newSet.contains(id))
-                oldCommon.append(id);
-        for (const QString& id : newIDs)
-            if (oldSet.contains(id))
-                newCommon.append(id);
-        keepsOrder = oldCommon == newCommon;
+        qsizetype next = 0;
+        for (const RowKey& key : oldKeys) {
+            if (!newSet.contains(key))
+                continue;
+            while (next < newKeys.size() && !oldSet.contains(newKeys.at(next)))
+                ++next;
+            if (next == newKeys.size() || !(newKeys.at(next) == key)) {
+                keepsOrder = false;
+                break;
+            }
+            ++next;
+        }
     }
     if (!keepsOrder) {
         beginResetModel();
@@ -77,12 +126,12 @@ void QuickTaskListModel::rebuild()
 
     // Rows that left, from the back so the indexes stay right; runs are removed together.
     for (int row = int(m_items.size()) - 1; row >= 0;) {
-        if (newSet.contains(m_items.at(row).id())) {
+        if (newSet.contains(oldKeys.at(row))) {
             --row;
             continue;
         }
         int first = row;
-        while (first > 0 && !newSet.contains(m_items.at(first - 1).id()))
+        while (first > 0 && !newSet.contains(oldKeys.at(first - 1)))
             --first;
         beginRemoveRows({}, first, row);
         m_items.remove(first, row - first + 1);
@@ -91,12 +140,12 @@ void QuickTaskListModel::rebuild()
     }
     // Rows that arrived, in order, runs together; then the rows whose data changed.
     for (int row = 0; row < int(items.size());) {
-        if (oldSet.contains(newIDs.at(row))) {
+        if (oldSet.contains(newKeys.at(row))) {
             ++row;
             continue;
         }
         int last = row;
-        while (last + 1 < int(items.size()) && !oldSet.contains(newIDs.at(last + 1)))
+        while (last + 1 < int(items.size()) && !oldSet.contains(newKeys.at(last + 1)))
             ++last;
         beginInsertRows({}, row, last);
         for (int i = row; i <= last; ++i)
@@ -105,11 +154,35 @@ void QuickTaskListModel::rebuild()
         row = last + 1;
     }
     for (int row = 0; row < int(items.size()); ++row) {
-        if (m_items.at(row) == items.at(row))
-            continue;
+        const bool changed = !showsSame(m_items.at(row), items.at(row));
         m_items[row] = items.at(row);
-        emit dataChanged(index(row), index(row));
+        if (changed)
+            emit dataChanged(index(row), index(row));
     }
+}
+
+void QuickTaskListModel::rewriteRows(QList<QuickTaskListItem> items)
+{
+    // Another filter shows other rows, so there is nothing to match up. Each place keeps its row
+    // and takes the new row's data (a view keeps its delegates and only their data changes, where
+    // a reset would make every delegate again); the places beyond are removed or inserted.
+    emit rowsAboutToBeReplaced();
+    const qsizetype common = std::min(m_items.size(), items.size());
+    if (m_items.size() > common) {
+        beginRemoveRows({}, int(common), int(m_items.size()) - 1);
+        m_items.resize(common);
+        endRemoveRows();
+    }
+    for (qsizetype row = 0; row < common; ++row)
+        m_items[row] = items.at(row);
+    if (common > 0)
+        emit dataChanged(index(0), index(int(common) - 1));
+    if (items.size() > common) {
+        beginInsertRows({}, int(common), int(items.size()) - 1);
+        m_items.append(items.mid(common));
+        endInsertRows();
+    }
+    emit rowsReplaced();
 }
 
 void QuickTaskListModel::emitRowChanged(const QString& taskID, const QList<int>& roles)

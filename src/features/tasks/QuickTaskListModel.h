@@ -12,7 +12,8 @@ class QuickTaskList;
 // state gives them for the current filter and search. Changes are applied by row identity: rows
 // whose identity stays keep their place (and their delegates) and only announce changed data;
 // rows that leave or arrive are removed or inserted (a search change too); a list with other rows
-// in another order, or another filter, is replaced. The selection is a role that follows the browser's
+// in another order is reset. Another filter rewrites the rows in their places (each place takes
+// the new row's data; the places beyond are removed or inserted), so a view keeps its delegates. The selection is a role that follows the browser's
 // selected task and touches only the two rows it moves between.
 //
 // The time-dependent roles (urgency, accessory text) are computed when a row is read, with the
@@ -49,11 +50,14 @@ public:
     Q_INVOKABLE int rowOfTask(const QString& taskID) const;
 
 signals:
+    // The rows are about to be rewritten for another filter; rowsReplaced follows.
+    void rowsAboutToBeReplaced();
     // The rows were replaced as a whole (a filter change, or rows in another order).
     void rowsReplaced();
 
 private:
     void rebuild();
+    void rewriteRows(QList<QuickTaskListItem> items);
     void selectionChanged();
     void emitRowChanged(const QString& taskID, const QList<int>& roles);
 

@@ -18,6 +18,8 @@ Item {
     property bool isReopening: false
     property bool isHighlighted: false
     property bool reduceMotion: false
+    // False while the row changes to another task: its state is set, not animated.
+    property bool animatesChanges: true
     readonly property bool isHovered: hover.hovered
     readonly property bool isArchivedHistory: filter === "Completed" && isArchived
     signal selectRequested()
@@ -31,8 +33,8 @@ Item {
         height: row.height
         x: TasksTabStyle.rowExitOffset(row.isCompleting, row.reduceMotion)
         opacity: TasksTabStyle.rowExitOpacity(row.isCompleting, row.reduceMotion)
-        Behavior on x { IslandNumberAnimation { curve: TasksTabStyle.rowAnimation(row.reduceMotion) } }
-        Behavior on opacity { IslandNumberAnimation { curve: TasksTabStyle.rowAnimation(row.reduceMotion) } }
+        Behavior on x { enabled: row.animatesChanges; IslandNumberAnimation { curve: TasksTabStyle.rowAnimation(row.reduceMotion) } }
+        Behavior on opacity { enabled: row.animatesChanges; IslandNumberAnimation { curve: TasksTabStyle.rowAnimation(row.reduceMotion) } }
 
         Rectangle {
             anchors.fill: parent
@@ -81,7 +83,7 @@ Item {
                 isCompleted: row.isCompleted || row.isCompleting
                 isHovered: row.isHovered || row.isCompleting || row.isReopening
                 scale: TasksTabStyle.checkboxScale(row.isCompleting, row.isReopening, row.reduceMotion)
-                Behavior on scale { IslandNumberAnimation { curve: TasksTabStyle.checkboxAnimation(row.reduceMotion) } }
+                Behavior on scale { enabled: row.animatesChanges; IslandNumberAnimation { curve: TasksTabStyle.checkboxAnimation(row.reduceMotion) } }
             }
             MouseArea {
                 anchors.fill: parent

@@ -304,7 +304,20 @@ Item {
                     bottomMargin: 2
                     boundsBehavior: Flickable.StopAtBounds
                     cacheBuffer: 120
+                    // Rows scrolled out, removed by a search or by another filter are kept and
+                    // given to the rows that come in: only their data changes.
+                    reuseItems: true
                     model: view.store ? view.store.listModel : null
+                    // True while another filter's rows are written into the delegates.
+                    property bool isRewritingRows: false
+                    Connections {
+                        target: view.store ? view.store.listModel : null
+                        function onRowsAboutToBeReplaced() { taskList.isRewritingRows = true }
+                        function onRowsReplaced() {
+                            taskList.isRewritingRows = false
+                            taskList.positionViewAtBeginning()
+                        }
+                    }
                     opacity: listBody.landingOpacity
                     transform: [
                         Scale { origin.x: taskList.width / 2; origin.y: 0; xScale: listBody.landingScale; yScale: listBody.landingScale },
@@ -348,6 +361,10 @@ Item {
                         required property string accessoryText
                         width: taskList.width
                         height: isSectionHeader ? header.implicitHeight : 26
+                        // A kept row takes its next task's data without animating the change.
+                        property bool isPooled: false
+                        ListView.onPooled: cell.isPooled = true
+                        ListView.onReused: cell.isPooled = false
 
                         QuickTaskSectionHeaderRow {
                             id: header
@@ -374,6 +391,7 @@ Item {
                             isReopening: vm.rowStateRevision >= 0 && vm.isReopening(cell.taskID)
                             isHighlighted: vm.rowStateRevision >= 0 && vm.isHighlighted(cell.taskID)
                             reduceMotion: vm.reduceMotion
+                            animatesChanges: !cell.isPooled && !taskList.isRewritingRows
                             onSelectRequested: vm.selectRow(cell.taskID)
                             onCompleteRequested: vm.completeRow(cell.taskID)
                         }
