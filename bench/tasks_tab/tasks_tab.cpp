@@ -468,49 +468,44 @@ int main(int argc, char** argv)
         std::vector<double> tabToFrame;
         std::vector<double> peerToFrame;
         int floorMatches = 0;
-        for (int repeat = 0; repeat < repeats; ++repeat) {
-            editor->forceActiveFocus();
-            wait(400);
-            for (int i = 0; i < word.size(); ++i) {
-                const int frames = counter.frames();
-                const qint64 start = counter.nowNs();
-                QTest::keyClick(&view, word.at(i).toLatin1());
-                QCoreApplication::processEvents();
-                workTimes.push_back(double(counter.nowNs() - start) / 1e6);
-                const qint64 shown = counter.waitForFrameAfter(frames, view);
-                if (shown > 0)
-                    tabToFrame.push_back(double(shown - start) / 1e6);
-                // The floor: the same titles scanned for the same text, case-folded.
-                QElapsedTimer scan;
-                scan.start();
-                const QString query = word.left(i + 1).toCaseFolded();
-                int matches = 0;
-                for (const QString& title : titles)
-                    matches += title.toCaseFolded().contains(query) ? 1 : 0;
-                floorTimes.push_back(double(scan.nsecsElapsed()) / 1e6);
-                floorMatches = matches;
-                wait(60);
+        // Types the word into `field` `repeats` times: after each key is handled, `typed(i, start)`
+        // with the key's index and the time it was sent; `frameTimes` gets each key's time to the
+        // next frame.
+        const auto typeWord = [&](QQuickItem* field, std::vector<double>& frameTimes,
+                                  const std::function<void(int, qint64)>& typed) {
+            for (int repeat = 0; repeat < repeats; ++repeat) {
+                field->forceActiveFocus();
+                wait(400);
+                for (int i = 0; i < word.size(); ++i) {
+                    const int frames = counter.frames();
+                    const qint64 start = counter.nowNs();
+                    QTest::keyClick(&view, word.at(i).toLatin1());
+                    QCoreApplication::processEvents();
+                    typed(i, start);
+                    const qint64 shown = counter.waitForFrameAfter(frames, view);
+                    if (shown > 0)
+                        frameTimes.push_back(double(shown - start) / 1e6);
+                    wait(60);
+                }
+                clearField(view);
             }
-            clearField(view);
-        }
+        };
+        typeWord(editor, tabToFrame, [&](int i, qint64 start) {
+            workTimes.push_back(double(counter.nowNs() - start) / 1e6);
+            // The floor: the same titles scanned for the same text, case-folded.
+            QElapsedTimer scan;
+            scan.start();
+            const QString query = word.left(i + 1).toCaseFolded();
+            int matches = 0;
+            for (const QString& title : titles)
+                matches += title.toCaseFolded().contains(query) ? 1 : 0;
+            floorTimes.push_back(double(scan.nsecsElapsed()) / 1e6);
+            floorMatches = matches;
+        });
         root->setProperty("showsPeer", true);
         fillPeer(peerRows, rowsOf[2]);
         wait(400);
-        for (int repeat = 0; repeat < repeats; ++repeat) {
-            peerSearch->forceActiveFocus();
-            wait(400);
-            for (int i = 0; i < word.size(); ++i) {
-                const int frames = counter.frames();
-                const qint64 start = counter.nowNs();
-                QTest::keyClick(&view, word.at(i).toLatin1());
-                QCoreApplication::processEvents();
-                const qint64 shown = counter.waitForFrameAfter(frames, view);
-                if (shown > 0)
-                    peerToFrame.push_back(double(shown - start) / 1e6);
-                wait(60);
-            }
-            clearField(view);
-        }
+        typeWord(peerSearch, peerToFrame, [](int, qint64) {});
         root->setProperty("showsPeer", false);
         const double workMean = [&] {
             double sum = 0;
