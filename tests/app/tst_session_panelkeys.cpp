@@ -217,6 +217,9 @@ private slots:
         environment.insert("XDG_CACHE_HOME", m_home.path() + "/.cache");
         environment.remove("KALVOR_TEST_HOST");
         environment.insert("KALVOR_REGRESSION_CONTROL", "1");
+        // Quick-added tasks are due after the default snooze time; late in the evening that is
+        // tomorrow and the Today list would be empty.
+        environment.insert("TZ", KalvorTestEnvironment::middayZone());
         m_app.setProcessEnvironment(environment);
         m_app.setProcessChannelMode(QProcess::ForwardedChannels);
         m_app.start(QStringLiteral(KALVOR_EXECUTABLE), {});
@@ -300,7 +303,8 @@ private slots:
         xdotool({"key", "t"});
         QTRY_COMPARE_WITH_TIMEOUT(field("contentMode"), QString("tab(Kalvor.PanelTab.tasks)"), 5000);
         const QStringList titles{"Call the dentist about Friday", "Renew the passport"};
-        QTRY_VERIFY_WITH_TIMEOUT(titles.contains(field("selectedTaskTitle")), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(titles.contains(field("selectedTaskTitle")),
+                                  qPrintable(field("selectedTaskTitle") + " " + field("tasksFilter") + " " + field("tasksCount")), 5000);
         const QString first = field("selectedTaskTitle");
         const QString other = titles.at(1 - titles.indexOf(first));
         xdotool({"key", "Down"});
