@@ -47,6 +47,9 @@ private:
             environment.insert("KALVOR_REGRESSION_CONTROL", *switchValue);
         else
             environment.remove("KALVOR_REGRESSION_CONTROL");
+        // The keyboard fixture's tasks are due later today; late in the evening that is
+        // tomorrow, outside the Today filter the test goes back to.
+        environment.insert("TZ", KalvorTestEnvironment::middayZone());
         app.process.setProcessEnvironment(environment);
         app.process.setProcessChannelMode(QProcess::MergedChannels);
         app.process.start(QStringLiteral(KALVOR_EXECUTABLE), {});
