@@ -29,9 +29,9 @@ QImage NowPlayingArtworkImage::decode(const QByteArray& bytes, int maxEdge)
         return {};
     const bool reduces = maxEdge > 0 && std::max(size.width(), size.height()) > maxEdge;
     const QSize reduced = reduces ? size.scaled(maxEdge, maxEdge, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)) : size;
-    // JPEG decodes straight to a fraction of its size, far cheaper than a full decode. Other
-    // readers only scale after a full decode, and more slowly than a smooth scale of our own
-    // (PNG's by about a third of the decode): read those whole, then scale.
+    // JPEG decodes straight to a fraction of its size, far cheaper than a full decode. PNG's
+    // reader scales after a full decode, and more slowly than a smooth scale of our own (by about
+    // a third of the decode): every reader but JPEG's reads the image whole, then we scale it.
     const bool readerReduces = reader.format() == "jpeg";
     if (reduces && readerReduces)
         reader.setScaledSize(reduced);
