@@ -4,6 +4,8 @@
 //   2. the same bytes again, as the application asks (the shared decode cache): <= 0.01;
 //   3. one track change with the three places that ask for the palette (the Live cards, the
 //      island's shell, the regression snapshot) through one fresh cache: <= 1.2 of one floor.
+// Each as wall-clock time, and as the process's CPU time beside the floor's (steadier while other
+// programs load the machine).
 // Inputs made here: a 3000 x 3000 JPEG of a few megabytes and a 640 x 640 PNG.
 #include "features/media/AmbientCinemaPalette.h"
 #include "features/media/NowPlayingArtworkDecodeCache.h"
@@ -17,6 +19,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -48,17 +51,31 @@ QByteArray encoded(int edge, const char* format, int quality)
     return bytes;
 }
 
-// The median of `runs` timings of `work`, in milliseconds.
-double medianMs(int runs, const std::function<void()>& work)
+double processCpuMs()
 {
-    std::vector<double> times;
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The median of `runs` wall-clock timings of `work`, in milliseconds; `cpuMs` gets the median of
+// the CPU time the whole process spent on each (image scaling runs on a thread pool), which other
+// programs loading the machine disturb far less.
+double medianMs(int runs, const std::function<void()>& work, double* cpuMs = nullptr)
+{
+    std::vector<double> times, cpu;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
+        const double cpuStart = processCpuMs();
         timer.start();
         work();
         times.push_back(timer.nsecsElapsed() / 1e6);
+        cpu.push_back(processCpuMs() - cpuStart);
     }
     std::sort(times.begin(), times.end());
+    std::sort(cpu.begin(), cpu.end());
+    if (cpuMs)
+        *cpuMs = cpu[cpu.size() / 2];
     return times[times.size() / 2];
 }
 
@@ -66,39 +83,53 @@ volatile int sink = 0;
 
 void report(const char* name, const QByteArray& bytes, int runs)
 {
-    const double floorMs = medianMs(runs, [&] {
-        const QImage small = QImage::fromData(bytes).scaled(20, 20, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        sink = sink + small.width();
-    });
-    const double coldMs = medianMs(runs, [&] {
-        const auto palette = AmbientCinemaPaletteExtractor::extract(std::optional<QByteArray>(bytes));
-        sink = sink + (palette ? 1 : 0);
-    });
+    double floorCpu = 0, coldCpu = 0, warmCpu = 0, trackChangeCpu = 0;
+    const double floorMs = medianMs(
+        runs,
+        [&] {
+            const QImage small = QImage::fromData(bytes).scaled(20, 20, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            sink = sink + small.width();
+        },
+        &floorCpu);
+    const double coldMs = medianMs(
+        runs,
+        [&] {
+            const auto palette = AmbientCinemaPaletteExtractor::extract(std::optional<QByteArray>(bytes));
+            sink = sink + (palette ? 1 : 0);
+        },
+        &coldCpu);
     NowPlayingArtworkDecodeCache warmCache;
     warmCache.image(bytes, AmbientCinemaPaletteExtractor::decodeEdge);
-    const double warmMs = medianMs(runs, [&] {
-        const QImage image = warmCache.image(bytes, AmbientCinemaPaletteExtractor::decodeEdge);
-        const auto palette = AmbientCinemaPaletteExtractor::extract(image);
-        sink = sink + (palette ? 1 : 0);
-    });
+    const double warmMs = medianMs(
+        runs,
+        [&] {
+            const QImage image = warmCache.image(bytes, AmbientCinemaPaletteExtractor::decodeEdge);
+            const auto palette = AmbientCinemaPaletteExtractor::extract(image);
+            sink = sink + (palette ? 1 : 0);
+        },
+        &warmCpu);
     int decodes = 0;
-    const double trackChangeMs = medianMs(runs, [&] {
-        NowPlayingArtworkDecodeCache cache;
-        NowPlayingState state;
-        state.id = QStringLiteral("bench");
-        state.artworkData = bytes;
-        for (int asker = 0; asker < 3; ++asker) {
-            const QImage image = cache.image(bytes, AmbientCinemaPaletteExtractor::decodeEdge);
-            const AmbientCinemaContext context = AmbientCinemaContext::resolved(true, state, LiveVisibleSections{}, &image);
-            sink = sink + (context.isActive() ? 1 : 0);
-        }
-        decodes = cache.decodeCount();
-    });
+    const double trackChangeMs = medianMs(
+        runs, [&] {
+            NowPlayingArtworkDecodeCache cache;
+            NowPlayingState state;
+            state.id = QStringLiteral("bench");
+            state.artworkData = bytes;
+            for (int asker = 0; asker < 3; ++asker) {
+                const QImage image = cache.image(bytes, AmbientCinemaPaletteExtractor::decodeEdge);
+                const AmbientCinemaContext context = AmbientCinemaContext::resolved(true, state, LiveVisibleSections{}, &image);
+                sink = sink + (context.isActive() ? 1 : 0);
+            }
+            decodes = cache.decodeCount();
+        },
+        &trackChangeCpu);
     std::printf("%s (%lld bytes): floor %.2f ms\n", name, static_cast<long long>(bytes.size()), floorMs);
     std::printf("  cold extraction      %8.3f ms = %.3f x floor (target <= 1.1)\n", coldMs, coldMs / floorMs);
     std::printf("  same bytes again     %8.4f ms = %.4f x floor (target <= 0.01)\n", warmMs, warmMs / floorMs);
     std::printf("  track change, 3 ask  %8.3f ms = %.3f x floor (target <= 1.2; %d decode)\n", trackChangeMs,
                 trackChangeMs / floorMs, decodes);
+    std::printf("  process CPU time: floor %.2f ms; cold %.3f x, same bytes %.4f x, track change %.3f x\n", floorCpu,
+                coldCpu / floorCpu, warmCpu / floorCpu, trackChangeCpu / floorCpu);
 }
 
 double loadAverage()

@@ -8,7 +8,11 @@
 #      (alone: the hero; beside the calendar: duo; with calendar and tasks: compact): CPU per wall
 #      second and frames drawn per second (read from outside as X Damage), beside the same island
 #      with the now-playing integration off (target <= 1.5);
-#   3. the island closed while the track plays: frames drawn (target 0) and CPU per second.
+#   3. the island closed while the track plays: frames drawn (target 0) and CPU per second;
+#   4. the frames drawn open (p50 and p99 of each frame's time from its animation step to its
+#      swap, which kalvor writes with KALVOR_FRAME_TRACE) beside the 16.7 ms budget (p50 <= 0.5,
+#      p99 <= 1.0) and beside the plain island (p99 <= 1.25), under the software renderer and the
+#      OpenGL one (Mesa under Xvfb); KALVOR_BENCH_RENDERERS picks them.
 #   bench/media_card/run.sh <build-dir> [seconds]
 # Use a Release build: sanitizers multiply the figures.
 set -euo pipefail
@@ -69,35 +73,56 @@ mpv_pid=$started
 for _ in $(seq 60); do [ "$(playerctl --player=mpv status 2>/dev/null)" = Playing ] && break; sleep 0.25; done
 [ "$(playerctl --player=mpv status 2>/dev/null)" = Playing ] || { echo "media_card: mpv does not play"; exit 1; }
 
+# The island's frames while measured open, from the lines kalvor writes with KALVOR_FRAME_TRACE
+# (each frame's time from its animation step to its buffer swap): "count p50 p99" in ms.
+frame_stats() { # name lines-before
+  tail -n +"$(($2 + 1))" "$scratch/$1.log" | awk '$1 == "frame-trace" { print $2 }' | sort -n |
+    awk '{ v[NR] = $1 } END {
+      if (NR == 0) { print "0 0 0"; exit }
+      r50 = 0.5 * (NR - 1) + 1; r99 = 0.99 * (NR - 1) + 1
+      l = int(r50); h = (l < NR ? l + 1 : l); p50 = v[l] + (v[h] - v[l]) * (r50 - l)
+      l = int(r99); h = (l < NR ? l + 1 : l); p99 = v[l] + (v[h] - v[l]) * (r99 - l)
+      printf "%d %.3f %.3f\n", NR, p50, p99 }'
+}
+
 # One kalvor per form and switch: launched, settled, measured closed (playing only), then open.
-run_form() { # name now-playing calendar tasks
+run_form() { # name now-playing calendar tasks renderer
   prepare_home "$1" "$2" "$3" "$4"
-  start "$1" "$kalvor"; local pid=$started
+  start "$1" env KALVOR_RENDERER="$5" KALVOR_FRAME_TRACE=1 "$kalvor"; local pid=$started
   wait_for_launch "$1"
   sleep "${KALVOR_BENCH_SETTLE_SECONDS:-8}"
   if [ "$2" = true ]; then closed=$(measure "$pid"); else closed="0 0 1 0 none"; fi
   hyper_l; sleep 4
+  local before; before=$(wc -l < "$scratch/$1.log")
   opened=$(measure "$pid")
+  opened="$opened $(frame_stats "$1" "$before")"
   xwd -root -silent | convert xwd:- "${KALVOR_BENCH_SHOTS:-/tmp}/media-card-$1.png" 2>/dev/null || true
   stop "$pid"
   echo "$closed|$opened"
 }
-results=()
-for form in "hero false false" "duo true false" "compact true true"; do
-  set -- $form
-  results+=("$1|$(run_form "$1-on" true "$2" "$3")|$(run_form "$1-off" false "$2" "$3")")
+# Software first: what kalvor picks on a machine without a GPU render node (this one).
+for renderer in ${KALVOR_BENCH_RENDERERS:-software opengl}; do
+  results=()
+  for form in "hero false false" "duo true false" "compact true true"; do
+    set -- $form
+    results+=("$1|$(run_form "$1-on-$renderer" true "$2" "$3" "$renderer")|$(run_form "$1-off-$renderer" false "$2" "$3" "$renderer")")
+  done
+
+  echo "== the card in the running kalvor, $renderer renderer, $seconds s per row (ms of CPU per s; frames drawn per s;"
+  echo "   frame times from the animation step to the swap, p50 / p99 beside the 16.7 ms budget)"
+  for line in "${results[@]}"; do
+    IFS='|' read -r name closed_on open_on closed_off open_off <<< "$line"
+    awk -v name="$name" -v cp="$closed_on" -v op="$open_on" -v of="$open_off" 'BEGIN {
+      split(cp, b); split(op, c); split(of, d)
+      printf "  %-8s open, playing   %9.3f ms/s %6.1f fps\n", name, c[1] / c[3] * 1e3, c[4] / (c[3] / 1e9)
+      printf "  %-8s open, off       %9.3f ms/s %6.1f fps\n", name, d[1] / d[3] * 1e3, d[4] / (d[3] / 1e9)
+      printf "  %-8s closed, playing %9.3f ms/s %6d frames (target 0)\n", name, b[1] / b[3] * 1e3, b[4]
+      if (d[1] > 0) printf "  %-8s open playing / open off = %.2f (target <= 1.5)\n", name, (c[1] / c[3]) / (d[1] / d[3])
+      if (c[6] > 0) printf "  %-8s frames playing: %d, p50 %.2f ms = %.3f x budget (target <= 0.5), p99 %.2f ms = %.3f x budget (target <= 1.0)\n", name, c[6], c[7], c[7] / 16.667, c[8], c[8] / 16.667
+      if (d[6] > 0) printf "  %-8s frames off: %d, p50 %.2f ms, p99 %.2f ms; p99 playing / off = %.2f (target <= 1.25)\n", name, d[6], d[7], d[8], c[8] / d[8]
+      else printf "  %-8s frames off: none drawn while measured (the plain island is still)\n", name
+    }'
+  done
 done
 stop "$mpv_pid"
-
-echo "== the card in the running kalvor, $seconds s per row (ms of CPU per s; frames drawn per s)"
-for line in "${results[@]}"; do
-  IFS='|' read -r name closed_on open_on closed_off open_off <<< "$line"
-  awk -v name="$name" -v cp="$closed_on" -v op="$open_on" -v of="$open_off" 'BEGIN {
-    split(cp, b); split(op, c); split(of, d)
-    printf "  %-8s open, playing   %9.3f ms/s %6.1f fps\n", name, c[1] / c[3] * 1e3, c[4] / (c[3] / 1e9)
-    printf "  %-8s open, off       %9.3f ms/s %6.1f fps\n", name, d[1] / d[3] * 1e3, d[4] / (d[3] / 1e9)
-    printf "  %-8s closed, playing %9.3f ms/s %6d frames (target 0)\n", name, b[1] / b[3] * 1e3, b[4]
-    if (d[1] > 0) printf "  %-8s open playing / open off = %.2f (target <= 1.5)\n", name, (c[1] / c[3]) / (d[1] / d[3])
-  }'
-done
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

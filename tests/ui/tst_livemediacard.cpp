@@ -21,6 +21,7 @@
 #include <QTimeZone>
 #include <QTimer>
 #include <QtTest>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -849,20 +850,32 @@ Item {
         });
         const QByteArray red = png(Qt::red), blue = png(Qt::blue);
         QVERIFY(!cache.image(red, 16).isNull());
-        QVERIFY(!cache.image(QByteArray(red), 16).isNull()); // equal content, another buffer
+        QVERIFY(!cache.image(QByteArray(red), 16).isNull());                         // the same shared buffer
+        QVERIFY(!cache.image(QByteArray(red.constData(), red.size()), 16).isNull()); // equal content, another buffer
         QCOMPARE(calls, 1);
+        // Bytes over a buffer the cache does not own: the buffer rewritten in place with another
+        // image of the same size is another content, never the entry made from its old bytes.
+        QCOMPARE(blue.size(), red.size());
+        QByteArray outside = red;
+        outside.detach();
+        const QByteArray overOutside = QByteArray::fromRawData(outside.constData(), outside.size());
+        QCOMPARE(cache.image(overOutside, 8).pixelColor(0, 0), QColor(Qt::red));
+        std::memcpy(outside.data(), blue.constData(), size_t(blue.size()));
+        QCOMPARE(cache.image(overOutside, 8).pixelColor(0, 0), QColor(Qt::blue));
+        QCOMPARE(calls, 3);
+        QCOMPARE(cache.image(red, 8).pixelColor(0, 0), QColor(Qt::red));
+        QCOMPARE(calls, 3);
         QCOMPARE(cache.image(red, 32).width(), 32);
-        QCOMPARE(calls, 2);
+        QCOMPARE(calls, 4);
         QVERIFY(cache.image(QByteArray("not an image"), 16).isNull());
         QVERIFY(cache.image(QByteArray("not an image"), 16).isNull());
-        QCOMPARE(calls, 3);
+        QCOMPARE(calls, 5);
         QVERIFY(cache.image(QByteArray(), 16).isNull());
-        QCOMPARE(calls, 3);
+        QCOMPARE(calls, 5);
         for (int i = 0; i < 20; ++i)
             cache.image(png(QColor::fromHsv(i * 15, 200, 200)), 16);
         QCOMPARE(cache.entryCount(), NowPlayingArtworkDecodeCache::maxEntries);
         QVERIFY(cache.heldBytes() <= NowPlayingArtworkDecodeCache::maxHeldBytes);
-        Q_UNUSED(blue);
     }
 
     // The shared decoder's limits: a header claiming more than the pixel limit does not decode;

@@ -49,8 +49,9 @@ std::optional<QByteArray> sampleRGBA(const std::optional<QByteArray>& bytes)
 {
     if (!bytes)
         return std::nullopt;
-    // Read no larger than needed: the sample is 20 pixels wide.
-    return sampleRGBA(NowPlayingArtworkImage::decode(*bytes, 256));
+    // Read no larger than needed, at the size the shared decode cache reads covers at for their
+    // palette, so bytes and their cached image give the same palette.
+    return sampleRGBA(NowPlayingArtworkImage::decode(*bytes, decodeEdge));
 }
 
 WeightedRGB weightedAverage(const QByteArray& samples, SampleMode mode)

@@ -38,6 +38,8 @@ private:
         QImage image;
     };
 
+    QImage found(qsizetype index);
+
     Decoder m_decoder;
     QList<Entry> m_entries; // most recently used first
     int m_decodeCount = 0;

@@ -27,11 +27,19 @@ QImage NowPlayingArtworkImage::decode(const QByteArray& bytes, int maxEdge)
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > maxPixels)
         return {};
-    if (maxEdge > 0 && std::max(size.width(), size.height()) > maxEdge)
-        reader.setScaledSize(size.scaled(maxEdge, maxEdge, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    const bool reduces = maxEdge > 0 && std::max(size.width(), size.height()) > maxEdge;
+    const QSize reduced = reduces ? size.scaled(maxEdge, maxEdge, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)) : size;
+    // JPEG decodes straight to a fraction of its size, far cheaper than a full decode. PNG's
+    // reader scales after a full decode, and more slowly than a smooth scale of our own (by about
+    // a third of the decode): every reader but JPEG's reads the image whole, then we scale it.
+    const bool readerReduces = reader.format() == "jpeg";
+    if (reduces && readerReduces)
+        reader.setScaledSize(reduced);
     QImage image;
     if (!reader.read(&image))
         return {};
+    if (reduces && image.size() != reduced)
+        image = image.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 

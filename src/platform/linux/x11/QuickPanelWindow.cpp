@@ -22,9 +22,13 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 // Xlib last: its macros (None, Bool, Status) must not reach the Qt headers above.
 #include <X11/Xlib.h>
@@ -191,8 +195,31 @@ QuickPanelWindow::QuickPanelWindow(QQmlEngine* engine, QObject* parent)
     connect(m_window.get(), &QWindow::visibleChanged, this, &PanelWindow::displayingChanged);
     // Frames are swapped on the render thread; report them on ours.
     connect(m_window.get(), &QQuickWindow::frameSwapped, this, &PanelWindow::framePresented, Qt::QueuedConnection);
+    if (qEnvironmentVariableIsSet("KALVOR_FRAME_TRACE"))
+        traceFrameTimes();
     if (xcbConnection())
         m_desktopWatcher = std::make_unique<DesktopWatcher>(*this);
+}
+
+// With KALVOR_FRAME_TRACE set, each frame of the island writes "frame-trace <ms>" to stderr: the
+// time from the end of its animation step on the GUI thread (polish done, the scene about to be
+// synchronised) to the swap of its buffer, whichever renderer draws it. Benchmarks read it for
+// the frame times of views that draw only now and then, where the time between frames says
+// nothing of their cost. Nothing is connected otherwise.
+void QuickPanelWindow::traceFrameTimes()
+{
+    using Clock = std::chrono::steady_clock;
+    auto begun = std::make_shared<std::atomic<Clock::rep>>(-1);
+    const auto begin = [begun] { begun->store(Clock::now().time_since_epoch().count()); };
+    const auto swapped = [begun] {
+        const Clock::rep start = begun->exchange(-1);
+        if (start < 0)
+            return;
+        const auto elapsed = Clock::now() - Clock::time_point(Clock::duration(start));
+        std::fprintf(stderr, "frame-trace %.3f\n", std::chrono::duration<double, std::milli>(elapsed).count());
+    };
+    connect(m_window.get(), &QQuickWindow::afterAnimating, this, begin, Qt::DirectConnection);
+    connect(m_window.get(), &QQuickWindow::frameSwapped, this, swapped, Qt::DirectConnection);
 }
 
 QuickPanelWindow::~QuickPanelWindow()

@@ -88,6 +88,7 @@ private:
     void followShapeItem();
     void prepareNativeWindow();
     void refreshActiveSpace();
+    void traceFrameTimes();
     void layoutRoot();
 
     std::unique_ptr<HostWindow> m_window;
