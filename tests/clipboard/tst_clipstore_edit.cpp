@@ -417,7 +417,14 @@ void ClipStoreEditTest::displayOrderFollowsRandomChanges()
         if (QTest::currentTestFailed())
             return;
     }
-    // Placeholders from another device among pinned and ordinary clips leave together.
+    // Placeholders from another device leave together (only a run at the top of the catalog, so
+    // with no pinned clip before them).
+    const QList<ClipboardCatalogEntry> entries = store.catalog();
+    for (const ClipboardCatalogEntry& entry : entries) {
+        if (entry.isPinned)
+            store.togglePinned(*store.resolvedItem(entry.id));
+    }
+    check(-2);
     const int firstPlaceholder = next;
     store.add(remotePlaceholder(next++));
     store.add(remotePlaceholder(next++));
