@@ -306,7 +306,7 @@ void ClipSearchTest::scanShortcutsAgreeWithPlainSubstrings_data()
 {
     QTest::addColumn<QString>("query");
     for (const char* query : {"r", "z", "7", "re", "er", "e ", " e", "ab", "9z", "é", "éa", "ca", "café", "rep", "report 20",
-                              "\u001f", "x", "qq", "2024", "ue"})
+                              "\u001f", "x", "qq", "2024", "ue", "t2\u001fcafé", "lait\u001f", "日本", "ω", "ωmega", "загл", "ок\u001f", "text"})
         QTest::newRow(query) << QString::fromUtf8(query);
 }
 
@@ -315,14 +315,28 @@ void ClipSearchTest::scanShortcutsAgreeWithPlainSubstrings()
     // Letters, digits and pairs of them are answered from each entry's signature; everything must
     // agree with a plain substring test of the corpus.
     QFETCH(QString, query);
+    // Corpora are kept in every stored form: a lower-case preview shared with the entry (between
+    // the title and the rest, or leading), or the whole corpus; in Latin-1 or in UTF-16.
     ClipboardSearchIndex index;
     const QStringList texts{QStringLiteral("Report 2024 final"), QStringLiteral("café au lait"), QStringLiteral("zebra"),
-                            QStringLiteral("e"), QStringLiteral("x\u00e9a 9z"), QStringLiteral("queue"), QString(), QStringLiteral("A B C")};
+                            QStringLiteral("e"), QStringLiteral("x\u00e9a 9z"), QStringLiteral("queue"), QString(), QStringLiteral("A B C"),
+                            QStringLiteral("日本語 notes"), QStringLiteral("Ωmega Ψ")};
+    QList<ClipboardCatalogEntry> entries;
     for (int n = 0; n < texts.size(); ++n)
-        index.upsert(entryWith(n + 1, texts.at(n)), n + 1);
+        entries.append(entryWith(n + 1, texts.at(n)));
+    ClipboardItem wideTitle = copiedText(int(texts.size()) + 1, QStringLiteral("lower text"));
+    wideTitle.title = QStringLiteral("Заглавие");
+    wideTitle.sourceAppName = QStringLiteral("Блокнот");
+    entries.append(ClipboardCatalogEntry::make(wideTitle, 0));
+    ClipboardItem leading = copiedText(int(texts.size()) + 2, QStringLiteral("lower text\nand more"));
+    leading.title = QStringLiteral("lower text");
+    entries.append(ClipboardCatalogEntry::make(leading, 0));
+    for (int n = 0; n < entries.size(); ++n)
+        index.upsert(entries.at(n), n + 1);
     const ClipboardSearchIndex::ScanQuery scan = ClipboardSearchIndex::prepareScan(query);
-    for (int n = 0; n < texts.size(); ++n) {
+    for (int n = 0; n < entries.size(); ++n) {
         const QUuid id = idFor(n + 1);
+        QCOMPARE(index.corpus(id), ClipboardSearchIndex::makeCorpus(entries.at(n)));
         const bool expected = index.corpus(id).contains(ClipboardSearchIndex::normalizedQuery(query));
         QCOMPARE(index.matchesSlot(index.slotOf(id), scan), expected);
         QCOMPARE(index.matches(id, query), expected);

@@ -3,6 +3,9 @@
 
 #include "tst_clipboard_fixtures.h"
 
+#include "features/clipboard/store/ClipboardHistoryPolicy.h"
+
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -66,6 +69,7 @@ private slots:
     void copyRefusesAShortenedStandIn();
     void remotePlaceholdersAreReplaced();
     void placeholderCleanUpNeedsARemoteClipAndAPlaceholderRun();
+    void displayOrderFollowsRandomChanges();
 };
 
 void ClipStoreEditTest::pinningMovesAmongThePinnedAndQueuesOneManifest()
@@ -357,3 +361,75 @@ void ClipStoreEditTest::placeholderCleanUpNeedsARemoteClipAndAPlaceholderRun()
 
 QTEST_GUILESS_MAIN(ClipStoreEditTest)
 #include "tst_clipstore_edit.moc"
+
+// The display order refers to the catalog's entries by position, so every change that moves
+// entries in the catalog (a capture in front, a duplicate taken out from the middle, a delete, an
+// undo putting a clip back where it was, several placeholders leaving at once) must move those
+// references with it. After each random change the list must be the catalog in display order,
+// entry for entry, and a search must list the same clips as a scan of that order.
+void ClipStoreEditTest::displayOrderFollowsRandomChanges()
+{
+    StoreHarness h;
+    ClipboardStore& store = h.build();
+    QRandomGenerator random(20261213);
+    int next = 1;
+    const auto pick = [&]() -> std::optional<ClipboardItem> {
+        if (store.catalogCount() == 0)
+            return std::nullopt;
+        return store.resolvedItem(store.catalog().at(random.bounded(store.catalogCount())).id);
+    };
+    const auto check = [&](int step) {
+        QList<ClipboardCatalogEntry> expected = store.catalog();
+        std::stable_sort(expected.begin(), expected.end(), ClipboardHistoryPolicy::sortEntries);
+        const QList<ClipboardCatalogEntry> shown = store.sortedEntries();
+        if (shown != expected)
+            qWarning() << "step" << step;
+        QCOMPARE(shown, expected);
+        // One character: answered by a scan of the index slots in display order.
+        store.setSearchQuery(QStringLiteral("7"));
+        QList<QUuid> found;
+        for (const ClipboardCatalogEntry& entry : expected) {
+            if ((entry.title + entry.searchPreview.value_or(QString())).contains(QLatin1Char('7')))
+                found.append(entry.id);
+        }
+        QCOMPARE(store.visibleIDs(), found);
+        store.clearSearch();
+        QCOMPARE(store.visibleIDs(), ids(expected));
+    };
+    for (int step = 0; step < 400; ++step) {
+        const int action = random.bounded(10);
+        if (action < 4 || store.catalogCount() < 3) {
+            store.add(copiedText(next++));
+        } else if (action == 4) {
+            // The same text again, later: the older clip leaves from wherever it stood.
+            if (const std::optional<ClipboardItem> again = pick())
+                store.add(copiedText(next++, *again->preview));
+        } else if (action <= 6) {
+            if (const std::optional<ClipboardItem> item = pick())
+                store.togglePinned(*item);
+        } else if (action <= 8) {
+            if (const std::optional<ClipboardItem> item = pick())
+                store.deleteItem(*item);
+        } else {
+            store.undoLastDelete();
+        }
+        check(step);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    // Placeholders from another device leave together (only a run at the top of the catalog, so
+    // with no pinned clip before them).
+    const QList<ClipboardCatalogEntry> entries = store.catalog();
+    for (const ClipboardCatalogEntry& entry : entries) {
+        if (entry.isPinned)
+            store.togglePinned(*store.resolvedItem(entry.id));
+    }
+    check(-2);
+    const int firstPlaceholder = next;
+    store.add(remotePlaceholder(next++));
+    store.add(remotePlaceholder(next++));
+    store.addRemoteClipboardItem(remoteText(next++, QStringLiteral("from the phone")));
+    QCOMPARE(store.resolvedItem(idFor(firstPlaceholder)), std::nullopt);
+    QCOMPARE(store.resolvedItem(idFor(firstPlaceholder + 1)), std::nullopt);
+    check(-1);
+}

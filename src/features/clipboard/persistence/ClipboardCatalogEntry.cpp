@@ -28,6 +28,15 @@ std::optional<QString> ClipboardCatalogEntry::truncatedPreview(const std::option
     return preview->left(position);
 }
 
+namespace {
+// A title equal to the preview (a one-line text) shares the preview's characters.
+void shareEqualTexts(ClipboardCatalogEntry& entry)
+{
+    if (entry.searchPreview && entry.title == *entry.searchPreview)
+        entry.title = *entry.searchPreview;
+}
+} // namespace
+
 ClipboardCatalogEntry ClipboardCatalogEntry::make(const ClipboardItem& item, qint64 chunkIndex)
 {
     ClipboardCatalogEntry entry;
@@ -48,6 +57,7 @@ ClipboardCatalogEntry ClipboardCatalogEntry::make(const ClipboardItem& item, qin
     entry.chunkIndex = chunkIndex;
     entry.hasThumbnail = item.thumbnailData.has_value();
     entry.hasSourceIcon = item.sourceIconData.has_value();
+    shareEqualTexts(entry);
     return entry;
 }
 
@@ -154,6 +164,7 @@ std::optional<ClipboardCatalogEntry> ClipboardCatalogEntry::fromJson(const QJson
             *error = reader.failure();
         return std::nullopt;
     }
+    shareEqualTexts(entry);
     return entry;
 }
 

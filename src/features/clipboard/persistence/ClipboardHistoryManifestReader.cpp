@@ -324,6 +324,9 @@ private:
         clearUnless(SourceBundleIdentifier, m_entry.sourceBundleIdentifier);
         clearUnless(ContentUTI, m_entry.contentUTI);
         clearUnless(DetectedLanguage, m_entry.detectedLanguage);
+        // A title equal to the preview (a one-line text) shares the preview's characters.
+        if (m_entry.searchPreview && m_entry.title == *m_entry.searchPreview)
+            m_entry.title = *m_entry.searchPreview;
         manifest.entries.append(std::move(m_entry));
         return true;
     }

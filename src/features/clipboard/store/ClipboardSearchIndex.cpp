@@ -163,12 +163,78 @@ ClipboardSearchIndex::Signature ClipboardSearchIndex::Signature::of(const QStrin
     return signature;
 }
 
+ClipboardSearchIndex::StoredCorpus ClipboardSearchIndex::StoredCorpus::of(const QString& corpus, const std::optional<QString>& preview)
+{
+    StoredCorpus stored;
+    QStringView kept = corpus;
+    QString joined;
+    if (preview && !preview->isEmpty()) {
+        // The preview leads the corpus or follows the title; either way separators bound it.
+        const qsizetype size = preview->size();
+        const auto boundedAt = [&](qsizetype from) {
+            return (from == 0 || corpus.at(from - 1) == separator) && from + size <= corpus.size()
+                   && (from + size == corpus.size() || corpus.at(from + size) == separator)
+                   && QStringView(corpus).mid(from, size) == *preview;
+        };
+        qsizetype at = boundedAt(0) ? 0 : -1;
+        if (at < 0) {
+            const qsizetype afterTitle = corpus.indexOf(separator) + 1;
+            if (afterTitle > 0 && boundedAt(afterTitle))
+                at = afterTitle;
+        }
+        if (at >= 0) {
+            stored.preview = *preview;
+            stored.split = qint32(at);
+            joined = corpus.left(at) + corpus.mid(at + size);
+            kept = joined;
+        }
+    }
+    const bool latin1 = std::all_of(kept.cbegin(), kept.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
+    if (latin1) {
+        stored.bytes = kept.toLatin1();
+    } else {
+        stored.bytes = QByteArray(reinterpret_cast<const char*>(kept.utf16()), kept.size() * qsizetype(sizeof(char16_t)));
+        stored.wide = true;
+    }
+    return stored;
+}
+
+QString ClipboardSearchIndex::StoredCorpus::text() const
+{
+    const QString kept = wide ? QString(reinterpret_cast<const QChar*>(bytes.constData()), length()) : QString::fromLatin1(bytes);
+    if (preview.isNull())
+        return kept;
+    return kept.left(split) + preview + kept.mid(split);
+}
+
+bool ClipboardSearchIndex::StoredCorpus::piecesContain(qsizetype from, qsizetype count, const ScanQuery& query) const
+{
+    if (wide) {
+        const QStringView kept(reinterpret_cast<const char16_t*>(bytes.constData()), length());
+        return kept.mid(from, count).contains(query.text);
+    }
+    return !query.latin1.isNull() && QByteArrayView(bytes.constData() + from, count).contains(query.latin1);
+}
+
+bool ClipboardSearchIndex::StoredCorpus::contains(const ScanQuery& query) const
+{
+    if (preview.isNull())
+        return piecesContain(0, length(), query);
+    // A query without a separator cannot run across one, so the parts are searched apart: the
+    // preview stands between separators (or the corpus's ends).
+    if (query.text.contains(separator))
+        return text().contains(query.text);
+    return preview.contains(query.text) || piecesContain(0, split, query) || piecesContain(split, length() - split, query);
+}
+
 QString ClipboardSearchIndex::normalizedQuery(const QString& query) { return query.normalized(QString::NormalizationForm_C); }
 
 ClipboardSearchIndex::ScanQuery ClipboardSearchIndex::prepareScan(const QString& lowerCasedQuery)
 {
     ScanQuery query;
     query.text = normalizedQuery(lowerCasedQuery);
+    if (std::all_of(query.text.cbegin(), query.text.cend(), [](QChar c) { return c.unicode() <= 0xFF; }))
+        query.latin1 = query.text.toLatin1();
     const int first = query.text.size() >= 1 ? symbolOf(query.text.at(0).unicode()) : -1;
     const int second = query.text.size() >= 2 ? symbolOf(query.text.at(1).unicode()) : -1;
     if (query.text.size() == 1 && first >= 0) {
@@ -217,12 +283,12 @@ qsizetype ClipboardSearchIndex::insert(const ClipboardCatalogEntry& entry, qsize
     qsizetype slot;
     if (!m_freeSlots.isEmpty()) {
         slot = m_freeSlots.takeLast();
-        m_corpora[slot] = corpus;
+        m_corpora[slot] = StoredCorpus::of(corpus, entry.searchPreview);
         m_signatures[slot] = Signature::of(corpus);
         m_slotIDs[slot] = entry.id;
     } else {
         slot = m_corpora.size();
-        m_corpora.append(corpus);
+        m_corpora.append(StoredCorpus::of(corpus, entry.searchPreview));
         m_signatures.append(Signature::of(corpus));
         m_slotIDs.append(entry.id);
     }
@@ -235,7 +301,7 @@ qsizetype ClipboardSearchIndex::insert(const ClipboardCatalogEntry& entry, qsize
             // indexed while the history was small are found too.
             m_postings.clear();
             for (auto it = m_slotByID.cbegin(); it != m_slotByID.cend(); ++it)
-                post(it.value(), m_corpora.at(it.value()));
+                post(it.value(), m_corpora.at(it.value()).text());
         } else {
             post(slot, corpus);
         }
@@ -255,8 +321,8 @@ void ClipboardSearchIndex::remove(const QUuid& id)
     const qsizetype slot = *found;
     m_slotByID.erase(found);
     if (m_usesInvertedIndex)
-        unpost(slot, m_corpora.at(slot));
-    m_corpora[slot] = QString();
+        unpost(slot, m_corpora.at(slot).text());
+    m_corpora[slot] = StoredCorpus();
     m_signatures[slot] = Signature();
     m_slotIDs[slot] = QUuid();
     m_freeSlots.append(slot);
@@ -265,7 +331,7 @@ void ClipboardSearchIndex::remove(const QUuid& id)
 QString ClipboardSearchIndex::corpus(const QUuid& id) const
 {
     const qsizetype slot = slotOf(id);
-    return slot < 0 ? QString() : m_corpora.at(slot);
+    return slot < 0 ? QString() : m_corpora.at(slot).text();
 }
 
 // MARK: - Postings
@@ -405,11 +471,18 @@ bool ClipboardSearchIndex::matchesSlot(qsizetype slot, const ScanQuery& query) c
     }
     if (query.leadingPair >= 0 && !signature.hasPair(query.leadingPair))
         return false;
-    return m_corpora.at(slot).contains(query.text);
+    return m_corpora.at(slot).contains(query);
 }
 
 QList<qsizetype> ClipboardSearchIndex::scanEntries(
     const QList<ClipboardCatalogEntry>& entries, const QString& query, qsizetype catalogCount)
+{
+    return scanEntries(
+        entries.size(), [&](qsizetype i) -> const ClipboardCatalogEntry& { return entries.at(i); }, query, catalogCount);
+}
+
+QList<qsizetype> ClipboardSearchIndex::scanEntries(
+    qsizetype count, const std::function<const ClipboardCatalogEntry&(qsizetype)>& entryAt, const QString& query, qsizetype catalogCount)
 {
     QList<qsizetype> positions;
     const QString lowered = query.toLower();
@@ -418,8 +491,8 @@ QList<qsizetype> ClipboardSearchIndex::scanEntries(
         const ScanQuery scan = prepareScan(lowered);
         if (scan.text.isEmpty())
             return positions;
-        for (qsizetype i = 0; i < entries.size(); ++i) {
-            if (makeCorpus(entries.at(i)).contains(scan.text))
+        for (qsizetype i = 0; i < count; ++i) {
+            if (makeCorpus(entryAt(i)).contains(scan.text))
                 positions.append(i);
         }
         return positions;
@@ -429,9 +502,9 @@ QList<qsizetype> ClipboardSearchIndex::scanEntries(
     const qsizetype wordCount = tokens->size();
     QList<bool> anyExact(wordCount, false);
     // Per entry and word: 2 = holds it whole, 1 = holds a word beginning with it, 0 = neither.
-    QList<quint8> found(entries.size() * wordCount, 0);
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const QString corpus = makeCorpus(entries.at(i));
+    QList<quint8> found(count * wordCount, 0);
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString corpus = makeCorpus(entryAt(i));
         for (const QStringView held : tokenViews(corpus)) {
             for (qsizetype w = 0; w < wordCount; ++w) {
                 quint8& mark = found[i * wordCount + w];
@@ -444,7 +517,7 @@ QList<qsizetype> ClipboardSearchIndex::scanEntries(
             }
         }
     }
-    for (qsizetype i = 0; i < entries.size(); ++i) {
+    for (qsizetype i = 0; i < count; ++i) {
         bool all = true;
         for (qsizetype w = 0; w < wordCount && all; ++w) {
             const quint8 mark = found.at(i * wordCount + w);

@@ -2,6 +2,7 @@
 
 #include "features/clipboard/persistence/ClipboardCatalogEntry.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -56,6 +57,9 @@ public:
         // A longer query starting with two ASCII letters or digits: corpora without that pair
         // are skipped.
         int leadingPair = -1;
+        // The text in Latin-1, for corpora stored that way; null when it holds a character
+        // beyond Latin-1 (no such corpus can then contain it).
+        QByteArray latin1;
     };
     static ScanQuery prepareScan(const QString& lowerCasedQuery);
 
@@ -79,6 +83,9 @@ public:
     // else a substring scan), found by going through the entries themselves: for the time while
     // an index is being built. Positions in `entries`, ascending.
     static QList<qsizetype> scanEntries(const QList<ClipboardCatalogEntry>& entries, const QString& query, qsizetype catalogCount);
+    // The same for `count` entries given one by one.
+    static QList<qsizetype> scanEntries(qsizetype count, const std::function<const ClipboardCatalogEntry&(qsizetype)>& entryAt,
+                                        const QString& query, qsizetype catalogCount);
 
     // The slot of an indexed entry, or -1.
     qsizetype slotOf(const QUuid& id) const { return m_slotByID.value(id, -1); }
@@ -124,6 +131,25 @@ private:
         bool operator()(QStringView a, QStringView b) const { return a < b; }
     };
 
+    // A corpus as stored. Where the clip's preview stands in it unchanged by folding (text that
+    // is lower case already), that part is the preview itself, shared with the entry, and only
+    // the texts before and after it are kept here. What is kept is in Latin-1 when every
+    // character fits (most clips' text), else in UTF-16; searched without converting.
+    struct StoredCorpus {
+        QString preview; // null when the whole corpus is in `bytes`
+        QByteArray bytes;
+        qint32 split = 0; // with a preview: the characters of `bytes` that come before it
+        bool wide = false;
+
+        static StoredCorpus of(const QString& corpus, const std::optional<QString>& preview);
+        QString text() const;
+        bool contains(const ScanQuery& query) const;
+
+    private:
+        qsizetype length() const { return wide ? bytes.size() / 2 : bytes.size(); }
+        bool piecesContain(qsizetype from, qsizetype count, const ScanQuery& query) const;
+    };
+
     // Views into `folded` (which must outlive them).
     static QList<QStringView> tokenViews(const QString& folded);
     qsizetype insert(const ClipboardCatalogEntry& entry, qsizetype catalogCount);
@@ -133,7 +159,7 @@ private:
     // The query words answered from the postings, or nothing when the query is scanned.
     static std::optional<QStringList> postingQueryTokens(const QString& query, qsizetype catalogCount);
 
-    QList<QString> m_corpora;      // by slot; empty in a free slot
+    QList<StoredCorpus> m_corpora; // by slot; empty in a free slot
     QList<Signature> m_signatures; // by slot
     QList<QUuid> m_slotIDs;        // by slot
     QList<qsizetype> m_freeSlots;

@@ -22,6 +22,27 @@
 
 KALVOR_DECLARE_LOGGER(storeLog, "ClipboardStore")
 
+namespace {
+// Points each display-order record at its entry again where the catalog moved entries other than
+// by the insertions and removals it announces (a trim puts the pinned clips first). A pass that
+// finds every record in place costs one id comparison per clip.
+template<typename SortedEntries>
+void realignWithCatalog(SortedEntries& sorted, const QList<ClipboardCatalogEntry>& catalog)
+{
+    const bool aligned = std::all_of(sorted.cbegin(), sorted.cend(), [&](const auto& record) {
+        return record.catalogIndex >= 0 && record.catalogIndex < catalog.size() && catalog.at(record.catalogIndex).id == record.id;
+    });
+    if (aligned)
+        return;
+    QHash<QUuid, qint32> positions;
+    positions.reserve(catalog.size());
+    for (qsizetype i = 0; i < catalog.size(); ++i)
+        positions.insert(catalog.at(i).id, qint32(i));
+    for (auto& record : sorted)
+        record.catalogIndex = positions.value(record.id, -1);
+}
+} // namespace
+
 ClipboardStore::ClipboardStore(Dependencies dependencies, bool automaticallyLoad, QObject* parent)
     : QObject(parent)
     , m_persistence(dependencies.persistence)
@@ -58,6 +79,8 @@ ClipboardStore::ClipboardStore(Dependencies dependencies, bool automaticallyLoad
     m_previewCache->setDecodedHandler(this, [this](const QUuid& id) { noteCardThumbnailUpdated(id); });
     m_cardWork = std::make_unique<ClipboardCardWork>(m_clock, *m_presentationCache);
     connect(&m_history.queue(), &ClipboardPersistenceQueue::pendingChangesChanged, this, &ClipboardStore::pendingPersistenceChangesChanged);
+    // First, so that whoever the revision reaches reads the display order in step with the catalog.
+    connect(&m_history, &ClipboardHistory::revisionChanged, this, [this] { realignWithCatalog(m_sortedEntries, m_history.catalog()); });
     connect(&m_history, &ClipboardHistory::revisionChanged, this, &ClipboardStore::itemsRevisionChanged);
     connect(&m_history, &ClipboardHistory::revisionChanged, this, &ClipboardStore::catalogChanged);
     connect(&m_history, &ClipboardHistory::isLoadingChanged, this, &ClipboardStore::isLoadingChanged);
@@ -170,9 +193,45 @@ void ClipboardStore::enqueuePersistence(ClipboardPersistenceChange change) { m_h
 
 void ClipboardStore::insertSortedEntry(const ClipboardCatalogEntry& entry)
 {
-    removeFromSortedEntries({entry.id});
-    const qsizetype at = ClipboardHistoryPolicy::sortedInsertIndex(m_sortedEntries, entry);
-    m_sortedEntries.insert(at, entry);
+    // The catalog took the entry in at `at`: the entries from there on moved one place down.
+    const qsizetype at = catalogIndex(entry.id);
+    Q_ASSERT(at >= 0);
+    for (SortedEntry& sorted : m_sortedEntries) {
+        Q_ASSERT(sorted.id != entry.id);
+        if (sorted.catalogIndex >= at)
+            ++sorted.catalogIndex;
+    }
+    placeSortedEntry(entry, qint32(at));
+}
+
+void ClipboardStore::updateSortedEntry(const ClipboardCatalogEntry& entry)
+{
+    // Its place in the catalog stays; only its place in the display order may change.
+    qint32 at = -1;
+    for (qsizetype i = 0; i < m_sortedEntries.size(); ++i) {
+        if (m_sortedEntries.at(i).id == entry.id) {
+            at = m_sortedEntries.at(i).catalogIndex;
+            m_sortedEntries.removeAt(i);
+            m_sortedSlots.removeAt(i);
+            break;
+        }
+    }
+    if (at < 0)
+        at = qint32(catalogIndex(entry.id));
+    placeSortedEntry(entry, at);
+}
+
+void ClipboardStore::placeSortedEntry(const ClipboardCatalogEntry& entry, qint32 catalogIndex)
+{
+    // Before the first entry it precedes, so after those with the same pin state and time.
+    qsizetype at = m_sortedEntries.size();
+    for (qsizetype i = 0; i < m_sortedEntries.size(); ++i) {
+        if (ClipboardHistoryPolicy::sortEntries(entry, sortedEntry(i))) {
+            at = i;
+            break;
+        }
+    }
+    m_sortedEntries.insert(at, SortedEntry{entry.id, catalogIndex});
     qsizetype slot = -1;
     if (m_isIndexing)
         m_changedWhileIndexing.insert(entry.id);
@@ -183,25 +242,47 @@ void ClipboardStore::insertSortedEntry(const ClipboardCatalogEntry& entry)
 
 void ClipboardStore::removeFromSortedEntries(const QSet<QUuid>& ids)
 {
-    // The display order and its index slots stay side by side.
+    // The catalog let these entries go: each remaining one moved up by the number of removed
+    // entries that stood before it. The display order and its index slots stay side by side.
+    QList<qint32> removedAt;
     qsizetype kept = 0;
     for (qsizetype i = 0; i < m_sortedEntries.size(); ++i) {
-        if (ids.contains(m_sortedEntries.at(i).id))
+        if (ids.contains(m_sortedEntries.at(i).id)) {
+            removedAt.append(m_sortedEntries.at(i).catalogIndex);
             continue;
+        }
         if (kept != i) {
-            m_sortedEntries[kept] = std::move(m_sortedEntries[i]);
+            m_sortedEntries[kept] = m_sortedEntries.at(i);
             m_sortedSlots[kept] = m_sortedSlots.at(i);
         }
         ++kept;
     }
     m_sortedEntries.resize(kept);
     m_sortedSlots.resize(kept);
+    if (removedAt.isEmpty())
+        return;
+    std::sort(removedAt.begin(), removedAt.end());
+    for (SortedEntry& sorted : m_sortedEntries)
+        sorted.catalogIndex -= qint32(std::lower_bound(removedAt.cbegin(), removedAt.cend(), sorted.catalogIndex) - removedAt.cbegin());
+    // A trim may have put the pinned clips first before it let the oldest go.
+    realignWithCatalog(m_sortedEntries, m_history.catalog());
 }
 
-void ClipboardStore::removeSortedEntry(const QUuid& id)
+QList<ClipboardCatalogEntry> ClipboardStore::sortedEntries() const
 {
-    removeFromSortedEntries({id});
-    removeFromSearchIndex(id);
+    QList<ClipboardCatalogEntry> entries;
+    entries.reserve(m_sortedEntries.size());
+    for (qsizetype i = 0; i < m_sortedEntries.size(); ++i)
+        entries.append(sortedEntry(i));
+    return entries;
+}
+
+const ClipboardCatalogEntry& ClipboardStore::sortedEntry(qsizetype position) const
+{
+    const SortedEntry& sorted = m_sortedEntries.at(position);
+    const ClipboardCatalogEntry& entry = m_history.at(sorted.catalogIndex);
+    Q_ASSERT(entry.id == sorted.id);
+    return entry;
 }
 
 void ClipboardStore::removeFromSearchIndex(const QUuid& id)
@@ -214,7 +295,17 @@ void ClipboardStore::removeFromSearchIndex(const QUuid& id)
 
 void ClipboardStore::rebuildSortedEntries()
 {
-    m_sortedEntries = ClipboardHistoryPolicy::sortedEntries(m_history.catalog());
+    // Entries that compare equal keep their catalog order.
+    const QList<ClipboardCatalogEntry>& catalog = m_history.catalog();
+    QList<qint32> order(catalog.size());
+    std::iota(order.begin(), order.end(), qint32(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qint32 left, qint32 right) { return ClipboardHistoryPolicy::sortEntries(catalog.at(left), catalog.at(right)); });
+    m_sortedEntries.clear();
+    m_sortedEntries.reserve(order.size());
+    for (const qint32 index : std::as_const(order))
+        m_sortedEntries.append(SortedEntry{catalog.at(index).id, index});
+    m_sortedEntries.squeeze();
     rebuildSearchIndex();
 }
 
@@ -283,8 +374,8 @@ void ClipboardStore::syncSortedSlots()
 {
     m_sortedSlots.clear();
     m_sortedSlots.reserve(m_sortedEntries.size());
-    for (const ClipboardCatalogEntry& entry : std::as_const(m_sortedEntries))
-        m_sortedSlots.append(m_searchIndex.slotOf(entry.id));
+    for (const SortedEntry& sorted : std::as_const(m_sortedEntries))
+        m_sortedSlots.append(m_searchIndex.slotOf(sorted.id));
     m_sortedPositionRevision = -1;
 }
 
@@ -522,7 +613,9 @@ FilteredClipboardSnapshot ClipboardStore::computeFilteredSnapshot()
         return snapshot;
     }
     if (m_isIndexing) {
-        positions = ClipboardSearchIndex::scanEntries(m_sortedEntries, m_searchQuery, m_history.size());
+        positions = ClipboardSearchIndex::scanEntries(
+            count, [this](qsizetype position) -> const ClipboardCatalogEntry& { return sortedEntry(position); }, m_searchQuery,
+            m_history.size());
         return snapshot;
     }
     const QString query = m_searchQuery.toLower();
@@ -567,7 +660,7 @@ qsizetype ClipboardStore::filteredCount()
 
 const ClipboardCatalogEntry& ClipboardStore::visibleEntry(qsizetype position) const
 {
-    return m_sortedEntries.at(m_filteredSnapshot.sortedPositions.at(position));
+    return sortedEntry(m_filteredSnapshot.sortedPositions.at(position));
 }
 
 QList<QUuid> ClipboardStore::visibleIDs()
@@ -605,12 +698,6 @@ void ClipboardStore::updateEntryInPlace(const QUuid& id, const std::function<voi
     const qsizetype index = catalogIndex(id);
     if (index >= 0)
         m_history.update(index, change);
-    for (ClipboardCatalogEntry& entry : m_sortedEntries) {
-        if (entry.id == id) {
-            change(entry);
-            break;
-        }
-    }
 }
 
 std::optional<ClipboardItem> ClipboardStore::filteredItemAt(qsizetype position)
@@ -630,7 +717,7 @@ const ClipboardCatalogEntry* ClipboardStore::filteredEntryAt(qsizetype position)
 const ClipboardCatalogEntry* ClipboardStore::historyEntry(const QUuid& id)
 {
     const std::optional<qsizetype> position = sortedPositionOf(id);
-    return position ? &m_sortedEntries.at(*position) : nullptr;
+    return position ? &sortedEntry(*position) : nullptr;
 }
 
 QList<ClipboardCatalogEntry> ClipboardStore::filteredEntries()
@@ -639,7 +726,7 @@ QList<ClipboardCatalogEntry> ClipboardStore::filteredEntries()
     QList<ClipboardCatalogEntry> entries;
     entries.reserve(m_filteredSnapshot.sortedPositions.size());
     for (const qsizetype position : std::as_const(m_filteredSnapshot.sortedPositions))
-        entries.append(m_sortedEntries.at(position));
+        entries.append(sortedEntry(position));
     return entries;
 }
 
@@ -1193,7 +1280,7 @@ QList<QUuid> ClipboardStore::visiblePayloadTargetIDs()
             const std::optional<qsizetype> position = sortedPositionOf(id);
             if (!position)
                 return false;
-            const ClipboardCatalogEntry& entry = m_sortedEntries.at(*position);
+            const ClipboardCatalogEntry& entry = sortedEntry(*position);
             return entry.hasThumbnail && (entry.kind == ClipboardItem::Kind::Image || entry.kind == ClipboardItem::Kind::File);
         });
 }

@@ -158,7 +158,8 @@ public:
     QList<ClipboardItem> items();
     int catalogCount() const { return int(m_history.size()); }
     const QList<ClipboardCatalogEntry>& catalog() const { return m_history.catalog(); }
-    const QList<ClipboardCatalogEntry>& sortedEntries() const { return m_sortedEntries; }
+    // The catalog's entries in display order (a copy).
+    QList<ClipboardCatalogEntry> sortedEntries() const;
     // Complete only while isIndexing() is false.
     const ClipboardSearchIndex& searchIndex() const { return m_searchIndex; }
     // The search index of a long history is being built on a worker thread; searches meanwhile
@@ -390,11 +391,16 @@ private:
     void historyEntryInserted(const ClipboardCatalogEntry& entry, const std::optional<ClipboardItem>& content);
     void historyEntriesRemoved(const QList<QUuid>& ids, ClipboardHistory::Removal why);
     void restoredContentArrived(const QUuid& id, const ClipboardItemPayload& payload);
+    // The display order follows the catalog: an entry the catalog took in, one whose pin changed
+    // (it moves; its catalog position stays), and entries the catalog let go.
     void insertSortedEntry(const ClipboardCatalogEntry& entry);
-    void updateSortedEntry(const ClipboardCatalogEntry& entry) { insertSortedEntry(entry); }
-    void removeSortedEntry(const QUuid& id);
+    void updateSortedEntry(const ClipboardCatalogEntry& entry);
     void removeFromSortedEntries(const QSet<QUuid>& ids);
+    // Places an entry already counted in the catalog at `catalogIndex` in the display order.
+    void placeSortedEntry(const ClipboardCatalogEntry& entry, qint32 catalogIndex);
     void rebuildSortedEntries();
+    // The entry at a position of the display order.
+    const ClipboardCatalogEntry& sortedEntry(qsizetype position) const;
     void rebuildSearchIndex();
     void adoptSearchIndex(quint64 generation, ClipboardSearchIndex index);
     void syncSortedSlots();
@@ -423,8 +429,8 @@ private:
     // revision.
     const QList<qsizetype>& sortedPositionBySlot();
     std::optional<qsizetype> sortedPositionOf(const QUuid& id);
-    // Changes light fields of one entry in place, where the catalog and the display order keep
-    // it, without moving it (its pin and time are not touched).
+    // Changes light fields of one entry in place, without moving it (its pin and time are not
+    // touched).
     void updateEntryInPlace(const QUuid& id, const std::function<void(ClipboardCatalogEntry&)>& change);
 
     // MARK: Deletion
@@ -500,7 +506,14 @@ private:
     std::unique_ptr<ClipboardCardWork> m_cardWork;
     ScheduledTask m_deleteTask;
     ClipboardSearchIndex m_searchIndex;
-    QList<ClipboardCatalogEntry> m_sortedEntries;
+    // The display order: where each entry stands in the catalog, which holds the entries
+    // themselves (a second list of entries cost a few hundred bytes per clip). The id tells which
+    // entry a position stood for once the catalog has let it go.
+    struct SortedEntry {
+        QUuid id;
+        qint32 catalogIndex = -1;
+    };
+    QList<SortedEntry> m_sortedEntries;
     bool m_isIndexing = false;
     quint64 m_indexGeneration = 0;
     // Ids added, changed or removed while the worker indexed its copy of the catalog.
