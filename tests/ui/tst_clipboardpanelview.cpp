@@ -163,6 +163,15 @@ class ClipboardPanelViewTest : public QObject {
         for (QQuickItem* child : item->childItems())
             collectNamed(child, name, found);
     }
+    static void collectToolTipOwners(QQuickItem* item, QList<QQuickItem*>& found)
+    {
+        if (!item)
+            return;
+        if (item->property("toolTipText").isValid())
+            found.append(item);
+        for (QQuickItem* child : item->childItems())
+            collectToolTipOwners(child, found);
+    }
     QList<QQuickItem*> cardSlots() const
     {
         QList<QQuickItem*> found;
@@ -561,6 +570,65 @@ private slots:
         store().closePreview();
         QTRY_COMPARE(keys->opacity(), 1.0);
         QVERIFY(strip->isEnabled());
+    }
+
+    // The preview overlay is not made with the tab: a preview opened at once gets it there and
+    // then, one opened later finds its type already loaded; either way it is made once.
+    void thePreviewOverlayIsMadeOnTheFirstOpen_data()
+    {
+        QTest::addColumn<int>("waitBeforeOpening");
+        QTest::newRow("at once") << 0;
+        QTest::newRow("after the strip has drawn") << 800;
+    }
+    void thePreviewOverlayIsMadeOnTheFirstOpen()
+    {
+        QFETCH(int, waitBeforeOpening);
+        load({copiedText(1), copiedText(2)});
+        if (waitBeforeOpening > 0)
+            QTest::qWait(waitBeforeOpening);
+        QVERIFY(!previewText());
+        store().openPreview(store().filteredItemAt(0)->id);
+        QQuickItem* text = previewText();
+        QVERIFY(text);
+        QTRY_VERIFY(text->isVisible());
+        store().closePreview();
+        QTRY_VERIFY(!text->isVisible());
+        store().openPreview(store().filteredItemAt(1)->id);
+        QCOMPARE(previewText(), text);
+    }
+
+    // A card's controls explain themselves when the pointer rests on them: the tooltip is made
+    // from its own file on the first hover.
+    void aCardButtonShowsItsToolTip()
+    {
+        load({copiedText(1)});
+        QTRY_COMPARE(cardSlots().size(), 1);
+        QQuickItem* card = cardSlots().first()->findChild<QQuickItem*>(QStringLiteral("clipboardItemCard"));
+        QVERIFY(card);
+        QTest::mouseMove(m_view.get(), card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint());
+        QTRY_VERIFY(card->property("isHovered").toBool());
+        QQuickItem* button = nullptr;
+        QTRY_VERIFY((button = [&]() -> QQuickItem* {
+            QList<QQuickItem*> found;
+            collectToolTipOwners(card, found);
+            for (QQuickItem* item : found) {
+                if (item->property("toolTipText").toString() == QStringLiteral("Delete"))
+                    return item;
+            }
+            return nullptr;
+        }()));
+        QTRY_VERIFY(button->isVisible());
+        QTest::mouseMove(m_view.get(), button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        QObject* tip = nullptr;
+        QTRY_VERIFY((tip = [&]() -> QObject* {
+            for (QObject* child : button->findChildren<QObject*>()) {
+                if (child->inherits("QQuickToolTip"))
+                    return child;
+            }
+            return nullptr;
+        }()));
+        QCOMPARE(tip->property("text").toString(), QStringLiteral("Delete"));
+        QTRY_VERIFY(tip->property("visible").toBool());
     }
 
     // The body follows the clip's presentation: a title holding markup shows as written, a link
