@@ -19,6 +19,7 @@
 #include "views/ClipboardPreviewCodeHighlighter.h"
 #include "views/ClipboardPreviewPdfPage.h"
 
+#include <QGuiApplication>
 #include <QMediaPlayer>
 #include <QPainter>
 #include <QPdfWriter>
@@ -28,6 +29,7 @@
 #include <QQuickTextDocument>
 #include <QQuickView>
 #include <QStandardPaths>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -171,6 +173,13 @@ class ClipboardPanelViewTest : public QObject {
             found.append(item);
         for (QQuickItem* child : item->childItems())
             collectToolTipOwners(child, found);
+    }
+    // The pointer enters the card from outside the window's content (a window made at the
+    // pointer's last position would see no movement).
+    void hoverCard(QQuickItem* card)
+    {
+        QTest::mouseMove(m_view.get(), QPoint(1, 1));
+        QTest::mouseMove(m_view.get(), card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint());
     }
     QList<QQuickItem*> cardSlots() const
     {
@@ -597,6 +606,48 @@ private slots:
         QCOMPARE(previewText(), text);
     }
 
+    // A click on a card's delete or pin control is that control's alone: the card under it does
+    // not copy the clip as well (a copy would close the island and take its undo toast away).
+    void aCardControlClickDoesNotCopyTheCard_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("delete") << QStringLiteral("Delete");
+        QTest::newRow("pin") << QStringLiteral("Pin");
+    }
+    void aCardControlClickDoesNotCopyTheCard()
+    {
+        QFETCH(QString, control);
+        load({copiedText(1), copiedText(2)});
+        QTRY_COMPARE(cardSlots().size(), 2);
+        QQuickItem* card = cardSlots().first()->findChild<QQuickItem*>(QStringLiteral("clipboardItemCard"));
+        QVERIFY(card);
+        const QUuid clip = card->property("clipId").value<QUuid>();
+        auto* model = m_view->rootObject()->findChild<ClipboardPanelViewModel*>();
+        QVERIFY(model);
+        hoverCard(card);
+        QTRY_VERIFY(card->property("isHovered").toBool());
+        QQuickItem* button = nullptr;
+        QTRY_VERIFY((button = [&]() -> QQuickItem* {
+            QList<QQuickItem*> found;
+            collectToolTipOwners(card, found);
+            for (QQuickItem* item : found) {
+                if (item->property("toolTipText").toString() == control && item->isVisible())
+                    return item;
+            }
+            return nullptr;
+        }()));
+        const QPoint point = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+        QTest::mouseMove(m_view.get(), point);
+        QSignalSpy copies(model, &ClipboardPanelViewModel::copied);
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, point);
+        if (control == QStringLiteral("Delete"))
+            QTRY_VERIFY(!model->deletingKey().isEmpty());
+        else
+            QTRY_VERIFY(store().resolvedItem(clip) && store().resolvedItem(clip)->isPinned);
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+        QCOMPARE(copies.size(), 0);
+    }
+
     // A card's controls explain themselves when the pointer rests on them: the tooltip is made
     // from its own file on the first hover.
     void aCardButtonShowsItsToolTip()
@@ -605,7 +656,7 @@ private slots:
         QTRY_COMPARE(cardSlots().size(), 1);
         QQuickItem* card = cardSlots().first()->findChild<QQuickItem*>(QStringLiteral("clipboardItemCard"));
         QVERIFY(card);
-        QTest::mouseMove(m_view.get(), card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint());
+        hoverCard(card);
         QTRY_VERIFY(card->property("isHovered").toBool());
         QQuickItem* button = nullptr;
         QTRY_VERIFY((button = [&]() -> QQuickItem* {
