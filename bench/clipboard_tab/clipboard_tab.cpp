@@ -20,7 +20,7 @@
 // 6. the preview's mount: a short text clip's preview opened first in a fresh tab and again,
 //    beside a bare window making a TextEdit for the same text.
 //
-// Usage: bench_clipboard_tab [--clips N] [--strip-only | --preview-only] | --rss N
+// Usage: bench_clipboard_tab [--clips N] [--strip-only | --preview-only | --open-only] | --rss N
 #include "IslandUi.h"
 #include "features/clipboard/ClipboardHighlightService.h"
 #include "features/clipboard/panel/ClipboardPanelViewModel.h"
@@ -372,6 +372,8 @@ int main(int argc, char** argv)
     const bool stripOnly = arguments.contains(QStringLiteral("--strip-only"));
     // Only the code preview's figures (row 5), for looking into them.
     const bool previewOnly = arguments.contains(QStringLiteral("--preview-only"));
+    // Only the first open (row 3), for profiling it.
+    const bool openOnly = arguments.contains(QStringLiteral("--open-only"));
 
     Tab tab(clips);
     QStandardItemModel peerModel;
@@ -412,6 +414,8 @@ int main(int argc, char** argv)
     const double peerOpen = double(peerOpenTimer.nsecsElapsed()) / 1e6;
     if (!stripOnly)
         std::printf("3. first open to cards: tab %.1f ms, peer ListView %.1f ms, ratio %.2f (target <= 1.5)\n", tabOpen, peerOpen, ratio(tabOpen, peerOpen));
+    if (openOnly)
+        return 0;
 
     // 1. Scrolling.
     wait(1000);

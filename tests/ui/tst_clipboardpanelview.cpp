@@ -19,6 +19,7 @@
 #include "views/ClipboardPreviewCodeHighlighter.h"
 #include "views/ClipboardPreviewPdfPage.h"
 
+#include <QGuiApplication>
 #include <QMediaPlayer>
 #include <QPainter>
 #include <QPdfWriter>
@@ -28,6 +29,7 @@
 #include <QQuickTextDocument>
 #include <QQuickView>
 #include <QStandardPaths>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -162,6 +164,22 @@ class ClipboardPanelViewTest : public QObject {
             found.append(item);
         for (QQuickItem* child : item->childItems())
             collectNamed(child, name, found);
+    }
+    static void collectToolTipOwners(QQuickItem* item, QList<QQuickItem*>& found)
+    {
+        if (!item)
+            return;
+        if (item->property("toolTipText").isValid())
+            found.append(item);
+        for (QQuickItem* child : item->childItems())
+            collectToolTipOwners(child, found);
+    }
+    // The pointer enters the card from outside the window's content (a window made at the
+    // pointer's last position would see no movement).
+    void hoverCard(QQuickItem* card)
+    {
+        QTest::mouseMove(m_view.get(), QPoint(1, 1));
+        QTest::mouseMove(m_view.get(), card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint());
     }
     QList<QQuickItem*> cardSlots() const
     {
@@ -561,6 +579,107 @@ private slots:
         store().closePreview();
         QTRY_COMPARE(keys->opacity(), 1.0);
         QVERIFY(strip->isEnabled());
+    }
+
+    // The preview overlay is not made with the tab: a preview opened at once gets it there and
+    // then, one opened later finds its type already loaded; either way it is made once.
+    void thePreviewOverlayIsMadeOnTheFirstOpen_data()
+    {
+        QTest::addColumn<int>("waitBeforeOpening");
+        QTest::newRow("at once") << 0;
+        QTest::newRow("after the strip has drawn") << 800;
+    }
+    void thePreviewOverlayIsMadeOnTheFirstOpen()
+    {
+        QFETCH(int, waitBeforeOpening);
+        load({copiedText(1), copiedText(2)});
+        if (waitBeforeOpening > 0)
+            QTest::qWait(waitBeforeOpening);
+        QVERIFY(!previewText());
+        store().openPreview(store().filteredItemAt(0)->id);
+        QQuickItem* text = previewText();
+        QVERIFY(text);
+        QTRY_VERIFY(text->isVisible());
+        store().closePreview();
+        QTRY_VERIFY(!text->isVisible());
+        store().openPreview(store().filteredItemAt(1)->id);
+        QCOMPARE(previewText(), text);
+    }
+
+    // A click on a card's delete or pin control is that control's alone: the card under it does
+    // not copy the clip as well (a copy would close the island and take its undo toast away).
+    void aCardControlClickDoesNotCopyTheCard_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("delete") << QStringLiteral("Delete");
+        QTest::newRow("pin") << QStringLiteral("Pin");
+    }
+    void aCardControlClickDoesNotCopyTheCard()
+    {
+        QFETCH(QString, control);
+        load({copiedText(1), copiedText(2)});
+        QTRY_COMPARE(cardSlots().size(), 2);
+        QQuickItem* card = cardSlots().first()->findChild<QQuickItem*>(QStringLiteral("clipboardItemCard"));
+        QVERIFY(card);
+        const QUuid clip = card->property("clipId").value<QUuid>();
+        auto* model = m_view->rootObject()->findChild<ClipboardPanelViewModel*>();
+        QVERIFY(model);
+        hoverCard(card);
+        QTRY_VERIFY(card->property("isHovered").toBool());
+        QQuickItem* button = nullptr;
+        QTRY_VERIFY((button = [&]() -> QQuickItem* {
+            QList<QQuickItem*> found;
+            collectToolTipOwners(card, found);
+            for (QQuickItem* item : found) {
+                if (item->property("toolTipText").toString() == control && item->isVisible())
+                    return item;
+            }
+            return nullptr;
+        }()));
+        const QPoint point = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+        QTest::mouseMove(m_view.get(), point);
+        QSignalSpy copies(model, &ClipboardPanelViewModel::copied);
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, point);
+        if (control == QStringLiteral("Delete"))
+            QTRY_VERIFY(!model->deletingKey().isEmpty());
+        else
+            QTRY_VERIFY(store().resolvedItem(clip) && store().resolvedItem(clip)->isPinned);
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+        QCOMPARE(copies.size(), 0);
+    }
+
+    // A card's controls explain themselves when the pointer rests on them: the tooltip is made
+    // from its own file on the first hover.
+    void aCardButtonShowsItsToolTip()
+    {
+        load({copiedText(1)});
+        QTRY_COMPARE(cardSlots().size(), 1);
+        QQuickItem* card = cardSlots().first()->findChild<QQuickItem*>(QStringLiteral("clipboardItemCard"));
+        QVERIFY(card);
+        hoverCard(card);
+        QTRY_VERIFY(card->property("isHovered").toBool());
+        QQuickItem* button = nullptr;
+        QTRY_VERIFY((button = [&]() -> QQuickItem* {
+            QList<QQuickItem*> found;
+            collectToolTipOwners(card, found);
+            for (QQuickItem* item : found) {
+                if (item->property("toolTipText").toString() == QStringLiteral("Delete"))
+                    return item;
+            }
+            return nullptr;
+        }()));
+        QTRY_VERIFY(button->isVisible());
+        QTest::mouseMove(m_view.get(), button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        QObject* tip = nullptr;
+        QTRY_VERIFY((tip = [&]() -> QObject* {
+            for (QObject* child : button->findChildren<QObject*>()) {
+                if (child->inherits("QQuickToolTip"))
+                    return child;
+            }
+            return nullptr;
+        }()));
+        QCOMPARE(tip->property("text").toString(), QStringLiteral("Delete"));
+        QTRY_VERIFY(tip->property("visible").toBool());
     }
 
     // The body follows the clip's presentation: a title holding markup shows as written, a link

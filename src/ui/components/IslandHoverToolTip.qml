@@ -8,17 +8,18 @@ Item {
     id: lazyTip
     property bool shown: false
     property string text: ""
-    property IslandToolTip tip: null
+    // Typed as a plain object and made from its file: naming the tooltip's type here would load
+    // the controls module with every view that holds a button.
+    property QtObject tip: null
     anchors.fill: parent
 
     // Made with this item as its parent, so the popup finds its window from the start.
     onShownChanged: {
-        if (lazyTip.shown && lazyTip.tip === null)
-            lazyTip.tip = tipComponent.createObject(lazyTip) as IslandToolTip
-    }
-    Component {
-        id: tipComponent
-        IslandToolTip {}
+        if (!lazyTip.shown || lazyTip.tip !== null)
+            return
+        const component = Qt.createComponent(Qt.resolvedUrl("IslandToolTip.qml"))
+        if (component.status === Component.Ready)
+            lazyTip.tip = component.createObject(lazyTip, { text: lazyTip.text, visible: false })
     }
     Binding {
         target: lazyTip.tip

@@ -27,7 +27,11 @@ Item {
         color: button.tint
     }
     HoverHandler { id: hover }
-    TapHandler { onTapped: button.clicked() }
+    // Takes the press for itself, so the card under it does not take the click as a copy too.
+    TapHandler {
+        gesturePolicy: TapHandler.WithinBounds
+        onTapped: button.clicked()
+    }
     IslandHoverToolTip {
         shown: hover.hovered && button.toolTipText.length > 0
         text: button.toolTipText

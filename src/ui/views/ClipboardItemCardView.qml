@@ -35,6 +35,8 @@ Item {
     onIsHoveredChanged: if (card.isHovered) card.wasHovered = true
     onIsCopiedChanged: if (card.isCopied) card.wasCopied = true
     readonly property bool isCode: card.previewStyle === "code"
+    // Text and code start this far below the card's top, clear of the pin and delete controls.
+    readonly property real textTopInset: 46
     readonly property color accent: card.kind === "image" ? IslandStyle.mint
                                   : card.kind === "link" ? IslandStyle.blue
                                   : card.kind === "file" ? IslandStyle.orange : IslandStyle.cyan
@@ -75,6 +77,7 @@ Item {
         }
         IslandText {
             anchors.fill: parent
+            anchors.topMargin: card.textTopInset - body.anchors.margins
             visible: !thumbnail.hasImage && !card.isCode && (card.kind === "text" || card.kind === "unknown")
             text: card.preview.length > 0 ? card.preview.substring(0, 800) : card.title
             // Prose breaks between words, long unbroken runs anywhere.
@@ -88,6 +91,7 @@ Item {
         ClipboardCardCodeText {
             objectName: "clipboardCardCode"
             anchors.fill: parent
+            anchors.topMargin: card.textTopInset - body.anchors.margins
             visible: !thumbnail.hasImage && card.isCode
             store: card.isCode ? card.store : null
             itemKey: card.isCode ? card.viewModel.keyOf(card.clipId) : ""

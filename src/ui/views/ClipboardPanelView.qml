@@ -251,71 +251,105 @@ Item {
     }
 
     // MARK: Undo toast
+    // A capsule 2 pt above the bottom edge and at least 16 pt from the sides, over whatever lies
+    // there, while the store keeps the last deleted clip.
     Rectangle {
         id: toast
         objectName: "clipboardUndoToast"
-        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: viewModel.canUndoDelete ? 8 : -height }
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: viewModel.canUndoDelete ? 2 : -height }
         Behavior on anchors.bottomMargin { enabled: !view.reduceMotion; NumberAnimation { duration: 280; easing.type: Easing.OutCubic } }
         opacity: viewModel.canUndoDelete ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: view.reduceMotion ? 120 : 280 } }
         visible: opacity > 0
-        width: Math.min(view.width - 40, toastRow.implicitWidth + 28)
-        height: 34
+        width: Math.min(view.width - 32, toastRow.implicitWidth + 24)
+        height: toastRow.implicitHeight + 18
         radius: height / 2
-        color: "black"
+        color: IslandStyle.black(0.84)
         border.color: IslandStyle.strongBorder
         Row {
             id: toastRow
-            anchors { left: parent.left; leftMargin: 14; verticalCenter: parent.verticalCenter }
-            spacing: 8
+            anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
+            spacing: 10
             IslandSymbol {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 15; height: 15; pointSize: 12
                 name: "trash.slash"
-                color: IslandStyle.white(0.8)
+                color: IslandStyle.white(0.72)
             }
             IslandText {
+                id: toastText
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, view.width - 160)
+                // The row keeps the symbol, the spacing and "Undo" inside the capsule.
+                width: Math.min(implicitWidth, view.width - 32 - 24 - 15 - 20 - undoLabel.implicitWidth)
                 text: viewModel.undoToastText
                 elide: Text.ElideRight
-                font: IslandStyle.systemFont(12.5, Font.Medium)
+                font: IslandStyle.systemFont(12, Font.DemiBold)
+                color: IslandStyle.textPrimary
             }
-            Item {
+            // A plain button: the word alone, dimmed while pressed.
+            IslandText {
+                id: undoLabel
                 anchors.verticalCenter: parent.verticalCenter
-                width: undoLabel.implicitWidth + 16; height: 24
+                text: "Undo"
+                font: IslandStyle.systemFont(12, Font.DemiBold)
+                color: IslandStyle.cyan
+                opacity: undoTap.pressed ? 0.6 : 1
                 Accessible.role: Accessible.Button
                 Accessible.name: "Undo"
-                Rectangle { anchors.fill: parent; radius: 12; color: IslandStyle.white(undoHover.hovered ? 0.2 : 0.12) }
-                IslandText {
-                    id: undoLabel
-                    anchors.centerIn: parent
-                    text: "Undo"
-                    font: IslandStyle.systemFont(12.5, Font.DemiBold)
-                    color: IslandStyle.cyan
-                }
-                HoverHandler { id: undoHover }
-                TapHandler { onTapped: viewModel.undoLastDelete() }
+                TapHandler { id: undoTap; margin: 8; onTapped: viewModel.undoLastDelete() }
             }
         }
     }
 
     // MARK: Preview
     // Made on the first open and kept while the tab lives: a later open only shows it again. A
-    // closed overlay is hidden and shows nothing (no clip, no player, no pages).
-    IslandComponentHost {
+    // closed overlay is hidden and shows nothing (no clip, no player, no pages). Its type (with
+    // the media, effects and shape modules it needs) is not part of the tab: it is loaded off the
+    // GUI thread once the strip has drawn, or at once when a preview opens before that.
+    Item {
         id: previewHost
-        property bool wasOpened: false
+        readonly property url overlayUrl: Qt.resolvedUrl("ClipboardPreviewOverlay.qml")
+        property Component overlayComponent: null
+        // Typed as a plain item: naming the overlay's type here would load it with the tab.
+        property Item overlay: null
         anchors.fill: parent
-        fillsWidth: true
-        fillsHeight: true
         visible: viewModel.isPreviewOpen
-        active: viewModel.isPreviewOpen || previewHost.wasOpened
-        onActiveChanged: if (active) previewHost.wasOpened = true
-        sourceComponent: ClipboardPreviewOverlay {
-            store: view.store
-            viewModel: viewModel
-            reduceMotion: view.reduceMotion
+
+        function mount() {
+            if (previewHost.overlay || !viewModel.isPreviewOpen)
+                return
+            // A load still running on the loader thread is finished here, synchronously.
+            if (!previewHost.overlayComponent || previewHost.overlayComponent.status !== Component.Ready)
+                previewHost.overlayComponent = Qt.createComponent(previewHost.overlayUrl)
+            if (previewHost.overlayComponent.status !== Component.Ready) {
+                console.warn("Clipboard preview unavailable:", previewHost.overlayComponent.errorString())
+                return
+            }
+            const made = previewHost.overlayComponent.createObject(previewHost, {
+                store: view.store,
+                viewModel: viewModel,
+                reduceMotion: view.reduceMotion,
+                width: previewHost.width,
+                height: previewHost.height
+            }) as Item
+            if (!made)
+                return
+            previewHost.overlay = made
+        }
+        Connections {
+            target: viewModel
+            function onIsPreviewOpenChanged() { previewHost.mount() }
+        }
+        Binding { target: previewHost.overlay; property: "store"; value: view.store; when: previewHost.overlay !== null }
+        Binding { target: previewHost.overlay; property: "reduceMotion"; value: view.reduceMotion; when: previewHost.overlay !== null }
+        Binding { target: previewHost.overlay; property: "width"; value: previewHost.width; when: previewHost.overlay !== null }
+        Binding { target: previewHost.overlay; property: "height"; value: previewHost.height; when: previewHost.overlay !== null }
+        Component.onCompleted: previewHost.mount()
+        Component.onDestruction: if (previewHost.overlay) previewHost.overlay.destroy()
+        Timer {
+            interval: 250
+            running: view.visible && previewHost.overlayComponent === null
+            onTriggered: previewHost.overlayComponent = Qt.createComponent(previewHost.overlayUrl, Component.Asynchronous)
         }
     }
 }
