@@ -1,0 +1,37 @@
+import QtQuick
+import Kalvor
+
+// A soft shadow of a rounded plate, drawn behind it: a faint core of the plate's shape and two
+// widening, fainter rings out to `spread` points past its edge. The plate covers the core, so
+// only the part the offset uncovers and the rings show.
+Item {
+    id: shadow
+    property real cornerRadius: 9
+    property color shadowColor: "black"
+    property real shadowOpacity: 0
+    property real spread: 0
+
+    Rectangle {
+        anchors.fill: parent
+        radius: shadow.cornerRadius
+        color: IslandStyle.withOpacity(shadow.shadowColor, shadow.shadowOpacity * 0.6)
+    }
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -shadow.spread * 0.5
+        visible: shadow.spread > 0.5
+        radius: shadow.cornerRadius + shadow.spread * 0.5
+        color: "transparent"
+        border.width: shadow.spread * 0.5
+        border.color: IslandStyle.withOpacity(shadow.shadowColor, shadow.shadowOpacity * 0.32)
+    }
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -shadow.spread
+        visible: shadow.spread > 0.5
+        radius: shadow.cornerRadius + shadow.spread
+        color: "transparent"
+        border.width: shadow.spread * 0.5
+        border.color: IslandStyle.withOpacity(shadow.shadowColor, shadow.shadowOpacity * 0.12)
+    }
+}
