@@ -334,8 +334,8 @@ private slots:
         QCOMPARE(ConflictCardText::detail(conflicts, canAutoFix), detail);
     }
 
-    // With two keys of the Alt layer on C, exactly their two pickers are marked, each naming the
-    // other, and the card offers the fix; with the clash mended no mark and no card are left.
+    // With Clipboard and Mirror on C, exactly their two pickers are marked, each naming the other,
+    // and the card offers the fix; with the clash mended no mark and no card are left.
     void onlyTheClashingPickersAreMarked()
     {
         Fixture f;
@@ -355,23 +355,28 @@ private slots:
         };
         analyse();
         auto rows = SettingsPaneContent::rows(SettingsPanelSection::Shortcut, f.store, in);
+        // The Alt-layer clash, which the fix can mend, and the same clash of the two Hyper chords.
+        QCOMPARE(in.errorConflicts.size(), 2);
         QCOMPARE(rows.first().kind, SettingsRow::Kind::ResolveCard);
-        QCOMPARE(rows.first().title, QString("Shortcuts need a fix"));
-        QCOMPARE(rows.first().subtitle, in.errorConflicts.first().message);
+        QCOMPARE(rows.first().title, QString("2 shortcut issues need a fix"));
+        QCOMPARE(rows.first().subtitle, ShortcutConflictAnalyzer::assignableErrorConflicts(f.store).first().message);
         QCOMPARE(rows.first().buttonTitle, QString("Fix for me"));
+        // Tasks keeps its note that quick add is another chord (info); only the clash is an error.
         QStringList marked;
         for (const SettingsRow& row : rows) {
             if (!row.conflictSeverity.isEmpty())
                 marked << row.key + "=" + row.conflictSeverity + ":" + row.conflictMessage;
         }
-        QCOMPARE(marked, QStringList({"clipboardShortcutKey=error:Also used by Mirror", "mirrorShortcutKey=error:Also used by Clipboard"}));
+        QCOMPARE(marked, QStringList({"clipboardShortcutKey=error:Also used by Mirror",
+                                      "tasksShortcutKey=info:Different chords — Quick Add is Alt+Super, Tasks is double-Alt",
+                                      "mirrorShortcutKey=error:Also used by Clipboard"}));
 
         f.store.setMirrorShortcutKey("M");
         analyse();
         rows = SettingsPaneContent::rows(SettingsPanelSection::Shortcut, f.store, in);
         QVERIFY(!rowWithKey(rows, "resolveConflicts"));
         for (const SettingsRow& row : rows)
-            QVERIFY2(row.conflictSeverity.isEmpty() && row.conflictMessage.isEmpty(), qPrintable(row.key));
+            QVERIFY2(row.conflictSeverity.isEmpty() || row.key == "tasksShortcutKey", qPrintable(row.key));
     }
 
     void pickersShowKeysAsPeopleReadThemAndMarkKeysInUse()

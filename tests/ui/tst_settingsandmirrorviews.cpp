@@ -56,8 +56,9 @@ class TestSettingsAndMirrorViews : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_folder;
-    InMemoryKeyValueStore m_defaults;
-    InMemoryKeyValueStore m_standard;
+    // Made afresh for every test: one test's settings never reach the next.
+    std::unique_ptr<InMemoryKeyValueStore> m_defaults;
+    std::unique_ptr<InMemoryKeyValueStore> m_standard;
     std::unique_ptr<PermissionsOnboardingDefaults> m_onboarding;
     std::unique_ptr<SettingsStore> m_settings;
     VirtualTime m_time;
@@ -93,8 +94,10 @@ class TestSettingsAndMirrorViews : public QObject {
 private slots:
     void init()
     {
-        m_onboarding = std::make_unique<PermissionsOnboardingDefaults>(m_standard, m_folder.path());
-        m_settings = std::make_unique<SettingsStore>(m_defaults, *m_onboarding);
+        m_defaults = std::make_unique<InMemoryKeyValueStore>();
+        m_standard = std::make_unique<InMemoryKeyValueStore>();
+        m_onboarding = std::make_unique<PermissionsOnboardingDefaults>(*m_standard, m_folder.path());
+        m_settings = std::make_unique<SettingsStore>(*m_defaults, *m_onboarding);
         m_services = std::make_unique<SettingsServices>(*m_settings, m_time, m_time);
     }
     void cleanup()
@@ -102,6 +105,8 @@ private slots:
         m_services.reset();
         m_settings.reset();
         m_onboarding.reset();
+        m_standard.reset();
+        m_defaults.reset();
     }
 
     void everyPaneDrawsInTheWindowAndNothingTakesFocus_data()
@@ -253,7 +258,8 @@ private slots:
     }
 
     // With Clipboard and Mirror on the same key, the card's buttons each do their one thing, and
-    // the conflict line and accent bar stand beside exactly the two clashing pickers.
+    // the conflict line and accent bar stand beside exactly the marked pickers: the two clashing
+    // keys (until the fix) and Tasks' note.
     void theConflictCardActsAndMarksOnlyTheClashingKeys_data()
     {
         QTest::addColumn<bool>("island");
@@ -286,7 +292,9 @@ private slots:
         auto* splitModel = root->findChild<QObject*>(QStringLiteral("splitModel"));
         QMetaObject::invokeMethod(splitModel, "selectSection", Q_ARG(QString, QStringLiteral("Shortcuts")));
         QTRY_VERIFY(findNamed(root, QStringLiteral("conflictResolveCard")));
-        QCOMPARE(findNamed(root, QStringLiteral("conflictCardHeadline"))->property("text").toString(), QString("Shortcuts need a fix"));
+        // The Alt-layer clash and the same clash of the two Hyper chords.
+        QCOMPARE(findNamed(root, QStringLiteral("conflictCardHeadline"))->property("text").toString(),
+                 QString("2 shortcut issues need a fix"));
         QVERIFY(!splitModel->property("showsShortcutCustomization").toBool());
 
         // "Review" opens the key rows and fixes nothing.
@@ -306,9 +314,12 @@ private slots:
             rows.sort();
             return rows;
         };
-        const QStringList clashing{QStringLiteral("settingsRow_clipboardShortcutKey"), QStringLiteral("settingsRow_mirrorShortcutKey")};
-        QTRY_COMPARE(markedRows(QStringLiteral("inlineConflictLabel")), clashing);
-        QCOMPARE(markedRows(QStringLiteral("conflictAccentBar")), clashing);
+        // Tasks keeps its note that quick add is another chord.
+        const QStringList tasks{QStringLiteral("settingsRow_tasksShortcutKey")};
+        const QStringList marked{QStringLiteral("settingsRow_clipboardShortcutKey"), QStringLiteral("settingsRow_mirrorShortcutKey"),
+                                 tasks.first()};
+        QTRY_COMPARE(markedRows(QStringLiteral("inlineConflictLabel")), marked);
+        QCOMPARE(markedRows(QStringLiteral("conflictAccentBar")), marked);
         QQuickItem* mirrorRow = findNamed(root, QStringLiteral("settingsRow_mirrorShortcutKey"));
         QCOMPARE(findNamed(mirrorRow, QStringLiteral("conflictMessage"))->property("text").toString(), QString("Also used by Clipboard"));
 
@@ -316,8 +327,8 @@ private slots:
         click(&view, findNamed(root, QStringLiteral("conflictFixButton")));
         QCOMPARE(fixes, 1);
         QTRY_VERIFY(!findNamed(root, QStringLiteral("conflictResolveCard")));
-        QCOMPARE(markedRows(QStringLiteral("inlineConflictLabel")), QStringList());
-        QCOMPARE(markedRows(QStringLiteral("conflictAccentBar")), QStringList());
+        QCOMPARE(markedRows(QStringLiteral("inlineConflictLabel")), tasks);
+        QCOMPARE(markedRows(QStringLiteral("conflictAccentBar")), tasks);
     }
 
     // The island's row plate rises under the pointer and settles back when it leaves.
