@@ -6,9 +6,9 @@ import Kalvor
 // accent shadow and the black drop shadow. The pointer over the row raises every layer; each
 // change runs one spring (the same with Reduce Motion), and every layer follows its level.
 //
-// Drawn without offscreen effects: the base, wash and edge are one opaque plate in their mixed
-// colours, and the glow and shadows are a soft core with widening, fainter rings, as the island's
-// other surfaces draw theirs. The glow and the accent shadow are left out while nothing shows.
+// Drawn without offscreen effects: the base, wash, tint and edge are one opaque plate in their
+// mixed colours, and the glow and shadows are widening, fainter rings, as the island's other
+// surfaces draw theirs. The glow and the accent shadow are left out while nothing shows.
 Item {
     id: surface
     property bool hovered: false
@@ -54,28 +54,22 @@ Item {
         shadowOpacity: surface.accentShadowOpacity
         spread: surface.accentShadowRadius
     }
-    // 1, 2 and 4. The base with its wash, and the edge inside its outline.
+    // 1 to 4. The base with its wash, the leading cyan tint over them, and the edge inside the
+    // outline: one plate whose fill is the tint's gradient over the washed base.
     Rectangle {
         id: plate
         objectName: "rowSurfacePlate"
         anchors.fill: parent
         radius: surface.radius
         readonly property color washed: surface.over(IslandStyle.baseFill, surface.white, surface.washOpacity)
-        color: washed
-        border.width: 1
-        border.color: surface.over(washed, surface.white, surface.edgeOpacity)
-    }
-    // 3. The leading cyan tint, inside the edge.
-    Rectangle {
-        anchors.fill: parent
-        anchors.margins: 1
-        radius: surface.radius - 1
         gradient: Gradient {
             orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: IslandStyle.withOpacity(IslandStyle.cyan, surface.tintOpacity) }
-            GradientStop { position: 0.5; color: IslandStyle.withOpacity(IslandStyle.cyan, surface.tintOpacity * 0.22) }
-            GradientStop { position: 1; color: "transparent" }
+            GradientStop { position: 0; color: surface.over(plate.washed, IslandStyle.cyan, surface.tintOpacity) }
+            GradientStop { position: 0.5; color: surface.over(plate.washed, IslandStyle.cyan, surface.tintOpacity * 0.22) }
+            GradientStop { position: 1; color: plate.washed }
         }
+        border.width: 1
+        border.color: surface.over(washed, surface.white, surface.edgeOpacity)
     }
     // 5. The cyan glow along the edge: the stroke and a fainter band either side of it.
     Item {

@@ -1,9 +1,9 @@
 import QtQuick
 import Kalvor
 
-// A soft shadow of a rounded plate, drawn behind it: a faint core of the plate's shape and two
-// widening, fainter rings out to `spread` points past its edge. The plate covers the core, so
-// only the part the offset uncovers and the rings show.
+// A soft shadow of a rounded plate, drawn behind it and moved down by its offset: a faint core and
+// two widening, fainter rings out to `spread` points past its edge. The plate covers the core but
+// for the strip the offset uncovers, so only the core's bottom is drawn.
 Item {
     id: shadow
     property real cornerRadius: 9
@@ -11,8 +11,12 @@ Item {
     property real shadowOpacity: 0
     property real spread: 0
 
+    // The core: only its bottom, where the offset uncovers it, is drawn.
     Rectangle {
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: Math.min(parent.height, 2 * shadow.cornerRadius)
         radius: shadow.cornerRadius
         color: IslandStyle.withOpacity(shadow.shadowColor, shadow.shadowOpacity * 0.6)
     }
