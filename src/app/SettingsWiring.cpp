@@ -82,11 +82,10 @@ void SettingsWiring::install(SettingsServices& services, AppContainer& container
         unavailable.sort();
         return unavailable;
     };
-    services.conflictErrorLines = [settings] {
-        QStringList lines;
-        for (const ShortcutConflict& conflict : ShortcutConflictAnalyzer::errorConflicts(*settings))
-            lines << conflict.message;
-        return lines;
+    services.errorConflicts = [settings] { return ShortcutConflictAnalyzer::errorConflicts(*settings); };
+    services.primaryConflict = [settings, bindingFor](const QString& bindingId) -> std::optional<ShortcutConflict> {
+        const std::optional<ShortcutBindingID> id = bindingFor(bindingId);
+        return id ? ShortcutConflictAnalyzer::primaryConflict(*id, *settings) : std::nullopt;
     };
     services.canAutoFixConflicts = [settings] { return ShortcutConflictAutoFix::canResolve(*settings); };
     services.resolveConflicts = [settings] { settings->resolveShortcutConflicts(); };

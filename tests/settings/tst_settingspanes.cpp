@@ -1,5 +1,6 @@
 #include "core/PermissionsOnboardingDefaults.h"
 #include "core/SettingsStore.h"
+#include "core/ShortcutConflictAnalyzer.h"
 #include "features/settings/SettingRowFormat.h"
 #include "features/settings/SettingsPaneContent.h"
 #include "features/settings/SettingsPanelSection.h"
@@ -255,7 +256,9 @@ private slots:
         live = SettingsPaneContent::rows(SettingsPanelSection::Live, f.store, in);
         QVERIFY(!rowWithKey(live, "openCalendarSettings"));
         // The resolve card only with error conflicts; the customisation rows only while open.
-        in.conflictErrorLines = {"Alt, Alt, L is used twice"};
+        in.errorConflicts = {ShortcutConflict(ShortcutConflictSeverity::error,
+                                              {ShortcutBindingID::optionLayerLive, ShortcutBindingID::optionLayerTasks},
+                                              "Alt, Alt, L is used twice")};
         in.showsShortcutCustomization = true;
         f.store.setShortcutPermissionGranted(true);
         const auto shortcuts = SettingsPaneContent::rows(SettingsPanelSection::Shortcut, f.store, in);
@@ -268,6 +271,112 @@ private slots:
         // A build without addresses leaves out the rows it cannot serve, and their headers.
         const auto about = SettingsPaneContent::rows(SettingsPanelSection::About, f.store, SettingsPaneInputs());
         QCOMPARE(titles(about), QStringList({"aboutHeader:Kalvor", "header:Version", "readonly:Kalvor"}));
+    }
+
+    void conflictMarksFollowTheSeverity_data()
+    {
+        QTest::addColumn<int>("severity");
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<QString>("tint");
+        QTest::addColumn<double>("windowAccent");
+        QTest::addColumn<double>("islandAccent");
+        QTest::newRow("info") << int(ShortcutConflictSeverity::info) << "info.circle.fill"
+                              << "cyan" << 0.7 << 0.55;
+        QTest::newRow("warning") << int(ShortcutConflictSeverity::warning) << "exclamationmark.triangle.fill"
+                                 << "orange" << 0.85 << 0.72;
+        QTest::newRow("error") << int(ShortcutConflictSeverity::error) << "xmark.octagon.fill"
+                               << "red" << 0.85 << 0.72;
+    }
+    void conflictMarksFollowTheSeverity()
+    {
+        QFETCH(int, severity);
+        QFETCH(QString, symbol);
+        QFETCH(QString, tint);
+        QFETCH(double, windowAccent);
+        QFETCH(double, islandAccent);
+        const auto s = ShortcutConflictSeverity(severity);
+        QCOMPARE(SettingConflictStyle::symbol(s), symbol);
+        QCOMPARE(SettingConflictStyle::tint(s), tint);
+        QCOMPARE(SettingConflictStyle::accentOpacity(s, false), windowAccent);
+        QCOMPARE(SettingConflictStyle::accentOpacity(s, true), islandAccent);
+        QVERIFY(SettingConflictStyle::severityFromName(SettingConflictStyle::severityName(s)) == s);
+        QVERIFY(!SettingConflictStyle::severityFromName("Error"));
+    }
+
+    void theConflictCardSaysWhatNeedsAFix_data()
+    {
+        using ID = ShortcutBindingID;
+        const ShortcutConflict hyperOnly(ShortcutConflictSeverity::error, {ID::hyperLive, ID::hyperMirror}, "hyper clash");
+        const ShortcutConflict quickAdd(ShortcutConflictSeverity::error, {ID::quickAdd, ID::clipboardDelete}, "quick add clash");
+        const ShortcutConflict layer(ShortcutConflictSeverity::error, {ID::optionLayerLive, ID::optionLayerTasks}, "layer clash");
+        QTest::addColumn<QList<ShortcutConflict>>("conflicts");
+        QTest::addColumn<bool>("canAutoFix");
+        QTest::addColumn<QString>("headline");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("none") << QList<ShortcutConflict>() << true << "0 shortcut issues need a fix"
+                              << "Some shortcuts share the same key";
+        QTest::newRow("one") << QList{layer} << true << "Shortcuts need a fix"
+                             << "layer clash";
+        QTest::newRow("fixable third") << QList{hyperOnly, quickAdd, layer} << true << "3 shortcut issues need a fix"
+                                       << "layer clash";
+        QTest::newRow("no fix offered") << QList{hyperOnly, quickAdd, layer} << false << "3 shortcut issues need a fix"
+                                        << "hyper clash";
+        QTest::newRow("none fixable") << QList{quickAdd, hyperOnly} << true << "2 shortcut issues need a fix"
+                                      << "quick add clash";
+    }
+    void theConflictCardSaysWhatNeedsAFix()
+    {
+        QFETCH(QList<ShortcutConflict>, conflicts);
+        QFETCH(bool, canAutoFix);
+        QFETCH(QString, headline);
+        QFETCH(QString, detail);
+        QCOMPARE(ConflictCardText::headline(conflicts.size()), headline);
+        QCOMPARE(ConflictCardText::detail(conflicts, canAutoFix), detail);
+    }
+
+    // With Clipboard and Mirror on C, exactly their two pickers are marked, each naming the other,
+    // and the card offers the fix; with the clash mended no mark and no card are left.
+    void onlyTheClashingPickersAreMarked()
+    {
+        Fixture f;
+        f.store.setMirrorShortcutKey("C");
+        SettingsPaneInputs in;
+        in.showsShortcutCustomization = true;
+        const auto analyse = [&] {
+            in.errorConflicts = ShortcutConflictAnalyzer::errorConflicts(f.store);
+            in.canAutoFixConflicts = !ShortcutConflictAnalyzer::assignableErrorConflicts(f.store).isEmpty();
+            in.primaryConflict = [&f](const QString& binding) -> std::optional<ShortcutConflict> {
+                for (ShortcutBindingID id : ShortcutBindingIDs::all()) {
+                    if (ShortcutBindingIDs::rawValue(id) == binding)
+                        return ShortcutConflictAnalyzer::primaryConflict(id, f.store);
+                }
+                return std::nullopt;
+            };
+        };
+        analyse();
+        auto rows = SettingsPaneContent::rows(SettingsPanelSection::Shortcut, f.store, in);
+        // The Alt-layer clash, which the fix can mend, and the same clash of the two Hyper chords.
+        QCOMPARE(in.errorConflicts.size(), 2);
+        QCOMPARE(rows.first().kind, SettingsRow::Kind::ResolveCard);
+        QCOMPARE(rows.first().title, QString("2 shortcut issues need a fix"));
+        QCOMPARE(rows.first().subtitle, ShortcutConflictAnalyzer::assignableErrorConflicts(f.store).first().message);
+        QCOMPARE(rows.first().buttonTitle, QString("Fix for me"));
+        // Tasks keeps its note that quick add is another chord (info); only the clash is an error.
+        QStringList marked;
+        for (const SettingsRow& row : rows) {
+            if (!row.conflictSeverity.isEmpty())
+                marked << row.key + "=" + row.conflictSeverity + ":" + row.conflictMessage;
+        }
+        QCOMPARE(marked, QStringList({"clipboardShortcutKey=error:Also used by Mirror",
+                                      "tasksShortcutKey=info:Different chords — Quick Add is Alt+Super, Tasks is double-Alt",
+                                      "mirrorShortcutKey=error:Also used by Clipboard"}));
+
+        f.store.setMirrorShortcutKey("M");
+        analyse();
+        rows = SettingsPaneContent::rows(SettingsPanelSection::Shortcut, f.store, in);
+        QVERIFY(!rowWithKey(rows, "resolveConflicts"));
+        for (const SettingsRow& row : rows)
+            QVERIFY2(row.conflictSeverity.isEmpty() || row.key == "tasksShortcutKey", qPrintable(row.key));
     }
 
     void pickersShowKeysAsPeopleReadThemAndMarkKeysInUse()

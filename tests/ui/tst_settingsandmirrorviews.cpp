@@ -1,5 +1,6 @@
 #include "core/PermissionsOnboardingDefaults.h"
 #include "core/SettingsStore.h"
+#include "core/ShortcutConflictAnalyzer.h"
 #include "features/mirror/CameraMirrorService.h"
 #include "features/settings/SettingsServices.h"
 #include "platform/fake/FakeCameraBackend.h"
@@ -55,18 +56,48 @@ class TestSettingsAndMirrorViews : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_folder;
-    InMemoryKeyValueStore m_defaults;
-    InMemoryKeyValueStore m_standard;
+    // Made afresh for every test: one test's settings never reach the next.
+    std::unique_ptr<InMemoryKeyValueStore> m_defaults;
+    std::unique_ptr<InMemoryKeyValueStore> m_standard;
     std::unique_ptr<PermissionsOnboardingDefaults> m_onboarding;
     std::unique_ptr<SettingsStore> m_settings;
     VirtualTime m_time;
     std::unique_ptr<SettingsServices> m_services;
 
+    // The split view of one surface in `view`, on m_services, with its split model named
+    // "splitModel"; none when it cannot be made.
+    std::unique_ptr<QObject> showSplitView(QQuickView& view, bool island)
+    {
+        IslandUi::install(*view.engine(), QtScheduler::shared());
+        QQmlComponent component(view.engine());
+        component.setData("import QtQuick\nimport Kalvor\n"
+                          "Item { id: root; width: 560; height: 380\n"
+                          "  required property SettingsServices services; required property bool island\n"
+                          "  SettingsSplitModel { id: splitModel; objectName: \"splitModel\"; services: root.services;"
+                          " island: root.island; showing: true }\n"
+                          "  SettingsSplitView { anchors.fill: parent; splitModel: splitModel } }",
+                          QUrl());
+        std::unique_ptr<QObject> made(component.createWithInitialProperties(
+            {{QStringLiteral("services"), QVariant::fromValue(m_services.get())}, {QStringLiteral("island"), island}}));
+        if (!made) {
+            qWarning() << component.errorString();
+            return nullptr;
+        }
+        qobject_cast<QQuickItem*>(made.get())->setParentItem(view.contentItem());
+        view.resize(560, 380);
+        view.show();
+        if (!QTest::qWaitForWindowExposed(&view))
+            return nullptr;
+        return made;
+    }
+
 private slots:
     void init()
     {
-        m_onboarding = std::make_unique<PermissionsOnboardingDefaults>(m_standard, m_folder.path());
-        m_settings = std::make_unique<SettingsStore>(m_defaults, *m_onboarding);
+        m_defaults = std::make_unique<InMemoryKeyValueStore>();
+        m_standard = std::make_unique<InMemoryKeyValueStore>();
+        m_onboarding = std::make_unique<PermissionsOnboardingDefaults>(*m_standard, m_folder.path());
+        m_settings = std::make_unique<SettingsStore>(*m_defaults, *m_onboarding);
         m_services = std::make_unique<SettingsServices>(*m_settings, m_time, m_time);
     }
     void cleanup()
@@ -74,6 +105,8 @@ private slots:
         m_services.reset();
         m_settings.reset();
         m_onboarding.reset();
+        m_standard.reset();
+        m_defaults.reset();
     }
 
     void everyPaneDrawsInTheWindowAndNothingTakesFocus_data()
@@ -186,25 +219,14 @@ private slots:
             {QStringLiteral("aboutHeader"), QStringLiteral("SettingsAboutIdentityHeader")},
         };
         // A conflict, so the Shortcuts pane shows its card too.
-        m_services->conflictErrorLines = [] { return QStringList{QStringLiteral("Hyper+C is assigned to Clipboard and Mirror")}; };
+        m_services->errorConflicts = [] {
+            return QList{ShortcutConflict(ShortcutConflictSeverity::error, {ShortcutBindingID::hyperClipboard, ShortcutBindingID::hyperMirror},
+                                          QStringLiteral("Hyper+C is assigned to Clipboard and Mirror"))};
+        };
         QQuickView view;
-        IslandUi::install(*view.engine(), QtScheduler::shared());
-        QQmlComponent component(view.engine());
-        component.setData("import QtQuick\nimport Kalvor\n"
-                          "Item { id: root; width: 560; height: 380\n"
-                          "  required property SettingsServices services; required property bool island\n"
-                          "  SettingsSplitModel { id: splitModel; objectName: \"splitModel\"; services: root.services;"
-                          " island: root.island; showing: true }\n"
-                          "  SettingsSplitView { anchors.fill: parent; splitModel: splitModel } }",
-                          QUrl());
-        std::unique_ptr<QObject> made(component.createWithInitialProperties(
-            {{QStringLiteral("services"), QVariant::fromValue(m_services.get())}, {QStringLiteral("island"), island}}));
-        QVERIFY2(made, qPrintable(component.errorString()));
+        std::unique_ptr<QObject> made = showSplitView(view, island);
+        QVERIFY(made);
         auto* root = qobject_cast<QQuickItem*>(made.get());
-        root->setParentItem(view.contentItem());
-        view.resize(560, 380);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
         auto* splitModel = root->findChild<QObject*>(QStringLiteral("splitModel"));
         QVERIFY(splitModel);
         auto* rows = splitModel->property("rows").value<QAbstractItemModel*>();
@@ -233,6 +255,116 @@ private slots:
         // The conflict card and About's header were among the rows checked.
         QVERIFY2(kindsSeen.contains(QStringLiteral("resolve")) && kindsSeen.contains(QStringLiteral("aboutHeader")),
                  qPrintable(QStringList(kindsSeen.values()).join(QLatin1Char(' '))));
+    }
+
+    // With Clipboard and Mirror on the same key, the card's buttons each do their one thing, and
+    // the conflict line and accent bar stand beside exactly the marked pickers: the two clashing
+    // keys (until the fix) and Tasks' note.
+    void theConflictCardActsAndMarksOnlyTheClashingKeys_data()
+    {
+        QTest::addColumn<bool>("island");
+        QTest::newRow("window") << false;
+        QTest::newRow("island") << true;
+    }
+    void theConflictCardActsAndMarksOnlyTheClashingKeys()
+    {
+        QFETCH(bool, island);
+        m_settings->setMirrorShortcutKey(QStringLiteral("C"));
+        SettingsStore* settings = m_settings.get();
+        int fixes = 0;
+        m_services->errorConflicts = [settings] { return ShortcutConflictAnalyzer::errorConflicts(*settings); };
+        m_services->primaryConflict = [settings](const QString& binding) -> std::optional<ShortcutConflict> {
+            for (ShortcutBindingID id : ShortcutBindingIDs::all()) {
+                if (ShortcutBindingIDs::rawValue(id) == binding)
+                    return ShortcutConflictAnalyzer::primaryConflict(id, *settings);
+            }
+            return std::nullopt;
+        };
+        m_services->canAutoFixConflicts = [settings] { return !ShortcutConflictAnalyzer::assignableErrorConflicts(*settings).isEmpty(); };
+        m_services->resolveConflicts = [settings, &fixes] {
+            ++fixes;
+            settings->resolveShortcutConflicts();
+        };
+        QQuickView view;
+        std::unique_ptr<QObject> made = showSplitView(view, island);
+        QVERIFY(made);
+        auto* root = qobject_cast<QQuickItem*>(made.get());
+        auto* splitModel = root->findChild<QObject*>(QStringLiteral("splitModel"));
+        QMetaObject::invokeMethod(splitModel, "selectSection", Q_ARG(QString, QStringLiteral("Shortcuts")));
+        QTRY_VERIFY(findNamed(root, QStringLiteral("conflictResolveCard")));
+        // The Alt-layer clash and the same clash of the two Hyper chords.
+        QCOMPARE(findNamed(root, QStringLiteral("conflictCardHeadline"))->property("text").toString(),
+                 QString("2 shortcut issues need a fix"));
+        QVERIFY(!splitModel->property("showsShortcutCustomization").toBool());
+
+        // "Review" opens the key rows and fixes nothing.
+        click(&view, findNamed(root, QStringLiteral("conflictReviewButton")));
+        QTRY_VERIFY(splitModel->property("showsShortcutCustomization").toBool());
+        QCOMPARE(fixes, 0);
+        const auto markedRows = [root](const QString& mark) {
+            QStringList rows;
+            for (QQuickItem* item : descendants(root)) {
+                if (item->objectName() != mark || !item->isVisible())
+                    continue;
+                QQuickItem* row = item->parentItem();
+                while (row && !row->objectName().startsWith(QLatin1String("settingsRow_")))
+                    row = row->parentItem();
+                rows << (row ? row->objectName() : QStringLiteral("?"));
+            }
+            rows.sort();
+            return rows;
+        };
+        // Tasks keeps its note that quick add is another chord.
+        const QStringList tasks{QStringLiteral("settingsRow_tasksShortcutKey")};
+        const QStringList marked{QStringLiteral("settingsRow_clipboardShortcutKey"), QStringLiteral("settingsRow_mirrorShortcutKey"),
+                                 tasks.first()};
+        QTRY_COMPARE(markedRows(QStringLiteral("inlineConflictLabel")), marked);
+        QCOMPARE(markedRows(QStringLiteral("conflictAccentBar")), marked);
+        QQuickItem* mirrorRow = findNamed(root, QStringLiteral("settingsRow_mirrorShortcutKey"));
+        QCOMPARE(findNamed(mirrorRow, QStringLiteral("conflictMessage"))->property("text").toString(), QString("Also used by Clipboard"));
+
+        // "Fix for me" runs the fix once; the card, the lines and the bars go with the clash.
+        click(&view, findNamed(root, QStringLiteral("conflictFixButton")));
+        QCOMPARE(fixes, 1);
+        QTRY_VERIFY(!findNamed(root, QStringLiteral("conflictResolveCard")));
+        QCOMPARE(markedRows(QStringLiteral("inlineConflictLabel")), tasks);
+        QCOMPARE(markedRows(QStringLiteral("conflictAccentBar")), tasks);
+    }
+
+    // The island's row plate rises under the pointer and settles back when it leaves.
+    void theIslandPlateRisesUnderThePointer()
+    {
+        QQuickView view;
+        std::unique_ptr<QObject> made = showSplitView(view, true);
+        QVERIFY(made);
+        auto* root = qobject_cast<QQuickItem*>(made.get());
+        QQuickItem* row = findNamed(root, QStringLiteral("settingsRow_hoverEnabled"));
+        QVERIFY(row);
+        QQuickItem* surface = nullptr;
+        for (QQuickItem* item : descendants(row)) {
+            if (QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String("SettingsRowSurface_QML")))
+                surface = item;
+        }
+        QVERIFY(surface);
+        struct Layer {
+            const char* name;
+            double rest;
+            double hovered;
+        };
+        const QList<Layer> layers{{"washOpacity", 0.045, 0.105}, {"tintOpacity", 0.026, 0.072}, {"edgeOpacity", 0.105, 0.24}, {"glowOpacity", 0, 0.16}, {"accentShadowOpacity", 0, 0.08}, {"accentShadowRadius", 0, 8}, {"dropShadowOpacity", 0.16, 0.26}, {"dropShadowRadius", 5, 9}, {"dropShadowOffset", 3, 5}};
+        const auto settledAt = [surface, &layers](bool hovered) {
+            for (const Layer& layer : layers) {
+                if (qAbs(surface->property(layer.name).toDouble() - (hovered ? layer.hovered : layer.rest)) > 1e-6)
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(settledAt(false));
+        const QPointF inside = row->mapToScene(QPointF(row->width() / 3, row->height() / 2));
+        QTest::mouseMove(&view, inside.toPoint());
+        QTRY_VERIFY(settledAt(true));
+        QTest::mouseMove(&view, QPoint(2, view.height() - 2));
+        QTRY_VERIFY(settledAt(false));
     }
 
     void theMirrorCardsFollowTheService_data()

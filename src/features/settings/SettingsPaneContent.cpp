@@ -59,6 +59,15 @@ SettingsRow action(const QString& key, const QString& title, const QString& subt
     return row;
 }
 
+std::optional<ShortcutBindingID> bindingWithRawValue(const QString& raw)
+{
+    for (ShortcutBindingID id : ShortcutBindingIDs::all()) {
+        if (ShortcutBindingIDs::rawValue(id) == raw)
+            return id;
+    }
+    return std::nullopt;
+}
+
 SettingsRow picker(const QString& key, const QString& bindingId, const QString& title, const QString& prefix, const QStringList& options,
                    const QString& selection, const SettingsPaneInputs& inputs)
 {
@@ -77,6 +86,12 @@ SettingsRow picker(const QString& key, const QString& bindingId, const QString& 
         row.optionLabels << SettingOptionLabel::optionLabel(display(option), used);
         if (used)
             row.unavailable << option;
+    }
+    if (!bindingId.isEmpty() && inputs.primaryConflict) {
+        if (const std::optional<ShortcutConflict> conflict = inputs.primaryConflict(bindingId)) {
+            row.conflictSeverity = SettingConflictStyle::severityName(conflict->severity);
+            row.conflictMessage = conflict->inlineMessage(bindingWithRawValue(bindingId));
+        }
     }
     row.selectionLabel = SettingOptionLabel::singleLine(display(selection));
     return row;
@@ -210,12 +225,15 @@ QList<SettingsRow> tasksRows(const SettingsStore& s, const SettingsPaneInputs& i
 QList<SettingsRow> shortcutRows(const SettingsStore& s, const SettingsPaneInputs& in)
 {
     QList<SettingsRow> rows;
-    if (!in.conflictErrorLines.isEmpty()) {
+    if (!in.errorConflicts.isEmpty()) {
+        // The fix button shows only when the automatic fix can resolve something.
         SettingsRow card;
         card.kind = Kind::ResolveCard;
         card.key = QStringLiteral("resolveConflicts");
-        card.options = in.conflictErrorLines;
-        card.enabled = in.canAutoFixConflicts;
+        card.title = ConflictCardText::headline(in.errorConflicts.size());
+        card.subtitle = ConflictCardText::detail(in.errorConflicts, in.canAutoFixConflicts);
+        card.symbol = SettingConflictStyle::symbol(ShortcutConflictSeverity::error);
+        card.buttonTitle = in.canAutoFixConflicts ? QStringLiteral("Fix for me") : QString();
         rows << card;
     }
     rows << toggle(QStringLiteral("optionLayerShortcutsEnabled"), QStringLiteral("Focused command mode"),

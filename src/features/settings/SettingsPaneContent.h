@@ -2,10 +2,12 @@
 
 #include "SettingsPanelSection.h"
 #include "SettingsRow.h"
+#include "core/ShortcutConflict.h"
 
 #include <QList>
 #include <QSet>
 #include <functional>
+#include <optional>
 
 class SettingsStore;
 
@@ -38,10 +40,11 @@ struct SettingsPaneInputs {
     std::function<QString(const QString&)> keyDisplayName;
     // The options of a binding that another binding already uses; none when unset.
     std::function<QStringList(const QString& bindingId)> inUseOptions;
-    // Error-severity shortcut conflicts: their count and one line each, and whether the
-    // automatic fix can resolve one.
-    QStringList conflictErrorLines;
+    // The shortcut conflicts that must be fixed, and whether the automatic fix can resolve one.
+    QList<ShortcutConflict> errorConflicts;
     bool canAutoFixConflicts = false;
+    // The conflict to mark beside a binding's picker; none when unset.
+    std::function<std::optional<ShortcutConflict>(const QString& bindingId)> primaryConflict;
 };
 
 // The rows of every pane, in order, from the settings and the inputs. Pure: the views draw what

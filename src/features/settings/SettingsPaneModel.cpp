@@ -69,6 +69,10 @@ QVariant SettingsPaneModel::data(const QModelIndex& index, int role) const
         return r->iconProminent;
     case NestedRole:
         return r->nested;
+    case ConflictSeverityRole:
+        return r->conflictSeverity;
+    case ConflictMessageRole:
+        return r->conflictMessage;
     default:
         return {};
     }
@@ -101,7 +105,9 @@ QHash<int, QByteArray> SettingsPaneModel::roleNames() const
             {SymbolRole, "symbol"},
             {IconTintRole, "iconTint"},
             {IconProminentRole, "iconProminent"},
-            {NestedRole, "nested"}};
+            {NestedRole, "nested"},
+            {ConflictSeverityRole, "conflictSeverity"},
+            {ConflictMessageRole, "conflictMessage"}};
 }
 
 void SettingsPaneModel::setRows(const QList<SettingsRow>& rows)

@@ -38,6 +38,8 @@ public:
         IconTintRole,
         IconProminentRole,
         NestedRole,
+        ConflictSeverityRole,
+        ConflictMessageRole,
     };
 
     using QAbstractListModel::QAbstractListModel;

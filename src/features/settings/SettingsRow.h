@@ -40,6 +40,9 @@ struct SettingsRow {
     QStringList unavailable;
     QString selection;
     QString selectionLabel;
+    // The conflict marked beside a picker ("info", "warning", "error"; empty: none) and its line.
+    QString conflictSeverity;
+    QString conflictMessage;
     // Sliders
     double value = 0.0;
     double minimum = 0.0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SettingsSectionNotifier.h"
+#include "core/ShortcutConflict.h"
 
 #include <QObject>
 #include <QPointer>
@@ -62,7 +63,8 @@ public:
     std::function<void()> openCalendarSettings;
     // Shortcut conflicts (the keyboard-shortcut analyzer; unset: none known).
     std::function<QStringList(const QString& bindingId)> inUseOptions;
-    std::function<QStringList()> conflictErrorLines;
+    std::function<QList<ShortcutConflict>()> errorConflicts;
+    std::function<std::optional<ShortcutConflict>(const QString& bindingId)> primaryConflict;
     std::function<bool()> canAutoFixConflicts;
     std::function<void()> resolveConflicts;
     std::function<bool(const QString& bindingId)> hasAssignableLayerErrorConflict;

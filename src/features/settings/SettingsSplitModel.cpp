@@ -1,5 +1,6 @@
 #include "SettingsSplitModel.h"
 
+#include "SettingRowFormat.h"
 #include "SettingsPaneContent.h"
 #include "SettingsServices.h"
 #include "SettingsWindowController.h"
@@ -140,7 +141,7 @@ double SettingsSplitModel::sidebarRowHeight(double paneHeight) const
 
 int SettingsSplitModel::shortcutConflictErrorCount() const
 {
-    return (m_services && m_services->conflictErrorLines) ? int(m_services->conflictErrorLines().size()) : 0;
+    return (m_services && m_services->errorConflicts) ? int(m_services->errorConflicts().size()) : 0;
 }
 
 void SettingsSplitModel::selectSection(const QString& title)
@@ -189,7 +190,8 @@ void SettingsSplitModel::rebuild()
     in.hasSupportMail = !s.supportMailAddress.isEmpty();
     in.keyDisplayName = s.keyDisplayName;
     in.inUseOptions = s.inUseOptions;
-    in.conflictErrorLines = s.conflictErrorLines ? s.conflictErrorLines() : QStringList();
+    in.errorConflicts = s.errorConflicts ? s.errorConflicts() : QList<ShortcutConflict>();
+    in.primaryConflict = s.primaryConflict;
     in.canAutoFixConflicts = s.canAutoFixConflicts ? s.canAutoFixConflicts() : false;
     m_rows.setRows(SettingsPaneContent::rows(m_section, s.settings(), in));
     emit paneChanged();
@@ -284,6 +286,18 @@ void SettingsSplitModel::expandShortcutCustomizationIfNeeded()
         return;
     if (m_services->hasAssignableLayerErrorConflict(QStringLiteral("optionLayer")))
         setShortcutCustomizationShown(true);
+}
+
+QString SettingsSplitModel::conflictSymbol(const QString& severity) const
+{
+    const std::optional<ShortcutConflictSeverity> parsed = SettingConflictStyle::severityFromName(severity);
+    return parsed ? SettingConflictStyle::symbol(*parsed) : QString();
+}
+
+double SettingsSplitModel::conflictAccentOpacity(const QString& severity) const
+{
+    const std::optional<ShortcutConflictSeverity> parsed = SettingConflictStyle::severityFromName(severity);
+    return parsed ? SettingConflictStyle::accentOpacity(*parsed, isIsland()) : 0.0;
 }
 
 void SettingsSplitModel::autoFixConflicts()

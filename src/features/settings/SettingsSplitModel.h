@@ -76,6 +76,10 @@ public:
     Q_INVOKABLE void toggleSnoozePreset(const QString& option, bool enabled);
     Q_INVOKABLE void setShortcutCustomizationShown(bool shown);
     Q_INVOKABLE void autoFixConflicts();
+    // How a conflict of a row's severity ("info", "warning", "error") is marked on this surface:
+    // the label's symbol and the accent bar's opacity (none: 0).
+    Q_INVOKABLE QString conflictSymbol(const QString& severity) const;
+    Q_INVOKABLE double conflictAccentOpacity(const QString& severity) const;
     // The application became active: refresh what the pane reads from the system.
     void applicationBecameActive();
     // Opens the key customisation when an Alt-layer binding has a conflict the fix can assign.

@@ -23,6 +23,8 @@ Item {
     property bool plated: true
     // The height of the row's content; the plate adds its padding.
     property real contentHeight: 0
+    // A bar along the plate's leading edge (a picker's conflict); transparent: none.
+    property color accentBarColor: "transparent"
     default property alias content: slot.data
 
     readonly property bool island: splitModel.island
@@ -54,6 +56,16 @@ Item {
         visible: shell.plated && shell.island
         // Only a drawn plate follows the pointer, so no hidden animation runs.
         hovered: visible && shell.hovered
+    }
+    Rectangle {
+        objectName: "conflictAccentBar"
+        visible: shell.accentBarColor.a > 0
+        x: (shell.nested ? 14 : 0) + 2
+        y: 8
+        width: 3
+        height: Math.max(0, shell.height - 16)
+        radius: shell.island ? 10 : 9
+        color: shell.accentBarColor
     }
     MouseArea {
         id: hover

@@ -12,17 +12,39 @@ SettingRowShell {
     required property var unavailable
     required property string selection
     required property string selectionLabel
+    required property string conflictSeverity
+    required property string conflictMessage
     contentHeight: body.height
+    accentBarColor: conflictSeverity === "" ? "transparent"
+                                            : IslandStyle.withOpacity(tint(conflictSeverity), splitModel.conflictAccentOpacity(conflictSeverity))
+
+    function tint(severity: string): color {
+        return severity === "error" ? IslandStyle.red : severity === "warning" ? IslandStyle.orange : IslandStyle.cyan
+    }
 
     Item {
         id: body
         width: parent.width
-        implicitHeight: Math.max(labels.implicitHeight, 24)
+        implicitHeight: Math.max(labelColumn.implicitHeight, 24)
 
-        SettingRowLabels {
-            id: labels
-            shell: row
-            reservedWidth: picker.width + 12
+        Column {
+            id: labelColumn
+            width: parent.width - picker.width - 12
+            spacing: 4
+            SettingRowLabels {
+                shell: row
+            }
+            // The conflict this key is part of, under the labels.
+            SettingInlineConflictLabel {
+                objectName: "inlineConflictLabel"
+                width: parent.width
+                visible: row.conflictSeverity !== ""
+                symbol: row.splitModel.conflictSymbol(row.conflictSeverity)
+                tint: row.tint(row.conflictSeverity)
+                message: row.conflictMessage
+                font: row.island ? IslandStyle.font("caption") : Qt.font({ pointSize: 7.5, weight: Font.Medium })
+                textColor: row.secondary
+            }
         }
         SettingsMenuPicker {
             id: picker

@@ -2,17 +2,27 @@ import QtQuick
 import Kalvor
 
 // The island's own push button: a capsule with its title, a little brighter under the pointer.
+// A prominent button is filled with its tint and titled in black; the plain one is a faint glass
+// capsule with a hairline. It takes no focus: the island's keys never land on it.
 Rectangle {
     id: islandButton
     property string text: ""
+    property bool prominent: false
+    property color tint: IslandStyle.cyan
+    readonly property bool hovered: buttonArea.containsMouse
     signal clicked()
 
     implicitWidth: buttonLabel.implicitWidth + 20
     implicitHeight: 24
-    radius: 12
-    color: buttonArea.containsMouse ? IslandStyle.white(0.16) : IslandStyle.white(0.10)
+    radius: height / 2
+    color: prominent ? IslandStyle.withOpacity(tint, hovered ? 1 : 0.88)
+                     : (hovered ? IslandStyle.white(0.16) : IslandStyle.white(0.10))
     border.width: 1
-    border.color: IslandStyle.border
+    border.color: prominent ? IslandStyle.withOpacity(tint, 1) : IslandStyle.border
+    opacity: enabled ? 1 : 0.45
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.onPressAction: islandButton.clicked()
 
     Text {
         id: buttonLabel
@@ -20,7 +30,7 @@ Rectangle {
         text: islandButton.text
         textFormat: Text.PlainText
         font: IslandStyle.font("smallSemibold")
-        color: IslandStyle.textPrimary
+        color: islandButton.prominent ? "black" : IslandStyle.textPrimary
     }
     MouseArea {
         id: buttonArea
