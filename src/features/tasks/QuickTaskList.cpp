@@ -378,6 +378,7 @@ const std::vector<qsizetype>& QuickTaskList::displayOrderIndexes() const
 QList<QuickTask> QuickTaskList::activeTasks() const
 {
     QList<QuickTask> result;
+    result.reserve(m_tasks.size());
     for (const qsizetype index : displayOrderIndexes()) {
         const QuickTask& task = m_tasks.at(index);
         if (!task.isCompleted() && !task.isArchived())
