@@ -159,13 +159,6 @@ const QList<QuickTaskListSection>& QuickTaskBrowserState::listSections() const
         base.nextDayStart = calendar.startOfDay(today.addDays(1));
         base.locale = calendar.locale;
         base.sections = QuickTaskListSections::make(m_filter, filteredTasks(), QString(), now, calendar);
-        for (const QuickTaskListSection& section : std::as_const(base.sections)) {
-            for (const QuickTask& task : section.tasks) {
-                const FoldedTexts& texts = foldedTexts(task, calendar.locale);
-                base.foldedTitles.push_back(texts.foldedTitle);
-                base.foldedNotes.push_back(task.notes ? texts.foldedNotes : QString());
-            }
-        }
         m_baseSections = std::move(base);
         m_listSectionsCache.reset();
     }
@@ -183,6 +176,17 @@ QList<QuickTaskListSection> QuickTaskBrowserState::searchedSections() const
         base.lastQuery.clear();
         base.lastMatches.clear();
         return base.sections;
+    }
+    if (base.foldedTitles.empty()) {
+        // The folded texts are gathered at the first search over these sections (a filter shown
+        // without a search needs none).
+        for (const QuickTaskListSection& section : std::as_const(base.sections)) {
+            for (const QuickTask& task : section.tasks) {
+                const FoldedTexts& texts = foldedTexts(task, base.locale);
+                base.foldedTitles.push_back(texts.foldedTitle);
+                base.foldedNotes.push_back(task.notes ? texts.foldedNotes : QString());
+            }
+        }
     }
     const QString query = QuickTaskListSections::foldedForSearch(m_searchQuery, base.locale);
     const auto matches = [&](qsizetype i) { return base.foldedTitles[size_t(i)].contains(query) || base.foldedNotes[size_t(i)].contains(query); };
