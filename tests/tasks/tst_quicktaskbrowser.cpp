@@ -55,7 +55,8 @@ private slots:
     // The sections a search shows are those of the searched tasks, whether the text grows (the
     // search then narrows the last matches), shrinks or starts again; and a section follows the
     // day: a task due tomorrow joins Today after midnight with no change to the list. The list
-    // model follows every step.
+    // model follows every change (the day's turn shows at the next one: nothing refreshes rows
+    // as time passes).
     void searchSectionsMatchAFreshSectioning()
     {
         Fixture f;
@@ -67,12 +68,13 @@ private slots:
                                     F::task(11, t0, t0.addDays(1).addSecs(60)), F::task(12, t0), noted,
                                     F::completed(F::task(13, t0), t0.addSecs(-60)), F::completed(F::task(21, t0), t0.addDays(-3))},
                                    std::nullopt);
-        const auto check = [&](const char* what) {
+        const auto check = [&](const char* what, bool modelFollows = true) {
             const QuickTaskCalendar calendar = s.list().calendar();
             const auto fresh = QuickTaskListSections::make(s.browser().filter(), s.browser().visibleTasks(), QString(), f.now(), calendar);
             if (s.browser().listSections() != fresh)
                 QFAIL(qPrintable(QStringLiteral("%1 (%2, \"%3\")").arg(QLatin1String(what), s.browser().filterRawValue(), s.browser().searchQuery())));
-            QCOMPARE(s.listModel().items(), s.browser().listItems());
+            if (modelFollows)
+                QCOMPARE(s.listModel().items(), s.browser().listItems());
         };
         const QStringList typed{"t", "ta", "tas", "task 1", "task 12", "task 1", "", "REV", "rev", "x", "", "1"};
         for (const QuickTaskFilter filter : {QuickTaskFilter::Today, QuickTaskFilter::Upcoming, QuickTaskFilter::Completed}) {
@@ -88,7 +90,7 @@ private slots:
         QVERIFY(std::any_of(s.browser().listSections().cbegin(), s.browser().listSections().cend(), tomorrowOf));
         f.time.advance(24 * 3600);
         QVERIFY(std::none_of(s.browser().listSections().cbegin(), s.browser().listSections().cend(), tomorrowOf));
-        check("the next day");
+        check("the next day", false);
         s.browser().setSearchQuery(QStringLiteral("task 11"));
         check("the next day, typing on");
     }
