@@ -470,9 +470,9 @@ int main(int argc, char** argv)
         int floorMatches = 0;
         // Types the word into `field` `repeats` times: after each key is handled, `typed(i, start)`
         // with the key's index and the time it was sent; `frameTimes` gets each key's time to the
-        // next frame.
+        // next frame; then `shown(i)`, outside the timed span.
         const auto typeWord = [&](QQuickItem* field, std::vector<double>& frameTimes,
-                                  const std::function<void(int, qint64)>& typed) {
+                                  const std::function<void(int, qint64)>& typed, const std::function<void(int)>& shown) {
             for (int repeat = 0; repeat < repeats; ++repeat) {
                 field->forceActiveFocus();
                 wait(400);
@@ -482,30 +482,34 @@ int main(int argc, char** argv)
                     QTest::keyClick(&view, word.at(i).toLatin1());
                     QCoreApplication::processEvents();
                     typed(i, start);
-                    const qint64 shown = counter.waitForFrameAfter(frames, view);
-                    if (shown > 0)
-                        frameTimes.push_back(double(shown - start) / 1e6);
+                    const qint64 frameAt = counter.waitForFrameAfter(frames, view);
+                    if (frameAt > 0)
+                        frameTimes.push_back(double(frameAt - start) / 1e6);
+                    shown(i);
                     wait(60);
                 }
                 clearField(view);
             }
         };
-        typeWord(editor, tabToFrame, [&](int i, qint64 start) {
-            workTimes.push_back(double(counter.nowNs() - start) / 1e6);
-            // The floor: the same titles scanned for the same text, case-folded.
-            QElapsedTimer scan;
-            scan.start();
-            const QString query = word.left(i + 1).toCaseFolded();
-            int matches = 0;
-            for (const QString& title : titles)
-                matches += title.toCaseFolded().contains(query) ? 1 : 0;
-            floorTimes.push_back(double(scan.nsecsElapsed()) / 1e6);
-            floorMatches = matches;
-        });
+        typeWord(
+            editor, tabToFrame, [&](int, qint64 start) { workTimes.push_back(double(counter.nowNs() - start) / 1e6); },
+            [&](int i) {
+                // The floor: the same titles scanned for the same text, case-folded. It runs once the
+                // key's frame was shown, so the frame figure holds no work the peer does not do.
+                QElapsedTimer scan;
+                scan.start();
+                const QString query = word.left(i + 1).toCaseFolded();
+                int matches = 0;
+                for (const QString& title : titles)
+                    matches += title.toCaseFolded().contains(query) ? 1 : 0;
+                floorTimes.push_back(double(scan.nsecsElapsed()) / 1e6);
+                floorMatches = matches;
+            });
         root->setProperty("showsPeer", true);
         fillPeer(peerRows, rowsOf[2]);
         wait(400);
-        typeWord(peerSearch, peerToFrame, [](int, qint64) {});
+        typeWord(
+            peerSearch, peerToFrame, [](int, qint64) {}, [](int) {});
         root->setProperty("showsPeer", false);
         const double workMean = [&] {
             double sum = 0;

@@ -7,34 +7,71 @@
 
 #include <QHash>
 #include <QMutex>
+#include <map>
 #include <memory>
 
 namespace {
-icu::TimeZone* icuZone(const UserCalendar& calendar, const QDateTime& instant)
+// The zone ICU knows by the calendar's zone name, or nothing for a zone it does not know by name
+// (an offset-only zone).
+icu::TimeZone* namedZone(const QByteArray& id)
 {
-    const QByteArray id = calendar.timeZone.id();
     icu::TimeZone* zone = icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id.constData()));
     icu::UnicodeString resolved;
     zone->getID(resolved);
     if (resolved == icu::UnicodeString(UCAL_UNKNOWN_ZONE_ID, -1, US_INV)) {
-        // A zone ICU does not know by name (an offset-only zone): use its offset at that moment.
         delete zone;
-        zone = new icu::SimpleTimeZone(calendar.timeZone.offsetFromUtc(instant) * 1000, icu::UnicodeString::fromUTF8(id.constData()));
+        return nullptr;
     }
     return zone;
+}
+
+// A formatter for one locale, skeleton and zone. Making one loads locale data and parses the
+// pattern, so each thread keeps the ones it made (a formatter is not shared between threads).
+struct Formatter {
+    std::unique_ptr<icu::SimpleDateFormat> format;
+    // False for a zone ICU does not know by name: its offset at each moment is set per text.
+    bool hasNamedZone = false;
+};
+
+Formatter* formatterFor(const UserCalendar& calendar, const char* skeleton)
+{
+    thread_local std::map<QString, Formatter> formatters;
+    const QByteArray zoneID = calendar.timeZone.id();
+    const QString localeName = calendar.locale.name();
+    const QString key = localeName + QLatin1Char('|') + QLatin1String(skeleton) + QLatin1Char('|') + QString::fromLatin1(zoneID);
+    const auto found = formatters.find(key);
+    if (found != formatters.end())
+        return &found->second;
+    const icu::Locale locale(localeName.toLatin1().constData());
+    UErrorCode status = U_ZERO_ERROR;
+    auto format = std::make_unique<icu::SimpleDateFormat>(LocalizedDateText::bestPattern(locale, skeleton), locale, status);
+    if (U_FAILURE(status))
+        return nullptr;
+    Formatter formatter;
+    if (icu::TimeZone* zone = namedZone(zoneID)) {
+        format->adoptTimeZone(zone);
+        formatter.hasNamedZone = true;
+    }
+    formatter.format = std::move(format);
+    // A handful of locales, skeletons and zones in practice; a bound all the same.
+    if (formatters.size() >= 64)
+        formatters.clear();
+    return &formatters.insert_or_assign(key, std::move(formatter)).first->second;
 }
 }
 
 QString LocalizedDateText::format(const QDateTime& instant, const char* skeleton, const UserCalendar& calendar)
 {
-    const icu::Locale locale(calendar.locale.name().toLatin1().constData());
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat formatter(LocalizedDateText::bestPattern(locale, skeleton), locale, status);
-    if (U_FAILURE(status))
+    Formatter* formatter = formatterFor(calendar, skeleton);
+    if (!formatter)
         return instant.toTimeZone(calendar.timeZone).toString(Qt::ISODate);
-    formatter.adoptTimeZone(icuZone(calendar, instant));
+    if (!formatter->hasNamedZone) {
+        // A zone ICU does not know by name: use its offset at that moment.
+        formatter->format->adoptTimeZone(new icu::SimpleTimeZone(calendar.timeZone.offsetFromUtc(instant) * 1000,
+                                                                 icu::UnicodeString::fromUTF8(calendar.timeZone.id().constData())));
+    }
     icu::UnicodeString text;
-    formatter.format(UDate(instant.toMSecsSinceEpoch()), text);
+    formatter->format->format(UDate(instant.toMSecsSinceEpoch()), text);
     return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }
 

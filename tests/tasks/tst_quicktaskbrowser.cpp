@@ -1,7 +1,9 @@
 #include "TaskStoreFixture.h"
+#include "features/tasks/QuickTaskListSections.h"
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <algorithm>
 
 using F = TaskFixtures;
 using Fixture = TaskStoreFixture;
@@ -48,6 +50,49 @@ private slots:
         s.list().add("New", std::nullopt, f.now().addSecs(30), f.now());
         QCOMPARE(s.browser().navigableTasks().size(), 2);
         QCOMPARE(s.browser().listItems().size(), 2); // Today's section has no header row
+    }
+
+    // The sections a search shows are those of the searched tasks, whether the text grows (the
+    // search then narrows the last matches), shrinks or starts again; and a section follows the
+    // day: a task due tomorrow joins Today after midnight with no change to the list. The list
+    // model follows every change (the day's turn shows at the next one: nothing refreshes rows
+    // as time passes).
+    void searchSectionsMatchAFreshSectioning()
+    {
+        Fixture f;
+        const QDateTime t0 = f.now(); // 10:00 in Berlin
+        QuickTask noted = F::task(6, t0, t0.addDays(5));
+        noted.title = QStringLiteral("Call the bank");
+        noted.notes = QStringLiteral("Review the report first");
+        QuickTaskStore& s = f.make({F::task(1, t0, t0.addSecs(3600)), F::task(2, t0, t0.addDays(1)), F::task(3, t0, t0.addDays(3)),
+                                    F::task(11, t0, t0.addDays(1).addSecs(60)), F::task(12, t0), noted,
+                                    F::completed(F::task(13, t0), t0.addSecs(-60)), F::completed(F::task(21, t0), t0.addDays(-3))},
+                                   std::nullopt);
+        const auto check = [&](const char* what, bool modelFollows = true) {
+            const QuickTaskCalendar calendar = s.list().calendar();
+            const auto fresh = QuickTaskListSections::make(s.browser().filter(), s.browser().visibleTasks(), QString(), f.now(), calendar);
+            if (s.browser().listSections() != fresh)
+                QFAIL(qPrintable(QStringLiteral("%1 (%2, \"%3\")").arg(QLatin1String(what), s.browser().filterRawValue(), s.browser().searchQuery())));
+            if (modelFollows)
+                QCOMPARE(s.listModel().items(), s.browser().listItems());
+        };
+        const QStringList typed{"t", "ta", "tas", "task 1", "task 12", "task 1", "", "REV", "rev", "x", "", "1"};
+        for (const QuickTaskFilter filter : {QuickTaskFilter::Today, QuickTaskFilter::Upcoming, QuickTaskFilter::Completed}) {
+            s.browser().setFilter(filter);
+            for (const QString& query : typed) {
+                s.browser().setSearchQuery(query);
+                check("typing");
+            }
+        }
+        s.browser().setFilter(QuickTaskFilter::Upcoming);
+        s.browser().setSearchQuery(QStringLiteral("task 1"));
+        const auto tomorrowOf = [&](const QuickTaskListSection& section) { return section.id == QLatin1String("tomorrow"); };
+        QVERIFY(std::any_of(s.browser().listSections().cbegin(), s.browser().listSections().cend(), tomorrowOf));
+        f.time.advance(24 * 3600);
+        QVERIFY(std::none_of(s.browser().listSections().cbegin(), s.browser().listSections().cend(), tomorrowOf));
+        check("the next day", false);
+        s.browser().setSearchQuery(QStringLiteral("task 11"));
+        check("the next day, typing on");
     }
 
     // The search keeps each task's folded texts between keystrokes: a title or notes edited while

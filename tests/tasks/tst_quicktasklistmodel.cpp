@@ -175,6 +175,41 @@ private slots:
         QCOMPARE(inserted.at(0).at(2).toInt(), 2);
     }
 
+    // A search that hides and shows rows here and there announces each run where it is, and at
+    // every announcement the rows read back are those a view following the announcements holds.
+    void scatteredRunsAreAnnouncedWhereTheyAre()
+    {
+        Fixture f;
+        const QDateTime t0 = f.time.now();
+        QList<QuickTask> tasks;
+        int minute = 1;
+        for (const int n : {1, 2, 10, 3, 11, 4, 12, 5})
+            tasks.append(F::task(n, t0, t0.addSecs(60 * minute++)));
+        QuickTaskStore& s = f.make(tasks);
+        QuickTaskListModel& model = s.listModel();
+        QStringList followed = titles(model);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        connect(&model, &QAbstractItemModel::rowsRemoved, this, [&](const QModelIndex&, int first, int last) {
+            followed.remove(first, last - first + 1);
+            QCOMPARE(titles(model), followed);
+        });
+        connect(&model, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex&, int first, int last) {
+            for (int row = first; row <= last; ++row)
+                followed.insert(row, model.index(row, 0).data(QuickTaskListModel::TitleRole).toString());
+            QCOMPARE(titles(model), followed);
+        });
+
+        s.browser().setSearchQuery(QStringLiteral("Task 1"));
+        QCOMPARE(titles(model), (QStringList{"Task 1", "Task 10", "Task 11", "Task 12"}));
+        QCOMPARE(removed.count(), 4); // Task 2, 3, 4 and 5, each alone
+        s.browser().setSearchQuery(QStringLiteral("Task"));
+        QCOMPARE(titles(model), (QStringList{"Task 1", "Task 2", "Task 10", "Task 3", "Task 11", "Task 4", "Task 12", "Task 5"}));
+        QCOMPARE(inserted.count(), 4);
+        QCOMPARE(followed, titles(model));
+        QCOMPARE(model.items(), s.browser().listItems());
+    }
+
     // The time-dependent roles are computed when read, with the list's clock.
     void timeDependentRolesFollowTheClock()
     {

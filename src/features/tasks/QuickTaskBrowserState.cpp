@@ -61,6 +61,7 @@ QuickTaskBrowserState::QuickTaskBrowserState(QuickTaskList& list, QObject* paren
     connect(&m_list, &QuickTaskList::loadedChanged, this, [this] { setSelectedTaskID(firstID(visibleTasks())); });
     connect(&m_list, &QuickTaskList::tasksChanged, this, &QuickTaskBrowserState::listSectionsChanged);
     connect(&m_list, &QuickTaskList::calendarChanged, this, [this] {
+        m_baseSections.reset();
         m_listSectionsCache.reset();
         emit listSectionsChanged();
     });
@@ -80,12 +81,12 @@ void QuickTaskBrowserState::taskWasRemoved(const QUuid& id)
 
 // ---- Derived lists of the tab ----
 
-QList<QuickTask> QuickTaskBrowserState::visibleTasks() const
+QList<QuickTask> QuickTaskBrowserState::filteredTasks() const
 {
     QList<QuickTask> tasks;
-    const QuickTaskCalendar cal = m_list.calendar();
     switch (m_filter) {
     case QuickTaskFilter::Today: {
+        const QuickTaskCalendar cal = m_list.calendar();
         const QDateTime now = m_list.clock().now();
         for (const QuickTask& task : m_list.activeTasks()) {
             const std::optional<QDateTime> due = task.effectiveDueDate();
@@ -101,7 +102,30 @@ QList<QuickTask> QuickTaskBrowserState::visibleTasks() const
         tasks = m_list.completedHistoryTasks();
         break;
     }
-    return searched(tasks, cal.locale);
+    return tasks;
+}
+
+QList<QuickTask> QuickTaskBrowserState::visibleTasks() const
+{
+    return searched(filteredTasks(), m_list.calendar().locale);
+}
+
+const QuickTaskBrowserState::FoldedTexts& QuickTaskBrowserState::foldedTexts(const QuickTask& task, const QLocale& locale) const
+{
+    if (m_foldedTextsLocale != locale.bcp47Name() || m_foldedTexts.size() > 2 * std::max<qsizetype>(m_list.taskCount(), 64)) {
+        m_foldedTexts.clear();
+        m_foldedTextsLocale = locale.bcp47Name();
+    }
+    FoldedTexts& texts = m_foldedTexts[task.id];
+    if (texts.title != task.title || texts.foldedTitle.isNull()) {
+        texts.title = task.title;
+        texts.foldedTitle = QuickTaskListSections::foldedForSearch(task.title, locale);
+    }
+    if (texts.notes != task.notes) {
+        texts.notes = task.notes;
+        texts.foldedNotes = task.notes ? QuickTaskListSections::foldedForSearch(*task.notes, locale) : QString();
+    }
+    return texts;
 }
 
 QList<QuickTask> QuickTaskBrowserState::searched(const QList<QuickTask>& tasks, const QLocale& locale) const
@@ -109,22 +133,10 @@ QList<QuickTask> QuickTaskBrowserState::searched(const QList<QuickTask>& tasks, 
     // The same matches as QuickTaskListSections::applySearch, without folding every text again.
     if (m_searchQuery.isEmpty())
         return tasks;
-    if (m_foldedTextsLocale != locale.bcp47Name() || m_foldedTexts.size() > 2 * std::max<qsizetype>(m_list.taskCount(), 64)) {
-        m_foldedTexts.clear();
-        m_foldedTextsLocale = locale.bcp47Name();
-    }
     const QString query = QuickTaskListSections::foldedForSearch(m_searchQuery, locale);
     QList<QuickTask> result;
     for (const QuickTask& task : tasks) {
-        FoldedTexts& texts = m_foldedTexts[task.id];
-        if (texts.title != task.title || texts.foldedTitle.isNull()) {
-            texts.title = task.title;
-            texts.foldedTitle = QuickTaskListSections::foldedForSearch(task.title, locale);
-        }
-        if (texts.notes != task.notes) {
-            texts.notes = task.notes;
-            texts.foldedNotes = task.notes ? QuickTaskListSections::foldedForSearch(*task.notes, locale) : QString();
-        }
+        const FoldedTexts& texts = foldedTexts(task, locale);
         if (texts.foldedTitle.contains(query) || (task.notes && texts.foldedNotes.contains(query)))
             result.append(task);
     }
@@ -133,12 +145,77 @@ QList<QuickTask> QuickTaskBrowserState::searched(const QList<QuickTask>& tasks, 
 
 const QList<QuickTaskListSection>& QuickTaskBrowserState::listSections() const
 {
-    const ListSectionsCacheKey key{m_filter, m_searchQuery, m_list.taskListRevision()};
-    if (m_listSectionsCache && m_listSectionsCacheKey == key)
+    const BaseSectionsKey key{m_filter, m_list.taskListRevision()};
+    const QDateTime now = m_list.clock().now();
+    // The calendar is read only to make the sections again: a keystroke asks the system no zone.
+    if (!m_baseSections || !(m_baseSections->key == key) || now < m_baseSections->dayStart || now >= m_baseSections->nextDayStart) {
+        // Sectioning the filter's tasks and then narrowing each section by the search gives the
+        // sections of the searched tasks: which section a task joins never depends on the search.
+        const QuickTaskCalendar calendar = m_list.calendar();
+        BaseSections base;
+        base.key = key;
+        const QDate today = calendar.day(now);
+        base.dayStart = calendar.startOfDay(today);
+        base.nextDayStart = calendar.startOfDay(today.addDays(1));
+        base.locale = calendar.locale;
+        base.sections = QuickTaskListSections::make(m_filter, filteredTasks(), QString(), now, calendar);
+        m_baseSections = std::move(base);
+        m_listSectionsCache.reset();
+    }
+    if (m_listSectionsCache && m_listSectionsQuery == m_searchQuery)
         return *m_listSectionsCache;
-    m_listSectionsCache = QuickTaskListSections::make(m_filter, visibleTasks(), QString(), m_list.clock().now(), m_list.calendar());
-    m_listSectionsCacheKey = key;
+    m_listSectionsCache = searchedSections();
+    m_listSectionsQuery = m_searchQuery;
     return *m_listSectionsCache;
+}
+
+QList<QuickTaskListSection> QuickTaskBrowserState::searchedSections() const
+{
+    BaseSections& base = *m_baseSections;
+    if (m_searchQuery.isEmpty()) {
+        base.lastQuery.clear();
+        base.lastMatches.clear();
+        return base.sections;
+    }
+    if (base.foldedTitles.empty()) {
+        // The folded texts are gathered at the first search over these sections (a filter shown
+        // without a search needs none).
+        for (const QuickTaskListSection& section : std::as_const(base.sections)) {
+            for (const QuickTask& task : section.tasks) {
+                const FoldedTexts& texts = foldedTexts(task, base.locale);
+                base.foldedTitles.push_back(texts.foldedTitle);
+                base.foldedNotes.push_back(task.notes ? texts.foldedNotes : QString());
+            }
+        }
+    }
+    const QString query = QuickTaskListSections::foldedForSearch(m_searchQuery, base.locale);
+    const auto matches = [&](qsizetype i) { return base.foldedTitles[size_t(i)].contains(query) || base.foldedNotes[size_t(i)].contains(query); };
+    std::vector<qsizetype> found;
+    if (!base.lastQuery.isEmpty() && query.contains(base.lastQuery)) {
+        // Typing on: whatever the longer text matches, the shorter one matched too.
+        for (const qsizetype i : base.lastMatches)
+            if (matches(i))
+                found.push_back(i);
+    } else {
+        for (qsizetype i = 0; i < qsizetype(base.foldedTitles.size()); ++i)
+            if (matches(i))
+                found.push_back(i);
+    }
+    QList<QuickTaskListSection> sections;
+    auto next = found.cbegin();
+    qsizetype offset = 0;
+    for (const QuickTaskListSection& section : std::as_const(base.sections)) {
+        const qsizetype end = offset + section.tasks.size();
+        QList<QuickTask> tasks;
+        for (; next != found.cend() && *next < end; ++next)
+            tasks.append(section.tasks.at(*next - offset));
+        if (!tasks.isEmpty())
+            sections.append(QuickTaskListSection{section.id, section.title, std::move(tasks)});
+        offset = end;
+    }
+    base.lastQuery = query;
+    base.lastMatches = std::move(found);
+    return sections;
 }
 
 QList<QuickTask> QuickTaskBrowserState::navigableTasks() const
@@ -334,13 +411,19 @@ void QuickTaskBrowserState::resetSelectionToFirst()
 
 void QuickTaskBrowserState::ensureSelectionIsVisible()
 {
-    const QList<QuickTask> navigable = navigableTasks();
-    if (navigable.isEmpty()) {
+    // Reads the cached sections in place: a keystroke in the search copies no task.
+    bool isEmpty = true;
+    for (const QuickTaskListSection& section : listSections()) {
+        if (section.tasks.isEmpty())
+            continue;
+        isEmpty = false;
+        if (m_selectedTaskID && indexIn(section.tasks, *m_selectedTaskID) >= 0)
+            return;
+    }
+    if (isEmpty) {
         setSelectedTaskID(std::nullopt);
         return;
     }
-    if (m_selectedTaskID && indexIn(navigable, *m_selectedTaskID) >= 0)
-        return;
     resetSelectionToFirst();
 }
 

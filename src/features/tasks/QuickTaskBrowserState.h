@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuickTask.h"
+#include "QuickTaskCalendar.h"
 #include "QuickTaskFilter.h"
 #include "QuickTaskListItem.h"
 #include "QuickTaskListSection.h"
@@ -11,6 +12,7 @@
 #include <QObject>
 #include <QUuid>
 #include <optional>
+#include <vector>
 
 class QuickTaskList;
 
@@ -48,7 +50,7 @@ public:
     // ---- Derived lists of the tab ----
     // The current filter's tasks, narrowed by the search text.
     QList<QuickTask> visibleTasks() const;
-    // Sections of the visible tasks, cached by filter, search text and list revision.
+    // Sections of the visible tasks, cached by filter, search text, list revision, calendar and day.
     const QList<QuickTaskListSection>& listSections() const;
     QList<QuickTask> navigableTasks() const;
     QList<QuickTaskListItem> listItems() const;
@@ -164,15 +166,15 @@ signals:
     void listSectionsChanged();
 
 private:
-    struct ListSectionsCacheKey {
-        QuickTaskFilter filter = QuickTaskFilter::Today;
-        QString searchQuery;
-        quint64 taskListRevision = 0;
-        bool operator==(const ListSectionsCacheKey&) const = default;
-    };
-
+    // The current filter's tasks before the search, in list order.
+    QList<QuickTask> filteredTasks() const;
     // A search's matches among `tasks`, from the folded titles and notes kept between searches.
     QList<QuickTask> searched(const QList<QuickTask>& tasks, const QLocale& locale) const;
+    // A task's title and notes folded for the search, folded again only once they change.
+    struct FoldedTexts;
+    const FoldedTexts& foldedTexts(const QuickTask& task, const QLocale& locale) const;
+    // The sections of the current base narrowed to the tasks the search text matches.
+    QList<QuickTaskListSection> searchedSections() const;
 
     void setLiveSelectedTaskID(const std::optional<QUuid>& id);
     void taskWasRemoved(const QUuid& id);
@@ -197,10 +199,33 @@ private:
     RequestToken m_closeDetail;
     PendingRequest<QUuid> m_deleteConfirmation;
     PendingRequest<QUuid> m_animatedCompletion;
+    // The filter's sections before the search, made again only when the filter, the list, the
+    // calendar or the day changed (a section's tasks depend on the day, never on the time of
+    // day). A search only picks from them: it narrows each section and keeps its order.
+    struct BaseSectionsKey {
+        QuickTaskFilter filter = QuickTaskFilter::Today;
+        quint64 taskListRevision = 0;
+        bool operator==(const BaseSectionsKey&) const = default;
+    };
+    struct BaseSections {
+        BaseSectionsKey key;
+        // The day they were made for, as instants (its first one and the next day's), and the
+        // calendar's locale for the folded texts.
+        QDateTime dayStart;
+        QDateTime nextDayStart;
+        QLocale locale;
+        QList<QuickTaskListSection> sections;
+        // The folded title and notes of every task of the sections, in their order.
+        std::vector<QString> foldedTitles;
+        std::vector<QString> foldedNotes;
+        // The last search over these sections: its folded text and the positions it matched. A
+        // longer search text that contains it matches among those positions only.
+        QString lastQuery;
+        std::vector<qsizetype> lastMatches;
+    };
+    mutable std::optional<BaseSections> m_baseSections;
     mutable std::optional<QList<QuickTaskListSection>> m_listSectionsCache;
-    mutable ListSectionsCacheKey m_listSectionsCacheKey;
-    // Each task's title and notes as last seen, folded for the search: typing a query folds only
-    // the query, and a task's texts again only once they change.
+    mutable QString m_listSectionsQuery;
     struct FoldedTexts {
         QString title;
         std::optional<QString> notes;

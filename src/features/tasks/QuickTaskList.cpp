@@ -9,6 +9,7 @@
 #include "utilities/Logger.h"
 
 #include "utilities/PropertyAssign.h"
+#include <QElapsedTimer>
 #include <QFuture>
 #include <algorithm>
 
@@ -30,10 +31,12 @@ qsizetype indexIn(const QList<QuickTask>& tasks, const QUuid& id)
     return -1;
 }
 
-QList<QuickTask> completedOf(const QList<QuickTask>& sorted, bool archived)
+// The completed tasks of `tasks` taken in `order`, archived or not, in their own order.
+QList<QuickTask> completedOf(const QList<QuickTask>& tasks, const std::vector<qsizetype>& order, bool archived)
 {
     QList<QuickTask> result;
-    for (const QuickTask& task : sorted) {
+    for (const qsizetype index : order) {
+        const QuickTask& task = tasks.at(index);
         if (task.isCompleted() && task.isArchived() == archived)
             result.append(task);
     }
@@ -65,7 +68,17 @@ qsizetype QuickTaskList::indexOf(const QUuid& id) const
 
 QuickTaskCalendar QuickTaskList::calendar() const
 {
-    return m_calendarOverride ? *m_calendarOverride : QuickTaskCalendar::current();
+    if (m_calendarOverride)
+        return *m_calendarOverride;
+    // Asking the system for its zone checks files, and the list model asks for every row it
+    // draws: the answer is kept for a second (a zone the user changes shows a moment later).
+    thread_local std::optional<QuickTaskCalendar> current;
+    thread_local QElapsedTimer age;
+    if (!current || !age.isValid() || age.elapsed() >= 1000) {
+        current = QuickTaskCalendar::current();
+        age.start();
+    }
+    return *current;
 }
 
 void QuickTaskList::setCalendarOverride(std::optional<QuickTaskCalendar> calendar)
@@ -352,10 +365,22 @@ void QuickTaskList::replaceWithoutSaving(const QList<QuickTask>& tasks)
 
 // ---- Derived lists ----
 
+const std::vector<qsizetype>& QuickTaskList::displayOrderIndexes() const
+{
+    // Every change raises the revision, so an order sorted at this revision is still right.
+    if (m_displayOrderRevision != m_taskListRevision) {
+        m_displayOrder = QuickTaskOrdering::displayOrderIndexes(m_tasks);
+        m_displayOrderRevision = m_taskListRevision;
+    }
+    return m_displayOrder;
+}
+
 QList<QuickTask> QuickTaskList::activeTasks() const
 {
     QList<QuickTask> result;
-    for (const QuickTask& task : QuickTaskOrdering::displayOrder(m_tasks)) {
+    result.reserve(m_tasks.size());
+    for (const qsizetype index : displayOrderIndexes()) {
+        const QuickTask& task = m_tasks.at(index);
         if (!task.isCompleted() && !task.isArchived())
             result.append(task);
     }
@@ -370,16 +395,16 @@ QList<QuickTask> QuickTaskList::upcomingTasks() const
 
 QList<QuickTask> QuickTaskList::completedTasks() const
 {
-    return completedOf(QuickTaskOrdering::displayOrder(m_tasks), false);
+    return completedOf(m_tasks, displayOrderIndexes(), false);
 }
 
 QList<QuickTask> QuickTaskList::archivedTasks() const
 {
-    return completedOf(QuickTaskOrdering::displayOrder(m_tasks), true);
+    return completedOf(m_tasks, displayOrderIndexes(), true);
 }
 
 QList<QuickTask> QuickTaskList::completedHistoryTasks() const
 {
-    const QList<QuickTask> sorted = QuickTaskOrdering::displayOrder(m_tasks);
-    return completedOf(sorted, false) + completedOf(sorted, true);
+    const std::vector<qsizetype>& order = displayOrderIndexes();
+    return completedOf(m_tasks, order, false) + completedOf(m_tasks, order, true);
 }

@@ -124,6 +124,8 @@ private:
     static bool archiveCompletedInMemory(QList<QuickTask>& tasks, qint64 olderThanDays, const QDateTime& now);
     qsizetype indexOf(const QUuid& id) const;
     void setAutoArchiveCompletedAfterDays(std::optional<qint64> days);
+    // The tasks' positions in display order, sorted again only after the list changed.
+    const std::vector<qsizetype>& displayOrderIndexes() const;
 
     std::shared_ptr<QuickTaskPersistence> m_persistence;
     Clock& m_clock;
@@ -135,4 +137,6 @@ private:
     std::function<void()> m_onTasksChanged;
     quint64 m_taskListRevision = 0;
     bool m_fixtureMode = false;
+    mutable std::vector<qsizetype> m_displayOrder;
+    mutable std::optional<quint64> m_displayOrderRevision;
 };

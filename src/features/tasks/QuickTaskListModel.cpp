@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <vector>
 
 QuickTaskListModel::QuickTaskListModel(QuickTaskBrowserState& browser, const QuickTaskList& list, QObject* parent)
     : QAbstractListModel(parent)
@@ -124,41 +125,48 @@ void QuickTaskListModel::rebuild()
         return;
     }
 
-    // Rows that left, from the back so the indexes stay right; runs are removed together.
-    for (int row = int(m_items.size()) - 1; row >= 0;) {
-        if (newSet.contains(oldKeys.at(row))) {
-            --row;
-            continue;
-        }
-        int first = row;
-        while (first > 0 && !newSet.contains(oldKeys.at(first - 1)))
-            --first;
-        beginRemoveRows({}, first, row);
-        m_items.remove(first, row - first + 1);
-        endRemoveRows();
-        row = first - 1;
-    }
-    // Rows that arrived, in order, runs together; then the rows whose data changed.
-    for (int row = 0; row < int(items.size());) {
-        if (oldSet.contains(newKeys.at(row))) {
-            ++row;
-            continue;
-        }
-        int last = row;
-        while (last + 1 < int(items.size()) && !oldSet.contains(newKeys.at(last + 1)))
+    // One pass from the front: the rows shown so far are the new list's first rows (`m_diff`)
+    // followed by the old rows not reached yet, so each run of rows that left or arrived is
+    // removed or inserted where it is, and no row is moved more than once.
+    QList<QuickTaskListItem> old = std::move(m_items);
+    m_items.clear();
+    m_items.reserve(items.size());
+    m_diff = Diff{&old, 0};
+    std::vector<int> changedRows;
+    qsizetype next = 0;
+    const auto shown = [this] { return int(m_items.size()); };
+    while (m_diff->restAt < old.size() || next < items.size()) {
+        qsizetype last = m_diff->restAt;
+        while (last < old.size() && !newSet.contains(oldKeys.at(last)))
             ++last;
-        beginInsertRows({}, row, last);
-        for (int i = row; i <= last; ++i)
-            m_items.insert(i, items.at(i));
-        endInsertRows();
-        row = last + 1;
+        if (last > m_diff->restAt) {
+            beginRemoveRows({}, shown(), shown() + int(last - m_diff->restAt) - 1);
+            m_diff->restAt = last;
+            endRemoveRows();
+            continue;
+        }
+        last = next;
+        while (last < items.size() && !oldSet.contains(newKeys.at(last)))
+            ++last;
+        if (last > next) {
+            beginInsertRows({}, shown(), shown() + int(last - next) - 1);
+            m_items.append(items.mid(next, last - next));
+            endInsertRows();
+            next = last;
+            continue;
+        }
+        // The same row in both lists (the order was checked above); its data follows below.
+        Q_ASSERT(m_diff->restAt < old.size() && next < items.size() && oldKeys.at(m_diff->restAt) == newKeys.at(next));
+        if (!showsSame(old.at(m_diff->restAt), items.at(next)))
+            changedRows.push_back(shown());
+        m_items.append(old.at(m_diff->restAt));
+        ++m_diff->restAt;
+        ++next;
     }
-    for (int row = 0; row < int(items.size()); ++row) {
-        const bool changed = !showsSame(m_items.at(row), items.at(row));
-        m_items[row] = items.at(row);
-        if (changed)
-            emit dataChanged(index(row), index(row));
-    }
+    m_diff.reset();
+    m_items = std::move(items);
+    for (const int row : changedRows)
+        emit dataChanged(index(row), index(row));
 }
 
 void QuickTaskListModel::rewriteRows(QList<QuickTaskListItem> items)
@@ -214,8 +222,8 @@ int QuickTaskListModel::rowOfTask(const QString& taskID) const
     const std::optional<QUuid> id = QuickTaskCoding::decodeID(taskID);
     if (!id)
         return -1;
-    for (int row = 0; row < int(m_items.size()); ++row) {
-        const QuickTask* task = m_items.at(row).taskValue();
+    for (int row = 0; row < rowCount(); ++row) {
+        const QuickTask* task = itemAt(row).taskValue();
         if (task && task->id == *id)
             return row;
     }
@@ -224,14 +232,23 @@ int QuickTaskListModel::rowOfTask(const QString& taskID) const
 
 int QuickTaskListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_items.size());
+    if (parent.isValid())
+        return 0;
+    return int(m_diff ? m_items.size() + m_diff->rest->size() - m_diff->restAt : m_items.size());
+}
+
+const QuickTaskListItem& QuickTaskListModel::itemAt(int row) const
+{
+    if (m_diff && row >= m_items.size())
+        return m_diff->rest->at(m_diff->restAt + row - m_items.size());
+    return m_items.at(row);
 }
 
 QVariant QuickTaskListModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const QuickTaskListItem& item = m_items.at(index.row());
+    const QuickTaskListItem& item = itemAt(index.row());
     const QuickTask* task = item.taskValue();
     switch (role) {
     case RowIDRole:

@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <optional>
 
 class QuickTaskBrowserState;
 class QuickTaskList;
@@ -60,6 +61,8 @@ private:
     void rewriteRows(QList<QuickTaskListItem> items);
     void selectionChanged();
     void emitRowChanged(const QString& taskID, const QList<int>& roles);
+    // The row shown at `row`, also while a change is being announced run by run.
+    const QuickTaskListItem& itemAt(int row) const;
 
     QuickTaskBrowserState& m_browser;
     const QuickTaskList& m_list;
@@ -67,4 +70,11 @@ private:
     QString m_filterKey;
     QString m_searchKey;
     QList<QuickTaskListItem> m_items;
+    // While a change is announced: the old rows not reached yet (`rest` from `restAt`) follow
+    // the rows of m_items.
+    struct Diff {
+        const QList<QuickTaskListItem>* rest = nullptr;
+        qsizetype restAt = 0;
+    };
+    std::optional<Diff> m_diff;
 };

@@ -167,7 +167,11 @@ QList<QuickTaskListSection> QuickTaskListSections::makeArchivedSections(const QL
 
 QList<QuickTaskListItem> QuickTaskListSections::flattenedItems(const QList<QuickTaskListSection>& sections)
 {
+    qsizetype count = 0;
+    for (const QuickTaskListSection& section : sections)
+        count += section.tasks.size() + (section.showsHeader() ? 1 : 0);
     QList<QuickTaskListItem> items;
+    items.reserve(count);
     for (const QuickTaskListSection& section : sections) {
         if (section.showsHeader())
             items.append(QuickTaskListItem::sectionHeader(section));
