@@ -93,7 +93,10 @@ Item {
     // Makes the kept view of `key` now, hidden, unless it exists or `key` keeps no view. True when
     // a view was made.
     function prepareKeptView(key) {
-        if (key === "" || host.delegate === null || !host.keepsView(key) || host.kept[key])
+        if (key === "" || host.delegate === null || host.kept[key])
+            return false
+        var keeps = host.keepsView(key)
+        if (!keeps)
             return false
         var view = host.delegate.createObject(host, { swapKey: key, visible: false, isShownByHost: false })
         if (!view)

@@ -28,21 +28,29 @@ Item {
     // 0.3 s and every closing frame after; made ahead of time it probed the GL
     // context from the GUI thread and kept the threaded renderer from drawing.
 
-    // The tabs made once and kept. While the island is closed they are made ahead of their first
-    // section key, one per tick: made at that key, the Clipboard tab over a long history held the
-    // key (and the frames after it) for tens of milliseconds.
+    // The tabs made once and kept. They are made ahead of their first section key, one per tick,
+    // while the island is closed or rests open with no key for a moment: made at that key, the
+    // Clipboard tab over a long history held the key (and the frames after it) for tens of
+    // milliseconds.
     readonly property var keptTabKeys: ["tab:Tasks", "tab:Clipboard"]
     property int keptTabsPrepared: 0
+    readonly property bool restsOpen: island.presentation.panel.isPanelSettled && !island.panel.model.showsShortcutHelp
     Timer {
+        id: keptTabsMaker
         objectName: "keptTabsMaker"
-        interval: 500
+        interval: 400
         repeat: true
         running: island.keptTabsPrepared < island.keptTabKeys.length && !island.presentation.panel.isCompactTaskPill
-                 && !island.panel.showsOpenIsland
+                 && (!island.panel.showsOpenIsland || island.restsOpen)
         onTriggered: {
             tabContent.prepareKeptView(island.keptTabKeys[island.keptTabsPrepared])
             island.keptTabsPrepared += 1
         }
+    }
+    Connections {
+        target: island.panel.controller
+        enabled: keptTabsMaker.running
+        function onKeyHandled() { keptTabsMaker.restart() }
     }
 
     // Not flattened into an offscreen layer while it fades: on software OpenGL that
