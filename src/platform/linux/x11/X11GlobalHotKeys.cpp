@@ -334,19 +334,9 @@ bool X11GlobalHotKeys::keepOrForward(quint8 type, const void* data)
         if (!kept.press || !isChord(kept.keycode, kept.state, true))
             return false;
         // The chord froze the keyboard: hold all of it, then let it run again. Keys typed behind
-        // the chord come here from now on. The hold counts from here: the press goes on to be
-        // matched as a chord at once, before the two round trips of the grab below, and a release
-        // asked meanwhile waits for this lock, so it always comes after the grab.
-        m_holding = true;
-        m_holdChordKey = kept.keycode;
-        m_kept.clear();
-        m_keptDown.clear();
-        QMetaObject::invokeMethod(
-            this, [this] { m_holdLimit.start(); }, Qt::QueuedConnection);
-        postKeyPress(key->detail, key->state, key->time);
-        // The grab is taken on the window that has the focus, so its toolkit hears of no focus
-        // change (a grab elsewhere would tell it the focus left for as long as the hold lasts, and
-        // a window that thinks it lost the focus drops keys).
+        // the chord come here from now on. The grab is taken on the window that has the focus, so
+        // its toolkit hears of no focus change (a grab elsewhere would tell it the focus left for
+        // as long as the hold lasts, and a window that thinks it lost the focus drops keys).
         xcb_window_t grabWindow = m_root;
         if (xcb_get_input_focus_reply_t* focus =
                 xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)) {
@@ -367,8 +357,15 @@ bool X11GlobalHotKeys::keepOrForward(quint8 type, const void* data)
         }
         xcb_allow_events(m_connection, XCB_ALLOW_ASYNC_KEYBOARD, key->time);
         xcb_flush(m_connection);
+        m_holding = true;
+        m_holdChordKey = kept.keycode;
+        m_kept.clear();
+        m_keptDown.clear();
         log().debug(QStringLiteral("Holding the keyboard after chord key %1").arg(kept.keycode));
-        return true; // passed on above
+        QMetaObject::invokeMethod(
+            this, [this] { m_holdLimit.start(); }, Qt::QueuedConnection);
+        // The press itself goes on to be matched as a chord.
+        return false;
     }
     // A chord pressed meanwhile is a chord, not a key to keep (the passive grabs are idle while
     // the keyboard is held): it goes on to be matched.
@@ -507,7 +504,11 @@ bool X11GlobalHotKeys::handleEvent(const void* data)
         return true;
     if (type == XCB_KEY_PRESS) {
         const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event);
-        postKeyPress(press->detail, press->state, press->time);
+        const quint8 keycode = press->detail;
+        const quint16 state = press->state;
+        const quint32 time = press->time;
+        QMetaObject::invokeMethod(
+            this, [this, keycode, state, time] { handleKeyPress(keycode, state, time); }, Qt::QueuedConnection);
         return true;
     }
     const bool mappingChanged =
@@ -516,12 +517,6 @@ bool X11GlobalHotKeys::handleEvent(const void* data)
     if (mappingChanged)
         QMetaObject::invokeMethod(this, &X11GlobalHotKeys::noteMappingChanged, Qt::QueuedConnection);
     return mappingChanged;
-}
-
-void X11GlobalHotKeys::postKeyPress(quint8 keycode, quint16 state, quint32 time)
-{
-    QMetaObject::invokeMethod(
-        this, [this, keycode, state, time] { handleKeyPress(keycode, state, time); }, Qt::QueuedConnection);
 }
 
 void X11GlobalHotKeys::noteConnectionLost()

@@ -87,10 +87,7 @@ private:
     // On the reader thread, under m_holdMutex.
     // The chord registered for this press, if any (`holding`: only those that hold the keyboard).
     bool isChord(quint8 keycode, quint16 state, bool holding) const;
-    // True when the event needs nothing more: kept, forwarded, or a chord press already passed on.
     bool keepOrForward(quint8 type, const void* event);
-    // Passes a press on to the chord matching (on this object's thread).
-    void postKeyPress(quint8 keycode, quint16 state, quint32 time);
     void sendKey(quint32 window, const KeptKey& key) const;
     void releaseHeldKeysTo(quint32 window);
     // After a release, once the keyboard has been quiet for a moment: the grab goes.
