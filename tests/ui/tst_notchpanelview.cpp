@@ -349,6 +349,33 @@ private slots:
         QCOMPARE(find(QStringLiteral("tabContent_Tasks")), tasks.data());
     }
 
+    // While the island is closed, the Tasks and Clipboard tabs are made ahead of their first
+    // showing, hidden and told so; showing the tab then shows that view, with no second one.
+    void keptTabsAreMadeAheadWhileTheIslandIsClosed()
+    {
+        settle();
+        QVERIFY(!find(QStringLiteral("tabContent_Clipboard")));
+        root()->setProperty("openIslandPrepared", true);
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("tabContent_Tasks")) && find(QStringLiteral("tabContent_Clipboard")), 5000);
+        QPointer<QQuickItem> clipboard = find(QStringLiteral("tabContent_Clipboard"));
+        QPointer<QQuickItem> tasks = find(QStringLiteral("tabContent_Tasks"));
+        for (QQuickItem* tab : {clipboard.data(), tasks.data()}) {
+            QVERIFY(!tab->isVisible());
+            QCOMPARE(tab->property("isShownByHost").toBool(), false);
+            QVERIFY(findIn(tab, QStringLiteral("tabContentView")));
+        }
+        open(PanelContentMode::forTab(PanelTab::Clipboard));
+        QTRY_VERIFY(shown(QStringLiteral("tabContent_Clipboard")));
+        QCOMPARE(find(QStringLiteral("tabContent_Clipboard")), clipboard.data());
+        QCOMPARE(clipboard->property("isShownByHost").toBool(), true);
+        QVERIFY(!tasks->isVisible());
+        m_model->setPreviousContentMode(PanelContentMode::forTab(PanelTab::Clipboard));
+        m_model->setContentMode(PanelContentMode::forTab(PanelTab::Tasks));
+        QTRY_VERIFY(shown(QStringLiteral("tabContent_Tasks")));
+        QCOMPARE(find(QStringLiteral("tabContent_Tasks")), tasks.data());
+        QCOMPARE(tasks->property("isShownByHost").toBool(), true);
+    }
+
     void commandStripTakesFortyPointsFromTheContent()
     {
         open(PanelContentMode::forTab(PanelTab::Clipboard));

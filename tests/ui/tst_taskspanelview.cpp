@@ -87,7 +87,7 @@ class TasksPanelViewTest : public QObject {
     }
     QuickTaskStore& store() const { return *m_fixture->store; }
 
-    void load(QList<QuickTask> tasks)
+    void load(QList<QuickTask> tasks, bool shown = true)
     {
         m_fixture = std::make_unique<TaskStoreFixture>();
         m_fixture->make(std::move(tasks));
@@ -99,7 +99,8 @@ class TasksPanelViewTest : public QObject {
         m_view = std::make_unique<QQuickView>();
         IslandUi::install(*m_view->engine(), QtScheduler::shared());
         m_view->setInitialProperties({{QStringLiteral("store"), QVariant::fromValue(m_fixture->store.get())},
-                                      {QStringLiteral("settings"), QVariant::fromValue(m_settings.get())}});
+                                      {QStringLiteral("settings"), QVariant::fromValue(m_settings.get())},
+                                      {QStringLiteral("shown"), shown}});
         m_view->setResizeMode(QQuickView::SizeRootObjectToView);
         m_view->resize(640, 320);
         m_view->setSource(QUrl::fromLocalFile(path));
@@ -255,6 +256,23 @@ private slots:
         host->setProperty("shown", true);
         QCOMPARE(vm->property("presentedDetailTaskID").toString(), QString());
         QTRY_VERIFY(vm->isListFocused());
+    }
+
+    // The island makes the tab ahead of its first showing, hidden: its appear setup waits for
+    // that showing, so a detail asked for meanwhile is still there to open.
+    void aTabMadeHiddenAppearsWhenFirstShown()
+    {
+        const QDateTime now = TaskStoreFixture().now();
+        load({F::task(1, now, now.addSecs(3600)), F::task(2, now, now.addSecs(7200))}, false);
+        TasksPanelViewModel* vm = viewModel();
+        QVERIFY(vm);
+        const auto second = store().list().task(F::id(2));
+        QVERIFY(second);
+        store().browser().requestOpenDetail(*second);
+        QTest::qWait(50);
+        QCOMPARE(vm->property("presentedDetailTaskID").toString(), QString());
+        m_view->rootObject()->setProperty("shown", true);
+        QTRY_COMPARE(vm->property("presentedDetailTaskID").toString(), QuickTaskCoding::encodeID(F::id(2)));
     }
 
     // A title holding markup is shown as it stands and loads nothing.

@@ -281,6 +281,8 @@ signals:
     void shellShapeChanged();
     // The embedded settings should show this section ("Shortcuts").
     void settingsSectionRequested(const QString& section);
+    // The island's key chain took a press (the views wait for a quiet moment to prepare work).
+    void keyHandled();
 
 private:
     // PanelHost: what the parts ask of the state machine.

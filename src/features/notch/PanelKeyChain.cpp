@@ -138,6 +138,7 @@ bool PanelKeyChain::eventFilter(QObject* watched, QEvent* event)
     const bool handled = handleKeyDown(panelKey, isAimedAtIsland(watched));
     if (!handled)
         return false;
+    emit m_controller.keyHandled();
     // Key codes and repeat flags only, for latency measurements; never the text typed.
     if (log().category().isDebugEnabled())
         log().debug(QStringLiteral("Key handled %1%2").arg(panelKey.code()).arg(panelKey.isAutoRepeat ? QStringLiteral(" (repeat)") : QString()));

@@ -12,7 +12,8 @@ import Kalvor
 // is hidden at the end of its removal instead of destroyed, and coming back it is shown again.
 // A kept view is told through its `isShownByHost` property: false once it is hidden (or at once
 // when it comes back before its removal ended), true when it shows again, so it can drop the
-// state a fresh view would not have.
+// state a fresh view would not have. `prepareKeptView(key)` makes such a view ahead of its first
+// use, hidden and told it is not shown, so that first showing only shows it.
 Item {
     id: host
     property string key: ""
@@ -87,6 +88,25 @@ Item {
         view.y = dy * k
         view.scale = 1 + (step.scale - 1) * k
         view.opacity = step.fades ? progress : 1
+    }
+
+    // Makes the kept view of `key` now, hidden, unless it exists or `key` keeps no view. True when
+    // a view was made.
+    function prepareKeptView(key) {
+        if (key === "" || host.delegate === null || host.kept[key])
+            return false
+        var keeps = host.keepsView(key)
+        if (!keeps)
+            return false
+        var view = host.delegate.createObject(host, { swapKey: key, visible: false, isShownByHost: false })
+        if (!view)
+            return false
+        view.width = Qt.binding(function() { return host.width })
+        host.place(view, host.removal, 1)
+        var kept = host.kept
+        kept[key] = view
+        host.kept = kept
+        return true
     }
 
     function swap() {

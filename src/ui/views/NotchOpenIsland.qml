@@ -28,6 +28,31 @@ Item {
     // 0.3 s and every closing frame after; made ahead of time it probed the GL
     // context from the GUI thread and kept the threaded renderer from drawing.
 
+    // The tabs made once and kept. They are made ahead of their first section key, one per tick,
+    // while the island is closed or rests open with no key for a moment: made at that key, the
+    // Clipboard tab over a long history held the key (and the frames after it) for tens of
+    // milliseconds.
+    readonly property var keptTabKeys: ["tab:Tasks", "tab:Clipboard"]
+    property int keptTabsPrepared: 0
+    readonly property bool restsOpen: island.presentation.panel.isPanelSettled && !island.panel.model.showsShortcutHelp
+    Timer {
+        id: keptTabsMaker
+        objectName: "keptTabsMaker"
+        interval: 400
+        repeat: true
+        running: island.keptTabsPrepared < island.keptTabKeys.length && !island.presentation.panel.isCompactTaskPill
+                 && (!island.panel.showsOpenIsland || island.restsOpen)
+        onTriggered: {
+            tabContent.prepareKeptView(island.keptTabKeys[island.keptTabsPrepared])
+            island.keptTabsPrepared += 1
+        }
+    }
+    Connections {
+        target: island.panel.controller
+        enabled: keptTabsMaker.running
+        function onKeyHandled() { keptTabsMaker.restart() }
+    }
+
     // Not flattened into an offscreen layer while it fades: on software OpenGL that
     // layer doubled the slowest growth frames, and over the near-black shell the parts
     // fading one by one look the same.
@@ -153,7 +178,7 @@ Item {
                 removal: island.presentation.contentRemoval
                 // The Tasks and Clipboard tabs are made once and kept, so a section key only
                 // shows them; each drops its passing state when it is hidden.
-                keepsView: function(key) { return key === "tab:Tasks" || key === "tab:Clipboard" }
+                keepsView: function(key) { return island.keptTabKeys.indexOf(key) >= 0 }
                 Accessible.ignored: island.panel.model.showsShortcutHelp
                 delegate: Component {
                     Item {

@@ -31,7 +31,8 @@ Item {
         onScrollToTaskRequested: function(taskID, animated) { taskList.scrollToTask(taskID, animated) }
         onIsListFocusedChanged: if (isListFocused) listBody.forceActiveFocus()
     }
-    Component.onCompleted: vm.appear()
+    // Made ahead of its first showing, it appears when the island shows it.
+    Component.onCompleted: if (view.isShownByHost) vm.appear()
     onIsShownByHostChanged: {
         if (view.isShownByHost) {
             vm.appear()
