@@ -606,6 +606,18 @@ private slots:
         QCOMPARE(previewText(), text);
     }
 
+    // The card's control whose tooltip reads `text`, once it shows (the controls show on hover).
+    static QQuickItem* visibleCardControl(QQuickItem* card, const QString& text)
+    {
+        QList<QQuickItem*> found;
+        collectToolTipOwners(card, found);
+        for (QQuickItem* item : found) {
+            if (item->property("toolTipText").toString() == text && item->isVisible())
+                return item;
+        }
+        return nullptr;
+    }
+
     // A click on a card's delete or pin control is that control's alone: the card under it does
     // not copy the clip as well (a copy would close the island and take its undo toast away).
     void aCardControlClickDoesNotCopyTheCard_data()
@@ -627,15 +639,7 @@ private slots:
         hoverCard(card);
         QTRY_VERIFY(card->property("isHovered").toBool());
         QQuickItem* button = nullptr;
-        QTRY_VERIFY((button = [&]() -> QQuickItem* {
-            QList<QQuickItem*> found;
-            collectToolTipOwners(card, found);
-            for (QQuickItem* item : found) {
-                if (item->property("toolTipText").toString() == control && item->isVisible())
-                    return item;
-            }
-            return nullptr;
-        }()));
+        QTRY_VERIFY((button = visibleCardControl(card, control)));
         const QPoint point = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
         QTest::mouseMove(m_view.get(), point);
         QSignalSpy copies(model, &ClipboardPanelViewModel::copied);
@@ -659,16 +663,7 @@ private slots:
         hoverCard(card);
         QTRY_VERIFY(card->property("isHovered").toBool());
         QQuickItem* button = nullptr;
-        QTRY_VERIFY((button = [&]() -> QQuickItem* {
-            QList<QQuickItem*> found;
-            collectToolTipOwners(card, found);
-            for (QQuickItem* item : found) {
-                if (item->property("toolTipText").toString() == QStringLiteral("Delete"))
-                    return item;
-            }
-            return nullptr;
-        }()));
-        QTRY_VERIFY(button->isVisible());
+        QTRY_VERIFY((button = visibleCardControl(card, QStringLiteral("Delete"))));
         QTest::mouseMove(m_view.get(), button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
         QObject* tip = nullptr;
         QTRY_VERIFY((tip = [&]() -> QObject* {
