@@ -9,6 +9,7 @@
 #include <QHashFunctions>
 #include <QTextBoundaryFinder>
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 bool ClipboardHistoryPolicy::sortEntries(const ClipboardCatalogEntry& left, const ClipboardCatalogEntry& right)
@@ -18,21 +19,21 @@ bool ClipboardHistoryPolicy::sortEntries(const ClipboardCatalogEntry& left, cons
     return left.createdAt > right.createdAt;
 }
 
-QList<ClipboardCatalogEntry> ClipboardHistoryPolicy::sortedEntries(const QList<ClipboardCatalogEntry>& catalog)
+QList<qint32> ClipboardHistoryPolicy::displayOrder(const QList<ClipboardCatalogEntry>& catalog)
 {
-    QList<ClipboardCatalogEntry> sorted = catalog;
-    std::stable_sort(sorted.begin(), sorted.end(), sortEntries);
-    return sorted;
+    QList<qint32> order(catalog.size());
+    std::iota(order.begin(), order.end(), qint32(0));
+    std::stable_sort(order.begin(), order.end(), [&](qint32 left, qint32 right) { return sortEntries(catalog.at(left), catalog.at(right)); });
+    return order;
 }
 
-qsizetype ClipboardHistoryPolicy::sortedInsertIndex(
-    const QList<ClipboardCatalogEntry>& sorted, const ClipboardCatalogEntry& entry)
+QList<ClipboardCatalogEntry> ClipboardHistoryPolicy::sortedEntries(const QList<ClipboardCatalogEntry>& catalog)
 {
-    for (qsizetype i = 0; i < sorted.size(); ++i) {
-        if (sortEntries(entry, sorted.at(i)))
-            return i;
-    }
-    return sorted.size();
+    QList<ClipboardCatalogEntry> sorted;
+    sorted.reserve(catalog.size());
+    for (const qint32 index : displayOrder(catalog))
+        sorted.append(catalog.at(index));
+    return sorted;
 }
 
 ClipboardHistoryPolicy::DuplicateKey ClipboardHistoryPolicy::duplicateKey(const ClipboardItem& item)

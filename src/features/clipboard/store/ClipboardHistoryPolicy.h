@@ -23,11 +23,34 @@ struct ClipboardHistoryPolicy {
 
     // Display order: pinned before unpinned, then the later `createdAt` first.
     static bool sortEntries(const ClipboardCatalogEntry& left, const ClipboardCatalogEntry& right);
-    // The catalog in display order; entries that compare equal keep their catalog order.
+    // The catalog's positions in display order; entries that compare equal keep their catalog
+    // order.
+    static QList<qint32> displayOrder(const QList<ClipboardCatalogEntry>& catalog);
+    // The catalog in display order.
     static QList<ClipboardCatalogEntry> sortedEntries(const QList<ClipboardCatalogEntry>& catalog);
-    // Where a new entry goes in a sorted list: before the first entry it precedes, so after the
-    // entries with the same pin state and the same `createdAt`.
-    static qsizetype sortedInsertIndex(const QList<ClipboardCatalogEntry>& sorted, const ClipboardCatalogEntry& entry);
+    // Where a new entry goes in a sorted list of `count` entries (`entryAt(i)` gives the i-th):
+    // before the first entry it precedes, so after the entries with the same pin state and the
+    // same `createdAt`.
+    template<typename EntryAt>
+    static qsizetype sortedInsertIndex(qsizetype count, EntryAt entryAt, const ClipboardCatalogEntry& entry)
+    {
+        // The entries it precedes are the list's tail: the first of them by halving.
+        qsizetype low = 0;
+        qsizetype high = count;
+        while (low < high) {
+            const qsizetype middle = low + (high - low) / 2;
+            if (sortEntries(entry, entryAt(middle)))
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        return low;
+    }
+    static qsizetype sortedInsertIndex(const QList<ClipboardCatalogEntry>& sorted, const ClipboardCatalogEntry& entry)
+    {
+        return sortedInsertIndex(
+            sorted.size(), [&sorted](qsizetype i) -> const ClipboardCatalogEntry& { return sorted.at(i); }, entry);
+    }
 
     // What decides that two clips are the same: the kind, then the first of their whole preview,
     // their whole list of file paths (a copy of several files matches only the same files in the

@@ -223,14 +223,8 @@ void ClipboardStore::updateSortedEntry(const ClipboardCatalogEntry& entry)
 
 void ClipboardStore::placeSortedEntry(const ClipboardCatalogEntry& entry, qint32 catalogIndex)
 {
-    // Before the first entry it precedes, so after those with the same pin state and time.
-    qsizetype at = m_sortedEntries.size();
-    for (qsizetype i = 0; i < m_sortedEntries.size(); ++i) {
-        if (ClipboardHistoryPolicy::sortEntries(entry, sortedEntry(i))) {
-            at = i;
-            break;
-        }
-    }
+    const qsizetype at = ClipboardHistoryPolicy::sortedInsertIndex(
+        m_sortedEntries.size(), [this](qsizetype i) -> const ClipboardCatalogEntry& { return sortedEntry(i); }, entry);
     m_sortedEntries.insert(at, SortedEntry{entry.id, catalogIndex});
     qsizetype slot = -1;
     if (m_isIndexing)
@@ -295,12 +289,8 @@ void ClipboardStore::removeFromSearchIndex(const QUuid& id)
 
 void ClipboardStore::rebuildSortedEntries()
 {
-    // Entries that compare equal keep their catalog order.
     const QList<ClipboardCatalogEntry>& catalog = m_history.catalog();
-    QList<qint32> order(catalog.size());
-    std::iota(order.begin(), order.end(), qint32(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&](qint32 left, qint32 right) { return ClipboardHistoryPolicy::sortEntries(catalog.at(left), catalog.at(right)); });
+    const QList<qint32> order = ClipboardHistoryPolicy::displayOrder(catalog);
     m_sortedEntries.clear();
     m_sortedEntries.reserve(order.size());
     for (const qint32 index : std::as_const(order))
