@@ -12,7 +12,8 @@
 //     window style;
 //  4. idle: wake-ups per second of the real kalvor with the window open on General and on
 //     Permissions, beside a kalvor with the window closed.
-// `--first-open app|floor` is the child of 1; `--in-process-only` skips 4.
+// `--first-open app|floor` is the child of 1; `--in-process-only` skips 4; `--hover-only` runs 3
+// alone.
 #include "../support/BenchProcess.h"
 #include "../support/QtWait.h"
 
@@ -457,7 +458,7 @@ QRect rowsArea(QQuickView* view)
     return QRect(topLeft, QSize(int(pane->width()) - 40, int(pane->height()) - 50));
 }
 
-void switchingAndHover(Settings& settings, const QList<QPair<QString, int>>& panes)
+void switchingAndHover(Settings& settings, const QList<QPair<QString, int>>& panes, bool switching)
 {
     bench::XTestInput input;
     QQmlEngine engine;
@@ -495,25 +496,27 @@ void switchingAndHover(Settings& settings, const QList<QPair<QString, int>>& pan
         return;
     }
 
-    std::printf("2. Pane switch: click to the first frame showing the new pane (%d panes x %d passes)\n", int(panes.size()),
-                switchPasses);
-    bench::Latencies floorTimes;
-    {
-        show(floor.get(), QPoint(100, 100));
-        Surface surface{floor.get(), [&](const QString& s) { return findNamed(floor->rootObject(), QStringLiteral("floorRow_") + s); },
-                        [&] { return floor->rootObject()->property("shown").toString(); }};
-        floorTimes = paneSwitches(input, surface, panes);
-        floor->hide();
-    }
-    std::printf("%s\n", bench::latencyRow("floor: Loader between static panes", floorTimes, "clicks").c_str());
-    for (auto [name, view] : {std::pair{"window style", windowStyle.get()}, std::pair{"island style", islandStyle.get()}}) {
-        show(view, QPoint(100, 100));
-        Surface surface{view, sidebarRow(view), paneTitle(view)};
-        const bench::Latencies times = paneSwitches(input, surface, panes);
-        std::printf("%s\n", bench::latencyRow(std::string(name) + ": settings panes", times, "clicks").c_str());
-        std::printf("  ratio median %s  p99 %s   (target <= 1.5)\n", bench::ratio(times.median(), floorTimes.median()).c_str(),
-                    bench::ratio(times.p99(), floorTimes.p99()).c_str());
-        view->hide();
+    if (switching) {
+        std::printf("2. Pane switch: click to the first frame showing the new pane (%d panes x %d passes)\n", int(panes.size()),
+                    switchPasses);
+        bench::Latencies floorTimes;
+        {
+            show(floor.get(), QPoint(100, 100));
+            Surface surface{floor.get(), [&](const QString& s) { return findNamed(floor->rootObject(), QStringLiteral("floorRow_") + s); },
+                            [&] { return floor->rootObject()->property("shown").toString(); }};
+            floorTimes = paneSwitches(input, surface, panes);
+            floor->hide();
+        }
+        std::printf("%s\n", bench::latencyRow("floor: Loader between static panes", floorTimes, "clicks").c_str());
+        for (auto [name, view] : {std::pair{"window style", windowStyle.get()}, std::pair{"island style", islandStyle.get()}}) {
+            show(view, QPoint(100, 100));
+            Surface surface{view, sidebarRow(view), paneTitle(view)};
+            const bench::Latencies times = paneSwitches(input, surface, panes);
+            std::printf("%s\n", bench::latencyRow(std::string(name) + ": settings panes", times, "clicks").c_str());
+            std::printf("  ratio median %s  p99 %s   (target <= 1.5)\n", bench::ratio(times.median(), floorTimes.median()).c_str(),
+                        bench::ratio(times.p99(), floorTimes.p99()).c_str());
+            view->hide();
+        }
     }
 
     std::printf("3. Hover: the pointer swept over the Tasks pane's rows (frame: animation step to swap)\n");
@@ -594,14 +597,16 @@ int main(int argc, char** argv)
         return firstOpen(argc, argv, std::strcmp(argv[2], "app") == 0);
     setvbuf(stdout, nullptr, _IOLBF, 0);
     const bool inProcessOnly = argc > 1 && std::strcmp(argv[1], "--in-process-only") == 0;
+    const bool hoverOnly = argc > 1 && std::strcmp(argv[1], "--hover-only") == 0;
     std::printf("bench/settings, load average %s\n", bench::loadAverage().c_str());
     {
         QApplication app(argc, argv);
         Settings settings;
         const QList<QPair<QString, int>> panes = paneRows(settings.services);
-        opening(argv[0], settings, panes);
-        switchingAndHover(settings, panes);
+        if (!hoverOnly)
+            opening(argv[0], settings, panes);
+        switchingAndHover(settings, panes, !hoverOnly);
     }
     std::printf("load average %s\n", bench::loadAverage().c_str());
-    return inProcessOnly ? 0 : idleCost();
+    return inProcessOnly || hoverOnly ? 0 : idleCost();
 }

@@ -361,6 +361,7 @@ Item {
                 }
                 OnboardingAltRow {
                     anchors.fill: parent
+                    outlineInPieces: GraphicsInfo.api === GraphicsInfo.Software
                     badgeScale: view.badgeScale
                     badgeOpacity: view.badgeOpacity
                     outlineOpacity: view.outlineOpacity

@@ -4,8 +4,8 @@ import QtQuick.Controls.Fusion as Fusion
 import Kalvor
 
 // A row with a button that does something (check for updates, open a guide, email support),
-// with an optional symbol before its labels. The desktop's button in the window, the island's
-// own in the island; neither takes focus.
+// with an optional symbol before its labels. The button is the prominent one, filled with the
+// accent: the desktop's in the window, the island's own in the island; neither takes focus.
 SettingRowShell {
     id: row
     required property string buttonTitle
@@ -46,6 +46,12 @@ SettingRowShell {
         Fusion.Button {
             objectName: "settingActionButton"
             focusPolicy: Qt.NoFocus
+            // The prominent push button: filled with the desktop's highlight.
+            highlighted: true
+            palette.button: row.systemPalette.highlight
+            palette.buttonText: row.systemPalette.highlightedText
+            font.pointSize: 8
+            font.weight: Font.DemiBold
             text: row.buttonTitle
             onClicked: row.splitModel.act(row.index)
             Accessible.name: row.buttonTitle + " " + row.title
@@ -55,6 +61,8 @@ SettingRowShell {
         id: islandActionButton
         SettingsIslandButton {
             objectName: "settingActionButton"
+            prominent: true
+            labelFont: IslandStyle.font("captionSemibold")
             text: row.buttonTitle
             onClicked: row.splitModel.act(row.index)
         }

@@ -30,7 +30,7 @@ Item {
     readonly property bool island: splitModel.island
     readonly property bool hovered: hover.containsMouse
     readonly property color primary: island ? IslandStyle.textPrimary : systemPalette.windowText
-    readonly property color secondary: island ? IslandStyle.textSecondary : IslandStyle.withOpacity(systemPalette.windowText, 0.62)
+    readonly property color secondary: island ? IslandStyle.textSecondary : systemPalette.placeholderText
     readonly property color accent: island ? IslandStyle.cyan : systemPalette.highlight
 
     function titleFont(): font { return island ? IslandStyle.font("bodySemibold") : Qt.font({ pointSize: 10, weight: Font.DemiBold }) }
@@ -40,15 +40,15 @@ Item {
     height: contentHeight + (plated ? 18 : 0)
     opacity: rowEnabled ? 1 : 0.5
 
-    // The window's plate: the palette's text colour, faint.
+    // The window's plate: the palette's secondary text colour, faint, the same under the pointer.
     Rectangle {
         anchors.fill: parent
         anchors.leftMargin: shell.nested ? 14 : 0
         visible: shell.plated && !shell.island
         radius: 9
-        color: IslandStyle.withOpacity(shell.systemPalette.windowText, 0.045)
+        color: IslandStyle.withOpacity(shell.systemPalette.placeholderText, 0.08)
         border.width: 1
-        border.color: IslandStyle.withOpacity(shell.systemPalette.windowText, 0.08)
+        border.color: IslandStyle.withOpacity(shell.systemPalette.placeholderText, 0.14)
     }
     SettingsRowSurface {
         anchors.fill: parent

@@ -2,8 +2,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Kalvor
 
-// A setting chosen from a list (a key, the delete key, the default snooze): the labels and a
-// menu picker. Options taken by another binding show as unavailable in the menu.
+// A setting chosen from a list (a key, the delete key, the default snooze): the title, what the
+// key does followed by the chosen key, and a menu picker showing the choice. Options taken by another binding show as unavailable in the menu.
 SettingRowShell {
     id: row
     required property string prefix
@@ -34,6 +34,18 @@ SettingRowShell {
             SettingRowLabels {
                 shell: row
             }
+            // What the key does, with the chosen key: "Alt, Alt, L".
+            Text {
+                objectName: "pickerCaption"
+                width: parent.width
+                visible: text !== ""
+                text: row.prefix + row.selectionLabel
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font: row.captionFont()
+                color: row.secondary
+            }
             // The conflict this key is part of, under the labels.
             SettingInlineConflictLabel {
                 objectName: "inlineConflictLabel"
@@ -53,9 +65,9 @@ SettingRowShell {
             island: row.island
             systemPalette: row.systemPalette
             textColor: row.primary
-            symbolColor: row.secondary
+            symbolColor: row.island ? IslandStyle.textTertiary : row.systemPalette.placeholderText
             maximumWidth: row.width * 0.5
-            text: row.prefix + row.selectionLabel
+            text: row.selectionLabel
             accessibleName: row.title
             accessibleValue: row.selectionLabel
             available: row.rowEnabled

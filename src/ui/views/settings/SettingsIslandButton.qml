@@ -9,6 +9,7 @@ Rectangle {
     property string text: ""
     property bool prominent: false
     property color tint: IslandStyle.cyan
+    property font labelFont: IslandStyle.font("smallSemibold")
     readonly property bool hovered: buttonArea.containsMouse
     signal clicked()
 
@@ -29,7 +30,7 @@ Rectangle {
         anchors.centerIn: parent
         text: islandButton.text
         textFormat: Text.PlainText
-        font: IslandStyle.font("smallSemibold")
+        font: islandButton.labelFont
         color: islandButton.prominent ? "black" : IslandStyle.textPrimary
     }
     MouseArea {

@@ -28,11 +28,11 @@ Rectangle {
     width: Math.min(capsuleText.implicitWidth + (showsMenu ? 34 : 20), maximumWidth)
     height: 24
     radius: 12
-    color: island ? (capsuleArea.containsMouse ? IslandStyle.white(0.14) : IslandStyle.white(0.08))
-                  : (capsuleArea.containsMouse ? IslandStyle.withOpacity(systemPalette.windowText, 0.10)
-                                               : IslandStyle.withOpacity(systemPalette.windowText, 0.05))
+    color: island ? (capsuleArea.containsMouse ? IslandStyle.white(0.20) : IslandStyle.white(0.14))
+                  : (capsuleArea.containsMouse ? IslandStyle.withOpacity(systemPalette.windowText, 0.12)
+                                               : IslandStyle.withOpacity(systemPalette.windowText, 0.08))
     border.width: 1
-    border.color: island ? IslandStyle.border : IslandStyle.withOpacity(systemPalette.windowText, 0.14)
+    border.color: island ? IslandStyle.white(0.22) : IslandStyle.withOpacity(systemPalette.placeholderText, 0.28)
     Accessible.role: Accessible.ComboBox
     Accessible.name: accessibleName
     Accessible.description: accessibleValue
@@ -46,7 +46,7 @@ Rectangle {
         textFormat: Text.PlainText
         elide: Text.ElideRight
         maximumLineCount: 1
-        font: capsule.island ? IslandStyle.font("smallSemibold") : Qt.font({ pointSize: 9, weight: Font.Medium })
+        font: capsule.island ? IslandStyle.font("captionSemibold") : Qt.font({ pointSize: 8, weight: Font.DemiBold })
         color: capsule.textColor
     }
     IslandSymbol {
