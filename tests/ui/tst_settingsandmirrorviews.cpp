@@ -232,6 +232,8 @@ private slots:
         auto* rows = splitModel->property("rows").value<QAbstractItemModel*>();
         QVERIFY(rows);
         const int kindRole = rows->roleNames().key("kind");
+        const int prefixRole = rows->roleNames().key("prefix");
+        const int selectionLabelRole = rows->roleNames().key("selectionLabel");
         QSet<QString> kindsSeen;
         for (const QString& section : splitModel->property("sectionTitles").toStringList()) {
             QMetaObject::invokeMethod(splitModel, "selectSection", Q_ARG(QString, section));
@@ -250,6 +252,19 @@ private slots:
                 QVERIFY2(type.startsWith(componentOfKind.value(kind) + QStringLiteral("_QML")),
                          qPrintable(section + QStringLiteral(" row ") + QString::number(i) + QStringLiteral(": ") + kind
                                     + QStringLiteral(" drawn by ") + type));
+                // A picker names what the key does and the key under its title; its capsule shows
+                // the key alone. An action's button is the prominent one.
+                if (kind == QLatin1String("picker")) {
+                    const QString key = rows->data(rows->index(i, 0), selectionLabelRole).toString();
+                    QCOMPARE(findNamed(drawn.at(i), QStringLiteral("pickerCaption"))->property("text").toString(),
+                             rows->data(rows->index(i, 0), prefixRole).toString() + key);
+                    QCOMPARE(findNamed(drawn.at(i), QStringLiteral("settingPickerCapsule"))->property("text").toString(), key);
+                }
+                if (kind == QLatin1String("action")) {
+                    QQuickItem* button = findNamed(drawn.at(i), QStringLiteral("settingActionButton"));
+                    QVERIFY(button);
+                    QVERIFY(button->property(island ? "prominent" : "highlighted").toBool());
+                }
             }
         }
         // The conflict card and About's header were among the rows checked.
