@@ -21,6 +21,25 @@ JSStringRef toJSString(const QString& text)
     return jsc().JSStringCreateWithCharacters(reinterpret_cast<const JSChar*>(text.utf16()), size_t(text.size()));
 }
 
+// Text of ASCII characters only (and no NUL) goes to the engine as a string of 8-bit characters,
+// the form JavaScriptCore gives ASCII text it reads itself: its regular expressions and string
+// operations then run on one byte a character, and the markup they build stays 8-bit. Any other
+// text keeps its UTF-16 form.
+JSStringRef toCompactJSString(const QString& text)
+{
+    const ushort* characters = text.utf16();
+    const qsizetype size = text.size();
+    ushort bits = 0;
+    bool hasNul = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        bits |= characters[i];
+        hasNul |= characters[i] == 0;
+    }
+    if (bits >= 0x80 || hasNul)
+        return toJSString(text);
+    return jsc().JSStringCreateWithUTF8CString(text.toLatin1().constData());
+}
+
 QString describe(JSContextRef context, JSValueRef value)
 {
     if (!value)
@@ -180,7 +199,7 @@ void ClipboardHighlightEngine::releaseGarbage()
 std::optional<QString> ClipboardHighlightEngine::highlight(const QString& code, const QString& language, QString* error)
 {
     Context& context = *m_context;
-    JSStringRef codeString = toJSString(code);
+    JSStringRef codeString = toCompactJSString(code);
     JSStringRef languageString = toJSString(language);
     const JSValueRef arguments[2] = {jsc().JSValueMakeString(context.global, codeString), jsc().JSValueMakeString(context.global, languageString)};
     jsc().JSStringRelease(codeString);

@@ -44,6 +44,19 @@ public:
         qDeleteAll(m_notifiers);
     }
 
+    // Before each piece of work: the engine's memory allocator keeps the pages it has freed
+    // while work is recent. Left to its scavenger, pages the collector frees are given back to
+    // the system within a fraction of a second and taken again by the next call: under a run
+    // of highlights that churn (system calls and page faults) more than doubled the thread's
+    // time. They are given back once the work has gone quiet, at the quiet collection.
+    void holdFreedPages()
+    {
+        if (m_holdsFreedPages || !ClipboardJavaScriptCore::library().suspendScavenger || !ClipboardJavaScriptCore::library().resumeScavenger)
+            return;
+        ClipboardJavaScriptCore::library().suspendScavenger();
+        m_holdsFreedPages = true;
+    }
+
     void noteWork()
     {
         m_lastWork = m_clock.elapsed();
@@ -83,6 +96,7 @@ private:
                 return;
             case ClipboardHighlightLoopPolicy::Step::Collect:
                 collect();
+                releaseFreedPages();
                 m_lastCollect = m_clock.elapsed();
                 dispatchDue();
                 continue;
@@ -102,6 +116,13 @@ private:
         }
         for (const std::function<void()>& hook : std::as_const(hooks))
             hook();
+    }
+
+    void releaseFreedPages()
+    {
+        if (!std::exchange(m_holdsFreedPages, false))
+            return;
+        ClipboardJavaScriptCore::library().resumeScavenger();
     }
 
     void dispatchDue()
@@ -155,6 +176,7 @@ private:
     QMutex m_hooksMutex;
     QHash<quint64, std::function<void()>> m_hooks;
     quint64 m_lastHook = 0;
+    bool m_holdsFreedPages = false;
 };
 
 class EngineThread final : public QThread {
@@ -176,6 +198,8 @@ public:
     // Runs on the thread: the work, then the engine's sources as the loop policy says.
     void runWork(const std::function<void()>& work)
     {
+        if (loop)
+            loop->holdFreedPages();
         work();
         if (loop)
             loop->noteWork();

@@ -154,7 +154,10 @@ void ClipboardHighlightService::warmUp()
     setEngineState(EngineState::Loading);
     m_worker->moveToThread(thread);
     m_workerOnEngineThread = true;
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker, engine = m_engineResource, theme = m_themeResource] {
+    // Every call to the worker is posted as engine-thread work, so the thread services the
+    // engine's timers after it, collects once it has gone quiet, and keeps the engine's freed
+    // pages while it is recent (ClipboardHighlightEngineThread).
+    ClipboardHighlightEngineThread::post([worker = m_worker, engine = m_engineResource, theme = m_themeResource] {
         worker->load(engine, theme);
     });
     // Clips held back for the idle warm-up follow the work that needed the engine now.
@@ -197,7 +200,7 @@ void ClipboardHighlightService::warmLanguage(ClipboardCodeLanguage language)
         return;
     m_warmedLanguages.insert(int(language));
     warmUp();
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker, language] { worker->warmLanguage(language); });
+    ClipboardHighlightEngineThread::post([worker = m_worker, language] { worker->warmLanguage(language); });
 }
 
 void ClipboardHighlightService::setEngineState(EngineState state)
@@ -331,7 +334,7 @@ void ClipboardHighlightService::request(const QString& key, const QString& text,
         return;
     m_inFlight.insert(key);
     warmUp();
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker, key, text, language, forPreview] {
+    ClipboardHighlightEngineThread::post([worker = m_worker, key, text, language, forPreview] {
         worker->highlight(key, text, language, forPreview);
     });
 }

@@ -27,6 +27,7 @@ const ClipboardJavaScriptCore& ClipboardJavaScriptCore::library()
                          && resolve(library.JSObjectCallAsFunction, "JSObjectCallAsFunction")
                          && resolve(library.JSObjectIsFunction, "JSObjectIsFunction")
                          && resolve(library.JSStringCreateWithCharacters, "JSStringCreateWithCharacters")
+                         && resolve(library.JSStringCreateWithUTF8CString, "JSStringCreateWithUTF8CString")
                          && resolve(library.JSStringGetCharactersPtr, "JSStringGetCharactersPtr")
                          && resolve(library.JSStringGetLength, "JSStringGetLength")
                          && resolve(library.JSStringRelease, "JSStringRelease")
@@ -37,6 +38,8 @@ const ClipboardJavaScriptCore& ClipboardJavaScriptCore::library()
                          && resolve(library.JSValueToObject, "JSValueToObject")
                          && resolve(library.JSValueToStringCopy, "JSValueToStringCopy");
         library.setDataFile = reinterpret_cast<void (*)(const char*)>(dlsym(handle, "_ZN3WTF11setDataFileEPKc"));
+        library.suspendScavenger = reinterpret_cast<void (*)()>(dlsym(handle, "pas_scavenger_suspend"));
+        library.resumeScavenger = reinterpret_cast<void (*)()>(dlsym(handle, "pas_scavenger_resume"));
         return library;
     }();
     return library;

@@ -24,6 +24,7 @@ struct ClipboardJavaScriptCore {
     decltype(&::JSObjectCallAsFunction) JSObjectCallAsFunction = nullptr;
     decltype(&::JSObjectIsFunction) JSObjectIsFunction = nullptr;
     decltype(&::JSStringCreateWithCharacters) JSStringCreateWithCharacters = nullptr;
+    decltype(&::JSStringCreateWithUTF8CString) JSStringCreateWithUTF8CString = nullptr;
     decltype(&::JSStringGetCharactersPtr) JSStringGetCharactersPtr = nullptr;
     decltype(&::JSStringGetLength) JSStringGetLength = nullptr;
     decltype(&::JSStringRelease) JSStringRelease = nullptr;
@@ -37,6 +38,10 @@ struct ClipboardJavaScriptCore {
     void (*initializeMainThread)() = nullptr;
     // Where the library writes its data log; may be missing.
     void (*setDataFile)(const char*) = nullptr;
+    // The library's memory allocator: stopping and restarting its scavenger, which gives freed
+    // pages back to the system (exported C functions of the allocator; may be missing).
+    void (*suspendScavenger)() = nullptr;
+    void (*resumeScavenger)() = nullptr;
     bool loaded = false;
     // Why the library could not be used.
     QString error;

@@ -8,6 +8,9 @@ Item {
     property color tint: IslandStyle.white(0.85)
     property string toolTipText: ""
     property real size: 26
+    // The circle's fill at rest (the button's own hover lightens it).
+    property color fill: IslandStyle.black(0.55)
+    property color borderColor: IslandStyle.white(0.14)
     signal clicked()
 
     width: size; height: size
@@ -17,8 +20,8 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: width / 2
-        color: hover.hovered ? IslandStyle.white(0.2) : IslandStyle.black(0.55)
-        border.color: IslandStyle.white(0.14)
+        color: hover.hovered ? IslandStyle.white(0.2) : button.fill
+        border.color: button.borderColor
     }
     IslandSymbol {
         anchors.centerIn: parent

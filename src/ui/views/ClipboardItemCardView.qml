@@ -75,11 +75,13 @@ Item {
             fills: card.kind === "image"
             visible: hasImage
         }
+        // Each of the three bodies below lays its text out only while it shows.
         IslandText {
+            id: prose
             anchors.fill: parent
             anchors.topMargin: card.textTopInset - body.anchors.margins
             visible: !thumbnail.hasImage && !card.isCode && (card.kind === "text" || card.kind === "unknown")
-            text: card.preview.length > 0 ? card.preview.substring(0, 800) : card.title
+            text: !prose.visible ? "" : card.preview.length > 0 ? card.preview.substring(0, 800) : card.title
             // Prose breaks between words, long unbroken runs anywhere.
             wrapMode: Text.Wrap
             maximumLineCount: 6
@@ -99,6 +101,7 @@ Item {
             maximumLineCount: 7
         }
         Column {
+            id: symbolBody
             anchors.centerIn: parent
             width: parent.width
             spacing: 8
@@ -112,7 +115,7 @@ Item {
             IslandText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: card.title
+                text: symbolBody.visible ? card.title : ""
                 maximumLineCount: 2
                 wrapMode: Text.WrapAnywhere
                 elide: Text.ElideMiddle
@@ -186,32 +189,59 @@ Item {
         }
     }
 
-    // Pin and delete, made the first time the pointer rests on the card.
+    // Delete at the top left and pin at the top right. The pin always shows (white while
+    // unpinned, blue while pinned); delete shows while the card is hovered or selected, and both
+    // take clicks only then. The controls' hover, taps and tooltips are made the first time they
+    // can take a click; until then the pin is drawn by its face alone.
+    readonly property bool controlsTakeHits: (card.isHovered || card.isSelected) && !card.isDeleting
+    property bool controlsWereShown: false
+    onControlsTakeHitsChanged: if (card.controlsTakeHits) card.controlsWereShown = true
+    readonly property color controlFill: IslandStyle.black(card.isHovered ? 0.42 : 0.28)
+    readonly property color controlBorder: IslandStyle.white(0.08)
+    readonly property color pinTint: card.pinned ? IslandStyle.blue : IslandStyle.white(0.56)
+    readonly property string pinSymbol: card.pinned ? "pin.fill" : "pin"
+    Rectangle {
+        id: pinFace
+        anchors { top: parent.top; right: parent.right; margins: 8 }
+        width: 24; height: 24; radius: 12
+        visible: !(controls.item && controls.item.visible)
+        color: card.controlFill
+        border.color: card.controlBorder
+        IslandSymbol {
+            anchors.centerIn: parent
+            width: 13; height: 13; pointSize: 10.8
+            name: card.pinSymbol
+            color: card.pinTint
+        }
+    }
     IslandComponentHost {
-        anchors { top: parent.top; right: parent.right; margins: 6 }
-        active: card.isHovered || card.wasHovered
-        visible: card.isHovered && !card.isDeleting
-        sourceComponent: Row {
-            spacing: 4
+        id: controls
+        anchors.fill: parent
+        fillsWidth: true
+        fillsHeight: true
+        active: card.controlsTakeHits || card.controlsWereShown
+        sourceComponent: Item {
+            visible: card.controlsTakeHits
             ClipboardCardIconButton {
-                symbol: card.pinned ? "pin.fill" : "pin"
-                tint: card.pinned ? IslandStyle.blue : IslandStyle.white(0.85)
-                toolTipText: card.pinned ? "Unpin" : "Pin"
-                onClicked: card.viewModel.togglePinned(card.clipId)
-            }
-            ClipboardCardIconButton {
+                anchors { top: parent.top; left: parent.left; margins: 8 }
+                size: 24
+                fill: card.controlFill
+                borderColor: card.controlBorder
                 symbol: "trash"
                 tint: Qt.rgba(1, 0.27, 0.23, 0.92)
                 toolTipText: "Delete"
                 onClicked: card.viewModel.deleteItem(card.clipId)
             }
+            ClipboardCardIconButton {
+                anchors { top: parent.top; right: parent.right; margins: 8 }
+                size: 24
+                fill: card.controlFill
+                borderColor: card.controlBorder
+                symbol: card.pinSymbol
+                tint: card.pinTint
+                toolTipText: card.pinned ? "Unpin" : "Pin"
+                onClicked: card.viewModel.togglePinned(card.clipId)
+            }
         }
-    }
-    IslandSymbol {
-        anchors { top: parent.top; left: parent.left; margins: 8 }
-        width: 14; height: 14; pointSize: 11
-        visible: card.pinned && !card.isHovered
-        name: "pin.fill"
-        color: IslandStyle.blue
     }
 }
