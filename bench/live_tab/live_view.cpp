@@ -418,9 +418,26 @@ int main(int argc, char** argv)
                 int(tasks.list().upcomingTasks().size()), loadAverage());
 
     // ---- 2. GUI-thread CPU in calendar refreshes during one opening (no window: the reveal's
-    // own timers and the refreshes are all the GUI thread does) ----
+    // own timers and the refreshes are all the GUI thread does). The floor is one unchanged
+    // refresh asked of the same coordinator while the same tab listens to the store. ----
     {
-        const auto opening = [&](bool realCalendar, int* starts, int* refreshes) {
+        const auto refreshOnce = [&] {
+            const double before = threadCpuMs();
+            QFutureWatcher<void> watcher;
+            QEventLoop loop;
+            QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+            watcher.setFuture(coordinator.refresh(false));
+            if (!watcher.isFinished())
+                loop.exec();
+            return threadCpuMs() - before;
+        };
+        struct Opening {
+            double spent = 0;
+            double floor = 0;
+            int starts = 0;
+            int refreshes = 0;
+        };
+        const auto opening = [&](bool realCalendar) {
             CountingCalendarSource source(realCalendar ? &coordinator : nullptr);
             NotchPanelModel model;
             LiveActivitiesViewModel vm;
@@ -436,6 +453,7 @@ int main(int argc, char** argv)
             vm.setAvailableHeight(330);
             vm.setOnScreen(true);
             vm.appear();
+            Opening result;
             const double before = threadCpuMs();
             // The island grows (eligible, not settled), then comes to rest 300 ms later.
             vm.setLiveSectionRevealEligible(true);
@@ -444,39 +462,32 @@ int main(int argc, char** argv)
             spinUntil([&] { return model.liveSectionRevealCount() >= 3 && source.allFinished(); }, 5000);
             spin(400); // the settled refresh's delay and anything it starts
             spinUntil([&] { return source.allFinished(); }, 5000);
-            const double spent = threadCpuMs() - before;
+            result.spent = threadCpuMs() - before;
+            spin(100);
+            result.floor = refreshOnce();
             vm.disappear();
             coordinator.stop();
-            if (starts)
-                *starts = source.starts;
-            if (refreshes)
-                *refreshes = source.refreshes;
-            return spent;
+            result.starts = source.starts;
+            result.refreshes = source.refreshes;
+            return result;
         };
         std::vector<double> real, idle, floor;
-        int starts = 0, refreshes = 0;
-        for (int r = 0; r < 7; ++r) {
-            real.push_back(opening(true, &starts, &refreshes));
-            idle.push_back(opening(false, nullptr, nullptr));
-        }
-        for (int r = 0; r < 9; ++r) {
-            const double before = threadCpuMs();
-            QFutureWatcher<void> watcher;
-            QEventLoop loop;
-            QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-            watcher.setFuture(coordinator.refresh(false));
-            if (!watcher.isFinished())
-                loop.exec();
-            floor.push_back(threadCpuMs() - before);
+        Opening last;
+        for (int r = 0; r < 11; ++r) {
+            last = opening(true);
+            real.push_back(last.spent);
+            floor.push_back(last.floor);
+            idle.push_back(opening(false).spent);
         }
         const double refreshMs = std::max(0.0, median(real) - median(idle));
         const double floorMs = median(floor);
-        std::printf("== calendar refreshes during one opening (GUI thread CPU, medians of 7 openings)\n");
-        std::printf("  the tab asked: %d loop starts, %d refreshes\n", starts, refreshes);
+        std::printf("== calendar refreshes during one opening (GUI thread CPU, medians of 11 openings)\n");
+        std::printf("  the tab asked: %d loop starts, %d refreshes\n", last.starts, last.refreshes);
         std::printf("  opening with the calendar %.3f ms, the same opening with a calendar that does nothing %.3f ms\n", median(real),
                     median(idle));
-        std::printf("  refreshes during one opening %.3f ms, one unchanged refresh (floor) %.3f ms; ratio %.2f (target <= 2.0)\n", refreshMs,
-                    floorMs, floorMs > 0 ? refreshMs / floorMs : 0.0);
+        std::printf("  refreshes during one opening %.3f ms, one unchanged refresh with the tab listening (floor) %.3f ms; ratio %.2f "
+                    "(target <= 2.0)\n",
+                    refreshMs, floorMs, floorMs > 0 ? refreshMs / floorMs : 0.0);
     }
 
     // ---- The tab in a window ----
