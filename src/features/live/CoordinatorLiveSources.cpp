@@ -11,10 +11,7 @@ CalendarCoordinatorLiveSource::CalendarCoordinatorLiveSource(CalendarCoordinator
 
 void CalendarCoordinatorLiveSource::start()
 {
-    // A loop that already runs is left running: the tab asks again at every reveal step, and each
-    // of those steps also asks for a refresh, which the coordinator coalesces. Restarting it there
-    // rebuilt the folder watch and read the calendar once more per step.
-    if (m_coordinator && !m_coordinator->isRunning())
+    if (m_coordinator)
         m_coordinator->start();
 }
 

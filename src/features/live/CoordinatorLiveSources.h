@@ -12,7 +12,6 @@ class MediaCoordinator;
 class CalendarCoordinatorLiveSource final : public LiveCalendarSource {
 public:
     explicit CalendarCoordinatorLiveSource(CalendarCoordinator* coordinator);
-    // Starts the coordinator's loop unless it already runs.
     void start() override;
     void stop() override;
     QFuture<void> refresh(bool requestAccessIfNeeded) override;
