@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # The Live tab's costs, each beside a floor measured in the same run, in the private test session:
-#   1. the tasks card's evaluation with 10 000 open tasks in a real store beside the same keys and a
+#   1. the opening on Live with all three sections beside the designed reveal timeline (target
+#      <= 1.1), the GUI thread's CPU in calendar refreshes during one opening beside one unchanged
+#      refresh (target <= 2.0), and the "Now" tile's outline beside one rectangle's opacity
+#      animated at the display's rate in the same window (frame p99 <= 1.15, CPU <= 1.3), under
+#      the software and the OpenGL renderer (bench_live_tab_view);
+#   2. the tasks card's evaluation with 10 000 open tasks in a real store beside the same keys and a
 #      plain std::stable_sort (bench_live_tab_tasks_card; target <= 1.5);
-#   2. idle: CPU per wall second of the real kalvor with the island closed after a Live session
+#   3. idle: CPU per wall second of the real kalvor with the island closed after a Live session
 #      (opened on Live, then closed), beside a kalvor that never opened Live (target 1.0: the Live
 #      clock, the outline and the reveal leave nothing running); frames drawn while closed.
 #   bench/live_tab/run.sh <build-dir> [seconds]
@@ -19,11 +24,19 @@ fi
 
 kalvor="$build_dir/src/app/kalvor"
 program="$build_dir/bench/live_tab/bench_live_tab_tasks_card"
+view="$build_dir/bench/live_tab/bench_live_tab_view"
 frames="$build_dir/bench/live_media/bench_window_frames"
-for binary in "$kalvor" "$program" "$frames"; do
-  [ -x "$binary" ] || { echo "live_tab: missing $binary (build kalvor, bench_live_tab_tasks_card and bench_window_frames)"; exit 1; }
+for binary in "$kalvor" "$program" "$view" "$frames"; do
+  [ -x "$binary" ] || { echo "live_tab: missing $binary (build kalvor, bench_live_tab_tasks_card, bench_live_tab_view and bench_window_frames)"; exit 1; }
 done
 command -v xdotool > /dev/null || { echo "live_tab: xdotool is missing (scripts/install-deps.sh)"; exit 1; }
+
+# Software first: what kalvor picks on a machine without a GPU render node (this one).
+for renderer in ${KALVOR_BENCH_RENDERERS:-software opengl}; do
+  if [ "$renderer" = software ]; then backend=software; else backend=; fi
+  QT_QUICK_BACKEND=$backend "$view" "${KALVOR_BENCH_OUTLINE_SECONDS:-6}"
+  echo
+done
 
 echo "== the tasks card"
 QT_QPA_PLATFORM=offscreen "$program"

@@ -332,6 +332,63 @@ private slots:
         QVERIFY(qAbs(CalendarEventMotionBorderValues::pulse(0) - 0.5) < 1e-9);
     }
 
+    // The moving segment's polyline: 0.26 of the inset rounded rectangle's length from the phase,
+    // every point on that outline, straight from the top edge's left end clockwise, across the
+    // path's start when it passes the end, and nothing for a tile with no room inside the inset.
+    void motionSegmentPolyline_data()
+    {
+        QTest::addColumn<double>("phase");
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<double>("radius");
+        // A point the polyline passes through.
+        QTest::addColumn<QPointF>("through");
+        QTest::newRow("from the path's start") << 0.0 << QSizeF(200, 100) << 12.0 << QPointF(12, 1.2);
+        QTest::newRow("over a corner") << 0.2 << QSizeF(200, 100) << 12.0 << QPointF(198.8, 12);
+        QTest::newRow("across the path's start") << 0.9 << QSizeF(200, 100) << 12.0 << QPointF(12, 1.2);
+        QTest::newRow("square corners") << 0.5 << QSizeF(120, 60) << 0.0 << QPointF(118.8, 58.8);
+        QTest::newRow("a pill, the radius capped") << 0.8 << QSizeF(80, 24) << 40.0 << QPointF(12, 1.2);
+    }
+    void motionSegmentPolyline()
+    {
+        QFETCH(double, phase);
+        QFETCH(QSizeF, size);
+        QFETCH(double, radius);
+        QFETCH(QPointF, through);
+        constexpr double inset = 1.2;
+        const QList<QPointF> points = CalendarEventMotionBorderValues::segmentPolyline(size, radius, inset, phase);
+        QVERIFY(points.size() >= 2);
+        const double w = size.width() - 2 * inset, h = size.height() - 2 * inset;
+        const double r = std::clamp(radius - inset, 0.0, std::min(w, h) / 2);
+        const double perimeter = 2 * (w - 2 * r) + 2 * (h - 2 * r) + 2 * M_PI * r;
+        // Each point lies on the inset rounded rectangle.
+        const auto distanceToOutline = [&](const QPointF& p) {
+            const double cx = std::clamp(p.x(), inset + r, inset + w - r), cy = std::clamp(p.y(), inset + r, inset + h - r);
+            const bool inCorner = (p.x() < inset + r || p.x() > inset + w - r) && (p.y() < inset + r || p.y() > inset + h - r);
+            if (inCorner)
+                return std::abs(std::hypot(p.x() - cx, p.y() - cy) - r);
+            return std::min({std::abs(p.x() - inset), std::abs(p.x() - inset - w), std::abs(p.y() - inset), std::abs(p.y() - inset - h)});
+        };
+        double length = 0;
+        for (qsizetype i = 0; i < points.size(); ++i) {
+            QVERIFY2(distanceToOutline(points.at(i)) < 1e-6, qPrintable(QStringLiteral("point %1 off the outline").arg(i)));
+            if (i > 0)
+                length += std::hypot(points.at(i).x() - points.at(i - 1).x(), points.at(i).y() - points.at(i - 1).y());
+        }
+        // Chords cut the corners by under a percent at 10-degree steps.
+        QVERIFY2(std::abs(length - 0.26 * perimeter) < 0.01 * perimeter, qPrintable(QString::number(length / perimeter)));
+        QVERIFY(std::any_of(points.begin(), points.end(),
+                            [&](const QPointF& p) { return std::hypot(p.x() - through.x(), p.y() - through.y()) < 1e-6; }));
+        // The same phase one lap later gives the same polyline.
+        QCOMPARE(CalendarEventMotionBorderValues::segmentPolyline(size, radius, inset, phase + 1), points);
+    }
+    void motionSegmentPolylineWithoutRoom()
+    {
+        QVERIFY(CalendarEventMotionBorderValues::segmentPolyline(QSizeF(2, 40), 12, 1.2, 0.3).isEmpty());
+        QVERIFY(CalendarEventMotionBorderValues::segmentPolyline(QSizeF(0, 0), 12, 1.2, 0).isEmpty());
+        QVERIFY(CalendarEventMotionBorderValues::segmentPolyline(QSizeF(100, 40), 12, 1.2, qQNaN()).isEmpty());
+        QVERIFY(!CalendarEventMotionBorderValues::segmentPolyline(QSizeF(100, 40), qQNaN(), 1.2, 0.5).isEmpty());
+    }
+
     // The cover's glow at the trough and the crest of its pulse, in both layouts.
     void artworkGlow_data()
     {

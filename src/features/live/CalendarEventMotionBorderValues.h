@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QList>
 #include <QPair>
+#include <QPointF>
+#include <QSizeF>
 
 // The numbers of an event tile's animated outline. "current": a bright segment a quarter of the
 // outline long laps it every 7.2 s over a steady stroke and glow. "startingSoon": the whole
@@ -27,6 +29,13 @@ struct CalendarEventMotionBorderValues {
     // The segment from `phase` to `phase + segmentLength` as pieces of the path (fractions of its
     // length): one piece, or two that meet at the path's start when it passes the end.
     static QList<QPair<double, double>> segmentPieces(double phase);
+    // The moving segment as one polyline of points on the tile's rounded rectangle (`size`, corner
+    // `cornerRadius`), inset by `inset`: the path starts at the left end of the top edge and runs
+    // clockwise; the segment runs from `phase` for `segmentLength` of the path, across its start
+    // when it passes the end (the two pieces of segmentPieces joined). Straight runs give their
+    // ends only; corners are sampled every few degrees, so a stroke with round joins follows them.
+    // Empty for a size with nothing left inside the inset.
+    static QList<QPointF> segmentPolyline(const QSizeF& size, double cornerRadius, double inset, double phase);
     static double pulse(double elapsed);
     // The three layers of "startingSoon" for a pulse value in 0...1: accent line, blurred accent
     // glow, white hairline.

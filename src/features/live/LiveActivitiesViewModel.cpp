@@ -547,6 +547,11 @@ double LiveActivitiesViewModel::motionPulse() const
     return CalendarEventMotionBorderValues::pulse(CalendarEventMotionBorderValues::elapsed(clock().now()));
 }
 
+QList<QPointF> LiveActivitiesViewModel::motionSegment(double width, double height, double cornerRadius, double inset) const
+{
+    return CalendarEventMotionBorderValues::segmentPolyline(QSizeF(width, height), cornerRadius, inset, motionPhase());
+}
+
 double LiveActivitiesViewModel::artworkGlowPulse() const
 {
     return ArtworkPlaybackGlowValues::pulse(clock().now());

@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QUuid>
 #include <list>
@@ -216,6 +217,9 @@ public:
     // "current" segment and the pulse (0...1) of "startingSoon".
     Q_INVOKABLE double motionPhase() const;
     Q_INVOKABLE double motionPulse() const;
+    // The "current" segment at this moment: its polyline on a tile of `width` x `height` with
+    // corner `cornerRadius`, inset by `inset` (CalendarEventMotionBorderValues::segmentPolyline).
+    Q_INVOKABLE QList<QPointF> motionSegment(double width, double height, double cornerRadius, double inset) const;
     // The pulse (0...1) of the playing cover's glow at this moment of the tab's clock.
     Q_INVOKABLE double artworkGlowPulse() const;
     // Milliseconds until that glow's pulse reaches its next drawn step (its next tick).

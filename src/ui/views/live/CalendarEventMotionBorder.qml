@@ -5,8 +5,8 @@ import Kalvor
 
 // An event tile's animated outline: "current" laps a bright segment around the tile every 7.2 s
 // over a steady stroke and glow; "startingSoon" pulses the whole outline. The steady layers are
-// plain strokes drawn once; each frame only moves the segment (a dash whose offset advances) or
-// changes the pulse's opacities and widths. Frames run only while the outline shows in an exposed
+// plain strokes drawn once; each frame only moves the segment (a short polyline of the outline,
+// built in C++ for the phase) or changes the pulse's opacities and widths. Frames run only while the outline shows in an exposed
 // window, Reduce Motion or not. It takes no pointer input.
 Item {
     id: border
@@ -16,6 +16,10 @@ Item {
     property string mode: ""
     property real cornerRadius: 12
     property real phase: 0
+    // The segment's polyline at the current phase (tile coordinates).
+    property var segmentPoints: []
+    // The stroke's inset from the tile's edge.
+    readonly property real segmentInset: 1.2
     property real pulse: 0
     readonly property bool isRunning: frames.running
     enabled: false
@@ -24,9 +28,10 @@ Item {
         id: frames
         running: border.mode !== "" && border.visible && border.Window.window !== null && border.Window.window.visible
         onTriggered: {
-            if (border.mode === "current")
+            if (border.mode === "current") {
                 border.phase = border.viewModel.motionPhase()
-            else
+                border.segmentPoints = border.viewModel.motionSegment(border.width, border.height, border.cornerRadius, border.segmentInset)
+            } else
                 border.pulse = border.viewModel.motionPulse()
         }
     }
@@ -80,43 +85,36 @@ Item {
             border.width: 1.2
             border.color: IslandStyle.withOpacity(border.accent, 0.42)
         }
-        // The moving segment: its glow, the accent line and its white core, each a dash of 0.26 of
-        // the outline's length whose offset follows the phase.
-        Repeater {
-            model: [{ width: 7, color: IslandStyle.withOpacity(border.accent, 0.22) },
-                    { width: 2.35, color: IslandStyle.withOpacity(border.accent, 0.95) },
-                    { width: 0.8, color: IslandStyle.white(0.58) }]
-            delegate: Shape {
-                id: segment
-                required property var modelData
-                readonly property real inset: 1.2
-                readonly property real w: current.width - 2 * segment.inset
-                readonly property real h: current.height - 2 * segment.inset
-                readonly property real r: Math.max(0, Math.min(border.cornerRadius - segment.inset, segment.w / 2, segment.h / 2))
-                readonly property real pathLength: 2 * (segment.w - 2 * segment.r) + 2 * (segment.h - 2 * segment.r) + 2 * Math.PI * segment.r
-                readonly property real lw: modelData.width
-                anchors.fill: parent
-                visible: segment.w > 0 && segment.h > 0
-                ShapePath {
-                    strokeColor: segment.modelData.color
-                    strokeWidth: segment.lw
-                    fillColor: "transparent"
-                    capStyle: ShapePath.RoundCap
-                    joinStyle: ShapePath.RoundJoin
-                    strokeStyle: ShapePath.DashLine
-                    dashPattern: [segment.pathLength * 0.26 / segment.lw, segment.pathLength * 0.74 / segment.lw]
-                    dashOffset: -border.phase * segment.pathLength / segment.lw
-                    // From the top edge's left end, clockwise.
-                    startX: segment.inset + segment.r; startY: segment.inset
-                    PathLine { x: segment.inset + segment.w - segment.r; y: segment.inset }
-                    PathArc { x: segment.inset + segment.w; y: segment.inset + segment.r; radiusX: segment.r; radiusY: segment.r }
-                    PathLine { x: segment.inset + segment.w; y: segment.inset + segment.h - segment.r }
-                    PathArc { x: segment.inset + segment.w - segment.r; y: segment.inset + segment.h; radiusX: segment.r; radiusY: segment.r }
-                    PathLine { x: segment.inset + segment.r; y: segment.inset + segment.h }
-                    PathArc { x: segment.inset; y: segment.inset + segment.h - segment.r; radiusX: segment.r; radiusY: segment.r }
-                    PathLine { x: segment.inset; y: segment.inset + segment.r }
-                    PathArc { x: segment.inset + segment.r; y: segment.inset; radiusX: segment.r; radiusY: segment.r }
-                }
+        // The moving segment: its glow, the accent line and its white core, strokes of one
+        // polyline (0.26 of the outline from the phase, built in C++) with round caps and joins.
+        // Only the segment's own bounds change from frame to frame.
+        Shape {
+            objectName: "outlineSegment"
+            anchors.fill: parent
+            visible: border.segmentPoints.length > 1
+            ShapePath {
+                strokeColor: IslandStyle.withOpacity(border.accent, 0.22)
+                strokeWidth: 7
+                fillColor: "transparent"
+                capStyle: ShapePath.RoundCap
+                joinStyle: ShapePath.RoundJoin
+                PathPolyline { path: border.segmentPoints }
+            }
+            ShapePath {
+                strokeColor: IslandStyle.withOpacity(border.accent, 0.95)
+                strokeWidth: 2.35
+                fillColor: "transparent"
+                capStyle: ShapePath.RoundCap
+                joinStyle: ShapePath.RoundJoin
+                PathPolyline { path: border.segmentPoints }
+            }
+            ShapePath {
+                strokeColor: IslandStyle.white(0.58)
+                strokeWidth: 0.8
+                fillColor: "transparent"
+                capStyle: ShapePath.RoundCap
+                joinStyle: ShapePath.RoundJoin
+                PathPolyline { path: border.segmentPoints }
             }
         }
     }
