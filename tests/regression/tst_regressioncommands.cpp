@@ -327,9 +327,14 @@ private slots:
         QCOMPARE(RegressionSnapshot::fromJson(QJsonDocument::fromJson(bytes).object()), first);
         QCOMPARE(modeOf(path), 0600);
 
+        // A reader that opened the snapshot before it was replaced reads it whole as it was.
+        QFile reader(path);
+        QVERIFY(reader.open(QIODevice::ReadOnly));
         RegressionSnapshot second;
         second.panelState = QStringLiteral("collapsed");
         QVERIFY(RegressionSnapshotWriter::write(second, path));
+        QCOMPARE(reader.readAll(), bytes);
+        reader.close();
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(RegressionSnapshot::fromJson(QJsonDocument::fromJson(file.readAll()).object()), second);
         QCOMPARE(modeOf(path), 0600);

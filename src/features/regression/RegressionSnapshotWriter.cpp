@@ -22,15 +22,30 @@ QString systemError(const char* what)
 
 bool RegressionSnapshotWriter::write(const RegressionSnapshot& snapshot, const QString& path, QString* error)
 {
-    if (!AppFolder::ensurePrivateFolder(QFileInfo(path).path(), error))
-        return false;
+    const QString folder = QFileInfo(path).path();
+    // The folder is made private once per process (and again when it has gone), not at every
+    // step: the snapshot itself is created 0600 whatever the folder's mode.
+    static QString readyFolder;
+    if (folder != readyFolder) {
+        if (!AppFolder::ensurePrivateFolder(folder, error))
+            return false;
+        readyFolder = folder;
+    }
     const QByteArray data = QJsonDocument(snapshot.toJson()).toJson(QJsonDocument::Compact);
-    // A new file of a unique name beside the snapshot (created 0600), then renamed over it: a
+    // A new file of a unique name beside the snapshot (created 0600), then put in its place: a
     // reader sees the old file or the new one. Nothing waits for the disk: the file only has to
     // outlive the process's readers, and a file left by a crash is removed at the next launch.
     const QByteArray target = QFile::encodeName(path);
     QByteArray temporary = target + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        readyFolder.clear();
+        if (!AppFolder::ensurePrivateFolder(folder, error))
+            return false;
+        readyFolder = folder;
+        temporary = target + ".XXXXXX";
+        fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    }
     if (fd < 0) {
         if (error)
             *error = systemError("create");
@@ -58,6 +73,16 @@ bool RegressionSnapshotWriter::write(const RegressionSnapshot& snapshot, const Q
         ::unlink(temporary.constData());
         return false;
     }
+    // Swapped with the snapshot in one step, the old one then removed under the temporary name.
+    // A plain rename over an existing file makes ext4 start writing the new file out at once
+    // (its guard for files replaced by renaming), and removing a file whose blocks were written
+    // frees and discards them: both in this thread, at every step. Swapped and removed within
+    // seconds, a snapshot never reaches the disk at all.
+    if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0) {
+        ::unlink(temporary.constData());
+        return true;
+    }
+    // No snapshot yet, or a file system that cannot swap: a plain rename.
     if (::rename(temporary.constData(), target.constData()) != 0) {
         if (error)
             *error = systemError("rename");
