@@ -376,6 +376,28 @@ private slots:
         QCOMPARE(tasks->property("isShownByHost").toBool(), true);
     }
 
+    // Opened on Tasks before anything was made ahead, the island makes the Clipboard tab at its
+    // first rest: the tick that finds Tasks already made goes on to the next tab.
+    void theFirstRestMakesTheTabTheIslandDidNotOpenOn()
+    {
+        settle();
+        root()->setProperty("openIslandPrepared", true);
+        QTRY_VERIFY(find(QStringLiteral("openIslandColumn")));
+        QQuickItem* island = find(QStringLiteral("openIslandColumn"))->parentItem();
+        auto* maker = island->findChild<QObject*>(QStringLiteral("keptTabsMaker"));
+        QVERIFY(maker);
+        maker->setProperty("interval", 3600000); // its ticks are this test's own
+        QCOMPARE(island->property("keptTabsPrepared").toInt(), 0);
+        open(PanelContentMode::forTab(PanelTab::Tasks));
+        QTRY_VERIFY(shown(QStringLiteral("tabContent_Tasks")));
+        QVERIFY(!find(QStringLiteral("tabContent_Clipboard")));
+        QVERIFY(QMetaObject::invokeMethod(maker, "triggered"));
+        QQuickItem* clipboard = find(QStringLiteral("tabContent_Clipboard"));
+        QVERIFY(clipboard);
+        QVERIFY(!clipboard->isVisible());
+        QCOMPARE(island->property("keptTabsPrepared").toInt(), 2);
+    }
+
     void commandStripTakesFortyPointsFromTheContent()
     {
         open(PanelContentMode::forTab(PanelTab::Clipboard));

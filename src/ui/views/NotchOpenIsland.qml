@@ -42,9 +42,15 @@ Item {
         repeat: true
         running: island.keptTabsPrepared < island.keptTabKeys.length && !island.presentation.panel.isCompactTaskPill
                  && (!island.panel.showsOpenIsland || island.restsOpen)
+        // A tab that is already made (the one the island opened on) costs no tick: the next one
+        // is made in its place, so a first section key after a short rest only shows its tab.
         onTriggered: {
-            tabContent.prepareKeptView(island.keptTabKeys[island.keptTabsPrepared])
-            island.keptTabsPrepared += 1
+            while (island.keptTabsPrepared < island.keptTabKeys.length) {
+                const made = tabContent.prepareKeptView(island.keptTabKeys[island.keptTabsPrepared])
+                island.keptTabsPrepared += 1
+                if (made)
+                    break
+            }
         }
     }
     Connections {
