@@ -117,21 +117,9 @@ public:
     // Asks the owner to convert PRIMARY to `target` into our property and collects the bytes.
     Transfer convert(xcb_atom_t target)
     {
-        request(target);
-        return collect();
-    }
-
-    // The two halves of convert(): the request (sent at once), and the wait for the owner's
-    // answer and its bytes.
-    void request(xcb_atom_t target)
-    {
+        Transfer transfer;
         xcb_convert_selection(c, window, XCB_ATOM_PRIMARY, target, property, XCB_CURRENT_TIME);
         xcb_flush(c);
-    }
-
-    Transfer collect()
-    {
-        Transfer transfer;
         auto event = waitForEvent(c, clock, timeoutMs, [&](xcb_generic_event_t* e) {
             if ((e->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
                 return false;
@@ -325,27 +313,19 @@ SelectionReadResult X11PrimarySelectionReader::read(Session& session, qsizetype 
     while (xcb_generic_event_t* stale = xcb_poll_for_event(c))
         std::free(stale);
 
-    // The conversion is asked for together with the owner's name, one round trip for both: the
-    // server runs this connection's requests in order, so it reaches the owner the reply names.
-    // Whatever that owner answers is only read once the owner is known to be the source's.
-    const xcb_get_selection_owner_cookie_t ownerCookie = xcb_get_selection_owner(c, XCB_ATOM_PRIMARY);
-    PrimaryRead read(connection, session.window, clock, timeoutMs, maxBytes);
-    read.request(session.utf8);
-    auto owner = owned(xcb_get_selection_owner_reply(c, ownerCookie, nullptr));
+    auto owner = owned(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, XCB_ATOM_PRIMARY), nullptr));
     if (!owner)
         return SelectionReadResult{Status::Unavailable, {}, false};
-    if (owner->owner == XCB_WINDOW_NONE) {
-        // The server refuses the conversion itself, at once; its notice is taken so the session
-        // stays clean.
-        clean = read.collect().refused;
+    clean = true;
+    if (owner->owner == XCB_WINDOW_NONE)
         return SelectionReadResult{Status::NoOwner, {}, false};
-    }
-    // Text another application selected earlier is not the source application's selection. Its
-    // answer is never waited for: the session goes, and the request with it.
+    // Text another application selected earlier is not the source application's selection.
     if (source && !ownedBySource(c, owner->owner, *source, session.tellsPids))
         return SelectionReadResult{Status::NoOwner, {}, false};
 
-    Transfer transfer = read.collect();
+    PrimaryRead read(connection, session.window, clock, timeoutMs, maxBytes);
+    clean = false;
+    Transfer transfer = read.convert(session.utf8);
     bool isUtf8 = true;
     if (transfer.refused) {
         // Old owners speak only Latin-1 STRING.
