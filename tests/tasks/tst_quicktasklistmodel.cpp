@@ -210,6 +210,41 @@ private slots:
         QCOMPARE(model.items(), s.browser().listItems());
     }
 
+    // Each filter's rows are kept for the next time it shows, and a filter shown again shows the
+    // list as it is then: a task changed while another filter showed, and the next day.
+    void aFilterShownAgainShowsTheListAsItIsNow()
+    {
+        Fixture f;
+        const QDateTime t0 = f.time.now();
+        QuickTaskStore& s = f.make({F::task(1, t0, t0.addSecs(60)), F::task(2, t0, t0.addDays(1)), F::task(3, t0, t0.addDays(2))});
+        const QuickTaskListModel& model = s.listModel();
+        s.browser().setFilter(QuickTaskFilter::Upcoming);
+        QCOMPARE(titles(model), (QStringList{"Today (1)", "Task 1", "Tomorrow (1)", "Task 2", "Upcoming (1)", "Task 3"}));
+        s.browser().setFilter(QuickTaskFilter::Today);
+        QCOMPARE(titles(model), (QStringList{"Task 1"}));
+
+        // Changed while Today shows: Upcoming shows the change when it shows again.
+        s.list().toggleCompleted(*s.list().task(F::id(2)), t0);
+        s.browser().setFilter(QuickTaskFilter::Upcoming);
+        QCOMPARE(titles(model), (QStringList{"Today (1)", "Task 1", "Upcoming (1)", "Task 3"}));
+        QCOMPARE(model.items(), s.browser().listItems());
+        s.browser().setFilter(QuickTaskFilter::Today);
+        QCOMPARE(titles(model), (QStringList{"Task 1"}));
+
+        // The next day: Task 1 is overdue and Task 3 is due tomorrow.
+        f.time.advance(24 * 3600);
+        s.browser().setFilter(QuickTaskFilter::Upcoming);
+        QCOMPARE(titles(model), (QStringList{"Today (1)", "Task 1", "Tomorrow (1)", "Task 3"}));
+        // A search over a filter shown again narrows its rows as they are now.
+        s.browser().setSearchQuery(QStringLiteral("task 3"));
+        QCOMPARE(titles(model), (QStringList{"Tomorrow (1)", "Task 3"}));
+        s.browser().setFilter(QuickTaskFilter::Today);
+        QCOMPARE(titles(model), QStringList());
+        s.browser().setFilter(QuickTaskFilter::Upcoming);
+        QCOMPARE(titles(model), (QStringList{"Tomorrow (1)", "Task 3"}));
+        QCOMPARE(model.items(), s.browser().listItems());
+    }
+
     // The time-dependent roles are computed when read, with the list's clock.
     void timeDependentRolesFollowTheClock()
     {

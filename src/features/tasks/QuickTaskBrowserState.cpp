@@ -61,7 +61,8 @@ QuickTaskBrowserState::QuickTaskBrowserState(QuickTaskList& list, QObject* paren
     connect(&m_list, &QuickTaskList::loadedChanged, this, [this] { setSelectedTaskID(firstID(visibleTasks())); });
     connect(&m_list, &QuickTaskList::tasksChanged, this, &QuickTaskBrowserState::listSectionsChanged);
     connect(&m_list, &QuickTaskList::calendarChanged, this, [this] {
-        m_baseSections.reset();
+        for (std::optional<BaseSections>& base : m_baseSections)
+            base.reset();
         m_listSectionsCache.reset();
         emit listSectionsChanged();
     });
@@ -147,31 +148,32 @@ const QList<QuickTaskListSection>& QuickTaskBrowserState::listSections() const
 {
     const BaseSectionsKey key{m_filter, m_list.taskListRevision()};
     const QDateTime now = m_list.clock().now();
+    std::optional<BaseSections>& base = m_baseSections.at(size_t(QuickTaskFilters::index(m_filter)));
     // The calendar is read only to make the sections again: a keystroke asks the system no zone.
-    if (!m_baseSections || !(m_baseSections->key == key) || now < m_baseSections->dayStart || now >= m_baseSections->nextDayStart) {
+    if (!base || !(base->key == key) || now < base->dayStart || now >= base->nextDayStart) {
         // Sectioning the filter's tasks and then narrowing each section by the search gives the
         // sections of the searched tasks: which section a task joins never depends on the search.
         const QuickTaskCalendar calendar = m_list.calendar();
-        BaseSections base;
-        base.key = key;
+        BaseSections made;
+        made.key = key;
         const QDate today = calendar.day(now);
-        base.dayStart = calendar.startOfDay(today);
-        base.nextDayStart = calendar.startOfDay(today.addDays(1));
-        base.locale = calendar.locale;
-        base.sections = QuickTaskListSections::make(m_filter, filteredTasks(), QString(), now, calendar);
-        m_baseSections = std::move(base);
+        made.dayStart = calendar.startOfDay(today);
+        made.nextDayStart = calendar.startOfDay(today.addDays(1));
+        made.locale = calendar.locale;
+        made.sections = QuickTaskListSections::make(m_filter, filteredTasks(), QString(), now, calendar);
+        base = std::move(made);
         m_listSectionsCache.reset();
     }
-    if (m_listSectionsCache && m_listSectionsQuery == m_searchQuery)
+    if (m_listSectionsCache && m_listSectionsFilter == m_filter && m_listSectionsQuery == m_searchQuery)
         return *m_listSectionsCache;
-    m_listSectionsCache = searchedSections();
+    m_listSectionsCache = searchedSections(*base);
+    m_listSectionsFilter = m_filter;
     m_listSectionsQuery = m_searchQuery;
     return *m_listSectionsCache;
 }
 
-QList<QuickTaskListSection> QuickTaskBrowserState::searchedSections() const
+QList<QuickTaskListSection> QuickTaskBrowserState::searchedSections(BaseSections& base) const
 {
-    BaseSections& base = *m_baseSections;
     if (m_searchQuery.isEmpty()) {
         base.lastQuery.clear();
         base.lastMatches.clear();

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QObject>
 #include <QUuid>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -173,8 +174,9 @@ private:
     // A task's title and notes folded for the search, folded again only once they change.
     struct FoldedTexts;
     const FoldedTexts& foldedTexts(const QuickTask& task, const QLocale& locale) const;
-    // The sections of the current base narrowed to the tasks the search text matches.
-    QList<QuickTaskListSection> searchedSections() const;
+    struct BaseSections;
+    // The sections of `base` narrowed to the tasks the search text matches.
+    QList<QuickTaskListSection> searchedSections(BaseSections& base) const;
 
     void setLiveSelectedTaskID(const std::optional<QUuid>& id);
     void taskWasRemoved(const QUuid& id);
@@ -199,9 +201,10 @@ private:
     RequestToken m_closeDetail;
     PendingRequest<QUuid> m_deleteConfirmation;
     PendingRequest<QUuid> m_animatedCompletion;
-    // The filter's sections before the search, made again only when the filter, the list, the
-    // calendar or the day changed (a section's tasks depend on the day, never on the time of
-    // day). A search only picks from them: it narrows each section and keeps its order.
+    // Each filter's sections before the search, made again only when the list, the calendar or
+    // the day changed (a section's tasks depend on the day, never on the time of day), so going
+    // back to a filter shown before sorts nothing. A search only picks from them: it narrows each
+    // section and keeps its order.
     struct BaseSectionsKey {
         QuickTaskFilter filter = QuickTaskFilter::Today;
         quint64 taskListRevision = 0;
@@ -223,8 +226,10 @@ private:
         QString lastQuery;
         std::vector<qsizetype> lastMatches;
     };
-    mutable std::optional<BaseSections> m_baseSections;
+    mutable std::array<std::optional<BaseSections>, 3> m_baseSections;
+    // The sections last read: the base of `m_listSectionsFilter` narrowed by `m_listSectionsQuery`.
     mutable std::optional<QList<QuickTaskListSection>> m_listSectionsCache;
+    mutable QuickTaskFilter m_listSectionsFilter = QuickTaskFilter::Today;
     mutable QString m_listSectionsQuery;
     struct FoldedTexts {
         QString title;

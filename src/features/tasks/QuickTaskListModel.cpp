@@ -65,6 +65,23 @@ bool showsSame(const QuickTaskListItem& a, const QuickTaskListItem& b)
            && a.section()->displayTitle() == b.section()->displayTitle();
 }
 
+// Whether `longer` holds every row of `shorter` in the same order; `kept` then marks the rows of
+// `longer` that `shorter` holds.
+bool keepsEveryRowOf(const QList<RowKey>& longer, const QList<RowKey>& shorter, std::vector<char>& kept)
+{
+    if (shorter.size() > longer.size())
+        return false;
+    kept.assign(size_t(longer.size()), 0);
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < longer.size() && next < shorter.size(); ++i) {
+        if (longer.at(i) == shorter.at(next)) {
+            kept[size_t(i)] = 1;
+            ++next;
+        }
+    }
+    return next == shorter.size();
+}
+
 bool allShowSame(const QList<QuickTaskListItem>& a, const QList<QuickTaskListItem>& b)
 {
     if (a.size() != b.size())
@@ -96,33 +113,47 @@ void QuickTaskListModel::rebuild()
 
     const QList<RowKey> oldKeys = keysOf(m_items);
     const QList<RowKey> newKeys = keysOf(items);
-    const QSet<RowKey> oldSet(oldKeys.cbegin(), oldKeys.cend());
-    const QSet<RowKey> newSet(newKeys.cbegin(), newKeys.cend());
-
-    // The rows both lists hold must keep their order; otherwise the rows are replaced. A search
-    // narrows or widens the same ordered list, so its rows are removed and inserted where they
-    // change and the rows that stay keep their delegates.
-    bool keepsOrder = oldSet.size() == oldKeys.size() && newSet.size() == newKeys.size();
-    if (keepsOrder) {
-        qsizetype next = 0;
-        for (const RowKey& key : oldKeys) {
-            if (!newSet.contains(key))
-                continue;
-            while (next < newKeys.size() && !oldSet.contains(newKeys.at(next)))
+    // Which old rows stay and which new rows were there before. A search narrows or widens the
+    // same ordered list, so one list holds the other in order and one walk over both tells,
+    // without hashing a key; any other change is matched up through sets.
+    std::vector<char> oldStays;
+    std::vector<char> newWasThere;
+    if (keepsEveryRowOf(oldKeys, newKeys, oldStays)) {
+        newWasThere.assign(size_t(newKeys.size()), 1);
+    } else if (keepsEveryRowOf(newKeys, oldKeys, newWasThere)) {
+        oldStays.assign(size_t(oldKeys.size()), 1);
+    } else {
+        const QSet<RowKey> oldSet(oldKeys.cbegin(), oldKeys.cend());
+        const QSet<RowKey> newSet(newKeys.cbegin(), newKeys.cend());
+        // The rows both lists hold must keep their order; otherwise the rows are replaced.
+        bool keepsOrder = oldSet.size() == oldKeys.size() && newSet.size() == newKeys.size();
+        if (keepsOrder) {
+            qsizetype next = 0;
+            for (const RowKey& key : oldKeys) {
+                if (!newSet.contains(key))
+                    continue;
+                while (next < newKeys.size() && !oldSet.contains(newKeys.at(next)))
+                    ++next;
+                if (next == newKeys.size() || !(newKeys.at(next) == key)) {
+                    keepsOrder = false;
+                    break;
+                }
                 ++next;
-            if (next == newKeys.size() || !(newKeys.at(next) == key)) {
-                keepsOrder = false;
-                break;
             }
-            ++next;
         }
-    }
-    if (!keepsOrder) {
-        beginResetModel();
-        m_items = std::move(items);
-        endResetModel();
-        emit rowsReplaced();
-        return;
+        if (!keepsOrder) {
+            beginResetModel();
+            m_items = std::move(items);
+            endResetModel();
+            emit rowsReplaced();
+            return;
+        }
+        oldStays.reserve(size_t(oldKeys.size()));
+        for (const RowKey& key : oldKeys)
+            oldStays.push_back(newSet.contains(key) ? 1 : 0);
+        newWasThere.reserve(size_t(newKeys.size()));
+        for (const RowKey& key : newKeys)
+            newWasThere.push_back(oldSet.contains(key) ? 1 : 0);
     }
 
     // One pass from the front: the rows shown so far are the new list's first rows (`m_diff`)
@@ -137,7 +168,7 @@ void QuickTaskListModel::rebuild()
     const auto shown = [this] { return int(m_items.size()); };
     while (m_diff->restAt < old.size() || next < items.size()) {
         qsizetype last = m_diff->restAt;
-        while (last < old.size() && !newSet.contains(oldKeys.at(last)))
+        while (last < old.size() && !oldStays[size_t(last)])
             ++last;
         if (last > m_diff->restAt) {
             beginRemoveRows({}, shown(), shown() + int(last - m_diff->restAt) - 1);
@@ -146,7 +177,7 @@ void QuickTaskListModel::rebuild()
             continue;
         }
         last = next;
-        while (last < items.size() && !oldSet.contains(newKeys.at(last)))
+        while (last < items.size() && !newWasThere[size_t(last)])
             ++last;
         if (last > next) {
             beginInsertRows({}, shown(), shown() + int(last - next) - 1);
