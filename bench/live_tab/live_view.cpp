@@ -26,7 +26,6 @@
 #include "features/live/LiveActivitiesViewModel.h"
 #include "features/media/LiveActivityStore.h"
 #include "features/notch/NotchPanelModel.h"
-#include "features/tasks/QuickTaskPersistence.h"
 #include "features/tasks/QuickTaskStore.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
 #include "platform/linux/ICalendarFileStore.h"
@@ -64,28 +63,11 @@
 #include <random>
 #include <vector>
 
+#include "../support/NoTaskPersistence.h"
+#include "../support/QuickItems.h"
+
 namespace {
 constexpr double frameBudgetMs = 1000.0 / 60.0;
-
-// Keeps nothing: the bench measures the tab, not the disk.
-class NoPersistence final : public QuickTaskPersistence {
-public:
-    QFuture<QList<QuickTask>> load(QList<QuickTask> defaultValue) override
-    {
-        QPromise<QList<QuickTask>> promise;
-        promise.start();
-        promise.addResult(defaultValue);
-        promise.finish();
-        return promise.future();
-    }
-    QFuture<void> save(QList<QuickTask>) override
-    {
-        QPromise<void> promise;
-        promise.start();
-        promise.finish();
-        return promise.future();
-    }
-};
 
 // Forwards to the real coordinator (or to nothing) and counts what the tab asks.
 class CountingCalendarSource final : public LiveCalendarSource {
@@ -271,18 +253,6 @@ NowPlayingState playingTrack(const QDateTime& now)
                                  NowPlayingState::PlaybackState::Playing, now, capabilities);
 }
 
-QQuickItem* findItem(QQuickItem* item, const QString& name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    return nullptr;
-}
-
 void findAll(QQuickItem* item, const char* className, QList<QQuickItem*>& out)
 {
     if (!item)
@@ -395,7 +365,7 @@ int main(int argc, char** argv)
     LiveActivityStore store(clock);
     store.setNowPlayingState(playingTrack(now));
     NotchPanelModel panel;
-    QuickTaskStore tasks(std::make_shared<NoPersistence>(), std::nullopt, false, clock);
+    QuickTaskStore tasks(std::make_shared<bench::NoTaskPersistence>(), std::nullopt, false, clock);
     for (int i = 0; i < 40; ++i)
         tasks.list().add(QStringLiteral("Task %1").arg(i), std::nullopt, now.addSecs(qint64(i - 3) * 3600), now.addSecs(-86400 - i));
 
@@ -517,7 +487,7 @@ int main(int argc, char** argv)
 
     // ---- 1. The opening ----
     {
-        QQuickItem* tasksReveal = findItem(host, QStringLiteral("liveTasksReveal"));
+        QQuickItem* tasksReveal = bench::findItem(host, QStringLiteral("liveTasksReveal"));
         QQuickItem* holder = tasksReveal && !tasksReveal->childItems().isEmpty() ? tasksReveal->childItems().first() : nullptr;
         if (!holder) {
             std::printf("  the tasks card's reveal was not found\n");

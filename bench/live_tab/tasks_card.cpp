@@ -6,7 +6,6 @@
 #include "core/SettingsStore.h"
 #include "features/live/UpcomingTasksCardModel.h"
 #include "features/tasks/LiveTaskPriorityPolicy.h"
-#include "features/tasks/QuickTaskPersistence.h"
 #include "features/tasks/QuickTaskStore.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
 #include "platform/linux/QtClock.h"
@@ -22,27 +21,9 @@
 #include <functional>
 #include <vector>
 
-namespace {
+#include "../support/NoTaskPersistence.h"
 
-// Keeps nothing: the bench measures the card, not the disk.
-class NoPersistence final : public QuickTaskPersistence {
-public:
-    QFuture<QList<QuickTask>> load(QList<QuickTask> defaultValue) override
-    {
-        QPromise<QList<QuickTask>> promise;
-        promise.start();
-        promise.addResult(defaultValue);
-        promise.finish();
-        return promise.future();
-    }
-    QFuture<void> save(QList<QuickTask>) override
-    {
-        QPromise<void> promise;
-        promise.start();
-        promise.finish();
-        return promise.future();
-    }
-};
+namespace {
 
 double medianMs(int runs, const std::function<void(int)>& work)
 {
@@ -73,7 +54,7 @@ int main(int argc, char** argv)
     InMemoryKeyValueStore defaults;
     PermissionsOnboardingDefaults onboarding(defaults, QString());
     SettingsStore settings(defaults, onboarding);
-    QuickTaskStore store(std::make_shared<NoPersistence>(), std::nullopt, false, clock);
+    QuickTaskStore store(std::make_shared<bench::NoTaskPersistence>(), std::nullopt, false, clock);
     const QDateTime now = clock.now();
     QRandomGenerator random(11);
     for (int i = 0; i < taskCount; ++i) {

@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "../support/QtWait.h"
+#include "../support/QuickItems.h"
 
 namespace {
 using bench::wait;
@@ -66,18 +67,6 @@ double mean(const std::vector<double>& values)
     for (double v : values)
         sum += v;
     return values.empty() ? 0 : sum / double(values.size());
-}
-
-QQuickItem* findIn(QQuickItem* item, const QString& name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = findIn(child, name))
-            return found;
-    return nullptr;
 }
 
 // The real file persistence, counting the saves it is asked for.
@@ -288,8 +277,8 @@ int main(int argc, char** argv)
     QQuickItem* title = nullptr;
     QQuickItem* notes = nullptr;
     waitFor([&] {
-        title = findIn(view.rootObject(), QStringLiteral("detailTitleField"));
-        notes = findIn(view.rootObject(), QStringLiteral("detailNotesField"));
+        title = bench::findItem(view.rootObject(), QStringLiteral("detailTitleField"));
+        notes = bench::findItem(view.rootObject(), QStringLiteral("detailNotesField"));
         return title && notes && view.isExposed();
     });
     if (!title || !notes) {
@@ -310,7 +299,7 @@ int main(int argc, char** argv)
     detailTimes.insert(detailTimes.end(), notesTimes.begin(), notesTimes.end());
     wait(pauseMs);
     const int saves = persistence->saves - savesBefore;
-    focusEditor(findIn(view.rootObject(), QStringLiteral("bareInput")));
+    focusEditor(bench::findItem(view.rootObject(), QStringLiteral("bareInput")));
     const auto peerTimes = typeInBursts(view, keystrokes);
     out << "typing: " << keystrokes << " keystrokes with " << taskCount << " tasks in the store\n";
     out << "  detail mean " << mean(detailTimes) << " ms, p99 " << percentile(detailTimes, 99) << " ms per keystroke; bare TextInput mean "
@@ -321,7 +310,7 @@ int main(int argc, char** argv)
     // --- The delete effect ---
     // The bare TextInput gives its focus back first: its blinking cursor would draw frames of its
     // own while the frames after the effect are counted.
-    findIn(view.rootObject(), QStringLiteral("bareInput"))->setFocus(false);
+    bench::findItem(view.rootObject(), QStringLiteral("bareInput"))->setFocus(false);
     std::vector<double> effectFrames;
     std::vector<double> plainFrames;
     int framesAfterEffect = 0;
@@ -331,8 +320,8 @@ int main(int argc, char** argv)
         QQuickItem* del = nullptr;
         TaskDeleteDustOverlay* dust = nullptr;
         waitFor([&] {
-            del = findIn(view.rootObject(), QStringLiteral("detailDeleteButton"));
-            dust = qobject_cast<TaskDeleteDustOverlay*>(findIn(view.rootObject(), QStringLiteral("detailDeleteDust")));
+            del = bench::findItem(view.rootObject(), QStringLiteral("detailDeleteButton"));
+            dust = qobject_cast<TaskDeleteDustOverlay*>(bench::findItem(view.rootObject(), QStringLiteral("detailDeleteDust")));
             return del && dust && del->isEnabled();
         });
         if (!del || !dust) {
@@ -378,7 +367,7 @@ int main(int argc, char** argv)
     if (!tabView)
         return 1;
     QQuickView& tab = *tabView;
-    waitFor([&] { return findIn(tab.rootObject(), QStringLiteral("tasksPanelView")) != nullptr; });
+    waitFor([&] { return bench::findItem(tab.rootObject(), QStringLiteral("tasksPanelView")) != nullptr; });
     wait(800);
     std::vector<double> composerTimes;
     std::vector<double> peerPanelTimes;

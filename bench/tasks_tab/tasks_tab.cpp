@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "../support/QtWait.h"
+#include "../support/QuickItems.h"
 
 namespace {
 using bench::wait;
@@ -62,18 +63,6 @@ double percentile(std::vector<double> values, double p)
     const size_t low = size_t(std::floor(rank));
     const size_t high = std::min(values.size() - 1, low + 1);
     return values[low] + (values[high] - values[low]) * (rank - double(low));
-}
-
-QQuickItem* findIn(QQuickItem* item, const QString& name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = findIn(child, name))
-            return found;
-    return nullptr;
 }
 
 // Titles made of a few everyday words, so a typed word narrows the list step by step.
@@ -345,12 +334,12 @@ int main(int argc, char** argv)
     view.requestActivate();
     QQuickItem* root = view.rootObject();
     QQuickItem* list = nullptr;
-    QQuickItem* peerList = findIn(root, QStringLiteral("peerList"));
-    QQuickItem* peerSearch = findIn(root, QStringLiteral("peerSearch"));
+    QQuickItem* peerList = bench::findItem(root, QStringLiteral("peerList"));
+    QQuickItem* peerSearch = bench::findItem(root, QStringLiteral("peerSearch"));
     QQuickItem* searchField = nullptr;
     waitFor([&] {
-        list = findIn(root, QStringLiteral("tasksList"));
-        searchField = findIn(root, QStringLiteral("tasksSearchField"));
+        list = bench::findItem(root, QStringLiteral("tasksList"));
+        searchField = bench::findItem(root, QStringLiteral("tasksSearchField"));
         return list && searchField && view.isExposed();
     });
     if (!list || !searchField || !peerList || !peerSearch) {
@@ -399,7 +388,7 @@ int main(int argc, char** argv)
         constexpr int rounds = 4;
         for (int round = 0; round < rounds; ++round) {
             for (int i = 0; i < 3; ++i) {
-                QQuickItem* chip = findIn(root, QStringLiteral("filterChip_") + filterName(order[i]));
+                QQuickItem* chip = bench::findItem(root, QStringLiteral("filterChip_") + filterName(order[i]));
                 if (!chip)
                     continue;
                 const QPoint centre = chip->mapToScene(QPointF(chip->width() / 2, chip->height() / 2)).toPoint();
