@@ -210,6 +210,23 @@ private slots:
         QCOMPARE(model.items(), s.browser().listItems());
     }
 
+    // A change that neither narrows nor widens the rows (tasks arrive and others leave at once,
+    // the new list shorter) is matched up row by row all the same.
+    void arrivalsAndDeparturesTogetherMatchTheList()
+    {
+        Fixture f;
+        const QDateTime t0 = f.time.now();
+        QList<QuickTask> tasks;
+        for (const int n : {1, 2, 3, 4, 5})
+            tasks.append(F::task(n, t0, t0.addSecs(60 * n)));
+        QuickTaskStore& s = f.make(tasks);
+        QuickTaskListModel& model = s.listModel();
+        const QList<QuickTask> next{F::task(6, t0, t0.addSecs(30)), tasks[0], tasks[1], F::task(7, t0, t0.addSecs(150))};
+        s.list().assignWithoutSaving(next);
+        QCOMPARE(titles(model), (QStringList{"Task 6", "Task 1", "Task 2", "Task 7"}));
+        QCOMPARE(model.items(), s.browser().listItems());
+    }
+
     // Each filter's rows are kept for the next time it shows, and a filter shown again shows the
     // list as it is then: a task changed while another filter showed, and the next day.
     void aFilterShownAgainShowsTheListAsItIsNow()

@@ -148,6 +148,9 @@ void QuickTaskListModel::rebuild()
             emit rowsReplaced();
             return;
         }
+        // A failed walk above may have marked rows already.
+        oldStays.clear();
+        newWasThere.clear();
         oldStays.reserve(size_t(oldKeys.size()));
         for (const RowKey& key : oldKeys)
             oldStays.push_back(newSet.contains(key) ? 1 : 0);
