@@ -61,6 +61,7 @@
 #include <functional>
 #include <vector>
 
+#include "../support/Percentile.h"
 #include "../support/QtWait.h"
 
 namespace {
@@ -70,17 +71,6 @@ constexpr double frameBudgetMs = 1000.0 / 60.0;
 constexpr QSize paneSize(640, 260);
 constexpr double scrollSpeed = 4000; // px/s
 constexpr int scrollMs = 6000;
-
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const double rank = p / 100.0 * double(values.size() - 1);
-    const size_t low = size_t(std::floor(rank));
-    const size_t high = std::min(values.size() - 1, low + 1);
-    return values[low] + (values[high] - values[low]) * (rank - double(low));
-}
 
 double ratio(double a, double b) { return a / std::max(b, 1e-9); }
 
@@ -344,8 +334,8 @@ int rssMode(int clips, const QString& tabFile)
 
 struct ScrollFigures {
     std::vector<double> frames;
-    double p50() const { return percentile(frames, 50); }
-    double p99() const { return percentile(frames, 99); }
+    double p50() const { return bench::interpolatedPercentile(frames, 50); }
+    double p99() const { return bench::interpolatedPercentile(frames, 99); }
 };
 } // namespace
 
@@ -461,8 +451,8 @@ int main(int argc, char** argv)
             wait(300);
         }
         std::printf("4. search keystroke to frame: p50 %.2f p99 %.2f ms; peer proxy filter p50 %.2f p99 %.2f ms; p99 ratio %.2f (target <= 1.0)\n",
-                    percentile(keys, 50), percentile(keys, 99), percentile(peerKeys, 50), percentile(peerKeys, 99),
-                    ratio(percentile(keys, 99), percentile(peerKeys, 99)));
+                    bench::interpolatedPercentile(keys, 50), bench::interpolatedPercentile(keys, 99), bench::interpolatedPercentile(peerKeys, 50), bench::interpolatedPercentile(peerKeys, 99),
+                    ratio(bench::interpolatedPercentile(keys, 99), bench::interpolatedPercentile(peerKeys, 99)));
     }
 
     // 5. The preview of a 5 000-line code clip.

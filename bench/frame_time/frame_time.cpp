@@ -24,22 +24,12 @@
 #include <functional>
 #include <vector>
 
+#include "../support/Percentile.h"
 #include "../support/QtWait.h"
 
 namespace {
 using bench::wait;
 constexpr double frameBudgetMs = 1000.0 / 60.0;
-
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const double rank = p / 100.0 * double(values.size() - 1);
-    const size_t low = size_t(std::floor(rank));
-    const size_t high = std::min(values.size() - 1, low + 1);
-    return values[low] + (values[high] - values[low]) * (rank - double(low));
-}
 
 // Drives the model's progress with `curve`, one step per rendered frame, as the controller does,
 // and returns the frame-to-frame times (ms) of the animation.
@@ -158,8 +148,8 @@ int main(int argc, char** argv)
     const QString renderer = rendererInterface && rendererInterface->graphicsApi() == QSGRendererInterface::Software
                                  ? QStringLiteral("software")
                                  : QStringLiteral("opengl");
-    const double p50 = percentile(growth, 50);
-    const double p99 = percentile(growth, 99);
+    const double p50 = bench::interpolatedPercentile(growth, 50);
+    const double p99 = bench::interpolatedPercentile(growth, 99);
     QTextStream out(stdout);
     out.setRealNumberNotation(QTextStream::FixedNotation);
     out.setRealNumberPrecision(2);
@@ -168,13 +158,13 @@ int main(int argc, char** argv)
         << "\n";
     out << "growth frame p99 " << p99 << " ms, budget " << frameBudgetMs << " ms, ratio " << p99 / frameBudgetMs
         << "\n";
-    out << "peer (plain rounded rectangle) p50 " << percentile(peerGrowth, 50) << " ms, p99 "
-        << percentile(peerGrowth, 99) << " ms; island p99 / peer p99 " << p99 / std::max(1e-9, percentile(peerGrowth, 99))
+    out << "peer (plain rounded rectangle) p50 " << bench::interpolatedPercentile(peerGrowth, 50) << " ms, p99 "
+        << bench::interpolatedPercentile(peerGrowth, 99) << " ms; island p99 / peer p99 " << p99 / std::max(1e-9, bench::interpolatedPercentile(peerGrowth, 99))
         << "\n";
     const std::vector<double> laterClosings(longestClosingFrames.begin() + 1, longestClosingFrames.end());
     out << "longest frame of the first closing " << longestClosingFrames.front() << " ms, of later closings (median) "
-        << percentile(laterClosings, 50) << " ms, ratio "
-        << longestClosingFrames.front() / std::max(1e-9, percentile(laterClosings, 50)) << "\n";
+        << bench::interpolatedPercentile(laterClosings, 50) << " ms, ratio "
+        << longestClosingFrames.front() / std::max(1e-9, bench::interpolatedPercentile(laterClosings, 50)) << "\n";
     out << "frames rendered in 1 s while closed " << idleFrames << ", limit 0\n";
     return 0;
 }

@@ -64,6 +64,7 @@
 #include <vector>
 
 #include "../support/NoTaskPersistence.h"
+#include "../support/Percentile.h"
 #include "../support/QuickItems.h"
 
 namespace {
@@ -132,17 +133,6 @@ double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
-}
-
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const double rank = p / 100.0 * double(values.size() - 1);
-    const size_t low = size_t(std::floor(rank));
-    const size_t high = std::min(values.size() - 1, low + 1);
-    return values[low] + (values[high] - values[low]) * (rank - double(low));
 }
 
 double loadAverage()
@@ -571,7 +561,7 @@ int main(int argc, char** argv)
             const double wallMs = double(wall.nsecsElapsed()) / 1e6;
             recorder.end();
             std::lock_guard guard(recorder.lock);
-            const double p50 = percentile(recorder.times, 50), p99 = percentile(recorder.times, 99);
+            const double p50 = bench::interpolatedPercentile(recorder.times, 50), p99 = bench::interpolatedPercentile(recorder.times, 99);
             std::printf("  %-34s %5.1f frames/s, p50 %.2f ms (%.3f x budget), p99 %.2f ms (%.3f x budget), CPU %.1f ms/s\n", name,
                         double(recorder.times.size()) / (wallMs / 1000.0), p50, p50 / frameBudgetMs, p99, p99 / frameBudgetMs,
                         cpu / wallMs * 1000.0);

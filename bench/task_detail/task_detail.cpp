@@ -39,6 +39,7 @@
 #include <functional>
 #include <vector>
 
+#include "../support/Percentile.h"
 #include "../support/QtWait.h"
 #include "../support/QuickItems.h"
 
@@ -49,17 +50,6 @@ constexpr int taskCount = 10000;
 constexpr int keystrokes = 200;
 constexpr int burstLength = 20;
 constexpr int pauseMs = 500;
-
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const double rank = p / 100.0 * double(values.size() - 1);
-    const size_t low = size_t(std::floor(rank));
-    const size_t high = std::min(values.size() - 1, low + 1);
-    return values[low] + (values[high] - values[low]) * (rank - double(low));
-}
 
 double mean(const std::vector<double>& values)
 {
@@ -302,8 +292,8 @@ int main(int argc, char** argv)
     focusEditor(bench::findItem(view.rootObject(), QStringLiteral("bareInput")));
     const auto peerTimes = typeInBursts(view, keystrokes);
     out << "typing: " << keystrokes << " keystrokes with " << taskCount << " tasks in the store\n";
-    out << "  detail mean " << mean(detailTimes) << " ms, p99 " << percentile(detailTimes, 99) << " ms per keystroke; bare TextInput mean "
-        << mean(peerTimes) << " ms, p99 " << percentile(peerTimes, 99) << " ms; ratio (means) " << mean(detailTimes) / std::max(1e-9, mean(peerTimes))
+    out << "  detail mean " << mean(detailTimes) << " ms, p99 " << bench::interpolatedPercentile(detailTimes, 99) << " ms per keystroke; bare TextInput mean "
+        << mean(peerTimes) << " ms, p99 " << bench::interpolatedPercentile(peerTimes, 99) << " ms; ratio (means) " << mean(detailTimes) / std::max(1e-9, mean(peerTimes))
         << ", target <= 1.3\n";
     out << "  saves " << saves << " over " << bursts << " bursts: " << double(saves) / std::max(1, bursts) << " per burst, target 1\n";
 
@@ -354,8 +344,8 @@ int main(int argc, char** argv)
     }
     const QSGRendererInterface* renderer = view.rendererInterface();
     const bool software = renderer && renderer->graphicsApi() == QSGRendererInterface::Software;
-    const double effectP99 = percentile(effectFrames, 99);
-    const double plainP99 = percentile(plainFrames, 99);
+    const double effectP99 = bench::interpolatedPercentile(effectFrames, 99);
+    const double plainP99 = bench::interpolatedPercentile(plainFrames, 99);
     out << "delete effect (" << (software ? "software" : "opengl") << " renderer), " << deletions << " deletions\n";
     out << "  frame p99 with the effect " << effectP99 << " ms over " << effectFrames.size() << " frames, without it " << plainP99
         << " ms; ratio " << effectP99 / std::max(1e-9, plainP99) << ", target <= 1.15\n";
@@ -418,8 +408,8 @@ int main(int argc, char** argv)
         tab.rootObject()->setProperty("showsPeer", false);
         wait(600);
     }
-    const double composerMedian = percentile(composerTimes, 50);
-    const double peerMedian = percentile(peerPanelTimes, 50);
+    const double composerMedian = bench::interpolatedPercentile(composerTimes, 50);
+    const double peerMedian = bench::interpolatedPercentile(peerPanelTimes, 50);
     out << "opening the composer: request to the first frame with the title focused, median " << composerMedian << " ms over "
         << composerTimes.size() << " of " << openings << " openings; empty panel to its first frame " << peerMedian << " ms; ratio "
         << composerMedian / std::max(1e-9, peerMedian) << ", target <= 1.2\n";

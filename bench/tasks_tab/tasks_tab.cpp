@@ -43,6 +43,7 @@
 #include <random>
 #include <vector>
 
+#include "../support/Percentile.h"
 #include "../support/QtWait.h"
 #include "../support/QuickItems.h"
 
@@ -53,17 +54,6 @@ constexpr int taskCount = 10000;
 constexpr double budgetMs = 1000.0 / 60;
 // Points the list moves per frame while scrolling.
 constexpr double scrollStep = 40;
-
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const double rank = p / 100.0 * double(values.size() - 1);
-    const size_t low = size_t(std::floor(rank));
-    const size_t high = std::min(values.size() - 1, low + 1);
-    return values[low] + (values[high] - values[low]) * (rank - double(low));
-}
 
 // Titles made of a few everyday words, so a typed word narrows the list step by step.
 QList<QuickTask> makeTasks(const QDateTime& now)
@@ -364,12 +354,12 @@ int main(int argc, char** argv)
         const std::vector<double> peerFrames = scrollWholeList(view, peerList);
         root->setProperty("showsPeer", false);
         wait(300);
-        const double tabP50 = percentile(tabFrames, 50);
-        const double tabP99 = percentile(tabFrames, 99);
-        const double peerP99 = percentile(peerFrames, 99);
+        const double tabP50 = bench::interpolatedPercentile(tabFrames, 50);
+        const double tabP99 = bench::interpolatedPercentile(tabFrames, 99);
+        const double peerP99 = bench::interpolatedPercentile(peerFrames, 99);
         out << "1. scrolling the whole Upcoming list (" << upcoming.size() << " rows, " << scrollStep << " pt a frame): frame interval p50 "
             << tabP50 << " ms, p99 " << tabP99 << " ms over " << tabFrames.size() << " frames; p99 / 16.7 ms budget " << tabP99 / budgetMs
-            << "; peer p50 " << percentile(peerFrames, 50) << " ms, p99 " << peerP99 << " ms over " << peerFrames.size()
+            << "; peer p50 " << bench::interpolatedPercentile(peerFrames, 50) << " ms, p99 " << peerP99 << " ms over " << peerFrames.size()
             << " frames; ratio p99 " << tabP99 / std::max(1e-9, peerP99) << ", target <= 1.15\n";
     }
 
@@ -431,11 +421,11 @@ int main(int argc, char** argv)
         }
         root->setProperty("showsPeer", false);
         wait(400);
-        const double chipMedian = percentile(chipTimes, 50);
-        const double peerSwapMedian = percentile(peerSwapTimes, 50);
-        out << "2. a chip click to the first frame of the new filter: median " << chipMedian << " ms, p99 " << percentile(chipTimes, 99)
+        const double chipMedian = bench::interpolatedPercentile(chipTimes, 50);
+        const double peerSwapMedian = bench::interpolatedPercentile(peerSwapTimes, 50);
+        out << "2. a chip click to the first frame of the new filter: median " << chipMedian << " ms, p99 " << bench::interpolatedPercentile(chipTimes, 99)
             << " ms over " << chipTimes.size() << "; peer swapping the same rows " << peerSwapMedian << " ms, p99 "
-            << percentile(peerSwapTimes, 99) << " ms; ratio (medians) " << chipMedian / std::max(1e-9, peerSwapMedian)
+            << bench::interpolatedPercentile(peerSwapTimes, 99) << " ms; ratio (medians) " << chipMedian / std::max(1e-9, peerSwapMedian)
             << ", target <= 1.2\n";
     }
 
@@ -512,14 +502,14 @@ int main(int argc, char** argv)
                 sum += v;
             return floorTimes.empty() ? 0 : sum / double(floorTimes.size());
         }();
-        const double tabFrameP99 = percentile(tabToFrame, 99);
-        const double peerFrameP99 = percentile(peerToFrame, 99);
+        const double tabFrameP99 = bench::interpolatedPercentile(tabToFrame, 99);
+        const double peerFrameP99 = bench::interpolatedPercentile(peerToFrame, 99);
         out << "3. typing \"" << word << "\" " << repeats << " times (" << floorMatches << " titles match the whole word)\n";
-        out << "   GUI-thread work per keystroke mean " << workMean << " ms, p99 " << percentile(workTimes, 99)
+        out << "   GUI-thread work per keystroke mean " << workMean << " ms, p99 " << bench::interpolatedPercentile(workTimes, 99)
             << " ms; case-folded substring scan of the titles mean " << floorMean << " ms; ratio (means) "
             << workMean / std::max(1e-9, floorMean) << ", target <= 2.0\n";
-        out << "   keystroke to the next frame p99 " << tabFrameP99 << " ms (p50 " << percentile(tabToFrame, 50) << "); peer p99 "
-            << peerFrameP99 << " ms (p50 " << percentile(peerToFrame, 50) << "); ratio p99 " << tabFrameP99 / std::max(1e-9, peerFrameP99)
+        out << "   keystroke to the next frame p99 " << tabFrameP99 << " ms (p50 " << bench::interpolatedPercentile(tabToFrame, 50) << "); peer p99 "
+            << peerFrameP99 << " ms (p50 " << bench::interpolatedPercentile(peerToFrame, 50) << "); ratio p99 " << tabFrameP99 / std::max(1e-9, peerFrameP99)
             << ", target <= 1.0; p99 / 16.7 ms budget " << tabFrameP99 / budgetMs << "\n";
     }
     return 0;
