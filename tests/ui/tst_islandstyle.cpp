@@ -6,6 +6,7 @@
 #include "components/IslandGlassSurfaceAppearance.h"
 #include "components/IslandMotionEasing.h"
 #include "components/IslandMotionTokens.h"
+#include "components/IslandRectangularGlow.h"
 #include "components/IslandStateTransitionTokens.h"
 #include "components/IslandSystemColor.h"
 #include "components/KeyNameFormatter.h"
@@ -223,6 +224,57 @@ private slots:
         card.flags.accent = C::cyan();
         card.flags.chromeStyle = IslandGlassChromeStyle::Clipboard;
         QCOMPARE(IslandGlassSurface::picture(card, QSizeF(40, 30), 1).size(), QSize(40, 30));
+    }
+
+    // A rectangular glow: full strength over the rectangle, fading to nothing at the glow's
+    // reach, and the reach is the picture's margin. Spread holds full strength further out;
+    // rounder outer corners are fainter along the diagonal. Pictures are shared by look and
+    // size, and values that make no glow paint none.
+    void rectangularGlowFadesOutToItsReach()
+    {
+        IslandRectangularGlow::Look look;
+        look.glowRadius = 10;
+        look.cornerRadius = 14; // the rectangle's own corners: 4
+        look.color = QColor::fromRgbF(0, 1, 0, 0.5);
+        const QSizeF size(40, 20);
+        const int painted = IslandRectangularGlow::picturesPainted();
+        const QImage image = IslandRectangularGlow::picture(look, size, 2);
+        QCOMPARE(IslandRectangularGlow::picture(look, size, 2), image);
+        QCOMPARE(IslandRectangularGlow::picturesPainted(), painted + 1);
+        QCOMPARE(image.size(), QSize(120, 80));
+
+        auto alphaAt = [](const QImage& picture, double x, double y) { return picture.pixelColor(int(x * 2), int(y * 2)).alphaF(); };
+        QCOMPARE(qRound(alphaAt(image, 30, 20) * 255), 128); // the centre, under the rectangle
+        QCOMPARE(image.pixelColor(60, 40).green(), 255); // the colour itself, at half strength
+        QCOMPARE(image.pixelColor(60, 40).red(), 0);
+        // Along the right edge's normal: falling all the way out, nothing past the reach.
+        double before = 1;
+        for (double x = 50.5; x < 60; x += 1) {
+            const double alpha = alphaAt(image, x, 20);
+            QVERIFY2(alpha <= before, qPrintable(QString::number(x)));
+            before = alpha;
+        }
+        QVERIFY(alphaAt(image, 50.5, 20) > 0.4);
+        QCOMPARE(alphaAt(image, 59.9, 20), 0.0);
+        QCOMPARE(alphaAt(image, 0, 0), 0.0);
+
+        IslandRectangularGlow::Look spread = look;
+        spread.spread = 0.5;
+        QVERIFY(alphaAt(IslandRectangularGlow::picture(spread, size, 2), 54, 20) > alphaAt(image, 54, 20));
+        IslandRectangularGlow::Look square = look;
+        square.cornerRadius = 10;
+        QVERIFY(alphaAt(IslandRectangularGlow::picture(square, size, 2), 52.5, 32.5) > alphaAt(image, 52.5, 32.5));
+
+        for (double nonsense : {0.0, -3.0, std::nan("")}) {
+            IslandRectangularGlow::Look none = look;
+            none.glowRadius = nonsense;
+            const QImage flat = IslandRectangularGlow::picture(none, size, 1);
+            QCOMPARE(flat.size(), QSize(40, 20));
+            QCOMPARE(flat.pixelColor(20, 10).alpha(), 0);
+        }
+        IslandRectangularGlow::Look huge = look;
+        huge.glowRadius = 1e9;
+        QCOMPARE(IslandRectangularGlow::picture(huge, QSizeF(1, 1), 1).size(), QSize(401, 401));
     }
 
     void urgencyChrome_data()

@@ -16,7 +16,10 @@
 #include "platform/fake/InMemoryKeyValueStore.h"
 #include "platform/fake/VirtualTime.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlProperty>
 #include <QQuickItem>
@@ -247,6 +250,29 @@ private slots:
         QVERIFY(!find(QStringLiteral("shortcutHelpSheet")));
         // Only a tab mode highlights a tab.
         QCOMPARE(find(QStringLiteral("tabSelectionCapsule"))->isVisible(), mode.selectedTab().has_value());
+    }
+
+    // No view of the island needs a shader compiler at run time. Qt5Compat's graphical effects
+    // load Qt Shader Tools, whose glslang fills a 7 MB table as it loads: every file of the
+    // module is compiled here, and the library must still be absent from the process.
+    void theViewsNeedNoShaderCompiler()
+    {
+        QDirIterator files(QStringLiteral(":/qt-project.org/imports/Kalvor"), {QStringLiteral("*.qml")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        int compiled = 0;
+        while (files.hasNext()) {
+            const QString path = files.next();
+            QQmlComponent component(m_view->engine(), QUrl(QStringLiteral("qrc") + path), QQmlComponent::PreferSynchronous);
+            QTRY_VERIFY2(!component.isLoading(), qPrintable(path));
+            QVERIFY2(component.isReady(), qPrintable(path + QStringLiteral(": ") + component.errorString()));
+            ++compiled;
+        }
+        QVERIFY(compiled > 50);
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY2(!mapped.contains("libQt6ShaderTools"), "a view loaded Qt Shader Tools");
+        QVERIFY(!mapped.contains("qtgraphicaleffects"));
     }
 
     // Showing a mode makes its view once: a second view made beside it (and thrown away a turn

@@ -1,6 +1,7 @@
 #include "IslandGlassSurface.h"
 
 #include "ContinuousCornerPath.h"
+#include "IslandSoftGlow.h"
 #include "IslandSystemColor.h"
 
 #include <QCache>
@@ -47,46 +48,6 @@ QByteArray cacheKey(const IslandGlassSurface::Look& look, const QSize& pixels, d
     return key;
 }
 
-double smoothstep(double edge0, double edge1, double x)
-{
-    const double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
-    return t * t * (3 - 2 * t);
-}
-
-// A soft glow around a rounded rectangle (circular corners of `radius`), full inside, fading to
-// nothing `glowRadius` outside, the first tenth of the way at full strength. Written straight
-// into the premultiplied pixels of `image`, whose origin is `origin` points from the item's.
-void paintGlow(QImage& image, const QRectF& rect, double radius, double glowRadius, const QColor& color, double ratio)
-{
-    const double alpha = color.alphaF();
-    if (!(alpha > 0) || !(glowRadius > 0))
-        return;
-    constexpr double spread = 0.1;
-    const QPointF centre = rect.center();
-    const double halfW = rect.width() / 2;
-    const double halfH = rect.height() / 2;
-    const double r = std::clamp(radius, 0.0, std::min(halfW, halfH));
-    const double red = color.redF();
-    const double green = color.greenF();
-    const double blue = color.blueF();
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        const double py = (y + 0.5) / ratio;
-        const double qy = std::abs(py - centre.y()) - (halfH - r);
-        for (int x = 0; x < image.width(); ++x) {
-            const double px = (x + 0.5) / ratio;
-            const double qx = std::abs(px - centre.x()) - (halfW - r);
-            const double outside = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - r;
-            const double t = std::max(0.0, outside) / glowRadius;
-            const double strength = alpha * (1 - smoothstep(spread, 1, t));
-            if (strength <= 0)
-                continue;
-            line[x] = qRgba(int(std::lround(red * strength * 255)), int(std::lround(green * strength * 255)),
-                            int(std::lround(blue * strength * 255)), int(std::lround(strength * 255)));
-        }
-    }
-}
-
 QImage paintPicture(const IslandGlassSurface::Look& look, const QSizeF& size, double ratio)
 {
     const IslandGlassSurfaceAppearance a = IslandGlassSurfaceAppearance::resolve(look.flags);
@@ -103,7 +64,8 @@ QImage paintPicture(const IslandGlassSurface::Look& look, const QSizeF& size, do
     // The accent glow, moved down by its offset, drawn first: everything else lies over it.
     if (a.accentGlow.radius > 0 && a.accentGlow.color.alphaF() > 0) {
         const double glowRadius = a.accentGlow.radius / 2;
-        paintGlow(image, QRectF(margin, margin + a.accentGlow.y, w, h), radius, glowRadius, a.accentGlow.color, ratio);
+        // Full strength for the first tenth of the way out.
+        IslandSoftGlow::paint(image, QRectF(margin, margin + a.accentGlow.y, w, h), radius, glowRadius, a.accentGlow.color, ratio, 0.1);
     }
 
     QPainter painter(&image);

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Shapes
-import Qt5Compat.GraphicalEffects as Effects
 import Kalvor
 
 // The open clip at full size over the strip: a header with its type symbol, title, type and age
@@ -56,7 +55,7 @@ Item {
 
     // The card's accent shadow, 12 pt lower; its black shadow would not show on the backdrop and
     // is not drawn, as with every glass surface on the island.
-    Effects.RectangularGlow {
+    IslandRectangularGlow {
         objectName: "clipboardPreviewAccentShadow"
         anchors.fill: card
         anchors.topMargin: 12

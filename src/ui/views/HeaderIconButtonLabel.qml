@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Kalvor
 
 // The face of every header icon button: a symbol on a circle or capsule that lights up, grows a
@@ -26,7 +25,7 @@ Item {
         scale: IslandStyle.hoverScale(label.isHovered, label.reduceMotion, true)
         Behavior on scale { IslandNumberAnimation { curve: IslandStyle.hoverAnimation() } }
 
-        RectangularGlow {
+        IslandRectangularGlow {
             anchors.fill: parent
             glowRadius: 5
             spread: 0.1
@@ -36,7 +35,7 @@ Item {
             visible: opacity > 0
             Behavior on opacity { IslandNumberAnimation { curve: IslandStyle.hoverAnimation() } }
         }
-        RectangularGlow {
+        IslandRectangularGlow {
             anchors.fill: parent
             glowRadius: 2.5
             spread: 0.1

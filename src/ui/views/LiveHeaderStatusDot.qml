@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Kalvor
 
 // The small green dot in front of the header title: bright on the Live tab, dim elsewhere, and
@@ -22,7 +21,7 @@ Item {
     implicitWidth: 8
     implicitHeight: 8
 
-    RectangularGlow {
+    IslandRectangularGlow {
         anchors.fill: parent
         glowRadius: 3
         spread: 0.2

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Kalvor
 
 // The cover's place on the now-playing card, from the back: a dark shadow and (on the playing
@@ -38,7 +37,7 @@ Item {
         height: slot.edge
 
         // The dark shadow, then the accent shadow, both offset downwards.
-        RectangularGlow {
+        IslandRectangularGlow {
             anchors.fill: parent
             anchors.topMargin: slot.isHero ? 6 : slot.isCompact ? 2 : 4
             anchors.bottomMargin: -anchors.topMargin
@@ -48,7 +47,7 @@ Item {
             cornerRadius: slot.radius + glowRadius
             color: IslandStyle.black(slot.isHero ? 0.34 : slot.isCompact ? 0.12 : 0.22)
         }
-        RectangularGlow {
+        IslandRectangularGlow {
             objectName: "artworkAccentShadow"
             anchors.fill: parent
             anchors.topMargin: 4
