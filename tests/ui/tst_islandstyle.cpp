@@ -245,7 +245,7 @@ private slots:
 
         auto alphaAt = [](const QImage& picture, double x, double y) { return picture.pixelColor(int(x * 2), int(y * 2)).alphaF(); };
         QCOMPARE(qRound(alphaAt(image, 30, 20) * 255), 128); // the centre, under the rectangle
-        QCOMPARE(image.pixelColor(60, 40).green(), 255); // the colour itself, at half strength
+        QCOMPARE(image.pixelColor(60, 40).green(), 255);     // the colour itself, at half strength
         QCOMPARE(image.pixelColor(60, 40).red(), 0);
         // Along the right edge's normal: falling all the way out, nothing past the reach.
         double before = 1;
