@@ -339,12 +339,16 @@ int run(int argc, char** argv)
         return ScreenCoordinates::toQt(*frame, flip).toRect();
     };
 
-    if (parser.isSet(exitAfterLaunch)) {
-        delegate.onLaunchFinished = [&] {
+    // The desktop's animation preference is followed once the launch is over: the island's view
+    // is made later still, and it takes the answer whenever it comes.
+    delegate.onLaunchFinished = [&, exitsAfterLaunch = parser.isSet(exitAfterLaunch)] {
+        if (exitsAfterLaunch) {
             QTextStream(stdout) << "launched-ms " << sinceStart.nsecsElapsed() / 1e6 << Qt::endl;
             QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
-        };
-    }
+            return;
+        }
+        reduceMotion.followDesktop();
+    };
     UnixSignalWatcher signalWatcher;
     QuitDeadline::armOnSignal(AppDelegate::flushBoundMs + AppDelegate::quitMarginMs);
     QObject::connect(&signalWatcher, &UnixSignalWatcher::terminationRequested, &app, &QCoreApplication::quit);

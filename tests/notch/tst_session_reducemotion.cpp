@@ -107,6 +107,7 @@ private slots:
         portal.set(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"), false);
         FakeEnvironment environment{{QStringLiteral("KALVOR_REDUCE_MOTION"), QStringLiteral("0")}};
         DesktopReduceMotionSetting setting(environment);
+        setting.followDesktop();
         QTest::qWait(200);
         QVERIFY(!setting.isReduceMotionEnabled());
         FakeEnvironment forced{{QStringLiteral("KALVOR_REDUCE_MOTION"), QStringLiteral("1")}};
@@ -120,6 +121,10 @@ private slots:
         portal.set(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"), false);
         FakeEnvironment environment;
         DesktopReduceMotionSetting setting(environment);
+        QTest::qWait(200);
+        QVERIFY(!setting.isReduceMotionEnabled()); // the portal is read only once asked to follow it
+        setting.followDesktop();
+        setting.followDesktop();                   // once is enough: still one answer, one change
         QVERIFY(!setting.isReduceMotionEnabled()); // nothing waited for: the answer comes later
         QSignalSpy changed(&setting, &ReduceMotionSetting::changed);
         QTRY_VERIFY(setting.isReduceMotionEnabled());
@@ -138,6 +143,7 @@ private slots:
         FakeEnvironment environment;
         DesktopReduceMotionSetting setting(environment);
         QSignalSpy changed(&setting, &ReduceMotionSetting::changed);
+        setting.followDesktop();
         QTest::qWait(300);
         QVERIFY(!setting.isReduceMotionEnabled());
         QCOMPARE(changed.count(), 0);

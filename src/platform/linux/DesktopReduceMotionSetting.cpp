@@ -42,9 +42,13 @@ DesktopReduceMotionSetting::DesktopReduceMotionSetting(const Environment& enviro
             m_override = false;
     }
     m_current = isReduceMotionEnabled();
-    if (m_override)
-        return;
+}
 
+void DesktopReduceMotionSetting::followDesktop()
+{
+    if (m_override || m_following)
+        return;
+    m_following = true;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;

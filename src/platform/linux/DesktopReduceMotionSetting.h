@@ -11,9 +11,9 @@ class QDBusVariant;
 
 // The desktop's animation preference, read without blocking from the desktop settings portal on
 // the session bus (GNOME's enable-animations, KDE's animation speed factor, the freedesktop
-// reduced-motion key) and followed through its change signal. Until an answer arrives, or on a
-// desktop without the portal, animations are on. KALVOR_REDUCE_MOTION ("1" or "0") overrides
-// everything, for tests and for users whose desktop offers no such switch.
+// reduced-motion key) and followed through its change signal, from followDesktop() on. Until an
+// answer arrives, or on a desktop without the portal, animations are on. KALVOR_REDUCE_MOTION
+// ("1" or "0") overrides everything, for tests and for users whose desktop offers no such switch.
 class DesktopReduceMotionSetting final : public ReduceMotionSetting {
     Q_OBJECT
 public:
@@ -22,6 +22,10 @@ public:
     explicit DesktopReduceMotionSetting(const Environment& environment, QObject* parent = nullptr);
 
     bool isReduceMotionEnabled() const override;
+    // Starts reading and following the portal (once; nothing with the override set). The first
+    // use of the session bus and the portal's name lookup wait on the bus, so the application
+    // calls this once its launch is over rather than in it.
+    void followDesktop();
 
     // How one portal value votes: true reduce, false animate, none when the key is not understood.
     static std::optional<bool> interpret(const QString& nameSpace, const QString& key, const QVariant& value);
@@ -38,4 +42,5 @@ private:
     std::optional<bool> m_kde;
     std::optional<bool> m_freedesktop;
     bool m_current = false;
+    bool m_following = false;
 };
