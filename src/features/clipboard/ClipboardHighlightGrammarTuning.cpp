@@ -191,20 +191,23 @@ var grammarTuning = (function () {
         }
         return out;
     }
-    function rewriteSource(src, capturesFree, stats) {
+    // `unread`: nothing reads the expression's captures at all, so its groups need not capture
+    // (highlight.js numbers a combined expression's groups after this rewrite, and only reads a
+    // rule's own groups for multi-scope `begin` arrays and in callbacks).
+    function rewriteSource(src, capturesFree, stats, unread) {
         const parsed = parseSeq(src, 0);
         if (!parsed || parsed.end !== src.length) return src;
         if (parsed.nodes.some(function hasBackref(n) { return n.t === 'raw' ? n.backref : n.body.some(hasBackref); }))
-            capturesFree = false;
-        return emit(rewrite(parsed.nodes, capturesFree, stats), false);
+            capturesFree = unread = false;
+        return emit(rewrite(parsed.nodes, capturesFree, stats), unread === true);
     }
-    function rewriteValue(value, capturesFree, stats) {
+    function rewriteValue(value, capturesFree, stats, unread) {
         if (value instanceof RegExp) {
-            const src = rewriteSource(value.source, capturesFree, stats);
+            const src = rewriteSource(value.source, capturesFree, stats, unread);
             return src === value.source ? value : new RegExp(src, value.flags);
         }
-        if (typeof value === 'string') return rewriteSource(value, capturesFree, stats);
-        if (Array.isArray(value)) return value.map(v => rewriteValue(v, capturesFree, stats));
+        if (typeof value === 'string') return rewriteSource(value, capturesFree, stats, unread);
+        if (Array.isArray(value)) return value.map(v => rewriteValue(v, capturesFree, stats, unread));
         return value;
     }
     const stats = { count: 0 };
@@ -212,11 +215,14 @@ var grammarTuning = (function () {
     // become `begin`, before keywords and `illegal` are turned into expressions.
     function tuneMode(mode) {
         const callbacks = Object.keys(mode).some(k => k.startsWith('on:'));
-        if (mode.begin) mode.begin = rewriteValue(mode.begin, !callbacks, stats);
-        if (mode.end) mode.end = rewriteValue(mode.end, !callbacks, stats);
-        if (mode.illegal) mode.illegal = rewriteValue(mode.illegal, true, stats);
+        // Every capture a combined expression holds is copied into the match array of every
+        // match, and a grammar's main mode can hold well over a hundred.
+        const unread = !callbacks && !(mode.beginScope && mode.beginScope._multi) && !(mode.endScope && mode.endScope._multi);
+        if (mode.begin) mode.begin = rewriteValue(mode.begin, !callbacks, stats, unread);
+        if (mode.end) mode.end = rewriteValue(mode.end, !callbacks, stats, unread);
+        if (mode.illegal) mode.illegal = rewriteValue(mode.illegal, true, stats, true);
         if (mode.keywords && typeof mode.keywords === 'object' && mode.keywords.$pattern)
-            mode.keywords.$pattern = rewriteValue(mode.keywords.$pattern, true, stats);
+            mode.keywords.$pattern = rewriteValue(mode.keywords.$pattern, true, stats, true);
     }
     function install(hljs) {
         for (const name of hljs.listLanguages()) {

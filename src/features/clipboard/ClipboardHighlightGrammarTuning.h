@@ -26,8 +26,11 @@
 //     buffer whose contexts grow with the expression's captures; a match that runs out (an
 //     identifier of eight characters in Swift's combined expressions) is run again from its
 //     start in the interpreter, seen only at run time on such input.
-// Capture numbering never changes (a capturing group that goes becomes an empty group in its
-// place). Where capture values could change they are only rewritten when nothing reads them:
+// In modes whose captures nothing reads (no callbacks, no multi-scope `begin`/`end`, no
+// backreferences) every group becomes non-capturing: highlight.js numbers a mode's combined
+// expression after this rewrite, and each match copies every capture into its match array.
+// Elsewhere capture numbering never changes (a capturing group that goes becomes an empty group
+// in its place). Where capture values could change they are only rewritten when nothing reads them:
 // not in expressions with backreferences, not in modes with `on:begin`/`on:end` callbacks.
 // tests/clipboard/tst_highlight_equivalence.cpp holds the output to pristine highlight.js in
 // node, language by language.
