@@ -122,9 +122,15 @@ int main(int argc, char** argv)
     std::printf("load average at start: %s\n", qPrintable(loadAverage()));
     std::printf("%-11s %6s %8s %11s %11s %11s %11s %8s\n", "language", "lines", "chars", "engine ms", "+runs ms", "+runs med", "node ms",
                 "ratio");
+    // Optional arguments pick rows (for profiling one of them): a language, then a line count.
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString onlyLanguage = arguments.value(1);
+    const int onlyLines = arguments.value(2).toInt();
     double worst = 0;
     for (const QString& language : {QStringLiteral("swift"), QStringLiteral("json"), QStringLiteral("python"), QStringLiteral("javascript")}) {
         for (int lines : {50, 500, 5000}) {
+            if ((!onlyLanguage.isEmpty() && language != onlyLanguage) || (onlyLines > 0 && lines != onlyLines))
+                continue;
             const QString code = source(language, lines);
             const QString file = dir.filePath(QStringLiteral("code-%1-%2.txt").arg(language).arg(lines));
             {

@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
+#include <dlfcn.h>
 
 // Our engine (highlight.js in JavaScriptCore, with its grammars rewritten for the regexp JIT)
 // against node running the pristine highlight.js file on the same samples: every bundled
@@ -20,7 +22,42 @@ QString samplesDirectory()
 {
     return qEnvironmentVariable("KALVOR_TEST_SOURCE_DIR") + QStringLiteral("/clipboard/tst_highlight_samples");
 }
+} // namespace
 
+// JavaScriptCore's regexp interpreter, as the engine's own library calls it (through its
+// procedure linkage table, so this executable's definition comes first). A match the JIT gives
+// up on (its saved-context buffer full, say) is run again from the start in the interpreter;
+// nothing else reports that, so calls are counted here and passed on.
+struct InterpretedInput { // WTF::StringView, passed in two registers
+    const void* characters;
+    quint64 lengthAndWidth;
+};
+
+namespace {
+using Interpret = int (*)(void*, InterpretedInput, unsigned, unsigned*);
+std::atomic<int> interpretedMatches{0};
+constexpr const char* interpretSymbol = "_ZN3JSC4Yarr9interpretEPNS0_15BytecodePatternEN3WTF10StringViewEjPj";
+
+Interpret libraryInterpret()
+{
+    static const Interpret function = [] {
+        void* handle = dlopen("libjavascriptcoregtk-4.1.so.0", RTLD_NOW | RTLD_NOLOAD);
+        return handle ? reinterpret_cast<Interpret>(dlsym(handle, interpretSymbol)) : nullptr;
+    }();
+    return function;
+}
+} // namespace
+
+extern "C" int countedInterpret(void* pattern, InterpretedInput input, unsigned start, unsigned* output) __asm__(
+    "_ZN3JSC4Yarr9interpretEPNS0_15BytecodePatternEN3WTF10StringViewEjPj");
+extern "C" __attribute__((visibility("default"))) int countedInterpret(void* pattern, InterpretedInput input, unsigned start,
+                                                                       unsigned* output)
+{
+    interpretedMatches.fetch_add(1);
+    return libraryInterpret()(pattern, input, start, output);
+}
+
+namespace {
 constexpr const char* nodeDriver = R"JS(
 const hljs = require(process.argv[2]);
 const fs = require('fs');
@@ -112,6 +149,13 @@ private slots:
         QVERIFY(ClipboardHighlightEngineThread::run([&] { html = m_engine->highlight(code, language); }));
         QVERIFY(html);
         QCOMPARE(*html, expected);
+
+        // Once the grammar is compiled, every match runs in the regexp JIT's code: none is
+        // handed to the interpreter on this input.
+        QVERIFY(libraryInterpret());
+        interpretedMatches = 0;
+        QVERIFY(ClipboardHighlightEngineThread::run([&] { html = m_engine->highlight(code, language); }));
+        QCOMPARE(interpretedMatches.load(), 0);
         const auto ours = ClipboardHighlightMarkup::parse(*html, *m_theme);
         const auto theirs = ClipboardHighlightMarkup::parse(expected, *m_theme);
         QVERIFY(ours && theirs);

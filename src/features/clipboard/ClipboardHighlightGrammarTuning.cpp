@@ -86,12 +86,68 @@ var grammarTuning = (function () {
         }
         if (lazy)
             return null;
+        // `(?:X Y*)*` and `(?:Y* X)*` of single characters X and Y (digits and their `_`
+        // separators) are `(?:X[XY]*)?` and `(?:[XY]*X)?`: the same strings, the longest still
+        // tried first.
+        const parsed = parseSeq(body, 0);
+        const nodes = parsed && parsed.end === body.length ? parsed.nodes : [];
+        if (nodes.length === 3 && nodes.every(b => b.t === 'raw')) {
+            const starLast = nodes[2].s === '*';
+            const single = classPart(nodes[starLast ? 0 : 2].s);
+            const repeated = classPart(nodes[starLast ? 1 : 0].s);
+            if ((starLast || nodes[1].s === '*') && single !== null && repeated !== null) {
+                stats.count++;
+                const any = '[' + single + repeated + ']*';
+                return prefix + '(?:' + (starLast ? '[' + single + ']' + any : any + '[' + single + ']') + ')?';
+            }
+            // `(?:Y? X)*` with a separator Y that X never matches is `[X]*(?:Y[X]+)*`: a pass
+            // per separator instead of per character, and still one way only to split the text.
+            const digit = classPart(nodes[2].s);
+            const separator = nodes[0].s;
+            if (nodes[1].s === '?' && digit !== null && /^[_'.,]$/.test(separator) && !new RegExp('[' + digit + ']', 'i').test(separator)) {
+                stats.count++;
+                return prefix + '[' + digit + ']*(?:' + separator + '[' + digit + ']+)*';
+            }
+        }
         const m = escapeThenClass.exec(body) || classThenEscape.exec(body);
         if (m && m[1].indexOf('\\\\') > 0) {
             stats.count++;
             return prefix + m[1] + '*(?:\\\\.' + m[1] + '*)*';
         }
         return null;
+    }
+    // What one single-character atom matches, written for the inside of a character class:
+    // a class that is not negated (its body), `\d`-like escapes, an escaped punctuation
+    // character, or a plain character that means itself in and out of a class. Otherwise null.
+    function classPart(s) {
+        const m = /^\[((?:\\.|[^\]\\])+)\]$/.exec(s);
+        if (m) {
+            const body = m[1];
+            // Not negated, and no dash at either end that could join a neighbour into a range.
+            if (body[0] === '^' || body[0] === '-' || /(?:^|[^\\])(?:\\\\)*-$/.test(body)) return null;
+            return body;
+        }
+        if (/^\\[dDwWsS]$/.test(s) || /^\\[$^.*+?()[\]{}|\/\\]$/.test(s) || /^[A-Za-z0-9_#@:,;'"!%&=<>~` ]$/.test(s)) return s;
+        return null;
+    }
+    // The body of one character class matching exactly what `nodes` match, when they are a
+    // choice of single characters (`[a-z]|\d|_|(?:[A-Z]|[\u00C0-\u00FF])`); otherwise null.
+    function classBody(nodes) {
+        const parts = [];
+        let expectAtom = true;
+        for (const n of nodes) {
+            if (n.t === 'raw' && n.s === '|') {
+                if (expectAtom) return null;
+                expectAtom = true;
+                continue;
+            }
+            if (!expectAtom) return null;
+            const part = n.t === 'group' ? (n.open === '(?:' && !n.q ? classBody(n.body) : null) : classPart(n.s);
+            if (part === null) return null;
+            parts.push(part);
+            expectAtom = false;
+        }
+        return expectAtom ? null : parts.join('');
     }
     // Rewrites in place; `capturesFree`: capture values inside may change (nobody reads them).
     function rewrite(nodes, capturesFree, stats) {
@@ -101,6 +157,17 @@ var grammarTuning = (function () {
             n.body = rewrite(n.body, capturesFree, stats);
             const q = n.q;
             const lookaround = n.open === '(?=' || n.open === '(?!' || n.open === '(?<=' || n.open === '(?<!';
+            // A group choosing one character among several is one class: `(?:[a-z]|\d)*` ->
+            // `[a-z\d]*`. The engine's JIT keeps a saved context for every pass through a
+            // repeated group, from a small fixed buffer; a match that needs more (an identifier
+            // of a few characters, in a grammar's combined expression with its many captures)
+            // is run again from the start in the interpreter. A class repeats with no context.
+            const merged = !lookaround && n.body.length > 1 ? classBody(n.body) : null;
+            if (merged !== null) {
+                stats.count++;
+                if (!n.capturing) { out.push({ t: 'raw', s: '[' + merged + ']' + (q ? q.text : '') }); continue; }
+                n.body = [{ t: 'raw', s: '[' + merged + ']' }];
+            }
             if (q && q.min === 0 && q.max === Infinity && !lookaround && (!n.capturing || capturesFree)) {
                 const star = starForm(emit(n.body, false), n.capturing, q.lazy, stats);
                 if (star !== null) { out.push({ t: 'raw', s: star }); continue; }
@@ -124,20 +191,23 @@ var grammarTuning = (function () {
         }
         return out;
     }
-    function rewriteSource(src, capturesFree, stats) {
+    // `unread`: nothing reads the expression's captures at all, so its groups need not capture
+    // (highlight.js numbers a combined expression's groups after this rewrite, and only reads a
+    // rule's own groups for multi-scope `begin` arrays and in callbacks).
+    function rewriteSource(src, capturesFree, stats, unread) {
         const parsed = parseSeq(src, 0);
         if (!parsed || parsed.end !== src.length) return src;
         if (parsed.nodes.some(function hasBackref(n) { return n.t === 'raw' ? n.backref : n.body.some(hasBackref); }))
-            capturesFree = false;
-        return emit(rewrite(parsed.nodes, capturesFree, stats), false);
+            capturesFree = unread = false;
+        return emit(rewrite(parsed.nodes, capturesFree, stats), unread === true);
     }
-    function rewriteValue(value, capturesFree, stats) {
+    function rewriteValue(value, capturesFree, stats, unread) {
         if (value instanceof RegExp) {
-            const src = rewriteSource(value.source, capturesFree, stats);
+            const src = rewriteSource(value.source, capturesFree, stats, unread);
             return src === value.source ? value : new RegExp(src, value.flags);
         }
-        if (typeof value === 'string') return rewriteSource(value, capturesFree, stats);
-        if (Array.isArray(value)) return value.map(v => rewriteValue(v, capturesFree, stats));
+        if (typeof value === 'string') return rewriteSource(value, capturesFree, stats, unread);
+        if (Array.isArray(value)) return value.map(v => rewriteValue(v, capturesFree, stats, unread));
         return value;
     }
     const stats = { count: 0 };
@@ -145,11 +215,14 @@ var grammarTuning = (function () {
     // become `begin`, before keywords and `illegal` are turned into expressions.
     function tuneMode(mode) {
         const callbacks = Object.keys(mode).some(k => k.startsWith('on:'));
-        if (mode.begin) mode.begin = rewriteValue(mode.begin, !callbacks, stats);
-        if (mode.end) mode.end = rewriteValue(mode.end, !callbacks, stats);
-        if (mode.illegal) mode.illegal = rewriteValue(mode.illegal, true, stats);
+        // Every capture a combined expression holds is copied into the match array of every
+        // match, and a grammar's main mode can hold well over a hundred.
+        const unread = !callbacks && !(mode.beginScope && mode.beginScope._multi) && !(mode.endScope && mode.endScope._multi);
+        if (mode.begin) mode.begin = rewriteValue(mode.begin, !callbacks, stats, unread);
+        if (mode.end) mode.end = rewriteValue(mode.end, !callbacks, stats, unread);
+        if (mode.illegal) mode.illegal = rewriteValue(mode.illegal, true, stats, true);
         if (mode.keywords && typeof mode.keywords === 'object' && mode.keywords.$pattern)
-            mode.keywords.$pattern = rewriteValue(mode.keywords.$pattern, true, stats);
+            mode.keywords.$pattern = rewriteValue(mode.keywords.$pattern, true, stats, true);
     }
     function install(hljs) {
         for (const name of hljs.listLanguages()) {

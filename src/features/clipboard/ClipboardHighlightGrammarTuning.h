@@ -17,9 +17,20 @@
 //     the same matches in the same order, the copies non-capturing;
 //   - a greedy star over a one-character body drops the group (`(?:[ab])*` -> `[ab]*`), and the
 //     escaped-string idiom `(?:\\.|[^\\"])*` is unrolled to `[^\\"]*(?:\\.[^\\"]*)*` (its
-//     branches start with different characters, so the same positions come in the same order).
-// Capture numbering never changes (a capturing group that goes becomes an empty group in its
-// place). Where capture values could change they are only rewritten when nothing reads them:
+//     branches start with different characters, so the same positions come in the same order);
+//   - a group choosing one character among several becomes one class (`(?:[a-z]|\d)*` ->
+//     `[a-z\d]*`), and digits with separators are repeated without a group per digit:
+//     `(?:X Y*)*` -> `(?:X[XY]*)?`, `(?:Y* X)*` -> `(?:[XY]*X)?`, and `(?:_? X)*` ->
+//     `X*(?:_X+)*` (X never matching the separator, so the text still splits one way only).
+//     The JIT saves a context for every pass through a repeated group, from a small fixed
+//     buffer whose contexts grow with the expression's captures; a match that runs out (an
+//     identifier of eight characters in Swift's combined expressions) is run again from its
+//     start in the interpreter, seen only at run time on such input.
+// In modes whose captures nothing reads (no callbacks, no multi-scope `begin`/`end`, no
+// backreferences) every group becomes non-capturing: highlight.js numbers a mode's combined
+// expression after this rewrite, and each match copies every capture into its match array.
+// Elsewhere capture numbering never changes (a capturing group that goes becomes an empty group
+// in its place). Where capture values could change they are only rewritten when nothing reads them:
 // not in expressions with backreferences, not in modes with `on:begin`/`on:end` callbacks.
 // tests/clipboard/tst_highlight_equivalence.cpp holds the output to pristine highlight.js in
 // node, language by language.
