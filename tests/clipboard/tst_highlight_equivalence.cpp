@@ -36,6 +36,9 @@ struct InterpretedInput { // WTF::StringView, passed in two registers
 namespace {
 using Interpret = int (*)(void*, InterpretedInput, unsigned, unsigned*);
 std::atomic<int> interpretedMatches{0};
+// Every call the hook saw, never reset: compiling the grammars runs highlight.js's own pattern
+// rewriting in the interpreter, so a run that saw none had no hook, and proved nothing.
+std::atomic<int> interpretedEver{0};
 constexpr const char* interpretSymbol = "_ZN3JSC4Yarr9interpretEPNS0_15BytecodePatternEN3WTF10StringViewEjPj";
 
 Interpret libraryInterpret()
@@ -54,6 +57,7 @@ extern "C" __attribute__((visibility("default"))) int countedInterpret(void* pat
                                                                        unsigned* output)
 {
     interpretedMatches.fetch_add(1);
+    interpretedEver.fetch_add(1);
     return libraryInterpret()(pattern, input, start, output);
 }
 
@@ -114,6 +118,7 @@ private slots:
     void cleanupTestCase()
     {
         ClipboardHighlightEngineThread::run([this] { m_engine.reset(); });
+        QVERIFY2(interpretedEver.load() > 0, "the interpreter was never seen: the count of interpreted matches checked nothing");
     }
 
     // A sample for every language the engine bundles, and nothing else.
