@@ -11,6 +11,7 @@
 #include "platform/linux/QtScheduler.h"
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
@@ -254,6 +255,35 @@ private slots:
         QVERIFY(!surface->isShown());
         page.session.finish();
         QCOMPARE(finished.count(), 1);
+    }
+
+    // The pulsing copy of the Alt row: its outline pieces are made in the row's own context (a
+    // Loader's context is refused by the bound row, which left the row without an outline), and
+    // its badges are layers that the pulse scales.
+    void pulsingAltRowDrawsItsOutlineInPiecesAndItsBadgesAsLayers()
+    {
+        QQmlEngine engine;
+        IslandUi::install(engine, QtScheduler::shared());
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Kalvor\n"
+                          "OnboardingAltRow { width: 380; outlineInPieces: true; badgesAsLayers: true; outlineOpacity: 0.3 }",
+                          QUrl());
+        std::unique_ptr<QObject> made(component.create());
+        QVERIFY2(made, qPrintable(component.errorString()));
+        auto* row = qobject_cast<QQuickItem*>(made.get());
+        QVERIFY(row);
+        QQuickItem* outline = findShown(row, QStringLiteral("altRowOutline"));
+        QVERIFY(outline);
+        QCOMPARE(outline->opacity(), 0.75); // shown at the outline's strength
+        QCOMPARE(QQmlProperty::read(row, QStringLiteral("border.width")).toInt(), 0);
+        QQuickItem* badge = findShown(row, QStringLiteral("firstAltBadge"));
+        QVERIFY(badge);
+        QVERIFY(QQmlProperty::read(badge, QStringLiteral("layer.enabled")).toBool());
+        row->setProperty("outlineInPieces", false);
+        row->setProperty("badgesAsLayers", false);
+        QTRY_VERIFY(!findShown(row, QStringLiteral("altRowOutline")));
+        QCOMPARE(QQmlProperty::read(row, QStringLiteral("border.width")).toInt(), 1);
+        QVERIFY(!QQmlProperty::read(badge, QStringLiteral("layer.enabled")).toBool());
     }
 
     // The controller hides the window and then puts its session back on welcome before the page

@@ -16,6 +16,8 @@ Rectangle {
     property real outlineOpacity: 0.22
     // Whether the outline is drawn in pieces (only where the renderer repaints what changed).
     property bool outlineInPieces: false
+    // Whether each badge is drawn once into a layer that the pulse then scales and fades.
+    property bool badgesAsLayers: false
     // The outline's strongest colour, at the height of the pulse.
     readonly property real outlinePeak: 0.4
 
@@ -25,8 +27,11 @@ Rectangle {
     border.width: card.outlineInPieces ? 0 : 1
     border.color: card.outlineInPieces ? "transparent" : IslandStyle.withOpacity(IslandStyle.cyan, card.outlineOpacity)
 
-    Loader {
+    // Made in this file's own context (a Loader's context is refused by a bound component).
+    IslandComponentHost {
         anchors.fill: parent
+        fillsWidth: true
+        fillsHeight: true
         active: card.outlineInPieces
         sourceComponent: outlinePieces
     }
@@ -81,6 +86,8 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             scale: card.badgeScale
             opacity: card.badgeOpacity
+            layer.enabled: card.badgesAsLayers
+            layer.smooth: true
         }
         IslandText {
             anchors.verticalCenter: parent.verticalCenter
@@ -93,6 +100,8 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             scale: card.badgeScale
             opacity: card.badgeOpacity
+            layer.enabled: card.badgesAsLayers
+            layer.smooth: true
         }
         IslandText {
             anchors.verticalCenter: parent.verticalCenter

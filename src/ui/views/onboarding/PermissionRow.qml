@@ -85,12 +85,21 @@ Rectangle {
             }
         }
 
-        Column {
+        // The controls exist only while the permission waits (a granted card never makes them).
+        Loader {
             id: actions
             objectName: "permissionActions"
-            visible: card.row.showsActionColumn === true
+            active: card.row.showsActionColumn === true
+            visible: actions.active
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
+            sourceComponent: actionColumn
+        }
+    }
+
+    Component {
+        id: actionColumn
+        Column {
             spacing: 6
 
             Rectangle {

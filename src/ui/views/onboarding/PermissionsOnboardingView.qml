@@ -141,49 +141,57 @@ Item {
         anchors.bottom: footer.top
         anchors.bottomMargin: 18
 
-        // Welcome.
-        Column {
-            objectName: "welcomeContent"
-            visible: view.session.step === "welcome"
+        // Welcome, made only while it shows (a presentation from the tray opens on essentials).
+        IslandComponentHost {
             width: parent.width
-            spacing: 14
-            Accessible.role: Accessible.StaticText
-            Accessible.name: welcomeBody.text + " " + trustLine.text
-            IslandText {
-                id: welcomeBody
-                width: parent.width
-                text: "Kalvor keeps clipboard history and tasks on this computer. A couple of permissions unlock the best shortcuts"
-                font: IslandStyle.font("body")
-                color: IslandStyle.textSecondary
-                wrapMode: Text.WordWrap
-                maximumLineCount: 6
-            }
-            Rectangle {
-                width: parent.width
-                height: trustRow.implicitHeight + 28
-                radius: 12
-                color: IslandStyle.elevatedFill
-                border.width: 1
-                border.color: IslandStyle.border
-                Row {
-                    id: trustRow
-                    anchors.fill: parent
-                    anchors.margins: 14
-                    spacing: 12
-                    IslandSymbol {
-                        name: "lock.shield"
-                        pointSize: 16
-                        color: IslandStyle.cyan
-                        Accessible.ignored: true
-                    }
-                    IslandText {
-                        id: trustLine
-                        width: parent.width - 12 - 20
-                        text: "Nothing leaves your computer unless you copy it there yourself"
-                        font: IslandStyle.font("small")
-                        color: IslandStyle.textSecondary
-                        wrapMode: Text.WordWrap
-                        maximumLineCount: 4
+            fillsWidth: true
+            active: view.session.step === "welcome"
+            visible: active
+            sourceComponent: welcomeComponent
+        }
+        Component {
+            id: welcomeComponent
+            Column {
+                objectName: "welcomeContent"
+                spacing: 14
+                Accessible.role: Accessible.StaticText
+                Accessible.name: welcomeBody.text + " " + trustLine.text
+                IslandText {
+                    id: welcomeBody
+                    width: parent.width
+                    text: "Kalvor keeps clipboard history and tasks on this computer. A couple of permissions unlock the best shortcuts"
+                    font: IslandStyle.font("body")
+                    color: IslandStyle.textSecondary
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 6
+                }
+                Rectangle {
+                    width: parent.width
+                    height: trustRow.implicitHeight + 28
+                    radius: 12
+                    color: IslandStyle.elevatedFill
+                    border.width: 1
+                    border.color: IslandStyle.border
+                    Row {
+                        id: trustRow
+                        anchors.fill: parent
+                        anchors.margins: 14
+                        spacing: 12
+                        IslandSymbol {
+                            name: "lock.shield"
+                            pointSize: 16
+                            color: IslandStyle.cyan
+                            Accessible.ignored: true
+                        }
+                        IslandText {
+                            id: trustLine
+                            width: parent.width - 12 - 20
+                            text: "Nothing leaves your computer unless you copy it there yourself"
+                            font: IslandStyle.font("small")
+                            color: IslandStyle.textSecondary
+                            wrapMode: Text.WordWrap
+                            maximumLineCount: 4
+                        }
                     }
                 }
             }
@@ -362,6 +370,7 @@ Item {
                 OnboardingAltRow {
                     anchors.fill: parent
                     outlineInPieces: GraphicsInfo.api === GraphicsInfo.Software
+                    badgesAsLayers: true
                     badgeScale: view.badgeScale
                     badgeOpacity: view.badgeOpacity
                     outlineOpacity: view.outlineOpacity
