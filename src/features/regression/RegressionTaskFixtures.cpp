@@ -278,7 +278,9 @@ void RegressionTaskFixtures::prepareRegressionTasksKeyboardSearch(const QString&
     QuickTaskBrowserState& browser = store.browser();
     m_deps.settings.setQuickTasksEnabled(true);
     {
-        // The list, the filter and the search change in turn: the rows follow once.
+        // The list, the filter, the search and the phase's step change in turn: the rows follow
+        // once, from the last phase's rows to this one's. (The view's own steps after a showing
+        // and a selection read the rows a turn later, once they are in step.)
         const QuickTaskListModel::Hold rows(store.listModel());
         RegressionTaskHooks::loadTasks(store, Data::keyboardSearchTasks(m_deps.clock.now()));
         browser.setFilter(QuickTaskFilter::Upcoming);
@@ -289,13 +291,10 @@ void RegressionTaskFixtures::prepareRegressionTasksKeyboardSearch(const QString&
         browser.setSearchQuery(QString());
         browser.setSearchFocused(false);
         browser.ensureSelectionIsVisible();
-    }
-    presentIfNeeded(PresentWhen::NotExpandedOrDismissing);
-    m_deps.controller.selectContentMode(PanelContentMode::forTab(PanelTab::Tasks), false, false, true);
-    m_deps.controller.activateTasksListNavigation();
+        presentIfNeeded(PresentWhen::NotExpandedOrDismissing);
+        m_deps.controller.selectContentMode(PanelContentMode::forTab(PanelTab::Tasks), false, false, true);
+        m_deps.controller.activateTasksListNavigation();
 
-    {
-        const QuickTaskListModel::Hold rows(store.listModel());
         using Step = Data::KeyboardSearchStep;
         switch (Data::keyboardSearchStep(phase)) {
         case Step::SearchFocused:
