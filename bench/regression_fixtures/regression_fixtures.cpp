@@ -21,6 +21,7 @@
 #include "features/regression/RegressionClipboardHooks.h"
 #include "features/regression/RegressionClipboardSnapshotProvider.h"
 #include "features/regression/RegressionSnapshotWriter.h"
+#include "features/regression/RegressionTrace.h"
 #include "platform/fake/FakeEnvironment.h"
 #include "platform/linux/QtClock.h"
 #include "platform/linux/QtScheduler.h"
@@ -30,6 +31,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -44,6 +46,10 @@
 #include <memory>
 
 #include "../support/DamageWatch.h"
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 
 namespace {
 QTextStream out(stdout);
@@ -74,10 +80,86 @@ QVariantMap command(const QString& name, const QVariantMap& parameters = {})
     return map;
 }
 
+// Rewrites of the snapshot file seen from outside, as a harness watching the file sees them:
+// inotify on its folder (each rewrite puts a new file in under the snapshot's name, IN_MOVED_TO),
+// read on a thread of its own and stamped with the monotonic clock as they arrive.
+class SnapshotWatch {
+public:
+    SnapshotWatch(const QString& folder, const QString& name)
+        : m_name(QFile::encodeName(name))
+        , m_fd(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK))
+    {
+        if (m_fd < 0 || ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_MOVED_TO) < 0)
+            return;
+        m_thread = std::thread([this] { read(); });
+    }
+    ~SnapshotWatch()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool isWatching() const { return m_thread.joinable(); }
+    // The last rewrite stamped since `from`, or -1, once every event the kernel holds is read.
+    double lastRewriteSince(double from)
+    {
+        for (int i = 0; i < 1000; ++i) {
+            int pending = 0;
+            if (::ioctl(m_fd, FIONREAD, &pending) == 0 && pending == 0 && !m_reading)
+                break;
+            bench::sleepMs(0.05);
+        }
+        std::lock_guard lock(m_mutex);
+        double last = -1;
+        for (double t : m_times)
+            if (t >= from)
+                last = t;
+        if (m_times.size() > 4096)
+            m_times.clear();
+        return last;
+    }
+
+private:
+    void read()
+    {
+        alignas(inotify_event) char buffer[8192];
+        while (!m_stop) {
+            pollfd watched{m_fd, POLLIN, 0};
+            if (::poll(&watched, 1, 50) <= 0)
+                continue;
+            m_reading = true;
+            const double at = bench::nowMs();
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            for (ssize_t offset = 0; offset + ssize_t(sizeof(inotify_event)) <= n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
+                if (event->len > 0 && m_name == event->name) {
+                    std::lock_guard lock(m_mutex);
+                    m_times.push_back(at);
+                }
+                offset += ssize_t(sizeof(inotify_event) + event->len);
+            }
+            m_reading = false;
+        }
+    }
+
+    QByteArray m_name;
+    int m_fd = -1;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_reading{false};
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::vector<double> m_times;
+};
+
 struct Kalvor {
     QTemporaryDir home;
     QProcess process;
     QString service;
+    std::unique_ptr<SnapshotWatch> snapshots;
+    double answerMs = 0;
+    double answerMedian = 0; // of the last settledMedianOf
 
     bool start()
     {
@@ -87,6 +169,8 @@ struct Kalvor {
         environment.insert("XDG_DATA_HOME", home.filePath(".local/share"));
         environment.insert("XDG_CACHE_HOME", home.filePath(".cache"));
         environment.insert("KALVOR_REGRESSION_CONTROL", "1");
+        if (qEnvironmentVariableIsSet("KALVOR_REGRESSION_TRACE"))
+            environment.insert("KALVOR_REGRESSION_TRACE", "1");
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(QStringLiteral(KALVOR_BINARY), {});
@@ -98,20 +182,31 @@ struct Kalvor {
         wait.start();
         while (!QFile::exists(state) && wait.elapsed() < 60000)
             QThread::msleep(50);
-        return QFile::exists(state);
+        if (!QFile::exists(state))
+            return false;
+        snapshots = std::make_unique<SnapshotWatch>(QFileInfo(state).path(), QFileInfo(state).fileName());
+        return true;
     }
     // Milliseconds from sending the command to its answer (the snapshot is written by then).
+    // Milliseconds from sending the command to the last rewrite of the snapshot it made, seen as
+    // a harness watching the file sees it (the answer follows the rewrite; it is taken instead
+    // when the command left the snapshot as it was, or when the rewrite was seen only later).
+    // `answerMs` keeps the time to the answer.
     double run(const QVariantMap& command)
     {
         QDBusMessage call = QDBusMessage::createMethodCall(service, "/kalvor/regression", "kalvor.regression", "command");
         call << command;
-        QElapsedTimer timer;
-        timer.start();
+        if (RegressionTrace::enabled())
+            std::fprintf(stderr, "regression-trace %.3f bench-sent %s\n", RegressionTrace::nowMs(), qPrintable(command.value("command").toString()));
+        const double sent = bench::nowMs();
         const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 20000);
-        const double ms = timer.nsecsElapsed() / 1e6;
+        const double answered = bench::nowMs();
+        RegressionTrace::mark("bench-answered");
         if (reply.type() == QDBusMessage::ErrorMessage)
             out << "  ! " << command.value("command").toString() << ": " << reply.errorMessage() << Qt::endl;
-        return ms;
+        answerMs = answered - sent;
+        const double rewritten = snapshots ? snapshots->lastRewriteSince(sent) : -1;
+        return rewritten < 0 ? answerMs : std::min(rewritten, answered) - sent;
     }
     double medianOf(const QVariantMap& command, int rounds)
     {
@@ -157,10 +252,13 @@ struct Kalvor {
     double settledMedianOf(const QVariantMap& command, int rounds)
     {
         QList<double> times;
+        QList<double> answers;
         for (int i = 0; i < rounds; ++i) {
             settle();
             times << run(command);
+            answers << answerMs;
         }
+        answerMedian = median(answers);
         return median(times);
     }
     void stop()
@@ -192,12 +290,15 @@ struct InProcessLoad {
     double once(int count)
     {
         QElapsedTimer timer;
+        RegressionTrace::mark("floor-start");
         timer.start();
         RegressionClipboardHooks(*store).replaceItemsForRegression(RegressionClipboardFixtureSets::stress(clock.now(), count));
         RegressionSnapshot snapshot;
         provider->fill(snapshot, {});
         RegressionSnapshotWriter::write(snapshot, folder.filePath("state.json"));
-        return timer.nsecsElapsed() / 1e6;
+        const double ms = timer.nsecsElapsed() / 1e6;
+        RegressionTrace::mark("floor-end");
+        return ms;
     }
 };
 }
@@ -239,10 +340,12 @@ int main(int argc, char** argv)
             continue;
         kalvor.collapse();
         const double floor = kalvor.settledMedianOf(command("hideTeaser"), rounds);
+        const double floorAnswer = kalvor.answerMedian;
         // The first command opens the island on the family's tab; the measured ones find it open.
         kalvor.run(command(name, parameters));
         const double ms = kalvor.settledMedianOf(command(name, parameters), rounds);
-        out << "  " << name.leftJustified(40) << ms << "  floor " << floor << "  ratio " << ms / floor << Qt::endl;
+        out << "  " << name.leftJustified(40) << ms << "  floor " << floor << "  ratio " << ms / floor << "  (to the answers "
+            << kalvor.answerMedian / floorAnswer << ")" << Qt::endl;
     }
 
     const bool onlyMassive = only == QLatin1String("prepareClipboardMassiveStressRegression");
@@ -259,17 +362,18 @@ int main(int argc, char** argv)
     }
     // Taken in turns, so a change in the machine's load falls on both sides alike.
     InProcessLoad local;
-    QList<double> massiveTimes, inProcessTimes;
+    QList<double> massiveTimes, massiveAnswers, inProcessTimes;
     for (int i = 0; i < rounds; ++i) {
         kalvor.settle();
         massiveTimes << kalvor.run(command("prepareClipboardMassiveStressRegression"));
+        massiveAnswers << kalvor.answerMs;
         inProcessTimes << local.once(1000);
     }
     const double massive = median(massiveTimes);
     const double inProcess = median(inProcessTimes);
-    out << "  prepareClipboardMassiveStressRegression " << massive << Qt::endl;
+    out << "  prepareClipboardMassiveStressRegression " << massive << "  (to its answer " << median(massiveAnswers) << ")" << Qt::endl;
     out << "  in-process load + one snapshot           " << inProcess << "  ratio " << massive / inProcess << " (target <= 1.3)"
-        << Qt::endl;
+        << "  (to the answer " << median(massiveAnswers) / inProcess << ")" << Qt::endl;
     if (onlyMassive) {
         kalvor.stop();
         return 0;

@@ -262,6 +262,57 @@ private slots:
         QCOMPARE(model.items(), s.browser().listItems());
     }
 
+    // Held rows stay as they are and announce nothing, whatever changes meanwhile (the list, the
+    // filter, the search, the selection); holds nest, and the last release brings the rows and
+    // the selection in step in one change.
+    void heldRowsFollowOnceOnTheLastRelease()
+    {
+        Fixture f;
+        const QDateTime t0 = f.time.now();
+        QuickTaskStore& s = f.make({F::task(1, t0, t0.addSecs(60)), F::task(2, t0, t0.addDays(1)), F::task(3, t0, t0.addDays(2))});
+        QuickTaskListModel& model = s.listModel();
+        const QList<QuickTaskListItem> before = model.items();
+        QCOMPARE(titles(model), (QStringList{"Task 1"}));
+        QVERIFY(model.index(0, 0).data(QuickTaskListModel::IsSelectedRole).toBool());
+
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        const auto announced = [&] { return changed.count() + inserted.count() + removed.count() + reset.count(); };
+        {
+            const QuickTaskListModel::Hold outer(model);
+            {
+                const QuickTaskListModel::Hold inner(model);
+                s.list().add("Brand new", QString(), std::nullopt, t0.addDays(3));
+                s.browser().setFilter(QuickTaskFilter::Upcoming);
+                s.browser().setSearchQuery(QStringLiteral("task"));
+                s.browser().select(*s.list().task(F::id(3)));
+            }
+            QVERIFY(model.isHeld());
+            QCOMPARE(model.items(), before);
+            QCOMPARE(announced(), 0);
+        }
+        QVERIFY(!model.isHeld());
+        QVERIFY(announced() > 0);
+        QCOMPARE(model.items(), s.browser().listItems());
+        QCOMPARE(titles(model), (QStringList{"Today (1)", "Task 1", "Tomorrow (1)", "Task 2", "Upcoming (1)", "Task 3"}));
+        for (int row = 0; row < model.rowCount(); ++row)
+            QCOMPARE(model.index(row, 0).data(QuickTaskListModel::IsSelectedRole).toBool(),
+                     model.index(row, 0).data(QuickTaskListModel::TitleRole).toString() == QLatin1String("Task 3"));
+
+        // A selection moved alone while held announces its two rows on release.
+        changed.clear();
+        model.hold();
+        s.browser().moveSelection(-1);
+        QCOMPARE(changed.count(), 0);
+        model.release();
+        QCOMPARE(changed.count(), 2);
+        // An unmatched release changes nothing.
+        model.release();
+        QVERIFY(!model.isHeld());
+    }
+
     // The time-dependent roles are computed when read, with the list's clock.
     void timeDependentRolesFollowTheClock()
     {

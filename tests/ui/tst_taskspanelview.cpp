@@ -246,9 +246,18 @@ private slots:
         const auto second = store().list().task(F::id(2));
         QVERIFY(second);
         store().browser().requestOpenDetail(*second);
+        // The hidden list's rows are held: a new task reaches them when the tab shows again.
+        const QList<QuickTaskListItem> heldRows = store().listModel().items();
+        const std::optional<QuickTask> added = store().list().add(QStringLiteral("Added while hidden"), std::nullopt, now.addSecs(1800), now);
+        QVERIFY(added);
         QTest::qWait(50);
         QCOMPARE(vm->property("presentedDetailTaskID").toString(), QString());
+        QVERIFY(store().listModel().isHeld());
+        QCOMPARE(store().listModel().items(), heldRows);
         host->setProperty("shown", true);
+        QVERIFY(!store().listModel().isHeld());
+        QCOMPARE(store().listModel().items(), store().browser().listItems());
+        QVERIFY(store().listModel().rowOfTask(QuickTaskCoding::encodeID(added->id)) >= 0);
         QTRY_COMPARE(vm->property("presentedDetailTaskID").toString(), QuickTaskCoding::encodeID(F::id(2)));
         QCOMPARE(viewModel(), vm);
         // Hidden and shown again with nothing asked: the list takes the keys after the appear wait.

@@ -2,6 +2,7 @@
 
 #include "RegressionCommandParser.h"
 #include "RegressionSnapshotWriter.h"
+#include "RegressionTrace.h"
 #include "platform/AppFolder.h"
 #include "platform/Clock.h"
 
@@ -41,6 +42,7 @@ public:
             || message.member() != QLatin1String(memberName))
             return false;
         // Called on the bus's own thread: the bridge takes the call on its thread.
+        RegressionTrace::mark("bus-received");
         message.setDelayedReply(true);
         QMetaObject::invokeMethod(
             &m_bridge, [bridge = &m_bridge, message] { bridge->receive(message); },
@@ -183,6 +185,7 @@ void RegressionBridge::publish(const RegressionPublishContext& context)
         return;
     QString error;
     if (RegressionSnapshotWriter::write(gather(context), m_options.folders.stateFile, &error)) {
+        RegressionTrace::mark("published");
         m_lastWriteError.clear();
         return;
     }
@@ -194,6 +197,7 @@ void RegressionBridge::publish(const RegressionPublishContext& context)
 
 void RegressionBridge::receive(const QDBusMessage& message)
 {
+    RegressionTrace::mark("gui-received");
     std::optional<QDBusMessage> call;
     if (message.type() == QDBusMessage::MethodCallMessage) {
         message.setDelayedReply(true);
@@ -231,6 +235,8 @@ void RegressionBridge::receive(const QDBusMessage& message)
     m_queue.push_back({*parsed.request, sender, call});
     if (known == m_senders.constEnd())
         lookUpSender(sender);
+    else if (!m_running && !m_drainPosted && m_queue.size() == 1)
+        drain(); // nothing ahead of it: it already waited its turn to reach this thread
     else
         scheduleDrain();
 }
@@ -336,6 +342,7 @@ void RegressionBridge::drain()
 
 void RegressionBridge::run(const RegressionCommandRequest& request)
 {
+    RegressionTrace::mark("run");
     m_running = true;
     m_runningCommand = request.command;
     const quint64 generation = ++m_generation;
@@ -367,11 +374,13 @@ void RegressionBridge::finish(quint64 generation, RegressionCommandOutcome outco
 {
     if (!m_running || generation != m_generation)
         return;
+    RegressionTrace::mark("handled");
     m_running = false;
     m_timeout.cancel();
     if (outcome == RegressionCommandOutcome::Publish)
         publish();
     answer(m_runningCall);
+    RegressionTrace::mark("answered");
     m_runningCall.reset();
     emit commandFinished(m_runningCommand, outcome);
     scheduleDrain();

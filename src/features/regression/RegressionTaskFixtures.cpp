@@ -226,12 +226,16 @@ void RegressionTaskFixtures::prepareRegressionCompletedHistory(const QString& ph
     QuickTaskStore& store = m_deps.store;
     const Data::CompletedHistory fixture = Data::completedHistory(phase, m_deps.clock.now(), store.list().calendar());
     m_deps.settings.setQuickTasksEnabled(true);
-    RegressionTaskHooks::loadTasks(store, fixture.tasks);
-    store.browser().setSearchQuery(QString());
-    store.composer().setTaskCreateOpen(false);
-    store.browser().setDetailVisible(false);
-    store.browser().setTaskDetailOpen(false);
-    RegressionTaskHooks::prepareCompletedFilter(store, fixture.selection);
+    {
+        // The list, the search and the filter change in turn: the rows follow once.
+        const QuickTaskListModel::Hold rows(store.listModel());
+        RegressionTaskHooks::loadTasks(store, fixture.tasks);
+        store.browser().setSearchQuery(QString());
+        store.composer().setTaskCreateOpen(false);
+        store.browser().setDetailVisible(false);
+        store.browser().setTaskDetailOpen(false);
+        RegressionTaskHooks::prepareCompletedFilter(store, fixture.selection);
+    }
     presentIfNeeded(PresentWhen::NotExpanded);
     m_deps.controller.selectContentMode(PanelContentMode::forTab(PanelTab::Tasks), false, false, !fixture.isDetailPhase);
     if (fixture.isDetailPhase)
@@ -273,47 +277,53 @@ void RegressionTaskFixtures::prepareRegressionTasksKeyboardSearch(const QString&
     QuickTaskStore& store = m_deps.store;
     QuickTaskBrowserState& browser = store.browser();
     m_deps.settings.setQuickTasksEnabled(true);
-    RegressionTaskHooks::loadTasks(store, Data::keyboardSearchTasks(m_deps.clock.now()));
-    browser.setFilter(QuickTaskFilter::Upcoming);
-    store.composer().setTaskCreateOpen(false);
-    browser.setDetailVisible(false);
-    browser.setTaskDetailOpen(false);
-    browser.setTasksListSurfaceActive(true);
-    browser.setSearchQuery(QString());
-    browser.setSearchFocused(false);
-    browser.ensureSelectionIsVisible();
-    presentIfNeeded(PresentWhen::NotExpandedOrDismissing);
-    m_deps.controller.selectContentMode(PanelContentMode::forTab(PanelTab::Tasks), false, false, true);
-    m_deps.controller.activateTasksListNavigation();
-
-    using Step = Data::KeyboardSearchStep;
-    switch (Data::keyboardSearchStep(phase)) {
-    case Step::SearchFocused:
-        browser.requestSearchFocus();
-        break;
-    case Step::SearchQuery:
-        browser.setSearchQuery(QStringLiteral("due"));
-        browser.requestSearchFocus();
-        break;
-    case Step::SearchTyping:
-        browser.setSearchQuery(QStringLiteral("g"));
-        browser.requestSearchFocus();
-        break;
-    case Step::SpaceCompleteMid:
-        browser.requestAnimatedCompleteSelectedTask();
-        break;
-    case Step::SelectionDown:
-        browser.moveSelection(1);
-        break;
-    case Step::SearchDismissed:
-        browser.setSearchQuery(QStringLiteral("due"));
-        browser.setSearchFocused(true);
+    {
+        // The list, the filter, the search and the phase's step change in turn: the rows follow
+        // once, from the last phase's rows to this one's. (The view's own steps after a showing
+        // and a selection read the rows a turn later, once they are in step.)
+        const QuickTaskListModel::Hold rows(store.listModel());
+        RegressionTaskHooks::loadTasks(store, Data::keyboardSearchTasks(m_deps.clock.now()));
+        browser.setFilter(QuickTaskFilter::Upcoming);
+        store.composer().setTaskCreateOpen(false);
+        browser.setDetailVisible(false);
+        browser.setTaskDetailOpen(false);
         browser.setTasksListSurfaceActive(true);
-        browser.dismissSearchInteraction();
-        browser.dismissSearchInteraction();
-        break;
-    case Step::None:
-        break;
+        browser.setSearchQuery(QString());
+        browser.setSearchFocused(false);
+        browser.ensureSelectionIsVisible();
+        presentIfNeeded(PresentWhen::NotExpandedOrDismissing);
+        m_deps.controller.selectContentMode(PanelContentMode::forTab(PanelTab::Tasks), false, false, true);
+        m_deps.controller.activateTasksListNavigation();
+
+        using Step = Data::KeyboardSearchStep;
+        switch (Data::keyboardSearchStep(phase)) {
+        case Step::SearchFocused:
+            browser.requestSearchFocus();
+            break;
+        case Step::SearchQuery:
+            browser.setSearchQuery(QStringLiteral("due"));
+            browser.requestSearchFocus();
+            break;
+        case Step::SearchTyping:
+            browser.setSearchQuery(QStringLiteral("g"));
+            browser.requestSearchFocus();
+            break;
+        case Step::SpaceCompleteMid:
+            browser.requestAnimatedCompleteSelectedTask();
+            break;
+        case Step::SelectionDown:
+            browser.moveSelection(1);
+            break;
+        case Step::SearchDismissed:
+            browser.setSearchQuery(QStringLiteral("due"));
+            browser.setSearchFocused(true);
+            browser.setTasksListSurfaceActive(true);
+            browser.dismissSearchInteraction();
+            browser.dismissSearchInteraction();
+            break;
+        case Step::None:
+            break;
+        }
     }
     publish();
 }

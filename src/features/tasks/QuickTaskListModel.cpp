@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <utility>
 #include <vector>
 
 QuickTaskListModel::QuickTaskListModel(QuickTaskBrowserState& browser, const QuickTaskList& list, QObject* parent)
@@ -93,8 +94,27 @@ bool allShowSame(const QList<QuickTaskListItem>& a, const QList<QuickTaskListIte
 }
 } // namespace
 
+void QuickTaskListModel::hold()
+{
+    ++m_holds;
+}
+
+void QuickTaskListModel::release()
+{
+    if (m_holds == 0 || --m_holds > 0)
+        return;
+    if (std::exchange(m_rowsStale, false))
+        rebuild();
+    if (std::exchange(m_selectionStale, false))
+        selectionChanged();
+}
+
 void QuickTaskListModel::rebuild()
 {
+    if (m_holds > 0) {
+        m_rowsStale = true;
+        return;
+    }
     QList<QuickTaskListItem> items = m_browser.listItems();
     const QString filterKey = m_browser.filterRawValue();
     const QString searchKey = m_browser.searchQuery();
@@ -236,6 +256,10 @@ void QuickTaskListModel::emitRowChanged(const QString& taskID, const QList<int>&
 
 void QuickTaskListModel::selectionChanged()
 {
+    if (m_holds > 0) {
+        m_selectionStale = true;
+        return;
+    }
     const auto selected = m_browser.selectedTaskID();
     const QString selectedRowID = selected ? QuickTaskCoding::encodeID(*selected) : QString();
     if (selectedRowID == m_selectedRowID)

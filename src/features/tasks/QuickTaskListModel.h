@@ -17,6 +17,11 @@ class QuickTaskList;
 // the new row's data; the places beyond are removed or inserted), so a view keeps its delegates. The selection is a role that follows the browser's
 // selected task and touches only the two rows it moves between.
 //
+// While held, the rows stay as they are and a change is only noted; the last release brings them
+// in step in one change. The Tasks tab holds its rows while it is hidden (nothing draws them, and
+// the tab takes them in step when it shows again), and a step that changes the list, the filter
+// and the search in turn holds them so its view follows once.
+//
 // The time-dependent roles (urgency, accessory text) are computed when a row is read, with the
 // list's clock and calendar: a row shows the time of its last drawing, as nothing refreshes
 // rows when time passes.
@@ -50,6 +55,26 @@ public:
     // The row of the task with that id, or -1.
     Q_INVOKABLE int rowOfTask(const QString& taskID) const;
 
+    // Holds and releases the rows (holds nest).
+    void hold();
+    void release();
+    bool isHeld() const { return m_holds > 0; }
+    // Holds the rows for its lifetime.
+    class Hold {
+    public:
+        explicit Hold(QuickTaskListModel& model)
+            : m_model(model)
+        {
+            m_model.hold();
+        }
+        ~Hold() { m_model.release(); }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        QuickTaskListModel& m_model;
+    };
+
 signals:
     // The rows are about to be rewritten for another filter; rowsReplaced follows.
     void rowsAboutToBeReplaced();
@@ -70,6 +95,10 @@ private:
     QString m_filterKey;
     QString m_searchKey;
     QList<QuickTaskListItem> m_items;
+    int m_holds = 0;
+    // A change noted while held: the rows, or only the selection.
+    bool m_rowsStale = false;
+    bool m_selectionStale = false;
     // While a change is announced: the old rows not reached yet (`rest` from `restAt`) follow
     // the rows of m_items.
     struct Diff {

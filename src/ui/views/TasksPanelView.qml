@@ -31,8 +31,9 @@ Item {
         onScrollToTaskRequested: function(taskID, animated) { taskList.scrollToTask(taskID, animated) }
         onIsListFocusedChanged: if (isListFocused) listBody.forceActiveFocus()
     }
-    // Made ahead of its first showing, it appears when the island shows it.
-    Component.onCompleted: if (view.isShownByHost) vm.appear()
+    // Made ahead of its first showing, it appears when the island shows it (and holds the list's
+    // rows until then).
+    Component.onCompleted: view.isShownByHost ? vm.appear() : vm.disappear()
     onIsShownByHostChanged: {
         if (view.isShownByHost) {
             vm.appear()

@@ -17,6 +17,7 @@
 
 #include "utilities/PropertyAssign.h"
 #include <limits>
+#include <utility>
 
 namespace {
 // The wait between the tab's appearance and the list's activation.
@@ -42,6 +43,19 @@ TasksPanelViewModel::~TasksPanelViewModel()
 {
     for (const QMetaObject::Connection& connection : m_storeConnections)
         disconnect(connection);
+    holdListRows(false);
+}
+
+void TasksPanelViewModel::holdListRows(bool hold)
+{
+    if (m_listRowsHeldIn && (!hold || m_listRowsHeldIn != m_store)) {
+        QPointer<QuickTaskStore> held = std::exchange(m_listRowsHeldIn, nullptr);
+        held->listModel().release();
+    }
+    if (hold && m_store && !m_listRowsHeldIn) {
+        m_listRowsHeldIn = m_store;
+        m_store->listModel().hold();
+    }
 }
 
 void TasksPanelViewModel::setTimeSources(Clock* clock, Scheduler* scheduler)
@@ -95,7 +109,12 @@ void TasksPanelViewModel::setStore(QuickTaskStore* store)
     for (const QMetaObject::Connection& connection : m_storeConnections)
         disconnect(connection);
     m_storeConnections.clear();
+    const bool listRowsHeld = m_listRowsHeldIn != nullptr;
+    holdListRows(false);
     m_store = store;
+    m_shownTaskCount = totalTaskCount();
+    if (listRowsHeld)
+        holdListRows(true);
     if (!m_clock && store)
         m_createCustomDueDate = store->list().clock().now().addSecs(3600);
     else if (m_clock)
@@ -124,7 +143,10 @@ void TasksPanelViewModel::setStore(QuickTaskStore* store)
         m_storeConnections.push_back(connect(&composer, &QuickTaskComposerState::isTaskCreateOpenChanged, this, &TasksPanelViewModel::surfaceChanged));
         m_storeConnections.push_back(connect(&browser, &QuickTaskBrowserState::selectedTaskIDChanged, this, &TasksPanelViewModel::selectedTaskIDChanged));
         m_storeConnections.push_back(connect(&store->list(), &QuickTaskList::tasksChanged, this, [this] {
-            emit emptyStateChanged();
+            // The empty state reads the task count only: a change of the tasks' values leaves it.
+            const int count = totalTaskCount();
+            if (count != std::exchange(m_shownTaskCount, count))
+                emit emptyStateChanged();
             if (m_presentedDetailTask)
                 emit presentedDetailTaskChanged();
         }));
@@ -466,6 +488,8 @@ void TasksPanelViewModel::attachObservers()
 
 void TasksPanelViewModel::appear()
 {
+    // The rows come in step before anything of the appearing reads them.
+    holdListRows(false);
     if (m_hasAppeared || !m_store)
         return;
     m_hasAppeared = true;
@@ -475,6 +499,7 @@ void TasksPanelViewModel::appear()
 
 void TasksPanelViewModel::disappear()
 {
+    holdListRows(true);
     if (!m_hasAppeared)
         return;
     m_hasAppeared = false;

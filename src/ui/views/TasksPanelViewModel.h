@@ -155,7 +155,8 @@ public:
     Q_INVOKABLE void appear();
     // The tab was hidden (the island keeps the view): observation stops, pending steps end and
     // the view's own state returns to that of a fresh tab, so the next appear starts anew. The
-    // store is left as it is.
+    // store is left as it is; its list rows are held until the tab appears again (also when the
+    // view is made hidden, before its first showing).
     Q_INVOKABLE void disappear();
 
     // ---- The tab's operations ----
@@ -241,6 +242,8 @@ private:
     std::optional<QuickTask> storedTask(const QString& taskID) const;
     void attachObservers();
     void appearSetup();
+    // Holds the store's list rows while the tab is hidden, or releases them.
+    void holdListRows(bool hold);
     void selectedTaskIDChanged();
 
     void setEditingTask(const std::optional<QuickTask>& task);
@@ -264,6 +267,10 @@ private:
     Clock* m_clock = nullptr;
     Scheduler* m_scheduler = nullptr;
     QPointer<QuickTaskStore> m_store;
+    // The store whose list rows this hidden tab holds.
+    QPointer<QuickTaskStore> m_listRowsHeldIn;
+    // The task count the empty state last showed.
+    int m_shownTaskCount = -1;
     QPointer<SettingsStore> m_settings;
     bool m_isEnabled = true;
     bool m_isPanelSettled = false;
