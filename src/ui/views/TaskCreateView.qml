@@ -5,7 +5,8 @@ import Kalvor
 // The "NEW TASK" composer of the Tasks tab: the title, the notes, the due preset pills with the
 // custom date and time picker, and "Create Task". Its decisions are its TaskCreateViewState's
 // (focus, keyboard actions, placeholder hold); it edits the tab's draft and hands create, cancel,
-// focus and draft changes back to the tab. The tab builds a fresh composer each time it shows it.
+// focus and draft changes back to the tab. The tab shows a fresh composer each time (made ahead,
+// hidden, with `isPresented` false until it shows).
 Item {
     id: composer
     required property TasksPanelViewModel viewModel
@@ -32,7 +33,15 @@ Item {
         onComposerFocusChangeRequested: function(focus) { composer.viewModel.storeComposerFocus(focus) }
         onDraftChanged: composer.viewModel.syncCreateComposerDraft()
     }
-    Component.onCompleted: composerState.appear()
+    // False while the composer is made ahead, hidden, for its next showing: it appears when shown.
+    property bool isPresented: true
+    onIsPresentedChanged: {
+        if (isPresented)
+            composerState.appear()
+        else
+            composerState.disappear()
+    }
+    Component.onCompleted: if (isPresented) composerState.appear()
     Component.onDestruction: composerState.disappear()
 
     // The card: a mint glow from the top leading corner under a prominent jewel surface.
