@@ -169,7 +169,9 @@ Item {
                         anchors.top: parent.top
                         style: "title"
                         text: composerState.title
-                        isFocused: composerState.isTitleFocused
+                        // A composer made ahead claims no keyboard while hidden; shown, it
+                        // claims it anew.
+                        isFocused: composer.isPresented && composerState.isTitleFocused
                         onTextChanged: if (text !== composerState.title) composerState.editTitle(text)
                         onFocusChange: function(focused) { composerState.titleFocusChanged(focused) }
                         onCommand: function(command) { composerState.titleCommand(command === "moveFocusForward") }
@@ -231,7 +233,7 @@ Item {
                             anchors.rightMargin: 10
                             maximumNumberOfLines: 2
                             text: composerState.notes
-                            isFocused: composerState.isNotesFocused
+                            isFocused: composer.isPresented && composerState.isNotesFocused
                             onTextChanged: if (text !== composerState.notes) composerState.editNotes(text)
                             onFocusChange: function(focused) { composerState.notesFocusChanged(focused) }
                             onCommand: function(command) { composerState.notesCommand(command === "moveFocusForward") }
