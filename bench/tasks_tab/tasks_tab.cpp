@@ -10,6 +10,8 @@
 //  3. typing a word one character at a time: the GUI-thread work per keystroke beside a plain
 //     case-folded substring scan of the same titles (the floor), and keystroke to the next frame
 //     at p99 beside the proxy-filtered peer and the 16.7 ms budget.
+// A change is timed to the first frame synchronised after it, on both sides: a frame already under
+// way when the change was made cannot show it.
 // `--only scroll`, `--only chip` or `--only typing` runs that figure alone (for a profiler).
 #include "IslandUi.h"
 #include "core/PermissionsOnboardingDefaults.h"
@@ -182,31 +184,43 @@ void fillPeer(PeerModel& model, const std::vector<Row>& rows)
     model.appendColumn(items);
 }
 
-// Counts the frames the window has swapped, from the render thread, with the time of the last.
+// Counts the frames the window has swapped, from the render thread, with the time of the last,
+// and the scene synchronisations, so a wait can ask for a frame made from the scene as it is now:
+// a frame synchronised before a change was made cannot show it. (A window that is animating
+// anyway, as a ListView does when it moves its default highlight to a new current row, always has
+// such a frame in flight; counting it would time a frame that does not answer the change.)
 class FrameCounter {
 public:
     explicit FrameCounter(QQuickWindow& window)
     {
         m_clock.start();
         QObject::connect(
+            &window, &QQuickWindow::beforeSynchronizing, &m_receiver, [this] { ++m_syncs; }, Qt::DirectConnection);
+        QObject::connect(
             &window, &QQuickWindow::frameSwapped, &m_receiver,
             [this] {
                 m_lastNs = m_clock.nsecsElapsed();
+                m_lastSwappedSync = m_syncs.load();
                 ++m_frames;
             },
             Qt::DirectConnection);
     }
     int frames() const { return m_frames.load(); }
+    // The synchronisations so far: a frame swapped with a later one shows the scene as it is now.
+    int syncs() const { return m_syncs.load(); }
     qint64 nowNs() const { return m_clock.nsecsElapsed(); }
     qint64 lastFrameNs() const { return m_lastNs.load(); }
+    // Whether a frame synchronised after `syncs` has been swapped.
+    bool hasFrameSyncedAfter(int syncs) const { return m_lastSwappedSync.load() > syncs; }
 
-    // Runs the event loop until a frame after `frames` has been swapped; its time in ns, or -1.
-    qint64 waitForFrameAfter(int frames, QQuickWindow& window, int timeoutMs = 3000)
+    // Runs the event loop until a frame synchronised after `syncs` has been swapped; its time in
+    // ns, or -1.
+    qint64 waitForFrameSyncedAfter(int syncs, QQuickWindow& window, int timeoutMs = 3000)
     {
         QElapsedTimer timer;
         timer.start();
         window.update();
-        while (m_frames.load() <= frames) {
+        while (!hasFrameSyncedAfter(syncs)) {
             if (timer.elapsed() > timeoutMs)
                 return -1;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
@@ -219,6 +233,8 @@ private:
     QElapsedTimer m_clock;
     std::atomic<qint64> m_lastNs{0};
     std::atomic<int> m_frames{0};
+    std::atomic<int> m_syncs{0};
+    std::atomic<int> m_lastSwappedSync{0};
 };
 
 // Frame intervals (ms) while `list` scrolls from its top to its end by `scrollStep` per frame.
@@ -382,22 +398,21 @@ int main(int argc, char** argv)
                 if (!chip)
                     continue;
                 const QPoint centre = chip->mapToScene(QPointF(chip->width() / 2, chip->height() / 2)).toPoint();
-                const int frames = counter.frames();
                 const qint64 start = counter.nowNs();
                 QTest::mouseClick(&view, Qt::LeftButton, {}, centre);
-                // The first frame swapped once the store shows the chosen filter.
-                int seen = frames;
+                // The first frame synchronised once the store shows the chosen filter.
+                int seen = counter.syncs();
                 qint64 shown = -1;
                 QElapsedTimer timeout;
                 timeout.start();
                 while (shown < 0 && timeout.elapsed() < 3000) {
                     if (store.browser().filter() == order[i]) {
-                        if (counter.frames() > seen) {
+                        if (counter.hasFrameSyncedAfter(seen)) {
                             shown = counter.lastFrameNs();
                             break;
                         }
                     } else {
-                        seen = counter.frames();
+                        seen = counter.syncs();
                     }
                     QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
                 }
@@ -410,10 +425,9 @@ int main(int argc, char** argv)
         wait(400);
         for (int round = 0; round < rounds; ++round) {
             for (int i = 0; i < 3; ++i) {
-                const int frames = counter.frames();
                 const qint64 start = counter.nowNs();
                 fillPeer(peerRows, rowsOf[i]);
-                const qint64 shown = counter.waitForFrameAfter(frames, view);
+                const qint64 shown = counter.waitForFrameSyncedAfter(counter.syncs(), view);
                 if (shown > 0)
                     peerSwapTimes.push_back(double(shown - start) / 1e6);
                 wait(400);
@@ -456,12 +470,14 @@ int main(int argc, char** argv)
                 field->forceActiveFocus();
                 wait(400);
                 for (int i = 0; i < word.size(); ++i) {
-                    const int frames = counter.frames();
                     const qint64 start = counter.nowNs();
                     QTest::keyClick(&view, word.at(i).toLatin1());
+                    // The key is handled (no frame is synchronised meanwhile): the next frame
+                    // synchronised shows it.
+                    const int syncs = counter.syncs();
                     QCoreApplication::processEvents();
                     typed(i, start);
-                    const qint64 frameAt = counter.waitForFrameAfter(frames, view);
+                    const qint64 frameAt = counter.waitForFrameSyncedAfter(syncs, view);
                     if (frameAt > 0)
                         frameTimes.push_back(double(frameAt - start) / 1e6);
                     shown(i);

@@ -3,6 +3,7 @@
 // add button, the delete question's keys, and user text shown literally.
 #include "../tasks/TaskStoreFixture.h"
 #include "IslandUi.h"
+#include "components/IslandFirstResponderClaim.h"
 #include "core/PermissionsOnboardingDefaults.h"
 #include "core/SettingsStore.h"
 #include "features/tasks/QuickTaskCoding.h"
@@ -190,6 +191,33 @@ private slots:
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, add->mapToScene(QPointF(add->width() / 2, add->height() / 2)).toPoint());
         QTRY_VERIFY(store().composer().isTaskCreateOpen());
         QTRY_VERIFY(find(QStringLiteral("taskCreateView")));
+    }
+
+    // The next composer is made ahead, hidden, once the tab is quiet: hidden, it claims no
+    // keyboard (a claim would keep the island's own keys waiting for a field nobody sees); shown,
+    // its title takes the keyboard and what is typed, as the first one did.
+    void theComposerMadeAheadTakesTheKeyboardWhenShown()
+    {
+        load({});
+        const long long claimsOfTheList = IslandFirstResponderClaim::count();
+        const auto titleHasFocus = [&] {
+            QQuickItem* focused = m_view->activeFocusItem();
+            return focused && focused->parentItem() && focused->parentItem()->objectName() == QStringLiteral("composerTitleField");
+        };
+        for (const QString& typed : {QStringLiteral("a"), QStringLiteral("b")}) {
+            // Made ahead 0.7 s after the tab appeared or the last composer left.
+            QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("taskCreateViewAhead")), 3000);
+            QVERIFY(!find(QStringLiteral("taskCreateView")));
+            QCOMPARE(IslandFirstResponderClaim::count(), claimsOfTheList);
+            store().composer().requestCreateTask(std::nullopt);
+            QTRY_VERIFY(find(QStringLiteral("taskCreateView")));
+            QTRY_VERIFY(titleHasFocus());
+            QTest::keyClick(m_view.get(), typed.at(0).toLatin1());
+            QTRY_COMPARE(viewModel()->createTitle(), typed);
+            store().composer().requestCloseCreate();
+            QTRY_VERIFY(!store().composer().isTaskCreateOpen());
+            QTRY_VERIFY(!find(QStringLiteral("taskCreateView")));
+        }
     }
 
     // The delete question takes every key while it shows (the island's key chain steps aside, so

@@ -5,7 +5,8 @@ import Kalvor
 // The "NEW TASK" composer of the Tasks tab: the title, the notes, the due preset pills with the
 // custom date and time picker, and "Create Task". Its decisions are its TaskCreateViewState's
 // (focus, keyboard actions, placeholder hold); it edits the tab's draft and hands create, cancel,
-// focus and draft changes back to the tab. The tab builds a fresh composer each time it shows it.
+// focus and draft changes back to the tab. The tab shows a fresh composer each time (made ahead,
+// hidden, with `isPresented` false until it shows).
 Item {
     id: composer
     required property TasksPanelViewModel viewModel
@@ -32,7 +33,15 @@ Item {
         onComposerFocusChangeRequested: function(focus) { composer.viewModel.storeComposerFocus(focus) }
         onDraftChanged: composer.viewModel.syncCreateComposerDraft()
     }
-    Component.onCompleted: composerState.appear()
+    // False while the composer is made ahead, hidden, for its next showing: it appears when shown.
+    property bool isPresented: true
+    onIsPresentedChanged: {
+        if (isPresented)
+            composerState.appear()
+        else
+            composerState.disappear()
+    }
+    Component.onCompleted: if (isPresented) composerState.appear()
     Component.onDestruction: composerState.disappear()
 
     // The card: a mint glow from the top leading corner under a prominent jewel surface.
@@ -160,7 +169,9 @@ Item {
                         anchors.top: parent.top
                         style: "title"
                         text: composerState.title
-                        isFocused: composerState.isTitleFocused
+                        // A composer made ahead claims no keyboard while hidden; shown, it
+                        // claims it anew.
+                        isFocused: composer.isPresented && composerState.isTitleFocused
                         onTextChanged: if (text !== composerState.title) composerState.editTitle(text)
                         onFocusChange: function(focused) { composerState.titleFocusChanged(focused) }
                         onCommand: function(command) { composerState.titleCommand(command === "moveFocusForward") }
@@ -222,7 +233,7 @@ Item {
                             anchors.rightMargin: 10
                             maximumNumberOfLines: 2
                             text: composerState.notes
-                            isFocused: composerState.isNotesFocused
+                            isFocused: composer.isPresented && composerState.isNotesFocused
                             onTextChanged: if (text !== composerState.notes) composerState.editNotes(text)
                             onFocusChange: function(focused) { composerState.notesFocusChanged(focused) }
                             onCommand: function(command) { composerState.notesCommand(command === "moveFocusForward") }

@@ -98,15 +98,33 @@ Item {
         anchors.fill: parent
         clip: true
         visible: vm.surface === "composer"
-        // A fresh composer each time the tab shows it.
+        // A fresh composer each time the tab shows it. The one shown is dropped when it leaves;
+        // the next is made ahead, hidden, once the tab has been quiet for a while (its
+        // animations done), so an opening only presents it.
+        property bool makesNextComposerAhead: false
+        onVisibleChanged: {
+            if (visible)
+                return
+            makesNextComposerAhead = false
+            composerAheadTimer.restart()
+        }
+        Timer {
+            id: composerAheadTimer
+            interval: 700
+            running: true
+            onTriggered: composerSurface.makesNextComposerAhead = true
+        }
         IslandComponentHost {
             id: composerLoader
             anchors.fill: parent
             fillsWidth: true
             fillsHeight: true
-            active: composerSurface.visible && view.store !== null
+            active: view.store !== null && vm.surface !== "disabled"
+                    && (composerSurface.visible || composerSurface.makesNextComposerAhead)
             sourceComponent: TaskCreateView {
-                objectName: "taskCreateView"
+                // Finders of the composer (tests, tools) see the one on screen only.
+                objectName: isPresented ? "taskCreateView" : "taskCreateViewAhead"
+                isPresented: composerSurface.visible
                 viewModel: vm
                 store: view.store
                 isConfirming: vm.hasCreateConfirmation
