@@ -1,17 +1,14 @@
 #pragma once
 
 #include <QColor>
-#include <QImage>
-#include <QQuickItem>
+#include <QQuickPaintedItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 // A bundled symbol drawn in one colour. `name` is the symbol's name ("sparkles", "gearshape", …),
 // `pointSize` the text size it stands beside (the symbol's box is 1.2 × that), `color` its tint.
-// Drawn once per change of name, size or colour; it never animates by itself. The drawing is a
-// small texture the scene graph may place in its shared atlas, so the symbols of a list's rows are
-// drawn together rather than one by one.
-class IslandSymbol : public QQuickItem {
+// Drawn once per change of name, size or colour; it never animates by itself.
+class IslandSymbol : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
@@ -35,8 +32,7 @@ public:
     void setPointSize(double size);
     bool available() const;
 
-    // The symbol as drawn at `ratio` device pixels per point; a null image when there is nothing to draw.
-    QImage image(qreal ratio) const;
+    void paint(QPainter* painter) override;
 
     // The resource path of a symbol's drawing.
     static QString resourcePath(const QString& name);
@@ -47,18 +43,11 @@ signals:
     void gradientEndChanged();
     void pointSizeChanged();
 
-protected:
-    QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
-    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
-    void itemChange(ItemChange change, const ItemChangeData& value) override;
-
 private:
     void updateImplicitSize();
-    void redraw();
 
     QString m_name;
     QColor m_color = Qt::white;
     QColor m_gradientEnd;
     double m_pointSize = 13;
-    bool m_needsDrawing = true;
 };
