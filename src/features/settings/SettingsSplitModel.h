@@ -20,6 +20,8 @@ class SettingsSplitModel : public QObject {
     Q_PROPERTY(bool island READ isIsland WRITE setIsland NOTIFY islandChanged)
     Q_PROPERTY(bool showing READ isOnScreen WRITE setOnScreen NOTIFY onScreenChanged)
     Q_PROPERTY(QString selectedSection READ selectedSection NOTIFY selectedSectionChanged)
+    // Where the selected section stands in `sectionTitles`.
+    Q_PROPERTY(int selectedSectionIndex READ selectedSectionIndex NOTIFY selectedSectionChanged)
     Q_PROPERTY(QStringList sectionTitles READ sectionTitles CONSTANT)
     Q_PROPERTY(QStringList sectionSymbols READ sectionSymbols CONSTANT)
     Q_PROPERTY(SettingsPaneModel* rows READ rows CONSTANT)
@@ -49,6 +51,7 @@ public:
     void setOnScreen(bool onScreen);
     QString selectedSection() const { return SettingsPanelSections::title(m_section); }
     SettingsPanelSection section() const { return m_section; }
+    int selectedSectionIndex() const { return int(SettingsPanelSections::allCases().indexOf(m_section)); }
     QStringList sectionTitles() const;
     QStringList sectionSymbols() const;
     SettingsPaneModel* rows() { return &m_rows; }

@@ -1,12 +1,31 @@
 #include "IslandSymbol.h"
 
+#include <QCache>
 #include <QFile>
 #include <QImage>
+#include <QMutex>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSvgRenderer>
 #include <QtMath>
 #include <algorithm>
+
+namespace {
+// Tinted drawings, shared by every window's symbols: a view made again (the settings window after
+// a close) or a symbol repeated down a list is decoded and painted once. Windows render on their
+// own threads, hence the lock.
+QMutex& drawingsMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QCache<QString, QImage>& drawings()
+{
+    static QCache<QString, QImage> cache(4 * 1024); // KiB
+    return cache;
+}
+} // namespace
 
 IslandSymbol::IslandSymbol(QQuickItem* parent)
     : QQuickPaintedItem(parent)
@@ -70,28 +89,47 @@ void IslandSymbol::updateImplicitSize()
 
 void IslandSymbol::paint(QPainter* painter)
 {
-    if (!available() || width() <= 0 || height() <= 0)
+    if (width() <= 0 || height() <= 0)
         return;
-    QSvgRenderer renderer(resourcePath(m_name));
-    const double side = std::min(width(), height());
-    const QRectF box((width() - side) / 2, (height() - side) / 2, side, side);
     const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    QImage image(QSize(qCeil(width() * ratio), qCeil(height() * ratio)), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
+    const QSize pixels(qCeil(width() * ratio), qCeil(height() * ratio));
+    const QString key = QStringLiteral("%1|%2x%3|%4|%5|%6")
+                            .arg(m_name)
+                            .arg(width())
+                            .arg(height())
+                            .arg(ratio)
+                            .arg(m_color.name(QColor::HexArgb), m_gradientEnd.isValid() ? m_gradientEnd.name(QColor::HexArgb) : QString());
+    QImage image;
     {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&p, box);
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        if (m_gradientEnd.isValid()) {
-            QLinearGradient gradient(box.topLeft(), box.bottomRight());
-            gradient.setColorAt(0, m_color);
-            gradient.setColorAt(1, m_gradientEnd);
-            p.fillRect(QRectF(0, 0, width(), height()), gradient);
-        } else {
-            p.fillRect(QRectF(0, 0, width(), height()), m_color);
+        QMutexLocker lock(&drawingsMutex());
+        if (const QImage* found = drawings().object(key))
+            image = *found;
+    }
+    if (image.isNull()) {
+        if (!available())
+            return;
+        QSvgRenderer renderer(resourcePath(m_name));
+        const double side = std::min(width(), height());
+        const QRectF box((width() - side) / 2, (height() - side) / 2, side, side);
+        image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            renderer.render(&p, box);
+            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            if (m_gradientEnd.isValid()) {
+                QLinearGradient gradient(box.topLeft(), box.bottomRight());
+                gradient.setColorAt(0, m_color);
+                gradient.setColorAt(1, m_gradientEnd);
+                p.fillRect(QRectF(0, 0, width(), height()), gradient);
+            } else {
+                p.fillRect(QRectF(0, 0, width(), height()), m_color);
+            }
         }
+        QMutexLocker lock(&drawingsMutex());
+        drawings().insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
     }
     painter->drawImage(QRectF(0, 0, width(), height()), image);
 }

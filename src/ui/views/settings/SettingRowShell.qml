@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Kalvor
 
@@ -28,7 +29,6 @@ Item {
     default property alias content: slot.data
 
     readonly property bool island: splitModel.island
-    readonly property bool hovered: hover.containsMouse
     readonly property color primary: island ? IslandStyle.textPrimary : systemPalette.windowText
     readonly property color secondary: island ? IslandStyle.textSecondary : systemPalette.placeholderText
     readonly property color accent: island ? IslandStyle.cyan : systemPalette.highlight
@@ -40,22 +40,37 @@ Item {
     height: contentHeight + (plated ? 18 : 0)
     opacity: rowEnabled ? 1 : 0.5
 
-    // The window's plate: the palette's secondary text colour, faint, the same under the pointer.
-    Rectangle {
+    // The plate of the surface's style, made only for a plated row: the window's is the palette's
+    // secondary text colour, faint, the same under the pointer; the island's rises while the
+    // pointer is over it, the whole plate being its hover area.
+    IslandComponentHost {
         anchors.fill: parent
         anchors.leftMargin: shell.nested ? 14 : 0
-        visible: shell.plated && !shell.island
-        radius: 9
-        color: IslandStyle.withOpacity(shell.systemPalette.placeholderText, 0.08)
-        border.width: 1
-        border.color: IslandStyle.withOpacity(shell.systemPalette.placeholderText, 0.14)
+        fillsWidth: true
+        fillsHeight: true
+        active: shell.plated
+        sourceComponent: shell.island ? islandPlate : windowPlate
     }
-    SettingsRowSurface {
-        anchors.fill: parent
-        anchors.leftMargin: shell.nested ? 14 : 0
-        visible: shell.plated && shell.island
-        // Only a drawn plate follows the pointer, so no hidden animation runs.
-        hovered: visible && shell.hovered
+    Component {
+        id: windowPlate
+        Rectangle {
+            radius: 9
+            color: IslandStyle.withOpacity(shell.systemPalette.placeholderText, 0.08)
+            border.width: 1
+            border.color: IslandStyle.withOpacity(shell.systemPalette.placeholderText, 0.14)
+        }
+    }
+    Component {
+        id: islandPlate
+        SettingsRowSurface {
+            hovered: plateHover.containsMouse
+            MouseArea {
+                id: plateHover
+                anchors.fill: parent
+                hoverEnabled: true
+                acceptedButtons: Qt.NoButton
+            }
+        }
     }
     Rectangle {
         objectName: "conflictAccentBar"
@@ -66,12 +81,6 @@ Item {
         height: Math.max(0, shell.height - 16)
         radius: shell.island ? 10 : 9
         color: shell.accentBarColor
-    }
-    MouseArea {
-        id: hover
-        anchors.fill: parent
-        hoverEnabled: true
-        acceptedButtons: Qt.NoButton
     }
     Item {
         id: slot

@@ -16,6 +16,21 @@ Rectangle {
 
     color: island ? IslandStyle.black(0.16) : IslandStyle.withOpacity(foregroundSecondary, 0.08)
 
+    // The plate behind the selected section's row.
+    Rectangle {
+        x: sidebar.splitModel.sidebarPadding
+        y: sidebar.splitModel.sidebarPadding + sidebar.splitModel.selectedSectionIndex * (sidebar.rowHeight + sidebar.splitModel.sidebarRowSpacing)
+        width: sidebar.width - 2 * sidebar.splitModel.sidebarPadding
+        height: sidebar.rowHeight
+        radius: 7
+        color: sidebar.island ? IslandStyle.white(0.14) : IslandStyle.withOpacity(sidebar.systemPalette.highlight, 0.16)
+    }
+    // A section's tooltip, made when the pointer first comes over its row.
+    Component {
+        id: sectionTip
+        IslandToolTip { }
+    }
+
     Column {
         anchors.fill: parent
         anchors.margins: sidebar.splitModel.sidebarPadding
@@ -27,18 +42,14 @@ Rectangle {
                 required property string modelData
                 required property int index
                 readonly property bool selected: sidebar.splitModel.selectedSection === modelData
+                // The pointer has been over the row, so its tooltip is made.
+                property bool pointedAt: false
                 objectName: "settingsSidebarRow_" + modelData
                 width: parent.width
                 height: sidebar.rowHeight
                 Accessible.role: Accessible.Button
                 Accessible.name: modelData
 
-                Rectangle {
-                    anchors.fill: parent
-                    radius: 7
-                    visible: sectionRow.selected
-                    color: sidebar.island ? IslandStyle.white(0.14) : IslandStyle.withOpacity(sidebar.systemPalette.highlight, 0.16)
-                }
                 Row {
                     anchors.verticalCenter: parent.verticalCenter
                     x: 10
@@ -71,11 +82,15 @@ Rectangle {
                     id: sectionArea
                     anchors.fill: parent
                     hoverEnabled: true
+                    onContainsMouseChanged: {
+                        if (containsMouse && !sectionRow.pointedAt) {
+                            sectionRow.pointedAt = true
+                            const tip = sectionTip.createObject(sectionRow, { parent: sectionRow, text: sectionRow.modelData })
+                            if (tip)
+                                tip.visible = Qt.binding(() => sectionArea.containsMouse)
+                        }
+                    }
                     onClicked: sidebar.splitModel.selectSection(sectionRow.modelData)
-                }
-                IslandToolTip {
-                    text: sectionRow.modelData
-                    visible: sectionArea.containsMouse
                 }
             }
         }
