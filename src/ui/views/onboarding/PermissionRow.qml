@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Kalvor
 
@@ -86,7 +87,7 @@ Rectangle {
         }
 
         // The controls exist only while the permission waits (a granted card never makes them).
-        Loader {
+        IslandComponentHost {
             id: actions
             objectName: "permissionActions"
             active: card.row.showsActionColumn === true
