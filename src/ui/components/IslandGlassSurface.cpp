@@ -4,35 +4,21 @@
 #include "IslandSoftGlow.h"
 #include "IslandSystemColor.h"
 
-#include <QCache>
 #include <QDataStream>
 #include <QLinearGradient>
-#include <QMutex>
 #include <QPainter>
-#include <QQuickWindow>
 #include <QRadialGradient>
-#include <QSGImageNode>
-#include <QSGTexture>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <memory>
 
 namespace {
 using C = IslandSystemColor;
 
-// Pictures kept for every window, by cost in KiB: a few panels' worth.
-constexpr int cacheKiB = 24 * 1024;
-
-QMutex& cacheMutex()
+// Pictures kept for every window: a few panels' worth.
+IslandPictureCache& cache()
 {
-    static QMutex mutex;
-    return mutex;
-}
-
-QCache<QByteArray, QImage>& cache()
-{
-    static QCache<QByteArray, QImage> pictures(cacheKiB);
+    static IslandPictureCache pictures(24 * 1024);
     return pictures;
 }
 
@@ -136,17 +122,11 @@ QImage paintPicture(const IslandGlassSurface::Look& look, const QSizeF& size, do
     return image;
 }
 
-class SurfaceNode final : public QSGNode {
-public:
-    QSGImageNode* image = nullptr;
-    std::unique_ptr<QSGTexture> texture;
-};
 } // namespace
 
 IslandGlassSurface::IslandGlassSurface(QQuickItem* parent)
-    : QQuickItem(parent)
+    : IslandPictureItem(parent)
 {
-    setFlag(ItemHasContents);
     m_look.flags.accent = C::cyan();
 }
 
@@ -156,8 +136,7 @@ void IslandGlassSurface::setLookValue(T& field, const T& value)
     if (field == value)
         return;
     field = value;
-    m_dirty = true;
-    update();
+    invalidatePicture();
     emit lookChanged();
 }
 
@@ -202,60 +181,20 @@ QImage IslandGlassSurface::picture(const Look& look, const QSizeF& size, double 
 {
     const QSize pixels(int(std::ceil(size.width() * devicePixelRatio)), int(std::ceil(size.height() * devicePixelRatio)));
     const QByteArray key = cacheKey(look, pixels, devicePixelRatio);
-    {
-        QMutexLocker lock(&cacheMutex());
-        if (const QImage* found = cache().object(key))
-            return *found;
-    }
+    if (QImage found = cache().find(key); !found.isNull())
+        return found;
     QImage image = paintPicture(look, size, devicePixelRatio);
-    QMutexLocker lock(&cacheMutex());
-    cache().insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+    cache().insert(key, image);
     return image;
 }
 
 int IslandGlassSurface::picturesPainted() { return paintedCount.load(); }
 
-void IslandGlassSurface::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+QImage IslandGlassSurface::pictureFor(const QSizeF& size, double devicePixelRatio) const
 {
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size()) {
-        m_dirty = true;
-        update();
-    }
+    if (!(size.width() > 0) || !(size.height() > 0))
+        return {};
+    return picture(m_look, size, devicePixelRatio);
 }
 
-void IslandGlassSurface::itemChange(ItemChange change, const ItemChangeData& value)
-{
-    // Another window (or screen) may need other pixels or another kind of texture.
-    if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged)
-        m_dirty = true;
-    QQuickItem::itemChange(change, value);
-}
-
-QSGNode* IslandGlassSurface::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
-{
-    auto* node = static_cast<SurfaceNode*>(oldNode);
-    QQuickWindow* win = window();
-    if (!win || !(width() > 0) || !(height() > 0)) {
-        delete node;
-        return nullptr;
-    }
-    if (!node) {
-        node = new SurfaceNode;
-        node->image = win->createImageNode();
-        node->image->setFiltering(QSGTexture::Linear);
-        node->appendChildNode(node->image);
-        m_dirty = true;
-    }
-    if (m_dirty) {
-        const double ratio = win->effectiveDevicePixelRatio();
-        std::unique_ptr<QSGTexture> texture(win->createTextureFromImage(picture(m_look, size(), ratio)));
-        node->image->setTexture(texture.get());
-        node->texture = std::move(texture); // the previous picture goes only now
-        m_dirty = false;
-    }
-    const double margin = glowMargin(IslandGlassSurfaceAppearance::resolve(m_look.flags));
-    node->image->setRect(QRectF(-margin, -margin, width() + 2 * margin, height() + 2 * margin));
-    node->image->setSourceRect(QRectF(QPointF(0, 0), node->texture->textureSize()));
-    return node;
-}
+double IslandGlassSurface::pictureMargin() const { return glowMargin(IslandGlassSurfaceAppearance::resolve(m_look.flags)); }

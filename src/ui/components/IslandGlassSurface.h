@@ -1,10 +1,10 @@
 #pragma once
 
 #include "IslandGlassSurfaceAppearance.h"
+#include "IslandPictureItem.h"
 
 #include <QColor>
 #include <QImage>
-#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 // The layered glass background of island cards, strips, chips and panels. Placed behind its
@@ -20,7 +20,7 @@
 //
 // The black drop shadow of the look is not drawn: every glass surface sits on the island's
 // near-black shell, where it cannot be seen.
-class IslandGlassSurface : public QQuickItem {
+class IslandGlassSurface : public IslandPictureItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QColor accent READ accent WRITE setAccent NOTIFY lookChanged)
@@ -75,14 +75,12 @@ signals:
     void lookChanged();
 
 protected:
-    QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) override;
-    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
-    void itemChange(ItemChange change, const ItemChangeData& value) override;
+    QImage pictureFor(const QSizeF& size, double devicePixelRatio) const override;
+    double pictureMargin() const override;
 
 private:
     template<typename T>
     void setLookValue(T& field, const T& value);
 
     Look m_look;
-    bool m_dirty = true;
 };

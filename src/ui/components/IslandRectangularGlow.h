@@ -1,8 +1,9 @@
 #pragma once
 
+#include "IslandPictureItem.h"
+
 #include <QColor>
 #include <QImage>
-#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 // A soft glow (or shadow) around the item's rectangle: full `color` inside, fading to nothing
@@ -13,7 +14,7 @@
 // Painted once per size and look into a picture every window shares, drawn as one textured node:
 // it looks the same under OpenGL and the software renderer, costs nothing while it rests, and
 // needs no shader compiler at run time.
-class IslandRectangularGlow : public QQuickItem {
+class IslandRectangularGlow : public IslandPictureItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double glowRadius READ glowRadius WRITE setGlowRadius NOTIFY glowRadiusChanged)
@@ -57,13 +58,11 @@ signals:
     void colorChanged();
 
 protected:
-    QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) override;
-    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
-    void itemChange(ItemChange change, const ItemChangeData& value) override;
+    QImage pictureFor(const QSizeF& size, double devicePixelRatio) const override;
+    double pictureMargin() const override;
 
 private:
     bool setLookValue(double& field, double value);
 
     Look m_look;
-    bool m_dirty = true;
 };

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCache>
+#include <QImage>
+#include <QMutex>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+// Pictures painted on the CPU and kept for every window (each renders on its own thread, hence
+// the lock), by cost in KiB.
+class IslandPictureCache {
+public:
+    explicit IslandPictureCache(int kibibytes);
+    // The picture under `key`, or a null image.
+    QImage find(const QByteArray& key);
+    void insert(const QByteArray& key, const QImage& image);
+
+private:
+    QMutex m_mutex;
+    QCache<QByteArray, QImage> m_pictures;
+};
+
+// An item drawn as one textured node: a picture of its look at its size, reaching pictureMargin()
+// past its edges. The picture is asked for again only when the look (invalidatePicture), the size,
+// the window or the pixel ratio changes, so an item at rest costs no painting.
+class IslandPictureItem : public QQuickItem {
+    Q_OBJECT
+    QML_ANONYMOUS
+
+public:
+    explicit IslandPictureItem(QQuickItem* parent = nullptr);
+
+protected:
+    // The picture for an item of `size` points at `devicePixelRatio`; null draws nothing.
+    virtual QImage pictureFor(const QSizeF& size, double devicePixelRatio) const = 0;
+    // How far the picture reaches past the item's edges, in points.
+    virtual double pictureMargin() const = 0;
+    // The look changed: the picture is asked for again before the next frame.
+    void invalidatePicture();
+
+    QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) final;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+
+private:
+    bool m_dirty = true;
+};
