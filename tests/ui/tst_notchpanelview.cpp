@@ -15,6 +15,7 @@
 #include "platform/fake/FakeScreenSource.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
 #include "platform/fake/VirtualTime.h"
+#include "support/QuickItemSearch.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -61,18 +62,7 @@ class TestNotchPanelView : public QObject {
 
     QQuickItem* root() const { return m_view->rootObject(); }
     // Items made by repeaters and loaders are found through the item tree, not QObject children.
-    static QQuickItem* findIn(QQuickItem* item, const QString& name)
-    {
-        if (!item)
-            return nullptr;
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem* child : item->childItems()) {
-            if (QQuickItem* found = findIn(child, name))
-                return found;
-        }
-        return nullptr;
-    }
+    static QQuickItem* findIn(QQuickItem* item, const QString& name) { return QuickItemSearch::findIn(item, name); }
     QQuickItem* find(const QString& name) const { return findIn(root(), name); }
     bool shown(const QString& name) const
     {

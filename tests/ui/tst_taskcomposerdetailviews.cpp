@@ -7,6 +7,7 @@
 #include "core/SettingsStore.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
 #include "platform/linux/QtScheduler.h"
+#include "support/QuickItemSearch.h"
 #include "views/TaskDeleteDustOverlay.h"
 #include "views/TasksPanelViewModel.h"
 
@@ -139,17 +140,7 @@ class TaskComposerDetailViewsTest : public QObject {
     std::unique_ptr<TaskStoreFixture> m_fixture;
     std::unique_ptr<QQuickView> m_view;
 
-    static QQuickItem* findIn(QQuickItem* item, const QString& name)
-    {
-        if (!item)
-            return nullptr;
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem* child : item->childItems())
-            if (QQuickItem* found = findIn(child, name))
-                return found;
-        return nullptr;
-    }
+    static QQuickItem* findIn(QQuickItem* item, const QString& name) { return QuickItemSearch::findIn(item, name); }
     QQuickItem* find(const QString& name) const { return findIn(m_view->rootObject(), name); }
     QuickTaskStore& store() const { return *m_fixture->store; }
     TasksPanelViewModel* viewModel() const

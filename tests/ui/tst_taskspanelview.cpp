@@ -9,6 +9,7 @@
 #include "features/tasks/QuickTaskCoding.h"
 #include "platform/TextEditingFocus.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
+#include "support/QuickItemSearch.h"
 #include "views/TasksPanelViewModel.h"
 
 #include "platform/linux/QtScheduler.h"
@@ -60,17 +61,7 @@ class TasksPanelViewTest : public QObject {
     std::unique_ptr<TaskStoreFixture> m_fixture;
     std::unique_ptr<QQuickView> m_view;
 
-    static QQuickItem* findIn(QQuickItem* item, const QString& name)
-    {
-        if (!item)
-            return nullptr;
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem* child : item->childItems())
-            if (QQuickItem* found = findIn(child, name))
-                return found;
-        return nullptr;
-    }
+    static QQuickItem* findIn(QQuickItem* item, const QString& name) { return QuickItemSearch::findIn(item, name); }
     QQuickItem* find(const QString& name) const { return findIn(m_view->rootObject(), name); }
     static int countVisibleNamed(QQuickItem* item, const QString& prefix)
     {
