@@ -9,10 +9,10 @@ DEBIAN_PACKAGES=(
   cmake ninja-build g++ pkg-config ccache git clang-format
   # Qt 6.4
   qt6-base-dev qt6-base-private-dev qt6-declarative-dev qt6-declarative-private-dev qt6-declarative-dev-tools
-  qt6-5compat-dev qt6-svg-dev qt6-multimedia-dev qt6-qpa-plugins libqt6opengl6-dev libqt6svg6
+  qt6-svg-dev qt6-multimedia-dev qt6-qpa-plugins libqt6opengl6-dev libqt6svg6
   qml6-module-qtquick qml6-module-qtqml qml6-module-qtquick-window qml6-module-qtquick-shapes
   qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
-  qml6-module-qtqml-workerscript qml6-module-qt5compat-graphicaleffects qml6-module-qtmultimedia
+  qml6-module-qtqml-workerscript qml6-module-qtmultimedia
   qml6-module-qttest qml6-module-qt-labs-platform qml6-module-qt-labs-qmlmodels qml6-module-qtqml-models
   # X11 platform layer
   libxcb1-dev libx11-xcb-dev libxcb-xinput-dev libxcb-xtest0-dev libxcb-randr0-dev

@@ -279,6 +279,7 @@ struct InProcessLoad {
     ClipboardPagedHistoryPersistence persistence{folder.filePath("history"), false};
     std::unique_ptr<ClipboardStore> store;
     std::unique_ptr<RegressionClipboardSnapshotProvider> provider;
+    RegressionSnapshotWriter writer;
 
     InProcessLoad()
     {
@@ -295,7 +296,7 @@ struct InProcessLoad {
         RegressionClipboardHooks(*store).replaceItemsForRegression(RegressionClipboardFixtureSets::stress(clock.now(), count));
         RegressionSnapshot snapshot;
         provider->fill(snapshot, {});
-        RegressionSnapshotWriter::write(snapshot, folder.filePath("state.json"));
+        writer.write(snapshot, folder.filePath("state.json"));
         const double ms = timer.nsecsElapsed() / 1e6;
         RegressionTrace::mark("floor-end");
         return ms;

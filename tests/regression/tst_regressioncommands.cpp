@@ -318,7 +318,8 @@ private slots:
         RegressionSnapshot first;
         first.panelState = QStringLiteral("expanded");
         first.contentMode = QStringLiteral("tab(Kalvor.PanelTab.live)");
-        QVERIFY(RegressionSnapshotWriter::write(first, path));
+        RegressionSnapshotWriter writer;
+        QVERIFY(writer.write(first, path));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
@@ -332,7 +333,7 @@ private slots:
         QVERIFY(reader.open(QIODevice::ReadOnly));
         RegressionSnapshot second;
         second.panelState = QStringLiteral("collapsed");
-        QVERIFY(RegressionSnapshotWriter::write(second, path));
+        QVERIFY(writer.write(second, path));
         QCOMPARE(reader.readAll(), bytes);
         reader.close();
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -341,13 +342,19 @@ private slots:
         // Nothing of the writing is left beside it.
         QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"regression-state.json"});
+
+        // The folder removed behind the writer's back is made again, private.
+        QVERIFY(QDir(QFileInfo(path).path()).removeRecursively());
+        QVERIFY(writer.write(first, path));
+        QCOMPARE(modeOf(QFileInfo(path).path()), 0700);
+        QCOMPARE(modeOf(path), 0600);
     }
 
     void launchRemovesSnapshotsACrashLeft()
     {
         QTemporaryDir home;
         const RegressionFolders folders = RegressionFolders::make(home.path(), std::nullopt);
-        QVERIFY(RegressionSnapshotWriter::write(RegressionSnapshot{}, folders.stateFile));
+        QVERIFY(RegressionSnapshotWriter().write(RegressionSnapshot{}, folders.stateFile));
         const QString folder = QFileInfo(folders.stateFile).path();
         for (const QString& name : {QStringLiteral("regression-state.json.a1B2c3"), QStringLiteral("notes.txt")}) {
             QFile leftover(QDir(folder).filePath(name));
@@ -364,7 +371,7 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         QString error;
-        QVERIFY(!RegressionSnapshotWriter::write(RegressionSnapshot{}, QDir(home.path()).filePath("Kalvor/s.json"), &error));
+        QVERIFY(!RegressionSnapshotWriter().write(RegressionSnapshot{}, QDir(home.path()).filePath("Kalvor/s.json"), &error));
         QVERIFY(!error.isEmpty());
     }
 

@@ -184,7 +184,7 @@ void RegressionBridge::publish(const RegressionPublishContext& context)
     if (!m_installed)
         return;
     QString error;
-    if (RegressionSnapshotWriter::write(gather(context), m_options.folders.stateFile, &error)) {
+    if (m_snapshotWriter.write(gather(context), m_options.folders.stateFile, &error)) {
         RegressionTrace::mark("published");
         m_lastWriteError.clear();
         return;

@@ -5,6 +5,7 @@
 #include "RegressionCommandRequest.h"
 #include "RegressionFolders.h"
 #include "RegressionSnapshotProvider.h"
+#include "RegressionSnapshotWriter.h"
 #include "platform/Scheduler.h"
 #include "utilities/Logger.h"
 
@@ -139,6 +140,7 @@ private:
     std::vector<std::unique_ptr<RegressionSnapshotProvider>> m_providers;
     std::function<QWindow*()> m_captureWindow;
     RegressionCapture m_capture;
+    RegressionSnapshotWriter m_snapshotWriter;
 
     std::deque<Queued> m_queue;
     QHash<QString, SenderState> m_senders;

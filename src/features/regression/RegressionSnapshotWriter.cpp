@@ -20,17 +20,21 @@ QString systemError(const char* what)
 }
 }
 
+bool RegressionSnapshotWriter::ensureFolder(const QString& folder, QString* error)
+{
+    if (folder == m_readyFolder)
+        return true;
+    if (!AppFolder::ensurePrivateFolder(folder, error))
+        return false;
+    m_readyFolder = folder;
+    return true;
+}
+
 bool RegressionSnapshotWriter::write(const RegressionSnapshot& snapshot, const QString& path, QString* error)
 {
     const QString folder = QFileInfo(path).path();
-    // The folder is made private once per process (and again when it has gone), not at every
-    // step: the snapshot itself is created 0600 whatever the folder's mode.
-    static QString readyFolder;
-    if (folder != readyFolder) {
-        if (!AppFolder::ensurePrivateFolder(folder, error))
-            return false;
-        readyFolder = folder;
-    }
+    if (!ensureFolder(folder, error))
+        return false;
     const QByteArray data = QJsonDocument(snapshot.toJson()).toJson(QJsonDocument::Compact);
     // A new file of a unique name beside the snapshot (created 0600), then put in its place: a
     // reader sees the old file or the new one. Nothing waits for the disk: the file only has to
@@ -39,10 +43,9 @@ bool RegressionSnapshotWriter::write(const RegressionSnapshot& snapshot, const Q
     QByteArray temporary = target + ".XXXXXX";
     int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
-        readyFolder.clear();
-        if (!AppFolder::ensurePrivateFolder(folder, error))
+        m_readyFolder.clear();
+        if (!ensureFolder(folder, error))
             return false;
-        readyFolder = folder;
         temporary = target + ".XXXXXX";
         fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     }
