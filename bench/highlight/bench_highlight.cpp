@@ -1,7 +1,7 @@
 // Highlights generated Swift, JSON, Python and JavaScript files (50, 500 and 5 000 lines each)
 // with our highlighting path (highlight.js in JavaScriptCore on the highlighting engine thread,
 // its HTML parsed into styled runs) and with node running the pristine highlight.min.js on the
-// same files, and prints the medians and their ratio (node is the floor: the same engine code
+// same files, and prints the best times and their ratio (node is the floor: the same engine code
 // on V8, with nothing around it). Also prints the cost of one card preview through the service
 // (the first 600 characters, cache miss and cache hit).
 #include "features/clipboard/ClipboardHighlightEngine.h"
@@ -72,21 +72,25 @@ QString loadAverage()
     return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2) : QStringLiteral("n/a");
 }
 
+// One process per row, as our engine is one per run: each line read is a round (three warm-up
+// calls, then the timed ones), answered with its best and median.
 constexpr const char* nodeDriver = R"JS(
 const hljs = require(process.argv[2]);
 const code = require('fs').readFileSync(process.argv[3], 'utf8');
 const runs = parseInt(process.argv[4]);
 const language = process.argv[5];
-for (let i = 0; i < 3; ++i)
-    hljs.highlight(code, { language, ignoreIllegals: true });
-const times = [];
-for (let i = 0; i < runs; ++i) {
-    const start = process.hrtime.bigint();
-    hljs.highlight(code, { language, ignoreIllegals: true }).value;
-    times.push(Number(process.hrtime.bigint() - start) / 1e6);
-}
-times.sort((a, b) => a - b);
-console.log(times[0] + ' ' + times[Math.floor(times.length / 2)]);
+require('readline').createInterface({ input: process.stdin }).on('line', () => {
+    for (let i = 0; i < 3; ++i)
+        hljs.highlight(code, { language, ignoreIllegals: true });
+    const times = [];
+    for (let i = 0; i < runs; ++i) {
+        const start = process.hrtime.bigint();
+        hljs.highlight(code, { language, ignoreIllegals: true }).value;
+        times.push(Number(process.hrtime.bigint() - start) / 1e6);
+    }
+    times.sort((a, b) => a - b);
+    console.log(times[0] + ' ' + times[Math.floor(times.length / 2)]);
+});
 )JS";
 }
 
@@ -118,14 +122,16 @@ int main(int argc, char** argv)
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
 
     // Best of the runs (the cost with the least interference from other processes) and the
-    // median; the ratio is of the best times.
+    // median; the ratio is of the best times. The optional arguments pick rows (for profiling one
+    // of them): a language, then a line count, then the number of rounds.
     std::printf("load average at start: %s\n", qPrintable(loadAverage()));
     std::printf("%-11s %6s %8s %11s %11s %11s %11s %8s\n", "language", "lines", "chars", "engine ms", "+runs ms", "+runs med", "node ms",
                 "ratio");
-    // Optional arguments pick rows (for profiling one of them): a language, then a line count.
     const QStringList arguments = QCoreApplication::arguments();
     const QString onlyLanguage = arguments.value(1);
     const int onlyLines = arguments.value(2).toInt();
+    // Rounds per row (both sides each round): the third argument, 3 unless given.
+    const int rounds = std::max(1, arguments.value(3, QStringLiteral("3")).toInt());
     double worst = 0;
     for (const QString& language : {QStringLiteral("swift"), QStringLiteral("json"), QStringLiteral("python"), QStringLiteral("javascript")}) {
         for (int lines : {50, 500, 5000}) {
@@ -141,31 +147,43 @@ int main(int argc, char** argv)
             const int runs = lines <= 50 ? 60 : (lines <= 500 ? 20 : 7);
             QList<double> engineTimes, totalTimes;
             bool failed = false;
-            ClipboardHighlightEngineThread::run([&] {
-                for (int i = 0; i < 3; ++i)
-                    engine->highlight(code, language); // warm-up, as the node driver does
-                for (int i = 0; i < runs && !failed; ++i) {
-                    QElapsedTimer timer;
-                    timer.start();
-                    const std::optional<QString> html = engine->highlight(code, language);
-                    const double engineMs = timer.nsecsElapsed() / 1e6;
-                    const auto styled = html ? ClipboardHighlightMarkup::parse(*html, *theme, 0.95) : std::nullopt;
-                    const double totalMs = timer.nsecsElapsed() / 1e6;
-                    failed = !styled || styled->text != code;
-                    engineTimes << engineMs;
-                    totalTimes << totalMs;
+            double nodeMs = -1;
+            QProcess nodeProcess;
+            if (!node.isEmpty()) {
+                nodeProcess.start(node, {driver, QStringLiteral(KALVOR_HIGHLIGHTJS_FILE), file, QString::number(runs), language});
+                nodeProcess.waitForStarted(60000);
+            }
+            // Both sides in turns, several rounds, each side's best of all of them: a burst of
+            // other work on the machine falls on one round of one side, not on the whole row.
+            for (int round = 0; round < rounds && !failed; ++round) {
+                ClipboardHighlightEngineThread::run([&] {
+                    for (int i = 0; i < 3; ++i)
+                        engine->highlight(code, language); // warm-up, as the node driver does
+                    for (int i = 0; i < runs && !failed; ++i) {
+                        QElapsedTimer timer;
+                        timer.start();
+                        const std::optional<QString> html = engine->highlight(code, language);
+                        const double engineMs = timer.nsecsElapsed() / 1e6;
+                        const auto styled = html ? ClipboardHighlightMarkup::parse(*html, *theme, 0.95) : std::nullopt;
+                        const double totalMs = timer.nsecsElapsed() / 1e6;
+                        failed = !styled || styled->text != code;
+                        engineTimes << engineMs;
+                        totalTimes << totalMs;
+                    }
+                });
+                if (!failed && nodeProcess.state() == QProcess::Running) {
+                    nodeProcess.write("round\n");
+                    while (!nodeProcess.canReadLine() && nodeProcess.waitForReadyRead(600000)) { }
+                    const double roundMs = nodeProcess.readLine().trimmed().split(' ').value(0).toDouble();
+                    if (roundMs > 0)
+                        nodeMs = nodeMs > 0 ? std::min(nodeMs, roundMs) : roundMs;
                 }
-            });
+            }
+            nodeProcess.closeWriteChannel();
+            nodeProcess.waitForFinished(10000);
             if (failed) {
                 std::printf("highlighting failed for %s, %d lines\n", qPrintable(language), lines);
                 return 1;
-            }
-            double nodeMs = -1;
-            if (!node.isEmpty()) {
-                QProcess process;
-                process.start(node, {driver, QStringLiteral(KALVOR_HIGHLIGHTJS_FILE), file, QString::number(runs), language});
-                process.waitForFinished(600000);
-                nodeMs = process.readAllStandardOutput().trimmed().split(' ').value(0).toDouble();
             }
             const double ratio = nodeMs > 0 ? best(totalTimes) / nodeMs : 0;
             worst = std::max(worst, ratio);
