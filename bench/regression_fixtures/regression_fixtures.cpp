@@ -363,6 +363,8 @@ int main(int argc, char** argv)
     }
     // Taken in turns, so a change in the machine's load falls on both sides alike.
     InProcessLoad local;
+    // Warmed once unmeasured, as kalvor's side is by the commands before it.
+    local.once(1000);
     QList<double> massiveTimes, massiveAnswers, inProcessTimes;
     for (int i = 0; i < rounds; ++i) {
         kalvor.settle();
