@@ -5,9 +5,14 @@
 #include "IslandSystemColor.h"
 
 #include <QDataStream>
+#include <QFuture>
+#include <QHash>
 #include <QLinearGradient>
+#include <QMutex>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -23,6 +28,33 @@ IslandPictureCache& cache()
 }
 
 std::atomic<int> paintedCount{0};
+
+// Pictures being painted ahead of the frame that needs them, by cache key.
+struct PicturesInFlight {
+    QMutex mutex;
+    QHash<QByteArray, QFuture<QImage>> futures;
+};
+
+PicturesInFlight& inFlight()
+{
+    static PicturesInFlight pictures;
+    return pictures;
+}
+
+// Two painters: a tab opening shows a handful of looks. Made after the cache and the list of
+// pictures in flight, so that it is destroyed first and waits for its paintings before they go.
+QThreadPool& painters()
+{
+    cache();
+    inFlight();
+    static QThreadPool threads;
+    static const bool limited = [] {
+        threads.setMaxThreadCount(2);
+        return true;
+    }();
+    Q_UNUSED(limited);
+    return threads;
+}
 
 QByteArray cacheKey(const IslandGlassSurface::Look& look, const QSize& pixels, double ratio)
 {
@@ -183,9 +215,39 @@ QImage IslandGlassSurface::picture(const Look& look, const QSizeF& size, double 
     const QByteArray key = cacheKey(look, pixels, devicePixelRatio);
     if (QImage found = cache().find(key); !found.isNull())
         return found;
+    QFuture<QImage> painting;
+    {
+        QMutexLocker lock(&inFlight().mutex);
+        painting = inFlight().futures.value(key);
+    }
+    // Being painted ahead: its result, waited for, or painted here when no painter has taken it
+    // up yet (the future then runs on the waiting thread).
+    if (painting.isValid()) {
+        if (QImage made = painting.result(); !made.isNull())
+            return made;
+    }
     QImage image = paintPicture(look, size, devicePixelRatio);
     cache().insert(key, image);
     return image;
+}
+
+void IslandGlassSurface::prepare(const Look& look, const QSizeF& size, double devicePixelRatio)
+{
+    if (!(size.width() > 0) || !(size.height() > 0) || !(devicePixelRatio > 0))
+        return;
+    const QSize pixels(int(std::ceil(size.width() * devicePixelRatio)), int(std::ceil(size.height() * devicePixelRatio)));
+    const QByteArray key = cacheKey(look, pixels, devicePixelRatio);
+    QThreadPool& pool = painters();
+    QMutexLocker lock(&inFlight().mutex);
+    if (inFlight().futures.contains(key) || !cache().find(key).isNull())
+        return;
+    inFlight().futures.insert(key, QtConcurrent::run(&pool, [look, size, devicePixelRatio, key] {
+                                  QImage image = paintPicture(look, size, devicePixelRatio);
+                                  cache().insert(key, image);
+                                  QMutexLocker done(&inFlight().mutex);
+                                  inFlight().futures.remove(key);
+                                  return image;
+                              }));
 }
 
 int IslandGlassSurface::picturesPainted() { return paintedCount.load(); }
@@ -196,5 +258,7 @@ QImage IslandGlassSurface::pictureFor(const QSizeF& size, double devicePixelRati
         return {};
     return picture(m_look, size, devicePixelRatio);
 }
+
+void IslandGlassSurface::preparePicture(const QSizeF& size, double devicePixelRatio) const { prepare(m_look, size, devicePixelRatio); }
 
 double IslandGlassSurface::pictureMargin() const { return glowMargin(IslandGlassSurfaceAppearance::resolve(m_look.flags)); }
