@@ -5,14 +5,12 @@
 #include "IslandSystemColor.h"
 
 #include <QDataStream>
-#include <QFuture>
-#include <QHash>
 #include <QLinearGradient>
 #include <QMutex>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QSet>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -29,10 +27,10 @@ IslandPictureCache& cache()
 
 std::atomic<int> paintedCount{0};
 
-// Pictures being painted ahead of the frame that needs them, by cache key.
+// The cache keys of the pictures being painted ahead of the frame that needs them.
 struct PicturesInFlight {
     QMutex mutex;
-    QHash<QByteArray, QFuture<QImage>> futures;
+    QSet<QByteArray> keys;
 };
 
 PicturesInFlight& inFlight()
@@ -215,17 +213,8 @@ QImage IslandGlassSurface::picture(const Look& look, const QSizeF& size, double 
     const QByteArray key = cacheKey(look, pixels, devicePixelRatio);
     if (QImage found = cache().find(key); !found.isNull())
         return found;
-    QFuture<QImage> painting;
-    {
-        QMutexLocker lock(&inFlight().mutex);
-        painting = inFlight().futures.value(key);
-    }
-    // Being painted ahead: its result, waited for, or painted here when no painter has taken it
-    // up yet (the future then runs on the waiting thread).
-    if (painting.isValid()) {
-        if (QImage made = painting.result(); !made.isNull())
-            return made;
-    }
+    // Not painted yet, or still being painted ahead: painted here rather than waited for, as a
+    // painter thread may not get a processor soon on a busy machine.
     QImage image = paintPicture(look, size, devicePixelRatio);
     cache().insert(key, image);
     return image;
@@ -239,15 +228,16 @@ void IslandGlassSurface::prepare(const Look& look, const QSizeF& size, double de
     const QByteArray key = cacheKey(look, pixels, devicePixelRatio);
     QThreadPool& pool = painters();
     QMutexLocker lock(&inFlight().mutex);
-    if (inFlight().futures.contains(key) || !cache().find(key).isNull())
+    if (inFlight().keys.contains(key) || !cache().find(key).isNull())
         return;
-    inFlight().futures.insert(key, QtConcurrent::run(&pool, [look, size, devicePixelRatio, key] {
-                                  QImage image = paintPicture(look, size, devicePixelRatio);
-                                  cache().insert(key, image);
-                                  QMutexLocker done(&inFlight().mutex);
-                                  inFlight().futures.remove(key);
-                                  return image;
-                              }));
+    inFlight().keys.insert(key);
+    pool.start([look, size, devicePixelRatio, key] {
+        // A frame that needed it before this painter began has painted it already.
+        if (cache().find(key).isNull())
+            cache().insert(key, paintPicture(look, size, devicePixelRatio));
+        QMutexLocker done(&inFlight().mutex);
+        inFlight().keys.remove(key);
+    });
 }
 
 int IslandGlassSurface::picturesPainted() { return paintedCount.load(); }

@@ -69,7 +69,7 @@ public:
     // every side, at `devicePixelRatio`. Painted on a miss, then served from the shared cache.
     static QImage picture(const Look& look, const QSizeF& size, double devicePixelRatio);
     // Starts painting that picture on a painter thread unless it is cached or being painted
-    // already; picture() then takes it from there. A surface made while the island is closed,
+    // already; picture() then finds it in the cache. A surface made while the island is closed,
     // or a card made as the strip fills, thus costs its first frame no painting.
     static void prepare(const Look& look, const QSizeF& size, double devicePixelRatio);
     // Pictures painted since the process started (cache misses), for tests.
