@@ -106,15 +106,20 @@ QImage paintPicture(const IslandGlassSurface::Look& look, const QSizeF& size, do
     wash.setColorAt(0.5, C::withOpacity(accent, a.accentWashOpacity * 0.28));
     wash.setColorAt(1, Qt::transparent);
     painter.fillRect(rect, wash);
+    // The corner glows end in transparency at their radius: only the part of the rectangle they
+    // reach is filled, and a glow of no strength is not filled at all.
+    const auto reach = [&rect](double radius) { return rect.intersected(QRectF(-radius, -radius, 2 * radius, 2 * radius)); };
     QRadialGradient cornerGlow(QPointF(0, 0), 220);
     cornerGlow.setColorAt(0, C::withOpacity(accent, a.cornerGlowOpacity));
     cornerGlow.setColorAt(0.5, C::withOpacity(accent, a.cornerGlowOpacity * 0.42));
     cornerGlow.setColorAt(1, Qt::transparent);
-    painter.fillRect(rect, cornerGlow);
+    if (a.cornerGlowOpacity > 0)
+        painter.fillRect(reach(220), cornerGlow);
     QRadialGradient jewelGlow(QPointF(0, 0), 180);
     jewelGlow.setColorAt(0, C::withOpacity(accent, a.jewelGlowOpacity));
     jewelGlow.setColorAt(1, Qt::transparent);
-    painter.fillRect(rect, jewelGlow);
+    if (a.jewelGlowOpacity > 0)
+        painter.fillRect(reach(180), jewelGlow);
     QLinearGradient shade(0, 0, 0, h);
     shade.setColorAt(0, Qt::transparent);
     shade.setColorAt(0.5, C::blackAt(0.32 * 0.55));
