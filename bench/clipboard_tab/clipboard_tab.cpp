@@ -10,7 +10,7 @@
 //    its own, the same program with --rss);
 // 3. the tab's first open, from making the view to the first frame showing cards, beside the
 //    peer's (both after a plain window of the process has drawn, as the island's has when the
-//    tab opens);
+//    tab opens); and beside CopyQ holding the same texts, from `copyq show` to its window mapped;
 // 4. a search keystroke to the next frame, p99, beside the peer filtering through a
 //    QSortFilterProxyModel with a fixed string;
 // 5. opening the preview of a 5 000-line code clip to the first frame showing its text, beside a
@@ -50,10 +50,13 @@
 #include <QRandomGenerator>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -332,6 +335,94 @@ int rssMode(int clips, const QString& tabFile)
     std::_Exit(0); // the figures are out; nothing to tear down
 }
 
+// CopyQ on a scratch home holding `texts`: ms from `copyq show` to its window mapped, or -1 when
+// CopyQ, xdotool or the display is missing. The window is looked for with xdotool every few ms
+// (its --sync waits half a second between looks).
+double copyqFirstShow(const QStringList& texts)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("copyq"));
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (program.isEmpty() || xdotool.isEmpty() || !qEnvironmentVariableIsSet("DISPLAY"))
+        return -1;
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
+    const auto client = [&](const QStringList& args, int timeoutMs = 20000) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(program, args);
+        if (!process.waitForFinished(timeoutMs)) {
+            process.kill();
+            process.waitForFinished(1000);
+            return QByteArray();
+        }
+        return process.exitCode() == 0 ? process.readAllStandardOutput() : QByteArray();
+    };
+    const auto size = [&] {
+        bool ok = false;
+        const qint64 value = client({QStringLiteral("size")}).trimmed().toLongLong(&ok);
+        return ok ? value : -1;
+    };
+    const auto waitForSize = [&](qint64 expected, int timeoutMs) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < timeoutMs) {
+            const qint64 value = size();
+            if (value >= 0 && (expected < 0 || value == expected))
+                return true;
+            QThread::msleep(5);
+        }
+        return false;
+    };
+    QProcess server;
+    server.setProcessEnvironment(environment);
+    server.setProgram(program);
+    server.setStandardOutputFile(QProcess::nullDevice());
+    server.setStandardErrorFile(QProcess::nullDevice());
+    server.start();
+    double shownMs = -1;
+    if (server.waitForStarted(10000) && waitForSize(-1, 20000)) {
+        client({QStringLiteral("config"), QStringLiteral("maxitems"), QString::number(texts.size() + 10)});
+        client({QStringLiteral("config"), QStringLiteral("check_clipboard"), QStringLiteral("false")});
+        client({QStringLiteral("config"), QStringLiteral("check_selection"), QStringLiteral("false")});
+        // In batches of 100, percent-encoded: the client reads backslash escapes in its arguments.
+        for (qsizetype first = 0; first < texts.size(); first += 100) {
+            QStringList batch;
+            for (qsizetype i = first; i < std::min(texts.size(), first + 100); ++i)
+                batch.append(QLatin1Char('"') + QString::fromLatin1(QUrl::toPercentEncoding(texts.at(i))) + QLatin1Char('"'));
+            client({QStringLiteral("eval"), QStringLiteral("add.apply(this, [%1].map(decodeURIComponent));").arg(batch.join(QLatin1Char(',')))}, 120000);
+        }
+        if (waitForSize(texts.size(), 120000)) {
+            QThread::msleep(1000);
+            QElapsedTimer timer;
+            timer.start();
+            QProcess show;
+            show.setProcessEnvironment(environment);
+            show.start(program, {QStringLiteral("show")});
+            while (timer.elapsed() < 20000) {
+                QProcess search;
+                search.start(xdotool, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"), QStringLiteral("copyq")});
+                search.waitForFinished(5000);
+                if (search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty()) {
+                    shownMs = double(timer.nsecsElapsed()) / 1e6;
+                    break;
+                }
+                QThread::msleep(2);
+            }
+            show.waitForFinished(5000);
+        }
+    }
+    client({QStringLiteral("exit")});
+    if (!server.waitForFinished(20000)) {
+        server.kill();
+        server.waitForFinished(5000);
+    }
+    return shownMs;
+}
+
 struct ScrollFigures {
     std::vector<double> frames;
     double p50() const { return bench::interpolatedPercentile(frames, 50); }
@@ -404,6 +495,16 @@ int main(int argc, char** argv)
     const double peerOpen = double(peerOpenTimer.nsecsElapsed()) / 1e6;
     if (!stripOnly)
         std::printf("3. first open to cards: tab %.1f ms, peer ListView %.1f ms, ratio %.2f (target <= 1.5)\n", tabOpen, peerOpen, ratio(tabOpen, peerOpen));
+    if (!stripOnly && !previewOnly) {
+        QStringList texts;
+        for (int row = 0; row < peerModel.rowCount(); ++row)
+            texts.append(peerModel.item(row)->text());
+        if (const double copyq = copyqFirstShow(texts); copyq >= 0)
+            std::printf("   beside CopyQ holding the same %lld texts, `copyq show` to its window mapped %.1f ms: ratio %.2f (target <= 1.0)\n",
+                        qlonglong(texts.size()), copyq, ratio(tabOpen, copyq));
+        else
+            std::printf("   beside CopyQ: not measured (CopyQ, xdotool or the display missing, or CopyQ did not show)\n");
+    }
     if (openOnly)
         return 0;
 

@@ -5,6 +5,7 @@
 // files, PDF pages made in the helper process, and the details view of files it cannot show.
 #include "../clipboard/tst_clipboard_fixtures.h"
 #include "IslandUi.h"
+#include "components/IslandGlassSurface.h"
 #include "features/clipboard/ClipboardHighlightService.h"
 #include "features/clipboard/panel/ClipboardPanelViewModel.h"
 #include "features/clipboard/panel/ClipboardPreviewMediaState.h"
@@ -94,7 +95,8 @@ class ClipboardPanelViewTest : public QObject {
     }
     ClipboardStore& store() const { return *m_harness->store; }
 
-    void load(const QList<ClipboardItem>& clips)
+    // The tab over `clips` in a window of `paneSize`, shown unless `show` is false.
+    void load(const QList<ClipboardItem>& clips, QSize paneSize = QSize(640, 260), bool show = true)
     {
         m_harness = std::make_unique<StoreHarness>();
         m_harness->useHighlights(ClipboardHighlightService::shared());
@@ -111,10 +113,12 @@ class ClipboardPanelViewTest : public QObject {
         IslandUi::install(*m_view->engine(), QtScheduler::shared());
         m_view->setInitialProperties({{QStringLiteral("store"), QVariant::fromValue(m_harness->store.get())}});
         m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-        m_view->resize(640, 260);
+        m_view->resize(paneSize);
         m_view->setSource(QUrl::fromLocalFile(path));
         QVERIFY2(m_view->status() == QQuickView::Ready,
                  qPrintable(m_view->errors().isEmpty() ? QString() : m_view->errors().first().toString()));
+        if (!show)
+            return;
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
     }
@@ -453,6 +457,35 @@ private slots:
         QTRY_COMPARE(card->width(), ClipboardCardMetrics::make(520, 260).cardWidth);
         m_view->resize(150, 260);
         QTRY_COMPARE(card->width(), ClipboardCardMetrics::standard().cardWidth);
+    }
+
+    // The tab's glass (its cards, the search row and the key strip) is painted while the tab is
+    // made, before any frame: a tab made ahead while the island is closed opens without painting
+    // it. The pane's width is this test's own, so its search row and key strip are looks no other
+    // test has painted.
+    void theGlassIsPaintedBeforeTheFirstFrame()
+    {
+        const int before = IslandGlassSurface::picturesPainted();
+        load({copiedText(1), copiedText(2), copiedText(3)}, QSize(604, 260), false);
+        if (QTest::currentTestFailed())
+            return;
+        // Painted with no frame drawn: the window is not even shown.
+        QTRY_VERIFY(IslandGlassSurface::picturesPainted() >= before + 2);
+        // The painters are done once the count holds still.
+        int painted = IslandGlassSurface::picturesPainted();
+        for (int quiet = 0; quiet < 3;) {
+            QTest::qWait(100);
+            const int now = IslandGlassSurface::picturesPainted();
+            quiet = now == painted ? quiet + 1 : 0;
+            painted = now;
+        }
+        bool drawn = false;
+        connect(m_view.get(), &QQuickWindow::frameSwapped, this, [&] { drawn = true; });
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        QTRY_VERIFY(drawn);
+        QTRY_COMPARE(cardSlots().size(), 3);
+        QCOMPARE(IslandGlassSurface::picturesPainted(), painted);
     }
 
     // A whole new list put in after the strip was scrolled to its end shows its selected first

@@ -6,8 +6,11 @@
 
 #include <QDataStream>
 #include <QLinearGradient>
+#include <QMutex>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QSet>
+#include <QThreadPool>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -23,6 +26,33 @@ IslandPictureCache& cache()
 }
 
 std::atomic<int> paintedCount{0};
+
+// The cache keys of the pictures being painted ahead of the frame that needs them.
+struct PicturesInFlight {
+    QMutex mutex;
+    QSet<QByteArray> keys;
+};
+
+PicturesInFlight& inFlight()
+{
+    static PicturesInFlight pictures;
+    return pictures;
+}
+
+// Two painters: a tab opening shows a handful of looks. Made after the cache and the list of
+// pictures in flight, so that it is destroyed first and waits for its paintings before they go.
+QThreadPool& painters()
+{
+    cache();
+    inFlight();
+    static QThreadPool threads;
+    static const bool limited = [] {
+        threads.setMaxThreadCount(2);
+        return true;
+    }();
+    Q_UNUSED(limited);
+    return threads;
+}
 
 QByteArray cacheKey(const IslandGlassSurface::Look& look, const QSize& pixels, double ratio)
 {
@@ -76,15 +106,20 @@ QImage paintPicture(const IslandGlassSurface::Look& look, const QSizeF& size, do
     wash.setColorAt(0.5, C::withOpacity(accent, a.accentWashOpacity * 0.28));
     wash.setColorAt(1, Qt::transparent);
     painter.fillRect(rect, wash);
+    // The corner glows end in transparency at their radius: only the part of the rectangle they
+    // reach is filled, and a glow of no strength is not filled at all.
+    const auto reach = [&rect](double radius) { return rect.intersected(QRectF(-radius, -radius, 2 * radius, 2 * radius)); };
     QRadialGradient cornerGlow(QPointF(0, 0), 220);
     cornerGlow.setColorAt(0, C::withOpacity(accent, a.cornerGlowOpacity));
     cornerGlow.setColorAt(0.5, C::withOpacity(accent, a.cornerGlowOpacity * 0.42));
     cornerGlow.setColorAt(1, Qt::transparent);
-    painter.fillRect(rect, cornerGlow);
+    if (a.cornerGlowOpacity > 0)
+        painter.fillRect(reach(220), cornerGlow);
     QRadialGradient jewelGlow(QPointF(0, 0), 180);
     jewelGlow.setColorAt(0, C::withOpacity(accent, a.jewelGlowOpacity));
     jewelGlow.setColorAt(1, Qt::transparent);
-    painter.fillRect(rect, jewelGlow);
+    if (a.jewelGlowOpacity > 0)
+        painter.fillRect(reach(180), jewelGlow);
     QLinearGradient shade(0, 0, 0, h);
     shade.setColorAt(0, Qt::transparent);
     shade.setColorAt(0.5, C::blackAt(0.32 * 0.55));
@@ -183,9 +218,31 @@ QImage IslandGlassSurface::picture(const Look& look, const QSizeF& size, double 
     const QByteArray key = cacheKey(look, pixels, devicePixelRatio);
     if (QImage found = cache().find(key); !found.isNull())
         return found;
+    // Not painted yet, or still being painted ahead: painted here rather than waited for, as a
+    // painter thread may not get a processor soon on a busy machine.
     QImage image = paintPicture(look, size, devicePixelRatio);
     cache().insert(key, image);
     return image;
+}
+
+void IslandGlassSurface::prepare(const Look& look, const QSizeF& size, double devicePixelRatio)
+{
+    if (!(size.width() > 0) || !(size.height() > 0) || !(devicePixelRatio > 0))
+        return;
+    const QSize pixels(int(std::ceil(size.width() * devicePixelRatio)), int(std::ceil(size.height() * devicePixelRatio)));
+    const QByteArray key = cacheKey(look, pixels, devicePixelRatio);
+    QThreadPool& pool = painters();
+    QMutexLocker lock(&inFlight().mutex);
+    if (inFlight().keys.contains(key) || !cache().find(key).isNull())
+        return;
+    inFlight().keys.insert(key);
+    pool.start([look, size, devicePixelRatio, key] {
+        // A frame that needed it before this painter began has painted it already.
+        if (cache().find(key).isNull())
+            cache().insert(key, paintPicture(look, size, devicePixelRatio));
+        QMutexLocker done(&inFlight().mutex);
+        inFlight().keys.remove(key);
+    });
 }
 
 int IslandGlassSurface::picturesPainted() { return paintedCount.load(); }
@@ -196,5 +253,7 @@ QImage IslandGlassSurface::pictureFor(const QSizeF& size, double devicePixelRati
         return {};
     return picture(m_look, size, devicePixelRatio);
 }
+
+void IslandGlassSurface::preparePicture(const QSizeF& size, double devicePixelRatio) const { prepare(m_look, size, devicePixelRatio); }
 
 double IslandGlassSurface::pictureMargin() const { return glowMargin(IslandGlassSurfaceAppearance::resolve(m_look.flags)); }

@@ -68,6 +68,10 @@ public:
     // The picture of a surface of `size` points: the item's rectangle grown by glowMargin on
     // every side, at `devicePixelRatio`. Painted on a miss, then served from the shared cache.
     static QImage picture(const Look& look, const QSizeF& size, double devicePixelRatio);
+    // Starts painting that picture on a painter thread unless it is cached or being painted
+    // already; picture() then finds it in the cache. A surface made while the island is closed,
+    // or a card made as the strip fills, thus costs its first frame no painting.
+    static void prepare(const Look& look, const QSizeF& size, double devicePixelRatio);
     // Pictures painted since the process started (cache misses), for tests.
     static int picturesPainted();
 
@@ -76,6 +80,7 @@ signals:
 
 protected:
     QImage pictureFor(const QSizeF& size, double devicePixelRatio) const override;
+    void preparePicture(const QSizeF& size, double devicePixelRatio) const override;
     double pictureMargin() const override;
 
 private:

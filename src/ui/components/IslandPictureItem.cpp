@@ -39,10 +39,27 @@ IslandPictureItem::IslandPictureItem(QQuickItem* parent)
     setFlag(ItemHasContents);
 }
 
+void IslandPictureItem::preparePicture(const QSizeF&, double) const { }
+
 void IslandPictureItem::invalidatePicture()
 {
     m_dirty = true;
     update();
+    prepareAhead(window());
+}
+
+void IslandPictureItem::prepareAhead(QQuickWindow* win)
+{
+    // Before the item is complete its look is still being set, one property at a time.
+    if (!win || !isComponentComplete() || !(width() > 0) || !(height() > 0))
+        return;
+    preparePicture(size(), win->effectiveDevicePixelRatio());
+}
+
+void IslandPictureItem::componentComplete()
+{
+    QQuickItem::componentComplete();
+    prepareAhead(window());
 }
 
 QSGNode* IslandPictureItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
@@ -89,4 +106,8 @@ void IslandPictureItem::itemChange(ItemChange change, const ItemChangeData& valu
     if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged)
         m_dirty = true;
     QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange)
+        prepareAhead(value.window);
+    else if (change == ItemDevicePixelRatioHasChanged)
+        prepareAhead(window());
 }

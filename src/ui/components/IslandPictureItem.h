@@ -23,7 +23,9 @@ private:
 
 // An item drawn as one textured node: a picture of its look at its size, reaching pictureMargin()
 // past its edges. The picture is asked for again only when the look (invalidatePicture), the size,
-// the window or the pixel ratio changes, so an item at rest costs no painting.
+// the window or the pixel ratio changes, so an item at rest costs no painting. Once the item is
+// complete, in a window and of some size, each such change also lets the picture be made ahead
+// (preparePicture), so that the frame that first shows the item need not paint it.
 class IslandPictureItem : public QQuickItem {
     Q_OBJECT
     QML_ANONYMOUS
@@ -36,13 +38,21 @@ protected:
     virtual QImage pictureFor(const QSizeF& size, double devicePixelRatio) const = 0;
     // How far the picture reaches past the item's edges, in points.
     virtual double pictureMargin() const = 0;
+    // Starts making the picture pictureFor will be asked for, away from the GUI thread; by default
+    // nothing, and pictureFor makes it when the frame needs it.
+    virtual void preparePicture(const QSizeF& size, double devicePixelRatio) const;
     // The look changed: the picture is asked for again before the next frame.
     void invalidatePicture();
 
     QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) final;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;
+    void componentComplete() override;
 
 private:
+    // Calls preparePicture once the look is whole (the item is complete) and the window and size
+    // are known.
+    void prepareAhead(QQuickWindow* window);
+
     bool m_dirty = true;
 };
