@@ -191,8 +191,8 @@ private slots:
         sink->setVideoFrame(testFrame(QVideoFrameFormat::Format_YUV420P));
         QQuickItem* output = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("mirrorVideoOutput"));
         QVERIFY(output);
-        const QPointF leftPoint = output->mapToScene(QPointF(output->width() * 0.1, output->height() / 2));
-        const QPointF rightPoint = output->mapToScene(QPointF(output->width() * 0.9, output->height() / 2));
+        const QPointF leftPoint = output->mapToScene(QPointF(output->width() * 0.3, output->height() / 2));
+        const QPointF rightPoint = output->mapToScene(QPointF(output->width() * 0.7, output->height() / 2));
         QTRY_VERIFY(near(view.grabWindow().pixel(leftPoint.toPoint()), blue));
         const QImage shown = view.grabWindow();
         QVERIFY2(near(shown.pixel(rightPoint.toPoint()), red), qPrintable(rgbText(shown.pixel(rightPoint.toPoint()))));
