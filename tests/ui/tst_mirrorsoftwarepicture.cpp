@@ -1,9 +1,8 @@
 #include "features/mirror/CameraMirrorService.h"
 #include "platform/fake/FakeCameraBackend.h"
+#include "support/MirrorPanelFixture.h"
 #include "ui/views/MirrorFramePicture.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QVideoFrame>
@@ -11,7 +10,6 @@
 #include <QVideoSink>
 #include <QtTest>
 #include <algorithm>
-#include <functional>
 
 namespace {
 
@@ -170,20 +168,10 @@ private slots:
         FakeCameraBackend backend;
         backend.cameras = {{QStringLiteral("a"), QStringLiteral("Desk camera"), 0, false}};
         CameraMirrorService service(backend);
-        QQmlEngine engine;
-        QQmlComponent contextComponent(&engine);
-        contextComponent.setData("import Kalvor\nIslandTabContext {}", QUrl());
-        std::unique_ptr<QObject> context(contextComponent.create());
-        QVERIFY2(context, qPrintable(contextComponent.errorString()));
-        context->setProperty("cameraMirrorService", QVariant::fromValue(&service));
-        QQuickView view(&engine, nullptr);
-        view.setInitialProperties({{QStringLiteral("context"), QVariant::fromValue(context.get())}});
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(560, 300);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Kalvor/MirrorPanelView.qml")));
-        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(view.errors().isEmpty() ? QString() : view.errors().first().toString()));
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        MirrorPanelFixture panel;
+        const QString failure = panel.show(service);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QQuickView& view = *panel.view;
         QTRY_VERIFY(service.isRunning());
         QTRY_VERIFY(backend.attached);
         auto* sink = backend.attached->property("videoSink").value<QVideoSink*>();
