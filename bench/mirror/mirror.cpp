@@ -3,7 +3,9 @@
 // Every figure is printed beside a peer measured in the same run:
 //  1. preview cost: the real kalvor showing Mirror (Hyper+M) on a 1280 × 720, 30 frames a second
 //     camera for ten seconds: frame times (intervals between frames, read as X Damage) and CPU per
-//     wall second, beside a bare QQuickView with one VideoOutput fed by the same camera;
+//     wall second, beside a bare QQuickView with one VideoOutput fed by the same camera; kalvor
+//     runs twice, with the renderer it chooses on this machine (software without a GPU render
+//     node) and with the OpenGL renderer;
 //  2. through the real backend, in process: the view's start and then the controller's, as the
 //     application makes them when Mirror opens, to the first frame, beside a bare QCamera::start()
 //     to its first frame on the same device; and the longest GUI-thread stall during start, switch
@@ -13,6 +15,7 @@
 #include "../support/DamageWatch.h"
 #include "../support/QtWait.h"
 
+#include "app/SceneGraphBackendPolicy.h"
 #include "features/mirror/CameraMirrorService.h"
 #include "platform/linux/QtCameraBackend.h"
 
@@ -342,14 +345,17 @@ Preview measurePreview(pid_t pid, bench::DamageWatch& frames, const std::vector<
     return preview;
 }
 
-// 1 on the real kalvor.
-int previewCost(const char* self)
+// Kalvor showing Mirror on the test camera, with `renderer` as KALVOR_RENDERER (empty: kalvor's
+// own choice for this machine); false when it did not start or Mirror did not open.
+bool measureKalvor(const std::string& renderer, Preview& out)
 {
     QTemporaryDir home;
-    bench::Child kalvor({KALVOR_BINARY}, scratchHome(home));
+    std::map<std::string, std::string> environment = scratchHome(home);
+    environment["KALVOR_RENDERER"] = renderer;
+    bench::Child kalvor({KALVOR_BINARY}, environment);
     if (kalvor.output.waitForLine("Kalvor launched", 30000) < 0) {
         std::printf("1. kalvor did not start\n");
-        return 1;
+        return false;
     }
     bench::sleepMs(8000); // start-up work is not the preview's
     // Hyper+M until kalvor answers (its key grabs are taken a moment after launch).
@@ -384,11 +390,24 @@ int previewCost(const char* self)
     }
     if (!opened) {
         std::printf("1. Mirror did not open\n");
-        return 1;
+        return false;
     }
     bench::sleepMs(4000); // the island opens and the camera runs
     bench::DamageWatch kalvorFrames(kalvor.pid());
-    const Preview app = measurePreview(kalvor.pid(), kalvorFrames, {&kalvor});
+    out = measurePreview(kalvor.pid(), kalvorFrames, {&kalvor});
+    return true;
+}
+
+// 1 on the real kalvor: as it runs on this machine (its own choice of renderer) and with the
+// OpenGL renderer, each beside the same bare window.
+int previewCost(const char* self)
+{
+    SceneGraphBackendFacts unset = SceneGraphBackendPolicy::probe();
+    unset.kalvorRenderer.clear();
+    const bool ownIsSoftware = SceneGraphBackendPolicy::choose(unset) == SceneGraphBackend::Software;
+    Preview own, opengl;
+    if (!measureKalvor("", own) || !measureKalvor("opengl", opengl))
+        return 1;
 
     bench::Child peer({self, "--peer-preview", firstCamera});
     if (peer.output.waitForLine("peer shown", 30000) < 0) {
@@ -397,20 +416,25 @@ int previewCost(const char* self)
     }
     bench::sleepMs(4000);
     bench::DamageWatch peerFrames(peer.pid());
-    const Preview bare = measurePreview(peer.pid(), peerFrames, {&peer, &kalvor});
+    const Preview bare = measurePreview(peer.pid(), peerFrames, {&peer});
 
     std::printf("1. Preview cost, %.0f s of a 1280 x 720 camera at 30 frames/s (frame times between frames drawn)\n", previewMs / 1000);
-    auto row = [](const char* name, const Preview& p) {
-        std::printf("  %-34s %4zu frames, p50 %s ms, p99 %s ms, %s ms CPU/s\n", name, p.intervals.size() + 1,
+    auto row = [](const std::string& name, const Preview& p) {
+        std::printf("  %-44s %4zu frames, p50 %s ms, p99 %s ms, %s ms CPU/s\n", name.c_str(), p.intervals.size() + 1,
                     bench::fixed(bench::percentile(p.intervals, 0.5)).c_str(), bench::fixed(bench::percentile(p.intervals, 0.99)).c_str(),
                     bench::fixed(p.cpuMsPerSecond).c_str());
     };
-    row("kalvor, Mirror open", app);
-    row("peer, one VideoOutput", bare);
-    std::printf("  ratio p50 %s  p99 %s  CPU %s   (target <= 1.1 each)\n",
-                bench::ratio(bench::percentile(app.intervals, 0.5), bench::percentile(bare.intervals, 0.5)).c_str(),
-                bench::ratio(bench::percentile(app.intervals, 0.99), bench::percentile(bare.intervals, 0.99)).c_str(),
-                bench::ratio(app.cpuMsPerSecond, bare.cpuMsPerSecond).c_str());
+    auto ratios = [&bare](const char* name, const Preview& app) {
+        std::printf("  %-22s ratio p50 %s  p99 %s  CPU %s   (target <= 1.1 each)\n", name,
+                    bench::ratio(bench::percentile(app.intervals, 0.5), bench::percentile(bare.intervals, 0.5)).c_str(),
+                    bench::ratio(bench::percentile(app.intervals, 0.99), bench::percentile(bare.intervals, 0.99)).c_str(),
+                    bench::ratio(app.cpuMsPerSecond, bare.cpuMsPerSecond).c_str());
+    };
+    row(std::string("kalvor, Mirror open, as it runs here (") + (ownIsSoftware ? "software)" : "OpenGL)"), own);
+    row("kalvor, Mirror open, OpenGL renderer", opengl);
+    row("peer, one VideoOutput (Qt's default, OpenGL)", bare);
+    ratios(ownIsSoftware ? "as it runs (software)" : "as it runs (OpenGL)", own);
+    ratios("OpenGL renderer", opengl);
     return 0;
 }
 

@@ -8,4 +8,4 @@ here=$(cd "$(dirname "$0")" && pwd)
 if [ "${KALVOR_IN_TEST_SESSION:-}" != "1" ]; then
   exec "$here/../../scripts/test-session.sh" "$0" "$build_dir" "${@:2}"
 fi
-KALVOR_RENDERER=opengl "$build_dir/bench/mirror/bench_mirror" "${@:2}"
+"$build_dir/bench/mirror/bench_mirror" "${@:2}"

@@ -9,6 +9,7 @@
 #include "ui/IslandUi.h"
 
 #include "platform/linux/QtScheduler.h"
+#include "support/MirrorPanelFixture.h"
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QIcon>
@@ -414,20 +415,10 @@ private slots:
         if (hasCamera)
             backend.cameras = {{QStringLiteral("usb"), QStringLiteral("USB camera"), 0, false}};
         CameraMirrorService service(backend);
-        QQmlEngine engine;
-        QQmlComponent contextComponent(&engine);
-        contextComponent.setData("import Kalvor\nIslandTabContext {}", QUrl());
-        std::unique_ptr<QObject> context(contextComponent.create());
-        QVERIFY2(context, qPrintable(contextComponent.errorString()));
-        context->setProperty("cameraMirrorService", QVariant::fromValue(&service));
-        QQuickView view(&engine, nullptr);
-        view.setInitialProperties({{QStringLiteral("context"), QVariant::fromValue(context.get())}});
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(560, 300);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Kalvor/MirrorPanelView.qml")));
-        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(view.errors().isEmpty() ? QString() : view.errors().first().toString()));
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        MirrorPanelFixture panel;
+        const QString failure = panel.show(service);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QQuickView& view = *panel.view;
         QTRY_VERIFY(findNamed(view.rootObject(), QStringLiteral("mirrorCardTitle")));
         QCOMPARE(findNamed(view.rootObject(), QStringLiteral("mirrorCardTitle"))->property("text").toString(), title);
         if (!hasCamera)
@@ -450,18 +441,10 @@ private slots:
         backend.cameras = {{QStringLiteral("a"), QStringLiteral("Desk camera"), 0, false}, {QStringLiteral("b"), QStringLiteral("Lid camera"), 0, true}};
         backend.holdStarts = true;
         CameraMirrorService service(backend);
-        QQmlEngine engine;
-        QQmlComponent contextComponent(&engine);
-        contextComponent.setData("import Kalvor\nIslandTabContext {}", QUrl());
-        std::unique_ptr<QObject> context(contextComponent.create());
-        context->setProperty("cameraMirrorService", QVariant::fromValue(&service));
-        QQuickView view(&engine, nullptr);
-        view.setInitialProperties({{QStringLiteral("context"), QVariant::fromValue(context.get())}});
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(560, 300);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Kalvor/MirrorPanelView.qml")));
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        MirrorPanelFixture panel;
+        const QString failure = panel.show(service);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QQuickView& view = *panel.view;
         QTRY_VERIFY(findNamed(view.rootObject(), QStringLiteral("mirrorPreview")));
         QVERIFY(backend.attached); // the view's output is the session's preview
         QVERIFY(findNamed(view.rootObject(), QStringLiteral("mirrorWarmingOverlay")));
@@ -502,18 +485,10 @@ private slots:
         FakeCameraBackend backend;
         backend.cameras = {{QStringLiteral("a"), QStringLiteral("Desk camera"), 0, false}, {QStringLiteral("b"), QStringLiteral("Lid camera"), 0, true}};
         CameraMirrorService service(backend);
-        QQmlEngine engine;
-        QQmlComponent contextComponent(&engine);
-        contextComponent.setData("import Kalvor\nIslandTabContext {}", QUrl());
-        std::unique_ptr<QObject> context(contextComponent.create());
-        context->setProperty("cameraMirrorService", QVariant::fromValue(&service));
-        QQuickView view(&engine, nullptr);
-        view.setInitialProperties({{QStringLiteral("context"), QVariant::fromValue(context.get())}});
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(560, 300);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Kalvor/MirrorPanelView.qml")));
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        MirrorPanelFixture panel;
+        const QString failure = panel.show(service);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QQuickView& view = *panel.view;
         QTRY_VERIFY(findNamed(view.rootObject(), QStringLiteral("mirrorCameraPickerChip")));
         QQuickItem* chip = findNamed(view.rootObject(), QStringLiteral("mirrorCameraPickerChip"));
         QTRY_VERIFY(chip->property("hasMenu").toBool());

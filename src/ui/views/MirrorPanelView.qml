@@ -91,6 +91,28 @@ Item {
     }
 
     Component {
+        id: videoOutput
+        VideoOutput {
+            id: output
+            objectName: "mirrorVideoOutput"
+            fillMode: VideoOutput.PreserveAspectCrop
+            // Flipped once about its centre, so the picture reads as a mirror.
+            transform: Scale { origin.x: output.width / 2; xScale: -1 }
+            Component.onCompleted: if (view.service) view.service.attachPreview(output)
+            Component.onDestruction: if (view.service) view.service.detachPreview(output)
+        }
+    }
+    Component {
+        id: softwareOutput
+        MirrorSoftwareVideoOutput {
+            id: output
+            objectName: "mirrorVideoOutput"
+            Component.onCompleted: if (view.service) view.service.attachPreview(output)
+            Component.onDestruction: if (view.service) view.service.detachPreview(output)
+        }
+    }
+
+    Component {
         id: preview
         Item {
             id: frame
@@ -108,15 +130,13 @@ Item {
                 anchors.fill: parent
                 anchors.margins: 6
                 clip: true
-                VideoOutput {
-                    id: output
-                    objectName: "mirrorVideoOutput"
+                // The software scene graph cannot draw a VideoOutput; there the frames are drawn
+                // as pictures of the preview's size, and only the picture's area is repainted.
+                IslandComponentHost {
                     anchors.fill: parent
-                    fillMode: VideoOutput.PreserveAspectCrop
-                    // Flipped once about its centre, so the picture reads as a mirror.
-                    transform: Scale { origin.x: output.width / 2; xScale: -1 }
-                    Component.onCompleted: if (view.service) view.service.attachPreview(output)
-                    Component.onDestruction: if (view.service) view.service.detachPreview(output)
+                    fillsWidth: true
+                    fillsHeight: true
+                    sourceComponent: GraphicsInfo.api === GraphicsInfo.Software ? softwareOutput : videoOutput
                 }
                 Rectangle {
                     anchors.fill: parent
