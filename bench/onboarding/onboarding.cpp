@@ -10,7 +10,12 @@
 //     never showed it;
 //  3. wake-ups per second while the window shows, beside that kalvor without the window: the
 //     permission poll's and nothing more, and none added after the close.
-// `--pulse-peer` runs the bare animated window (the peer of 2).
+// `--pulse-peer X Y` runs the bare animated window (the peer of 2) at X, Y on the screen.
+//
+// Frames are counted from outside, as X Damage on each process's windows. Without a compositor a
+// window has no pixels of its own where another covers it: a draw there is clipped away and
+// damages nothing. So the peer is placed beside the setup window, never under it, and both
+// windows are checked to be wholly on screen and apart before anything is counted.
 #include "../support/BenchProcess.h"
 #include "../support/DamageWatch.h"
 
@@ -163,6 +168,8 @@ int pulsePeer(int argc, char** argv)
     view.setSource(QUrl::fromLocalFile(path));
     view.setTitle(QStringLiteral("Pulse peer"));
     view.resize(PermissionsOnboardingController::windowSize);
+    if (argc > 3)
+        view.setPosition(std::atoi(argv[2]), std::atoi(argv[3]));
     view.show();
     std::printf("peer shown\n");
     std::fflush(stdout);
@@ -222,6 +229,19 @@ WindowGeometry findWindow(pid_t pid, const char* title)
     }
     xcb_disconnect(c);
     return found;
+}
+
+// The X screen's area (no Qt application runs in this part of the bench).
+QRect rootArea()
+{
+    QRect area;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (!xcb_connection_has_error(c)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        area = QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+    }
+    xcb_disconnect(c);
+    return area;
 }
 
 void click(bench::XTestInput& input, int x, int y)
@@ -284,9 +304,7 @@ int realApplication(const char* self)
     QTemporaryDir shownHome, closedHome;
     bench::Child shown({KALVOR_BINARY, "--permissions-setup"}, scratchHome(shownHome));
     bench::Child closed({KALVOR_BINARY}, scratchHome(closedHome));
-    bench::Child peer({self, "--pulse-peer"});
-    if (shown.output.waitForLine("Kalvor launched", 30000) < 0 || closed.output.waitForLine("Kalvor launched", 30000) < 0
-        || peer.output.waitForLine("peer shown", 30000) < 0) {
+    if (shown.output.waitForLine("Kalvor launched", 30000) < 0 || closed.output.waitForLine("Kalvor launched", 30000) < 0) {
         std::printf("a program did not start\n");
         return 1;
     }
@@ -300,6 +318,29 @@ int realApplication(const char* self)
         std::printf("the permissions setup window did not appear\n");
         return 1;
     }
+    // The peer beside the setup window, on whichever side has room for it.
+    const QRect screenArea = rootArea();
+    const QSize peerSize = PermissionsOnboardingController::windowSize;
+    const int gap = 40;
+    const int peerX = window.x + window.width + gap + peerSize.width() <= screenArea.right() ? window.x + window.width + gap
+                                                                                             : std::max(0, window.x - gap - peerSize.width());
+    bench::Child peer({self, "--pulse-peer", std::to_string(peerX), std::to_string(window.y)});
+    if (peer.output.waitForLine("peer shown", 30000) < 0) {
+        std::printf("the peer did not start\n");
+        return 1;
+    }
+    WindowGeometry peerWindow;
+    for (int i = 0; i < 100 && !peerWindow.id; ++i) {
+        peerWindow = findWindow(peer.pid(), "Pulse peer");
+        if (!peerWindow.id)
+            bench::sleepMs(100);
+    }
+    const QRect setupRect(window.x, window.y, window.width, window.height);
+    const QRect peerRect(peerWindow.x, peerWindow.y, peerWindow.width, peerWindow.height);
+    const bool apart = peerWindow.id && !setupRect.intersects(peerRect) && screenArea.contains(setupRect) && screenArea.contains(peerRect);
+    std::printf("  setup window at %d,%d %dx%d; peer at %d,%d %dx%d: %s\n", setupRect.x(), setupRect.y(), setupRect.width(), setupRect.height(),
+                peerRect.x(), peerRect.y(), peerRect.width(), peerRect.height(),
+                apart ? "apart, both wholly on screen" : "OVERLAPPING OR OFF SCREEN: frames drawn under another window are not counted");
     bench::sleepMs(15000); // start-up work (the highlighter warms a few seconds in) is not the window's
     std::vector<bench::Child*> drain{&shown, &closed, &peer};
 

@@ -10,6 +10,9 @@ Item {
     id: split
     required property SettingsSplitModel splitModel
     property bool reduceMotion: false
+    // Whether the window style's background is drawn here. A root that already fills this area
+    // with the same palette colour says no, so a frame does not fill it twice.
+    property bool drawsWindowBackground: true
     readonly property bool island: splitModel.island
 
     SystemPalette { id: sysPalette; colorGroup: SystemPalette.Active }
@@ -25,6 +28,7 @@ Item {
         anchors.fill: parent
         fillsWidth: true
         fillsHeight: true
+        active: split.island || split.drawsWindowBackground
         sourceComponent: split.island ? islandBackground : windowBackground
     }
     Component {

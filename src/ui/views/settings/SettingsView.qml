@@ -26,5 +26,7 @@ Item {
         height: 380
         splitModel: splitModel
         reduceMotion: view.reduceMotion
+        // The window's fill above is the split view's background colour already.
+        drawsWindowBackground: false
     }
 }
