@@ -228,6 +228,28 @@ private slots:
         QCOMPARE(rig.store.nextCalendarEvent()->title, QStringLiteral("Next"));
     }
 
+    // A (re)started loop's first pass joins a read already running (or queued) instead of queuing
+    // one more behind it; with nothing running it reads at once.
+    void loopPassJoinsARunningRead()
+    {
+        auto fake = fakeWithEvents();
+        fake->setStatus(CalendarStoreAuthorization::fullAccess);
+        Rig rig(fake);
+        const QFuture<void> running = rig.coordinator.refresh(false);
+        rig.coordinator.start();
+        waitFor(running);
+        QTRY_COMPARE(rig.time.pendingCount(), 1); // the loop's sleep
+        QCOMPARE(fake->eventsCount(), 1);
+        rig.coordinator.refresh(false);
+        const QFuture<void> queued = rig.coordinator.refresh(false);
+        rig.coordinator.start();
+        waitFor(queued);
+        QTRY_COMPARE(rig.time.pendingCount(), 1);
+        QCOMPARE(fake->eventsCount(), 3);
+        rig.coordinator.start();
+        QTRY_COMPARE(fake->eventsCount(), 4);
+    }
+
     void resultAfterSwitchingOffIsNotWritten()
     {
         auto fake = fakeWithEvents();
