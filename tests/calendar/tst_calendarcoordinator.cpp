@@ -153,7 +153,8 @@ private slots:
         QCOMPARE(fake->eventsCount(), 1);
         rig.time.advance(0.1);
         QTRY_COMPARE(fake->eventsCount(), 2);
-        // A restart refreshes at once and drops the old sleep.
+        QTRY_COMPARE(rig.time.pendingCount(), 1); // that read finished: the next sleep is set
+        // A restart with no read running refreshes at once and drops the old sleep.
         rig.coordinator.start();
         QTRY_COMPARE(fake->eventsCount(), 3);
         QTRY_COMPARE(rig.time.pendingCount(), 1);
