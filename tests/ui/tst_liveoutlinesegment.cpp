@@ -3,6 +3,7 @@
 #include "platform/linux/QtScheduler.h"
 
 #include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -25,7 +26,7 @@ Item {
     width: 420; height: 100
     Rectangle { anchors.fill: parent; color: "#101214" }
     CalendarOutlineSegment {
-        objectName: "picture"
+        objectName: "segment"
         x: 10; y: 14; width: 180; height: 72
         phase: root.phase
         cornerRadius: 12
@@ -57,7 +58,7 @@ Item {
 private slots:
     void initTestCase() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
 
-    void pictureMatchesTheShape_data()
+    void segmentMatchesTheShape_data()
     {
         QTest::addColumn<double>("phase");
         QTest::newRow("top edge") << 0.02;
@@ -65,7 +66,7 @@ private slots:
         QTest::newRow("bottom edge") << 0.55;
         QTest::newRow("across the path's start") << 0.9;
     }
-    void pictureMatchesTheShape()
+    void segmentMatchesTheShape()
     {
         QFETCH(double, phase);
         QQuickWindow window;

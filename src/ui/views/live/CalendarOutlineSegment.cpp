@@ -7,6 +7,7 @@
 #include <QQuickWindow>
 #include <QSGRenderNode>
 #include <QSGRendererInterface>
+#include <algorithm>
 
 namespace {
 // Paints the segment with the software renderer's own painter, inside the segment's bounds.
@@ -108,10 +109,10 @@ QList<QPointF> CalendarOutlineSegment::points(const Look& look, const QSizeF& si
     return CalendarEventMotionBorderValues::segmentPolyline(size, look.cornerRadius, look.inset, phase);
 }
 
-QRectF CalendarOutlineSegment::paint(QPainter& painter, const Look& look, const QList<QPointF>& points)
+void CalendarOutlineSegment::paint(QPainter& painter, const Look& look, const QList<QPointF>& points)
 {
     if (points.size() < 2)
-        return {};
+        return;
     QPainterPath path(points.first());
     for (qsizetype i = 1; i < points.size(); ++i)
         path.lineTo(points[i]);
@@ -120,8 +121,6 @@ QRectF CalendarOutlineSegment::paint(QPainter& painter, const Look& look, const 
         painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPath(path);
     }
-    const double reach = glowWidth / 2 + 1;
-    return path.boundingRect().adjusted(-reach, -reach, reach, reach);
 }
 
 QSGNode* CalendarOutlineSegment::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
@@ -138,10 +137,19 @@ QSGNode* CalendarOutlineSegment::updatePaintNode(QSGNode* oldNode, UpdatePaintNo
     node->look = m_look;
     node->points = points(m_look, size(), m_phase);
     const double reach = glowWidth / 2 + 1;
+    // The points' extent (QRectF::united skips the empty rectangles of single points).
     QRectF bounds;
-    for (const QPointF& p : node->points)
-        bounds = bounds.isNull() ? QRectF(p, QSizeF(0, 0)) : bounds.united(QRectF(p, QSizeF(0, 0)));
-    node->bounds = node->points.size() < 2 ? QRectF() : bounds.adjusted(-reach, -reach, reach, reach);
+    if (node->points.size() > 1) {
+        double left = node->points.first().x(), right = left, top = node->points.first().y(), bottom = top;
+        for (const QPointF& p : node->points) {
+            left = std::min(left, p.x());
+            right = std::max(right, p.x());
+            top = std::min(top, p.y());
+            bottom = std::max(bottom, p.y());
+        }
+        bounds = QRectF(QPointF(left, top), QPointF(right, bottom)).adjusted(-reach, -reach, reach, reach);
+    }
+    node->bounds = bounds;
     node->markDirty(QSGNode::DirtyMaterial);
     return node;
 }

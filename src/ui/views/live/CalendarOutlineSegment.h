@@ -53,9 +53,8 @@ public:
     QColor coreColor() const { return m_look.coreColor; }
     void setCoreColor(const QColor& colour);
 
-    // Paints the segment of a tile of `size` points at `phase` with `painter` (in the tile's
-    // coordinates); returns the bounds it may touch (empty when nothing is left inside the inset).
-    static QRectF paint(QPainter& painter, const Look& look, const QList<QPointF>& points);
+    // Strokes the segment through `points` (tile coordinates) with `painter`.
+    static void paint(QPainter& painter, const Look& look, const QList<QPointF>& points);
     static QList<QPointF> points(const Look& look, const QSizeF& size, double phase);
 
 signals:
