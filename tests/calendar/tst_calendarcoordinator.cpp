@@ -153,7 +153,8 @@ private slots:
         QCOMPARE(fake->eventsCount(), 1);
         rig.time.advance(0.1);
         QTRY_COMPARE(fake->eventsCount(), 2);
-        // A restart refreshes at once and drops the old sleep.
+        QTRY_COMPARE(rig.time.pendingCount(), 1); // that read finished: the next sleep is set
+        // A restart with no read running refreshes at once and drops the old sleep.
         rig.coordinator.start();
         QTRY_COMPARE(fake->eventsCount(), 3);
         QTRY_COMPARE(rig.time.pendingCount(), 1);
@@ -226,6 +227,28 @@ private slots:
         waitFor(c);
         QCOMPARE(fake->eventsCount(), 2);
         QCOMPARE(rig.store.nextCalendarEvent()->title, QStringLiteral("Next"));
+    }
+
+    // A (re)started loop's first pass joins a read already running (or queued) instead of queuing
+    // one more behind it; with nothing running it reads at once.
+    void loopPassJoinsARunningRead()
+    {
+        auto fake = fakeWithEvents();
+        fake->setStatus(CalendarStoreAuthorization::fullAccess);
+        Rig rig(fake);
+        const QFuture<void> running = rig.coordinator.refresh(false);
+        rig.coordinator.start();
+        waitFor(running);
+        QTRY_COMPARE(rig.time.pendingCount(), 1); // the loop's sleep
+        QCOMPARE(fake->eventsCount(), 1);
+        rig.coordinator.refresh(false);
+        const QFuture<void> queued = rig.coordinator.refresh(false);
+        rig.coordinator.start();
+        waitFor(queued);
+        QTRY_COMPARE(rig.time.pendingCount(), 1);
+        QCOMPARE(fake->eventsCount(), 3);
+        rig.coordinator.start();
+        QTRY_COMPARE(fake->eventsCount(), 4);
     }
 
     void resultAfterSwitchingOffIsNotWritten()

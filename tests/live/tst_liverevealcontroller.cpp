@@ -127,6 +127,33 @@ private slots:
         QVERIFY(!f.media.calls.contains(QStringLiteral("stop")));
     }
 
+    // One opening asks the calendar once: the reveal's steps, the priming and the settled refresh
+    // share one refresh, and the loop restarts once (after the refresh, so its first pass joins
+    // it). A new opening asks again.
+    void oneCalendarRefreshPerOpening()
+    {
+        Fixture f;
+        f.store.setCalendarPermissionStatus(Status::authorized);
+        f.calendar.holdRefreshes = true;
+        auto& c = f.make(true, false);
+        c.appear();
+        f.time.advance(0.3);
+        c.setPanelSettled(true);
+        f.calendar.finishRefreshes();
+        f.time.advance(0.5);
+        QCOMPARE(f.count(), 3);
+        QTRY_VERIFY(f.model.didPrimeLiveLaunchContent());
+        const QStringList once{QStringLiteral("refresh(false)"), QStringLiteral("start")};
+        QCOMPARE(f.calendar.calls, once);
+
+        f.calendar.calls.clear();
+        c.setLiveSectionRevealEligible(false);
+        c.setLiveSectionRevealEligible(true);
+        f.time.advance(0.5);
+        QCOMPARE(f.count(), 3);
+        QCOMPARE(f.calendar.calls, once);
+    }
+
     void eligibilityEndingResetsTheSession()
     {
         Fixture f;

@@ -107,8 +107,11 @@ void CalendarCoordinator::runLoopPass(quint64 generation)
 {
     if (generation != m_loopGeneration)
         return;
+    // The loop only keeps the events no older than its period, so a read already running (or
+    // queued behind it) serves its pass instead of queuing another.
+    const QFuture<void> pass = m_inFlight && integrationEnabled() ? (m_pending ? m_pending : m_inFlight)->done.future() : refresh(false);
     QPointer<CalendarCoordinator> self(this);
-    FutureWatch::whenFinished(this, refresh(false), [self, generation] {
+    FutureWatch::whenFinished(this, pass, [self, generation] {
         if (!self || generation != self->m_loopGeneration)
             return;
         self->m_sleep = self->m_scheduler.after(refreshPeriodSeconds, self, [self, generation] {

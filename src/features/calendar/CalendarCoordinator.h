@@ -22,7 +22,8 @@ class SettingsStore;
 // access only for the user's Connect, reads today and the six days after it and hands the outcome
 // to the store.
 //
-// Refreshes never overlap: while one reads events, later ones wait as one pending refresh. A
+// Refreshes never overlap: while one reads events, later ones wait as one pending refresh; a pass of
+// the loop joins a read already running instead. A
 // Connect while the coordinator's own access request runs is ignored; a result that arrives after
 // calendar integration was switched off is not written.
 class CalendarCoordinator : public QObject {

@@ -32,6 +32,8 @@ LiveRevealController::LiveRevealController(NotchPanelModel& model, SettingsStore
     , m_environment(environment)
     , m_scheduler(scheduler)
 {
+    // Before the token hooks: a calendar switched on again within an opening is read again.
+    connect(&m_settings, &SettingsStore::calendarIntegrationEnabledChanged, this, &LiveRevealController::endOpeningCalendarRequests);
     for (auto signal : {&SettingsStore::calendarIntegrationEnabledChanged, &SettingsStore::nowPlayingIntegrationEnabledChanged,
                         &SettingsStore::showUpcomingTasksInLiveChanged, &SettingsStore::quickTasksEnabledChanged})
         connect(&m_settings, signal, this, &LiveRevealController::onSettingsChanged);
@@ -59,6 +61,8 @@ void LiveRevealController::setLiveSectionRevealEligible(bool value)
     if (m_inputs.isLiveSectionRevealEligible == value)
         return;
     m_inputs.isLiveSectionRevealEligible = value;
+    if (!value)
+        endOpeningCalendarRequests();
     if (m_shown) {
         syncLiveSectionReveal(value);
         if (value) {
@@ -88,6 +92,7 @@ void LiveRevealController::appear()
     if (m_shown)
         return;
     m_shown = true;
+    endOpeningCalendarRequests();
     m_configurationToken = liveSectionConfigurationToken();
     m_primeToken = launchContentPrimeToken();
     m_refreshToken = liveRefreshToken();
@@ -108,6 +113,7 @@ void LiveRevealController::disappear()
     ++m_refreshGeneration;
     m_refreshDelay.cancel();
     m_calendar.stop();
+    endOpeningCalendarRequests();
 }
 
 void LiveRevealController::onSettingsChanged()
@@ -335,9 +341,9 @@ void LiveRevealController::endCalendarWait(bool proceed)
 void LiveRevealController::ensureLiveContentForRevealedSections()
 {
     if (isLiveSectionRevealed(Kind::Calendar) && m_settings.calendarIntegrationEnabled()) {
-        m_calendar.start();
-        // Not awaited; the coordinator coalesces overlapping refreshes into one pending.
-        m_calendar.refresh(false);
+        // Not awaited. The refresh goes first so that the restarted loop's first pass joins it.
+        refreshCalendarOncePerOpening();
+        startCalendarLoopOncePerOpening();
     }
     if (isLiveSectionRevealed(Kind::Media))
         ensureMediaCoordinatorStarted();
@@ -360,6 +366,27 @@ void LiveRevealController::syncMediaCoordinatorWhileLiveVisible()
     m_media.startIfNeeded();
 }
 
+QFuture<void> LiveRevealController::refreshCalendarOncePerOpening()
+{
+    if (!m_openingCalendarRefresh)
+        m_openingCalendarRefresh = m_calendar.refresh(false);
+    return *m_openingCalendarRefresh;
+}
+
+void LiveRevealController::startCalendarLoopOncePerOpening()
+{
+    if (m_openingCalendarLoopStarted)
+        return;
+    m_openingCalendarLoopStarted = true;
+    m_calendar.start();
+}
+
+void LiveRevealController::endOpeningCalendarRequests()
+{
+    m_openingCalendarRefresh.reset();
+    m_openingCalendarLoopStarted = false;
+}
+
 // ---- Launch priming and the settled refresh ----
 
 void LiveRevealController::startLaunchPriming()
@@ -370,7 +397,7 @@ void LiveRevealController::startLaunchPriming()
     if (m_settings.calendarIntegrationEnabled()) {
         // The rest runs even when the priming is cancelled during the refresh.
         FutureWatch::whenFinished(
-            this, m_calendar.refresh(false), [this] { finishLaunchPriming(); }, [this] { finishLaunchPriming(); });
+            this, refreshCalendarOncePerOpening(), [this] { finishLaunchPriming(); }, [this] { finishLaunchPriming(); });
         return;
     }
     finishLaunchPriming();
@@ -398,7 +425,7 @@ void LiveRevealController::startSettledRefresh()
             return;
         if (m_settings.calendarIntegrationEnabled()) {
             const auto next = [this, generation] { settledRefreshMediaStep(generation); };
-            FutureWatch::whenFinished(this, m_calendar.refresh(false), next, next);
+            FutureWatch::whenFinished(this, refreshCalendarOncePerOpening(), next, next);
             return;
         }
         m_store.clearCalendarPresentation();

@@ -3,10 +3,12 @@
 #include "LiveSectionRevealLogic.h"
 #include "platform/Scheduler.h"
 
+#include <QFuture>
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class Environment;
 class LiveActivityStore;
@@ -21,6 +23,11 @@ class SettingsStore;
 // real state, everything at once when the island forces it, after the calendar wait under
 // Reduce Motion. Around the reveal it starts the calendar and media sources of the revealed
 // sections, primes the data once per opening and refreshes it when the island settles.
+//
+// Every step that shows the calendar, the priming and the settled refresh ask for the calendar;
+// within one opening they share one refresh and one start of the calendar's loop (the loop's first
+// pass joins that refresh). An opening ends when eligibility ends or the view goes, and a switch of
+// calendar integration asks again.
 //
 // Waits run on the injected scheduler (monotonic time). The reveal is one task at a time: every
 // path that starts, finishes at once or catches up a reveal cancels the previous one first. The
@@ -94,6 +101,11 @@ private:
     void startSettledRefresh();
     void settledRefreshMediaStep(quint64 generation);
 
+    // The opening's one calendar refresh, asked on first use; the loop restarts once per opening.
+    QFuture<void> refreshCalendarOncePerOpening();
+    void startCalendarLoopOncePerOpening();
+    void endOpeningCalendarRequests();
+
     void onSettingsChanged();
     void onPermissionStatusChanged();
     void onRevealCountChanged();
@@ -126,4 +138,7 @@ private:
     quint64 m_primeGeneration = 0;
     quint64 m_refreshGeneration = 0;
     ScheduledTask m_refreshDelay;
+
+    std::optional<QFuture<void>> m_openingCalendarRefresh;
+    bool m_openingCalendarLoopStarted = false;
 };

@@ -6,8 +6,10 @@ import Kalvor
 // An event tile's animated outline: "current" laps a bright segment around the tile every 7.2 s
 // over a steady stroke and glow; "startingSoon" pulses the whole outline. The steady layers are
 // plain strokes drawn once; each frame only moves the segment (a short polyline of the outline,
-// built in C++ for the phase) or changes the pulse's opacities and widths. Frames run only while the outline shows in an exposed
-// window, Reduce Motion or not. It takes no pointer input.
+// built in C++ for the phase) or changes the pulse's opacities and widths. Under the software
+// renderer the segment is a CalendarOutlineSegment, painted straight into the frame: a changing
+// Shape there draws a second frame after each one. Frames run only while the outline shows in an
+// exposed window, Reduce Motion or not. It takes no pointer input.
 Item {
     id: border
     required property LiveActivitiesViewModel viewModel
@@ -22,6 +24,7 @@ Item {
     readonly property real segmentInset: 1.2
     property real pulse: 0
     readonly property bool isRunning: frames.running
+    readonly property bool paintsSegment: GraphicsInfo.api === GraphicsInfo.Software
     enabled: false
 
     FrameAnimation {
@@ -30,7 +33,8 @@ Item {
         onTriggered: {
             if (border.mode === "current") {
                 border.phase = border.viewModel.motionPhase()
-                border.segmentPoints = border.viewModel.motionSegment(border.width, border.height, border.cornerRadius, border.segmentInset)
+                if (!border.paintsSegment)
+                    border.segmentPoints = border.viewModel.motionSegment(border.width, border.height, border.cornerRadius, border.segmentInset)
             } else
                 border.pulse = border.viewModel.motionPulse()
         }
@@ -88,10 +92,21 @@ Item {
         // The moving segment: its glow, the accent line and its white core, strokes of one
         // polyline (0.26 of the outline from the phase, built in C++) with round caps and joins.
         // Only the segment's own bounds change from frame to frame.
+        CalendarOutlineSegment {
+            objectName: "outlineSegmentPicture"
+            anchors.fill: parent
+            visible: border.paintsSegment
+            phase: border.paintsSegment ? border.phase : 0
+            cornerRadius: border.cornerRadius
+            inset: border.segmentInset
+            glowColor: IslandStyle.withOpacity(border.accent, 0.22)
+            lineColor: IslandStyle.withOpacity(border.accent, 0.95)
+            coreColor: IslandStyle.white(0.58)
+        }
         Shape {
             objectName: "outlineSegment"
             anchors.fill: parent
-            visible: border.segmentPoints.length > 1
+            visible: !border.paintsSegment && border.segmentPoints.length > 1
             ShapePath {
                 strokeColor: IslandStyle.withOpacity(border.accent, 0.22)
                 strokeWidth: 7
