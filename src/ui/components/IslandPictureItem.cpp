@@ -50,8 +50,10 @@ void IslandPictureItem::invalidatePicture()
 
 void IslandPictureItem::prepareAhead(QQuickWindow* win)
 {
-    // Before the item is complete its look is still being set, one property at a time.
-    if (!win || !isComponentComplete() || !(width() > 0) || !(height() > 0))
+    // Before the item is complete its look is still being set, one property at a time. An item
+    // already on screen gets its picture in the next frame anyway: painted ahead as well, it
+    // would be painted twice.
+    if (!win || !isComponentComplete() || !(width() > 0) || !(height() > 0) || (isVisible() && win->isVisible()))
         return;
     preparePicture(size(), win->effectiveDevicePixelRatio());
 }
