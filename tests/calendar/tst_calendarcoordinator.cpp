@@ -202,13 +202,20 @@ private slots:
     void secondConnectWhileRequestRunsIsIgnored()
     {
         auto fake = fakeWithEvents();
+        fake->holdRequests(true);
         Rig rig(fake);
         const QFuture<void> first = rig.coordinator.refresh(true);
         QVERIFY(rig.coordinator.isAccessRequestPending());
         // A periodic refresh meanwhile clears the store's flag; the coordinator keeps its own.
         waitFor(rig.coordinator.refresh(false));
-        const QFuture<void> second = rig.coordinator.refresh(true);
-        QVERIFY(second.isFinished());
+        QVERIFY(rig.coordinator.refresh(true).isFinished());
+        // The grant is already visible on the store, but its answer has not reached the coordinator.
+        fake->holdRequests(false);
+        QDeadlineTimer granted(10000);
+        while (fake->authorizationStatus() != CalendarStoreAuthorization::fullAccess && !granted.hasExpired())
+            QThread::msleep(1); // no events run here, so the answer stays queued
+        QVERIFY(rig.coordinator.isAccessRequestPending());
+        QVERIFY(rig.coordinator.refresh(true).isFinished());
         waitFor(first);
         QCOMPARE(fake->requestCount(), 1);
         QCOMPARE(rig.store.calendarPermissionStatus(), CalendarPermissionStatus::authorized);

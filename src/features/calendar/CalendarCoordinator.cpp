@@ -129,12 +129,14 @@ QFuture<void> CalendarCoordinator::refresh(bool requestAccessIfNeeded)
         m_store.clearCalendarPresentation();
         return finishedFuture();
     }
+    // Checked before the status: the store may already report the grant from its worker thread
+    // while the request's answer has not reached us yet.
+    if (requestAccessIfNeeded && m_accessRequestPending) {
+        log().info(QStringLiteral("Connect ignored: a calendar access request is already running"));
+        return finishedFuture();
+    }
     const CalendarPermissionStatus status = m_service.authorizationStatus();
     if (status == CalendarPermissionStatus::notDetermined && requestAccessIfNeeded) {
-        if (m_accessRequestPending) {
-            log().info(QStringLiteral("Connect ignored: a calendar access request is already running"));
-            return finishedFuture();
-        }
         m_accessRequestPending = true;
         m_store.updateCalendarRequestInFlight(true);
         // No system prompt follows on this desktop, so there is no window to bring forward.

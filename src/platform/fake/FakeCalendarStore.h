@@ -3,6 +3,7 @@
 #include "platform/CalendarStore.h"
 
 #include <QMutex>
+#include <QWaitCondition>
 
 // A scripted calendar store. Thread-safe, since the service calls it on its worker.
 class FakeCalendarStore final : public CalendarStore {
@@ -16,6 +17,8 @@ public:
     {
         QMutexLocker lock(&m_mutex);
         ++m_requestCount;
+        while (m_requestsHeld)
+            m_released.wait(&m_mutex);
         if (m_reply.granted && m_statusAfterGrant)
             m_status = *m_statusAfterGrant;
         return m_reply;
@@ -55,6 +58,14 @@ public:
         m_reply = std::move(reply);
         m_statusAfterGrant = statusAfterGrant;
     }
+    // While held, a request waits on the worker as a slow system answer would.
+    void holdRequests(bool held)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_requestsHeld = held;
+        if (!held)
+            m_released.wakeAll();
+    }
     void setEvents(QList<CalendarStoreEvent> events)
     {
         QMutexLocker lock(&m_mutex);
@@ -93,6 +104,8 @@ public:
 
 private:
     mutable QMutex m_mutex;
+    QWaitCondition m_released;
+    bool m_requestsHeld = false;
     CalendarStoreAuthorization m_status = CalendarStoreAuthorization::notDetermined;
     CalendarStoreAccessReply m_reply{true, std::nullopt};
     std::optional<CalendarStoreAuthorization> m_statusAfterGrant = CalendarStoreAuthorization::fullAccess;
