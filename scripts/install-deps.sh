@@ -67,6 +67,8 @@ DEBIAN_PACKAGES=(
   gstreamer1.0-pulseaudio
   # the card thumbnail benchmark's peers: image, PDF and video thumbnailers
   libvips-tools poppler-utils ffmpegthumbnailer
+  # the desktop thumbnailer service (D-Bus activated) for files no one else pictures
+  tumbler
 )
 
 missing=()

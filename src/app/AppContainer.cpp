@@ -36,6 +36,7 @@
 #include "platform/Clock.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Scheduler.h"
+#include "platform/linux/DBusThumbnailerService.h"
 #include "platform/linux/HelperProcessFileThumbnailRenderer.h"
 #include "platform/linux/ICalendarFileStore.h"
 #include "platform/linux/ProcessEnvironment.h"
@@ -68,7 +69,8 @@ AppContainer::AppContainer(Environment environment, QObject* parent)
     if (QFileInfo(HelperProcessFileThumbnailRenderer::defaultHelperPath()).isExecutable())
         m_fileThumbnails = std::make_unique<HelperProcessFileThumbnailRenderer>(HelperProcessFileThumbnailRenderer::defaultHelperPath());
     m_clipboardPreviews = std::make_unique<ClipboardCardPreviewCache>();
-    m_clipboardPreviewRenderer = std::make_unique<ClipboardCardImageRenderer>(*m_clipboardPreviews, m_fileThumbnails.get());
+    m_thumbnailer = std::make_shared<DBusThumbnailerService>();
+    m_clipboardPreviewRenderer = std::make_unique<ClipboardCardImageRenderer>(*m_clipboardPreviews, m_fileThumbnails.get(), m_thumbnailer);
     m_clipboardPresentations = std::make_unique<ClipboardPresentationCache>(
         *m_clipboardPreviewRenderer, *m_clipboardPreviews, m_clock, &ClipboardHighlightService::shared());
     ClipboardStore::Dependencies clipboard{*m_clipboardPersistence, m_clock, m_scheduler, process, m_clipboardPresentations.get(), m_clipboardPreviewRenderer.get(), m_clipboardPreviews.get(), {}, {}};
@@ -196,6 +198,9 @@ QString AppContainer::autostartFolder(const ::Environment& process)
 
 AppContainer::~AppContainer()
 {
+    // A card picture waiting on the thumbnailer service stops waiting now, not after its bound.
+    if (m_thumbnailer)
+        m_thumbnailer->shutDown();
     if (m_mediaCoordinator)
         m_mediaCoordinator->stop();
     if (m_nowPlayingService)

@@ -18,6 +18,7 @@ class CalendarCoordinator;
 class CalendarService;
 class CalendarStore;
 class FileThumbnailRenderer;
+class ThumbnailerService;
 class FolderWatch;
 class AudioOutputDevice;
 class AudioOutputService;
@@ -262,6 +263,7 @@ private:
     // The clipboard cards' images: PDF pages and video frames in the helper process (none when the
     // helper is not installed beside kalvor), the decoded thumbnails and the presentations.
     std::unique_ptr<FileThumbnailRenderer> m_fileThumbnails;
+    std::shared_ptr<ThumbnailerService> m_thumbnailer;
     std::unique_ptr<ClipboardCardPreviewCache> m_clipboardPreviews;
     std::unique_ptr<ClipboardCardImageRenderer> m_clipboardPreviewRenderer;
     std::unique_ptr<ClipboardPresentationCache> m_clipboardPresentations;

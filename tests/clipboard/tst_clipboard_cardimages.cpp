@@ -364,23 +364,80 @@ private slots:
         const QString name = QString::fromLatin1(QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex());
         QDir(m_cache.path()).mkpath(QStringLiteral("thumbnails/large"));
         const QString entry = m_cache.filePath(QStringLiteral("thumbnails/large/") + name + QStringLiteral(".png"));
-        const auto writeEntry = [&](qint64 mtime) {
+        const auto writeEntry = [&](const QString& mtime) {
             QImage thumbnail(400, 250, QImage::Format_RGB32);
             thumbnail.fill(Qt::darkMagenta);
             thumbnail.setText(QStringLiteral("Thumb::URI"), QString::fromLatin1(uri));
-            thumbnail.setText(QStringLiteral("Thumb::MTime"), QString::number(mtime));
+            thumbnail.setText(QStringLiteral("Thumb::MTime"), mtime);
             QVERIFY(thumbnail.save(entry, "PNG"));
         };
         const qint64 mtime = QFileInfo(path).lastModified().toSecsSinceEpoch();
-        writeEntry(mtime);
         const ClipboardItem item = file(1, path);
-        const QImage current = waitFor(renderer.resolveHighQuality(item, ClipboardCardMetrics::standard()));
-        QVERIFY(!current.isNull());
-        QVERIFY(!Renderer::isVisuallySquare(current.size()));
-        writeEntry(mtime - 100);
+        // Whole seconds, and seconds with a fraction as some thumbnailers write them.
+        for (const QString& written : {QString::number(mtime), QString::number(mtime) + QStringLiteral(".034614")}) {
+            writeEntry(written);
+            const QImage current = waitFor(renderer.resolveHighQuality(item, ClipboardCardMetrics::standard()));
+            QVERIFY2(!current.isNull() && !Renderer::isVisuallySquare(current.size()), qPrintable(written));
+        }
+        writeEntry(QString::number(mtime - 100));
         const QImage stale = waitFor(renderer.resolveHighQuality(item, ClipboardCardMetrics::standard()));
         QVERIFY(Renderer::isVisuallySquare(stale.size()));
         QVERIFY(Renderer::looksLikeSystemIcon(item, stale));
+    }
+
+    // With no current cache entry, the desktop's thumbnailer service is asked; the entry it writes
+    // is the card's picture. When it says no, the type icon stands.
+    void theThumbnailerServiceFillsAMissingEntry()
+    {
+        struct Service final : ThumbnailerService {
+            QString cacheRoot;
+            bool writes = true;
+            std::atomic<int> requests{0};
+            QStringList lastTypes;
+            int lastPixels = 0;
+            bool makeThumbnail(const QUrl& uri, const QStringList& mimeTypes, int pixelSize, std::chrono::milliseconds) override
+            {
+                ++requests;
+                lastTypes = mimeTypes;
+                lastPixels = pixelSize;
+                if (!writes)
+                    return false;
+                const QByteArray encoded = uri.toEncoded();
+                QDir(cacheRoot).mkpath(QStringLiteral("thumbnails/large"));
+                QImage thumbnail(256, 160, QImage::Format_RGB32);
+                thumbnail.fill(Qt::darkGreen);
+                thumbnail.setText(QStringLiteral("Thumb::URI"), QString::fromLatin1(encoded));
+                thumbnail.setText(QStringLiteral("Thumb::MTime"),
+                                  QString::number(QFileInfo(uri.toLocalFile()).lastModified().toSecsSinceEpoch()));
+                return thumbnail.save(cacheRoot + QStringLiteral("/thumbnails/large/")
+                                          + QString::fromLatin1(QCryptographicHash::hash(encoded, QCryptographicHash::Md5).toHex())
+                                          + QStringLiteral(".png"),
+                                      "PNG");
+            }
+            void shutDown() override { }
+        };
+        auto service = std::make_shared<Service>();
+        service->cacheRoot = m_cache.path();
+        ClipboardCardPreviewCache previews;
+        Renderer renderer(previews, nullptr, service);
+
+        const QString fontPath = writeFile(QStringLiteral("made.ttf"), QByteArray("glyphs"));
+        const ClipboardItem font = file(1, fontPath);
+        const QImage made = waitFor(renderer.resolveHighQuality(font, ClipboardCardMetrics::standard()));
+        QCOMPARE(service->requests.load(), 1);
+        // The canonical name first, then the older names a service may know the type by.
+        QCOMPARE(service->lastTypes.value(0), QStringLiteral("font/ttf"));
+        QVERIFY(service->lastTypes.contains(QStringLiteral("application/x-font-ttf")));
+        QVERIFY(service->lastPixels > 0);
+        QVERIFY(!Renderer::looksLikeSystemIcon(font, made));
+        // The cache's 256-pixel entry keeps its shape.
+        QCOMPARE(double(made.width()) / made.height(), 1.6);
+
+        service->writes = false;
+        const ClipboardItem other = file(2, writeFile(QStringLiteral("refused.ttf"), QByteArray("glyphs")));
+        const QImage icon = waitFor(renderer.resolveHighQuality(other, ClipboardCardMetrics::standard()));
+        QCOMPARE(service->requests.load(), 2);
+        QVERIFY(Renderer::looksLikeSystemIcon(other, icon));
     }
 
     // A render that is cancelled before its turn gives nothing and opens nothing more.

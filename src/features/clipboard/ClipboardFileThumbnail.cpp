@@ -140,10 +140,20 @@ std::optional<QByteArray> ClipboardFileThumbnail::cachedThumbnail(const QString&
             continue;
         // A thumbnail of another file, or of an older version of this one, is stale.
         const QHash<QByteArray, QByteArray> texts = pngTexts(*bytes);
-        if (texts.value("Thumb::URI") != uri || texts.value("Thumb::MTime").toLongLong() != qint64(info.st_mtime))
+        // Some thumbnailers write the time with its fraction ("1797250493.034614"): the seconds count.
+        const QByteArray mtime = texts.value("Thumb::MTime").split('.').constFirst();
+        if (texts.value("Thumb::URI") != uri || mtime.isEmpty() || mtime.toLongLong() != qint64(info.st_mtime))
             continue;
-        const QImage image = ClipboardImageData::decode(*bytes);
-        if (auto thumbnail = ClipboardImageData::thumbnailData(image, ClipboardImageData::clipThumbnailSize))
+        // A cache entry is a picture of the file, never an icon: its shape is kept, and one
+        // smaller than a clip thumbnail (the cache's 128 and 256 pixel sizes) is not stretched.
+        const QImage image = ClipboardImageData::decode(*bytes, ClipboardImageData::clipThumbnailSize);
+        if (image.isNull())
+            continue;
+        const int side = ClipboardImageData::clipThumbnailSize;
+        const QImage scaled = std::max(image.width(), image.height()) <= side
+                                  ? image
+                                  : image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (auto thumbnail = ClipboardImageData::pngData(scaled))
             return thumbnail;
     }
     return std::nullopt;

@@ -125,9 +125,11 @@ QSize longerShorter(QSize pixels) { return QSize(std::max(pixels.width(), pixels
 
 } // namespace
 
-ClipboardCardImageRenderer::ClipboardCardImageRenderer(ClipboardCardPreviewCache& previews, FileThumbnailRenderer* files)
+ClipboardCardImageRenderer::ClipboardCardImageRenderer(ClipboardCardPreviewCache& previews, FileThumbnailRenderer* files,
+                                                       std::shared_ptr<ThumbnailerService> thumbnailer)
     : m_previews(previews)
     , m_files(files)
+    , m_thumbnailer(std::move(thumbnailer))
 {
 }
 
@@ -572,7 +574,8 @@ QImage ClipboardCardImageRenderer::bestEffortImage(const ClipboardItem& item, co
 }
 
 QImage ClipboardCardImageRenderer::finishResolve(const ClipboardItem& item, const QImage& filePicture, const QImage& stored,
-                                                 int pixelSize, bool tryOtherFileSources, const std::function<bool()>& cancelled)
+                                                 int pixelSize, bool tryOtherFileSources, const std::function<bool()>& cancelled,
+                                                 ThumbnailerService* thumbnailer)
 {
     const auto accepted = [&](const QImage& image) -> std::optional<QImage> {
         if (image.isNull() || looksLikeSystemIcon(item, image))
@@ -592,6 +595,17 @@ QImage ClipboardCardImageRenderer::finishResolve(const ClipboardItem& item, cons
             if (const std::optional<QByteArray> cached = ClipboardFileThumbnail::cachedThumbnail(*path)) {
                 if (auto picture = accepted(ClipboardImageData::decode(*cached)))
                     return *picture;
+            } else if (thumbnailer && !(cancelled && cancelled())) {
+                // Nothing current in the cache: the desktop's thumbnailer writes an entry there.
+                const QFileInfo file(*path);
+                const QMimeType type = QMimeDatabase().mimeTypeForFile(file);
+                if (thumbnailer->makeThumbnail(QUrl::fromLocalFile(file.absoluteFilePath()), QStringList{type.name()} + type.aliases(),
+                                               pixelSize, thumbnailerWait)) {
+                    if (const std::optional<QByteArray> made = ClipboardFileThumbnail::cachedThumbnail(*path)) {
+                        if (auto picture = accepted(ClipboardImageData::decode(*made)))
+                            return *picture;
+                    }
+                }
             }
         }
     }
@@ -637,13 +651,14 @@ QFuture<QImage> ClipboardCardImageRenderer::resolveHighQuality(
     }
     const bool imageFile = path && type.isValid() && ContentTypes::conforms(type, ContentTypes::Category::Image);
     const bool otherSources = path && type.isValid() && !movie;
-    QThreadPool::globalInstance()->start([promise, item, stored, pixelSize, cancelled, imageFile, otherSources, path] {
+    QThreadPool::globalInstance()->start([promise, item, stored, pixelSize, cancelled, imageFile, otherSources, path,
+                                          thumbnailer = m_thumbnailer] {
         QImage picture;
         // Decoded scaled to the render size, under the allocation limit.
         if (imageFile && !promise->isCanceled())
             picture = ClipboardImageData::decodeFile(*path, pixelSize);
         if (!promise->isCanceled())
-            promise->addResult(finishResolve(item, picture, stored, pixelSize, otherSources, cancelled));
+            promise->addResult(finishResolve(item, picture, stored, pixelSize, otherSources, cancelled, thumbnailer.get()));
         promise->finish();
     });
     return result;

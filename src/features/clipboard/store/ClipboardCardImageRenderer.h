@@ -3,9 +3,12 @@
 #include "ClipboardCardPreviewCache.h"
 #include "ClipboardCardPreviewRenderer.h"
 #include "platform/FileThumbnailRenderer.h"
+#include "platform/ThumbnailerService.h"
 
 #include <QMimeType>
 #include <QSizeF>
+#include <chrono>
+#include <memory>
 #include <optional>
 
 // Which picture stands for a clip on its card and in the preview, and how it is laid out.
@@ -33,8 +36,10 @@ public:
         bool operator==(const CardThumbnailLayout&) const = default;
     };
 
-    // `files`: where PDF pages and video frames are made (none: no such pictures).
-    explicit ClipboardCardImageRenderer(ClipboardCardPreviewCache& previews, FileThumbnailRenderer* files = nullptr);
+    // `files`: where PDF pages and video frames are made (none: no such pictures). `thumbnailer`:
+    // the desktop's thumbnailer service, asked for other files the thumbnail cache has nothing for.
+    explicit ClipboardCardImageRenderer(ClipboardCardPreviewCache& previews, FileThumbnailRenderer* files = nullptr,
+                                        std::shared_ptr<ThumbnailerService> thumbnailer = nullptr);
 
     QFuture<QImage> videoFrameImage(
         const ClipboardItem& item, const QUrl& url, const ClipboardCardMetrics& metrics, RenderPurpose purpose) override;
@@ -118,11 +123,15 @@ public:
     static CardThumbnailLayout cardThumbnailLayout(const QImage& image, QSizeF targetSize, const ClipboardItem& item);
 
     // The steps after a file picture (or none) was tried: the picture when it is content, else
-    // the stored thumbnail, else the type icon. Any thread.
+    // the stored thumbnail, else the type icon. Other file sources are the thumbnail cache, then
+    // the thumbnailer service when there is one (waited for at most thumbnailerWait). Any thread.
     static QImage finishResolve(const ClipboardItem& item, const QImage& filePicture, const QImage& stored, int pixelSize,
-                                bool tryOtherFileSources, const std::function<bool()>& cancelled);
+                                bool tryOtherFileSources, const std::function<bool()>& cancelled,
+                                ThumbnailerService* thumbnailer = nullptr);
+    static constexpr std::chrono::milliseconds thumbnailerWait{4000};
 
 private:
     ClipboardCardPreviewCache& m_previews;
     FileThumbnailRenderer* m_files = nullptr;
+    std::shared_ptr<ThumbnailerService> m_thumbnailer;
 };
