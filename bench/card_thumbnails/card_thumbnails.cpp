@@ -9,14 +9,21 @@
 //   - memory: the peak resident growth of this process beside the decoded-thumbnail cache's cap,
 //     and each helper's peak beside its memory cap;
 //   - a warm pass (the thumbnails read back from the decoded-thumbnail cache, as a rebuilt card
-//     reads them) beside the cold pass.
+//     reads them) beside the cold pass;
+//   - the whole folder beside the desktop's thumbnailer service (tumbler), started on a bus of the
+//     bench's own with a scratch cache emptied before each round: every file queued with the
+//     flavour our renders would ask for (the smallest at least the card's size), two requests at a
+//     time like our two slots, each waited for until the service says it finished.
 // Every file is read once before timing, so every program meets a warm page cache. Each figure is
 // the median of --rounds rounds; ours and the peer alternate within a round.
 #include "features/clipboard/ClipboardImageData.h"
 #include "features/clipboard/store/ClipboardCardPreviewCache.h"
+#include "platform/ThumbnailerService.h"
 #include "platform/linux/HelperProcessFileThumbnailRenderer.h"
 
 #include <QCommandLineParser>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -24,10 +31,12 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLinearGradient>
+#include <QMimeDatabase>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -321,6 +330,125 @@ double peerRuns(const QString& program, const QStringList& paths, const std::fun
     return elapsed;
 }
 
+// The desktop's thumbnailer service as a peer, on a private bus whose services write into a
+// scratch cache.
+class TumblerPeer final : public QObject {
+    Q_OBJECT
+
+public:
+    ~TumblerPeer() override
+    {
+        if (m_connected)
+            QDBusConnection::disconnectFromBus(busName());
+        m_bus.terminate();
+        m_bus.waitForFinished(5000);
+    }
+
+    // Starts the bus and the service (by activation); false when either is missing.
+    bool start(const QString& cacheFolder)
+    {
+        m_cache = cacheFolder;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), cacheFolder);
+        m_bus.setProcessEnvironment(environment);
+        m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        if (!m_bus.waitForStarted(5000) || !m_bus.waitForReadyRead(5000))
+            return false;
+        QDBusConnection bus = QDBusConnection::connectToBus(QString::fromUtf8(m_bus.readLine().trimmed()), busName());
+        m_connected = bus.isConnected();
+        if (!m_connected)
+            return false;
+        const QDBusMessage flavors = bus.call(method(QStringLiteral("GetFlavors")), QDBus::Block, 20000);
+        const QDBusMessage supported = bus.call(method(QStringLiteral("GetSupported")), QDBus::Block, 20000);
+        if (flavors.type() != QDBusMessage::ReplyMessage || supported.type() != QDBusMessage::ReplyMessage
+            || supported.arguments().size() < 2)
+            return false;
+        m_flavors = flavors.arguments().constFirst().toStringList();
+        m_types = supported.arguments().at(1).toStringList();
+        return bus.connect(service(), path(), interface(), QStringLiteral("Finished"), this, SLOT(finished(uint)))
+               && bus.connect(service(), path(), interface(), QStringLiteral("Error"), this,
+                              SLOT(error(uint, QStringList, int, QString)));
+    }
+
+    // Milliseconds for the whole list from an empty cache; the failed count in `failed`.
+    double run(const QStringList& paths, int box, int* failed)
+    {
+        QDir(m_cache + QStringLiteral("/thumbnails")).removeRecursively();
+        const QString flavor = ThumbnailerService::flavorFor(m_flavors, box);
+        QDBusConnection bus(busName());
+        m_finished.clear();
+        m_errors = 0;
+        QEventLoop loop;
+        int next = 0;
+        QSet<uint> waiting;
+        const auto queueNext = [&] {
+            while (next < paths.size() && waiting.size() < 2) {
+                const QString path = paths.at(next++);
+                const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+                QDBusMessage queue = method(QStringLiteral("Queue"));
+                queue << QStringList{QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded())}
+                      << QStringList{ThumbnailerService::supportedName(QStringList{type.name()} + type.aliases(), m_types)} << flavor
+                      << QStringLiteral("default") << uint(0);
+                const QDBusMessage queued = bus.call(queue, QDBus::Block, 20000);
+                if (queued.type() != QDBusMessage::ReplyMessage || queued.arguments().isEmpty()) {
+                    ++m_errors;
+                    continue;
+                }
+                waiting.insert(queued.arguments().constFirst().toUInt());
+            }
+        };
+        QElapsedTimer timer;
+        timer.start();
+        queueNext();
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            for (auto it = waiting.begin(); it != waiting.end();) {
+                if (m_finished.contains(*it))
+                    it = waiting.erase(it);
+                else
+                    ++it;
+            }
+            queueNext();
+            if (waiting.isEmpty() && next >= paths.size())
+                loop.quit();
+            else if (timer.elapsed() > 600000)
+                loop.quit();
+        });
+        m_onSignal = [&] { poll.start(0); };
+        poll.setSingleShot(true);
+        poll.start(0);
+        loop.exec();
+        m_onSignal = nullptr;
+        *failed = m_errors;
+        return double(timer.nsecsElapsed()) / 1e6;
+    }
+
+public slots:
+    void finished(uint handle)
+    {
+        m_finished.insert(handle);
+        if (m_onSignal)
+            m_onSignal();
+    }
+    void error(uint, const QStringList& uris, int, const QString&) { m_errors += int(uris.size()); }
+
+private:
+    static QString busName() { return QStringLiteral("kalvor-bench-thumbnailer"); }
+    static QString service() { return QStringLiteral("org.freedesktop.thumbnails.Thumbnailer1"); }
+    static QString path() { return QStringLiteral("/org/freedesktop/thumbnails/Thumbnailer1"); }
+    static QString interface() { return service(); }
+    static QDBusMessage method(const QString& name) { return QDBusMessage::createMethodCall(service(), path(), interface(), name); }
+
+    QProcess m_bus;
+    bool m_connected = false;
+    QString m_cache;
+    QStringList m_flavors;
+    QStringList m_types;
+    QSet<uint> m_finished;
+    int m_errors = 0;
+    std::function<void()> m_onSignal;
+};
+
 void row(const char* what, double ours, double peer, const char* peerName, double target)
 {
     const double ratio = peer > 0 ? ours / peer : 0;
@@ -391,7 +519,17 @@ int main(int argc, char** argv)
         ourHelperRenders(renderer, warmVideo, FileThumbnailRenderer::Kind::VideoFrame, 32);
     }
 
-    std::vector<double> oursImages, vipsImages, oursPdfs, popplerPdfs, oursVideos, ffmpegVideos, oursTotal;
+    // The thumbnailer service is started, and has made one picture of each kind, before timing.
+    QTemporaryDir tumblerCache;
+    TumblerPeer tumbler;
+    const bool tumblerRuns = tumbler.start(tumblerCache.path());
+    if (tumblerRuns) {
+        int ignored = 0;
+        tumbler.run({images.value(0), fixtures->pdfs.value(0), fixtures->videos.value(0)}, box, &ignored);
+    }
+
+    std::vector<double> oursImages, vipsImages, oursPdfs, popplerPdfs, oursVideos, ffmpegVideos, oursTotal, tumblerAll;
+    int tumblerFailed = 0;
     QList<QImage> cold;
     qint64 peakGrowthKiB = 0;
     for (int round = 0; round < options.rounds; ++round) {
@@ -418,13 +556,25 @@ int main(int argc, char** argv)
             return QStringList{QStringLiteral("-i"), path, QStringLiteral("-o"), out.filePath(QStringLiteral("video-%1.png").arg(index)),
                                QStringLiteral("-s"), QString::number(box), QStringLiteral("-t"), QStringLiteral("00:00:00")};
         }));
+        if (tumblerRuns) {
+            int failed = 0;
+            tumblerAll.push_back(tumbler.run(fixtures->all(), box, &failed));
+            tumblerFailed = std::max(tumblerFailed, failed);
+        }
     }
 
     std::printf("\n");
     row("images (decoded scaled, PNG)", median(oursImages), median(vipsImages), "vipsthumbnail", 1.25);
     row("PDFs, page 1 (helper)", median(oursPdfs), median(popplerPdfs), "pdftoppm", 1.2);
     row("videos, first frame (helper)", median(oursVideos), median(ffmpegVideos), "ffmpegthumbnailer", 1.5);
-    std::printf("%-34s not measured: no thumbnailer service on this machine's bus (the folder's peer)\n", "whole folder beside tumbler");
+    if (tumblerRuns) {
+        row("whole folder beside tumbler", median(oursTotal), median(tumblerAll), "tumbler", 1.0);
+        if (tumblerFailed)
+            std::printf("  (tumbler made no picture of %d files)\n", tumblerFailed);
+    } else {
+        std::printf("%-34s not measured: the thumbnailer service could not be started (tumbler, scripts/install-deps.sh)\n",
+                    "whole folder beside tumbler");
+    }
 
     const double cacheCapMiB = double(ClipboardCardPreviewCache::byteLimit) / (1 << 20);
     const double growthMiB = double(peakGrowthKiB) / 1024;
@@ -466,3 +616,5 @@ int main(int argc, char** argv)
     std::printf("load average %s\n", qPrintable(loadAverage()));
     return 0;
 }
+
+#include "card_thumbnails.moc"
