@@ -365,6 +365,70 @@ private slots:
         QCOMPARE(find(QStringLiteral("tabContent_Tasks")), tasks.data());
     }
 
+    // The header's title across switches: every title on screen reads the current mode's title;
+    // those that have left wait hidden, with no text, and serve again, so once a burst of quick
+    // switches has made its titles, later switches make none. When the motions end one title
+    // shows, at rest, with the mode's title.
+    void headerTitlesServeAgainAcrossSwitches()
+    {
+        open(PanelContentMode::forTab(PanelTab::Tasks));
+        QTRY_VERIFY(shown(QStringLiteral("tabContent_Tasks")));
+        QQuickItem* header = find(QStringLiteral("islandHeader"));
+        QVERIFY(header);
+        const auto titles = [header] {
+            QList<QQuickItem*> found;
+            const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+                if (item->objectName() == QStringLiteral("headerTitle"))
+                    found << item;
+                for (QQuickItem* child : item->childItems())
+                    walk(child);
+            };
+            walk(header);
+            return found;
+        };
+        const auto shownTitles = [&titles] {
+            QList<QQuickItem*> shown = titles();
+            shown.removeIf([](QQuickItem* item) { return !item->isVisible(); });
+            return shown;
+        };
+        const QList<std::pair<PanelTab, QString>> cycle{
+            {PanelTab::Clipboard, QStringLiteral("Clipboard")}, {PanelTab::Tasks, QStringLiteral("Tasks")}, {PanelTab::Live, QStringLiteral("LIVE")}};
+        PanelTab from = PanelTab::Tasks;
+        QString title;
+        const auto switchNext = [&](int i) {
+            PanelTab to;
+            std::tie(to, title) = cycle.at(i % cycle.size());
+            m_model->setPreviousContentMode(PanelContentMode::forTab(from));
+            m_model->setContentMode(PanelContentMode::forTab(to));
+            from = to;
+            for (QQuickItem* item : titles())
+                QCOMPARE(item->property("text").toString(), item->isVisible() ? title : QString());
+        };
+        // A burst: each switch before the last one's motion ended.
+        for (int i = 0; i < 12; ++i) {
+            switchNext(i);
+            if (QTest::currentTestFailed())
+                return;
+            QTest::qWait(10);
+        }
+        QTRY_COMPARE(shownTitles().size(), 1);
+        const qsizetype made = titles().size();
+        QVERIFY(made > 1);
+        // Switches one at a time: the titles made serve again.
+        for (int i = 12; i < 24; ++i) {
+            switchNext(i);
+            if (QTest::currentTestFailed())
+                return;
+            QTRY_COMPARE(shownTitles().size(), 1);
+        }
+        QCOMPARE(titles().size(), made);
+        QQuickItem* shownTitle = shownTitles().first();
+        QCOMPARE(shownTitle->property("text").toString(), title);
+        QTRY_COMPARE(shownTitle->opacity(), 1.0);
+        QCOMPARE(shownTitle->position(), QPointF());
+        QCOMPARE(shownTitle->scale(), 1.0);
+    }
+
     // While the island is closed, the Tasks and Clipboard tabs are made ahead of their first
     // showing, hidden and told so; showing the tab then shows that view, with no second one.
     void keptTabsAreMadeAheadWhileTheIslandIsClosed()

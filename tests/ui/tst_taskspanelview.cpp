@@ -146,6 +146,42 @@ private slots:
         QVERIFY2(live > 0 && live < 40, qPrintable(QString::number(live)));
     }
 
+    // The empty state says "no tasks yet" only while the store is empty. It follows the first
+    // task in and the last task out; tasks added to a list that has some leave it untouched.
+    void emptyStateFollowsWhetherThereAreTasks()
+    {
+        load({});
+        QQuickItem* empty = find(QStringLiteral("tasksEmptyState"));
+        QVERIFY(empty);
+        TasksPanelViewModel* vm = viewModel();
+        QVERIFY(vm);
+        const auto texts = [empty] {
+            return QStringList{empty->property("titleText").toString(), empty->property("subtitleText").toString()};
+        };
+        QTRY_VERIFY(empty->isVisible());
+        QCOMPARE(texts().first(), QStringLiteral("No tasks yet"));
+        QVERIFY(texts().last().contains(QStringLiteral("first task")));
+        QSignalSpy hasTasksChanges(vm, &TasksPanelViewModel::hasTasksChanged);
+        QSignalSpy emptyStateChanges(vm, &TasksPanelViewModel::emptyStateChanged);
+        const QDateTime now = store().list().clock().now();
+        // Due in three days: Today stays empty, now because nothing is due today.
+        const std::optional<QuickTask> first = store().list().add(QStringLiteral("Later"), std::nullopt, now.addDays(3), now);
+        QVERIFY(first);
+        QCOMPARE(texts(), (QStringList{QStringLiteral("Nothing due today"), QStringLiteral("Switch to Upcoming to see later tasks")}));
+        QCOMPARE(hasTasksChanges.size(), 1);
+        for (int n = 0; n < 5; ++n)
+            QVERIFY(store().list().add(QStringLiteral("Later %1").arg(n), std::nullopt, now.addDays(4), now));
+        QCOMPARE(hasTasksChanges.size(), 1);
+        QCOMPARE(texts().first(), QStringLiteral("Nothing due today"));
+        const QList<QuickTask> all = store().list().tasks();
+        for (const QuickTask& task : all)
+            store().list().remove(task);
+        QCOMPARE(store().list().taskCount(), 0);
+        QCOMPARE(texts().first(), QStringLiteral("No tasks yet"));
+        QCOMPARE(hasTasksChanges.size(), 2);
+        QCOMPARE(emptyStateChanges.size(), 0);
+    }
+
     // Every keystroke reaches the store; the clear button is hidden and unclickable while the
     // query is empty, and the field keeps its width when it shows.
     void searchWritesTheStoreAtEachKeystroke()

@@ -14,6 +14,11 @@ import Kalvor
 // when it comes back before its removal ended), true when it shows again, so it can drop the
 // state a fresh view would not have. `prepareKeptView(key)` makes such a view ahead of its first
 // use, hidden and told it is not shown, so that first showing only shows it.
+//
+// With `recyclesViews`, for views that show nothing of the key they were made for (the header's
+// title shows the current mode's title), a view that has left is hidden and used again for a later
+// key instead of being made anew; while it waits its `swapKey` is empty. The motions of a swap
+// are kept and used again the same way.
 Item {
     id: host
     property string key: ""
@@ -28,11 +33,16 @@ Item {
     readonly property int leavingCount: leaving.length
     implicitHeight: item ? item.height : 0
     property var keepsView: function(key) { return false }
+    property bool recyclesViews: false
 
     property var leaving: []
     // The kept views by key, and the running motion of each view that has one.
     property var kept: ({})
     property var motions: []
+    // Views that have left (with `recyclesViews`) and motions that have ended, each ready to be
+    // used again. Private lists: nothing binds to them.
+    property var spareViews: []
+    property var idleMotions: []
 
     function motionOf(view) {
         for (var i = 0; i < host.motions.length; ++i)
@@ -48,12 +58,22 @@ Item {
         host.motions = host.motions.filter(function(m) { return m !== motion })
         motion.view = null
         motion.stop()
-        motion.destroy()
+        host.idleMotions.push(motion)
     }
 
     function startMotion(view, step, leavingView) {
         host.stopMotion(view)
-        var motion = swapAnimation.createObject(host, { view: view, step: step, leavingView: leavingView, running: true })
+        var motion = host.idleMotions.pop()
+        if (motion) {
+            // Without its view while it is set up, so that nothing is placed before it runs.
+            motion.step = step
+            motion.leavingView = leavingView
+            motion.progress = leavingView ? 1 : 0
+            motion.view = view
+            motion.start()
+        } else {
+            motion = swapAnimation.createObject(host, { view: view, step: step, leavingView: leavingView, running: true })
+        }
         var list = host.motions.slice()
         list.push(motion)
         host.motions = list
@@ -75,6 +95,10 @@ Item {
             view.visible = false
             host.place(view, host.removal, 1)
             view.isShownByHost = false
+        } else if (host.recyclesViews) {
+            view.visible = false
+            view.swapKey = ""
+            host.spareViews.push(view)
         } else {
             view.destroy()
         }
@@ -135,6 +159,10 @@ Item {
             }
             view.visible = true
             view.isShownByHost = true
+        } else if (host.recyclesViews && host.spareViews.length > 0 && !host.keepsView(host.key)) {
+            view = host.spareViews.pop()
+            view.swapKey = host.key
+            view.visible = true
         } else {
             view = host.delegate.createObject(host, { swapKey: host.key })
             if (!view)
@@ -176,13 +204,14 @@ Item {
             onFinished: {
                 const view = motion.view
                 host.motions = host.motions.filter(function(m) { return m !== motion })
+                motion.view = null
                 if (view) {
                     if (motion.leavingView)
                         host.retire(view)
                     else
                         host.place(view, motion.step, 1)
                 }
-                motion.destroy()
+                host.idleMotions.push(motion)
             }
         }
     }

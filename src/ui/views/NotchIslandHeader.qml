@@ -84,11 +84,14 @@ Item {
                     curve: header.reduceMotion ? IslandStyle.easeOut(0.12)
                                                : IslandStyle.spring(header.titleSpringResponse, 0.9)
                     animated: header.presentation.panel.isPanelSettled
+                    // Every title shows the current mode's title, so one that has left serves again.
+                    recyclesViews: true
                     delegate: Component {
                         IslandText {
                             property string swapKey: ""
                             objectName: "headerTitle"
-                            text: header.presentation.headerTitleText
+                            // A title waiting to serve again lays out no text at each switch.
+                            text: swapKey !== "" ? header.presentation.headerTitleText : ""
                             color: "white"
                             font: header.usesLiveTitleTypography ? IslandStyle.trackedFont(12.5, Font.Bold, 1.1)
                                                                  : IslandStyle.systemFont(15, Font.DemiBold)

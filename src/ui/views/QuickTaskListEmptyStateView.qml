@@ -8,15 +8,15 @@ import Kalvor
 Item {
     id: empty
     property string filter: "Today"
-    property int totalTaskCount: 0
+    property bool hasTasks: false
     property string searchQuery: ""
     // -1: no day count.
     property int autoArchiveAfterDays: -1
     property bool showsBackground: true
     property string quickAddShortcutText: ""
 
-    readonly property string titleText: TasksTabStyle.emptyTitle(filter, totalTaskCount, searchQuery)
-    readonly property string subtitleText: TasksTabStyle.emptySubtitle(filter, totalTaskCount, searchQuery, autoArchiveAfterDays,
+    readonly property string titleText: TasksTabStyle.emptyTitle(filter, hasTasks, searchQuery)
+    readonly property string subtitleText: TasksTabStyle.emptySubtitle(filter, hasTasks, searchQuery, autoArchiveAfterDays,
                                                                        quickAddShortcutText)
     readonly property string symbolName: TasksTabStyle.emptySymbol(filter, searchQuery)
     // The stack shown: the first of the three that fits, else the last.

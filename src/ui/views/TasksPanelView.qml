@@ -425,7 +425,7 @@ Item {
                     opacity: listBody.landingOpacity
                     transform: Translate { y: listBody.landingOffset }
                     filter: view.browser ? view.browser.filterRawValue : "Today"
-                    totalTaskCount: vm.totalTaskCount
+                    hasTasks: vm.hasTasks
                     searchQuery: view.browser ? view.browser.searchQuery : ""
                     autoArchiveAfterDays: vm.emptyStateAutoArchiveDays
                     quickAddShortcutText: vm.quickAddShortcutText

@@ -112,7 +112,7 @@ void TasksPanelViewModel::setStore(QuickTaskStore* store)
     const bool listRowsHeld = m_listRowsHeldIn != nullptr;
     holdListRows(false);
     m_store = store;
-    m_shownTaskCount = totalTaskCount();
+    m_shownHasTasks = hasTasks();
     if (listRowsHeld)
         holdListRows(true);
     if (!m_clock && store)
@@ -143,10 +143,11 @@ void TasksPanelViewModel::setStore(QuickTaskStore* store)
         m_storeConnections.push_back(connect(&composer, &QuickTaskComposerState::isTaskCreateOpenChanged, this, &TasksPanelViewModel::surfaceChanged));
         m_storeConnections.push_back(connect(&browser, &QuickTaskBrowserState::selectedTaskIDChanged, this, &TasksPanelViewModel::selectedTaskIDChanged));
         m_storeConnections.push_back(connect(&store->list(), &QuickTaskList::tasksChanged, this, [this] {
-            // The empty state reads the task count only: a change of the tasks' values leaves it.
-            const int count = totalTaskCount();
-            if (count != std::exchange(m_shownTaskCount, count))
-                emit emptyStateChanged();
+            // The empty state reads only whether there are tasks: another task in a list that
+            // has some, or a change of the tasks' values, leaves it.
+            const bool has = hasTasks();
+            if (has != std::exchange(m_shownHasTasks, has))
+                emit hasTasksChanged();
             if (m_presentedDetailTask)
                 emit presentedDetailTaskChanged();
         }));
@@ -156,7 +157,7 @@ void TasksPanelViewModel::setStore(QuickTaskStore* store)
     }
     emit storeChanged();
     emit surfaceChanged();
-    emit emptyStateChanged();
+    emit hasTasksChanged();
 }
 
 void TasksPanelViewModel::setSettings(SettingsStore* settings)
@@ -327,9 +328,9 @@ int TasksPanelViewModel::emptyStateAutoArchiveDays() const
     return int(qMin<qint64>(*days, std::numeric_limits<int>::max()));
 }
 
-int TasksPanelViewModel::totalTaskCount() const
+bool TasksPanelViewModel::hasTasks() const
 {
-    return m_store ? m_store->list().taskCount() : 0;
+    return m_store && m_store->list().taskCount() > 0;
 }
 
 void TasksPanelViewModel::setEditingTask(const std::optional<QuickTask>& task)

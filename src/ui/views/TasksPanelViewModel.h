@@ -79,7 +79,9 @@ class TasksPanelViewModel : public QObject {
     Q_PROPERTY(int rowStateRevision READ rowStateRevision NOTIFY rowStateRevisionChanged)
     // The empty state's day count (-1: none, completed tasks are never archived).
     Q_PROPERTY(int emptyStateAutoArchiveDays READ emptyStateAutoArchiveDays NOTIFY emptyStateChanged)
-    Q_PROPERTY(int totalTaskCount READ totalTaskCount NOTIFY emptyStateChanged)
+    // Whether the store holds any task: all the empty state reads of the count, so adding a task
+    // to a list that has some re-evaluates nothing there.
+    Q_PROPERTY(bool hasTasks READ hasTasks NOTIFY hasTasksChanged)
 
 public:
     explicit TasksPanelViewModel(QObject* parent = nullptr);
@@ -144,7 +146,7 @@ public:
     void setListFocused(bool focused);
     int rowStateRevision() const { return m_rowStateRevision; }
     int emptyStateAutoArchiveDays() const;
-    int totalTaskCount() const;
+    bool hasTasks() const;
     const QSet<QUuid>& completingTaskIDs() const { return m_completingTaskIDs; }
     const QSet<QUuid>& reopeningTaskIDs() const { return m_reopeningTaskIDs; }
     const QSet<QUuid>& highlightedCreateTaskIDs() const { return m_highlightedCreateTaskIDs; }
@@ -226,6 +228,7 @@ signals:
     void isListFocusedChanged();
     void rowStateRevisionChanged();
     void emptyStateChanged();
+    void hasTasksChanged();
     // The island's callbacks.
     void composerStateChanged();
     void createFlowEnded();
@@ -270,7 +273,7 @@ private:
     // The store whose list rows this hidden tab holds.
     QPointer<QuickTaskStore> m_listRowsHeldIn;
     // The task count the empty state last showed.
-    int m_shownTaskCount = -1;
+    bool m_shownHasTasks = false;
     QPointer<SettingsStore> m_settings;
     bool m_isEnabled = true;
     bool m_isPanelSettled = false;

@@ -154,16 +154,16 @@ QColor TasksTabStyle::detailBackdrop() const
     return TaskDetailPanelTransition::backdropColor();
 }
 
-QString TasksTabStyle::emptyTitle(const QString& filter, int totalTaskCount, const QString& searchQuery) const
+QString TasksTabStyle::emptyTitle(const QString& filter, bool hasTasks, const QString& searchQuery) const
 {
-    return QuickTaskListEmptyState::title(filterOf(filter), totalTaskCount, searchQuery);
+    return QuickTaskListEmptyState::title(filterOf(filter), hasTasks ? 1 : 0, searchQuery);
 }
 
-QString TasksTabStyle::emptySubtitle(const QString& filter, int totalTaskCount, const QString& searchQuery, int autoArchiveDays,
+QString TasksTabStyle::emptySubtitle(const QString& filter, bool hasTasks, const QString& searchQuery, int autoArchiveDays,
                                      const QString& quickAddShortcutText) const
 {
     const std::optional<qint64> days = autoArchiveDays >= 0 ? std::optional<qint64>(autoArchiveDays) : std::nullopt;
-    return QuickTaskListEmptyState::subtitle(filterOf(filter), totalTaskCount, searchQuery, days,
+    return QuickTaskListEmptyState::subtitle(filterOf(filter), hasTasks ? 1 : 0, searchQuery, days,
                                              quickAddShortcutText.isEmpty() ? QuickTaskListEmptyState::defaultQuickAddShortcutText()
                                                                             : quickAddShortcutText);
 }

@@ -57,8 +57,8 @@ public:
     Q_INVOKABLE double dustProgress(double elapsedSeconds) const;
 
     // The empty state. `autoArchiveDays` < 0: none.
-    Q_INVOKABLE QString emptyTitle(const QString& filter, int totalTaskCount, const QString& searchQuery) const;
-    Q_INVOKABLE QString emptySubtitle(const QString& filter, int totalTaskCount, const QString& searchQuery, int autoArchiveDays,
+    Q_INVOKABLE QString emptyTitle(const QString& filter, bool hasTasks, const QString& searchQuery) const;
+    Q_INVOKABLE QString emptySubtitle(const QString& filter, bool hasTasks, const QString& searchQuery, int autoArchiveDays,
                                       const QString& quickAddShortcutText) const;
     Q_INVOKABLE QString emptySymbol(const QString& filter, const QString& searchQuery) const;
     Q_INVOKABLE double emptyIconPointSize(double iconSide) const;
