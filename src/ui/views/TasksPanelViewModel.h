@@ -272,7 +272,7 @@ private:
     QPointer<QuickTaskStore> m_store;
     // The store whose list rows this hidden tab holds.
     QPointer<QuickTaskStore> m_listRowsHeldIn;
-    // The task count the empty state last showed.
+    // Whether there were tasks when the empty state last heard.
     bool m_shownHasTasks = false;
     QPointer<SettingsStore> m_settings;
     bool m_isEnabled = true;
