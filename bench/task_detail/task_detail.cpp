@@ -194,11 +194,15 @@ std::vector<double> typeInBursts(QQuickView& view, int count, const std::functio
     QElapsedTimer timer;
     for (int i = 0; i < count; ++i) {
         const char c = char('a' + i % 26);
-        timer.start();
         // Each burst starts by selecting what is there, so every burst changes the text (the
-        // fields stop growing at their length bounds).
-        if (i % burstLength == 0)
+        // fields stop growing at their length bounds). The selection is not one of the keystrokes
+        // and is made outside the timed part: a select-all in the multi-line notes also takes the
+        // X11 primary selection (about 2 ms under load), which the one-line peer does not do.
+        if (i % burstLength == 0) {
             QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+        }
+        timer.start();
         QTest::keyClick(&view, c);
         QCoreApplication::processEvents();
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
