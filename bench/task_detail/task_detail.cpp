@@ -5,7 +5,8 @@
 //    notes, beside the same keystrokes into a bare TextInput in the same window; and the saves
 //    the store writes per burst of typing (one per pause is the aim);
 //  - the delete effect: the 99th percentile frame time of the detail during the dust effect,
-//    beside the same detail drawn again each frame for as long without it; and the frames
+//    beside the same detail drawn again on each frame of an animation for as long without it
+//    (both runs paced by the animation driver); the render time alone of both; and the frames
 //    rendered after the effect ended (none is the aim);
 //  - opening the composer: from the store's create request to the first frame with the title
 //    focused, beside an empty panel of the same size shown by the same kind of request.
@@ -25,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QMutex>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -109,6 +111,13 @@ Item {
     required property SettingsStore settings
     property string taskID: ""
     property bool repaintProbe: false
+    // The run without the effect redraws the detail on the frames of an animation, as the effect's
+    // own frame animation paces the run with it: both runs draw at the animation driver's pace.
+    property alias repaintsOnFrames: repaintClock.running
+    FrameAnimation {
+        id: repaintClock
+        onTriggered: host.repaintProbe = !host.repaintProbe
+    }
     width: 640; height: 420
     Rectangle { anchors.fill: parent; color: "black" }
     TaskDetailOverlay {
@@ -185,11 +194,15 @@ std::vector<double> typeInBursts(QQuickView& view, int count, const std::functio
     QElapsedTimer timer;
     for (int i = 0; i < count; ++i) {
         const char c = char('a' + i % 26);
-        timer.start();
         // Each burst starts by selecting what is there, so every burst changes the text (the
-        // fields stop growing at their length bounds).
-        if (i % burstLength == 0)
+        // fields stop growing at their length bounds). The selection is not one of the keystrokes
+        // and is made outside the timed part: a select-all in the multi-line notes also takes the
+        // X11 primary selection (about 2 ms under load), which the one-line peer does not do.
+        if (i % burstLength == 0) {
             QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+        }
+        timer.start();
         QTest::keyClick(&view, c);
         QCoreApplication::processEvents();
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
@@ -234,6 +247,40 @@ std::vector<double> frameIntervals(QQuickView& view, const std::function<bool()>
     QTimer::singleShot(3000, &loop, &QEventLoop::quit);
     loop.exec();
     return frames;
+}
+// Runs `measure` and collects the time of each scene graph render in between (ms). Renders are
+// announced on the render thread, so what they write is shared and locked.
+template<typename Measure>
+auto renderTimes(QQuickView& view, std::vector<double>& renders, Measure measure)
+{
+    struct Shared {
+        QElapsedTimer clock;
+        QMutex lock;
+        qint64 started = 0;
+        std::vector<double> rendered;
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->clock.start();
+    QObject receiver;
+    QObject::connect(
+        &view, &QQuickWindow::beforeRendering, &receiver,
+        [shared] {
+            QMutexLocker locked(&shared->lock);
+            shared->started = shared->clock.nsecsElapsed();
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        &view, &QQuickWindow::afterRendering, &receiver,
+        [shared] {
+            QMutexLocker locked(&shared->lock);
+            shared->rendered.push_back(double(shared->clock.nsecsElapsed() - shared->started) / 1e6);
+        },
+        Qt::DirectConnection);
+    auto result = measure();
+    QObject::disconnect(&view, nullptr, &receiver, nullptr);
+    QMutexLocker locked(&shared->lock);
+    renders.insert(renders.end(), shared->rendered.begin(), shared->rendered.end());
+    return result;
 }
 } // namespace
 
@@ -303,6 +350,8 @@ int main(int argc, char** argv)
     bench::findItem(view.rootObject(), QStringLiteral("bareInput"))->setFocus(false);
     std::vector<double> effectFrames;
     std::vector<double> plainFrames;
+    std::vector<double> effectRenderTimes;
+    std::vector<double> plainRenderTimes;
     int framesAfterEffect = 0;
     constexpr int deletions = 10;
     for (int run = 0; run < deletions; ++run) {
@@ -319,20 +368,30 @@ int main(int argc, char** argv)
             return 1;
         }
         wait(200);
-        // The same detail repainted for as long as the effect lasts, without it.
+        // The same detail repainted for as long as the effect lasts, without it. A frame animation
+        // asks for each frame, as the effect's does: frames asked for back to back (the next one
+        // on the last one's swap) come at another pace than an animation's on the software
+        // renderer, and the intervals would compare the pacing rather than the drawing.
         QElapsedTimer plainClock;
         plainClock.start();
-        const auto plain = frameIntervals(
-            view, [&] { return plainClock.elapsed() < 340; },
-            [&] { view.rootObject()->setProperty("repaintProbe", !view.rootObject()->property("repaintProbe").toBool()); });
+        view.rootObject()->setProperty("repaintsOnFrames", true);
+        std::vector<double> plainRenders;
+        const auto plain = renderTimes(view, plainRenders, [&] {
+            return frameIntervals(view, [&] { return plainClock.elapsed() < 340; }, {});
+        });
+        view.rootObject()->setProperty("repaintsOnFrames", false);
         plainFrames.insert(plainFrames.end(), plain.begin(), plain.end());
+        plainRenderTimes.insert(plainRenderTimes.end(), plainRenders.begin(), plainRenders.end());
         wait(100);
         const QPoint centre = del->mapToScene(QPointF(del->width() / 2, del->height() / 2)).toPoint();
         QTest::mouseClick(&view, Qt::LeftButton, {}, centre);
         waitFor([&] { return dust->isVisible(); }, 2000);
-        const auto frames = frameIntervals(
-            view, [&] { return dust->progress() < 1.0; }, {});
+        std::vector<double> renders;
+        const auto frames = renderTimes(view, renders, [&] {
+            return frameIntervals(view, [&] { return dust->progress() < 1.0; }, {});
+        });
         effectFrames.insert(effectFrames.end(), frames.begin(), frames.end());
+        effectRenderTimes.insert(effectRenderTimes.end(), renders.begin(), renders.end());
         wait(400); // the last frame of the effect and the change of the deleted task land
         int count = 0;
         {
@@ -349,6 +408,8 @@ int main(int argc, char** argv)
     out << "delete effect (" << (software ? "software" : "opengl") << " renderer), " << deletions << " deletions\n";
     out << "  frame p99 with the effect " << effectP99 << " ms over " << effectFrames.size() << " frames, without it " << plainP99
         << " ms; ratio " << effectP99 / std::max(1e-9, plainP99) << ", target <= 1.15\n";
+    out << "  render time p99 (drawing alone) with the effect " << bench::interpolatedPercentile(effectRenderTimes, 99) << " ms, without it "
+        << bench::interpolatedPercentile(plainRenderTimes, 99) << " ms\n";
     out << "  frames rendered 0.4 to 0.9 s after each effect ended " << framesAfterEffect << ", target 0\n";
     detailView.reset();
 

@@ -358,6 +358,37 @@ private slots:
         QTRY_VERIFY(!find(QStringLiteral("taskDetailView")));
     }
 
+    // An archived task shows its notes as the two-line summary; restored, the summary goes and
+    // the notes are in their editor, and typing there leaves the hidden summary empty.
+    void theArchivedSummaryShowsTheNotesOnlyWhileArchived()
+    {
+        const QDateTime now = TaskStoreFixture().now();
+        QuickTask task = F::archived(F::completed(F::task(1, now.addSecs(-7200)), now.addSecs(-3600)), now.addSecs(-60));
+        task.notes = QStringLiteral("Bring the receipts");
+        load(overlayHost, {task});
+        m_view->rootObject()->setProperty("taskID", QStringLiteral("00000000-0000-4000-8000-000000000001"));
+        QQuickItem* summary = find(QStringLiteral("detailArchivedNotes"));
+        QQuickItem* summaryText = find(QStringLiteral("detailArchivedNotesText"));
+        QQuickItem* notesSection = find(QStringLiteral("detailNotesSection"));
+        QVERIFY(summary && summaryText && notesSection);
+        QTRY_VERIFY(summary->isVisible());
+        QCOMPARE(summaryText->property("text").toString(), QStringLiteral("Bring the receipts"));
+        QVERIFY(!notesSection->isVisible());
+
+        QQuickItem* restore = find(QStringLiteral("detailCompletionButton"));
+        QVERIFY(restore);
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centerOf(restore));
+        QTRY_VERIFY(!store().list().tasks().value(0).isArchived());
+        QTRY_VERIFY(notesSection->isVisible());
+        QVERIFY(!summary->isVisible());
+        QQuickItem* notes = find(QStringLiteral("detailNotesField"));
+        QVERIFY(notes);
+        QCOMPARE(notes->property("text").toString(), QStringLiteral("Bring the receipts"));
+        notes->setProperty("text", QStringLiteral("Bring the receipts and the keys"));
+        QCOMPARE(summaryText->property("text").toString(), QString());
+        QTRY_COMPARE(store().list().tasks().value(0).notes, std::optional<QString>(QStringLiteral("Bring the receipts and the keys")));
+    }
+
     // A task picked on the Live tab opens the editor over the tab: its title edits the stored
     // task, and Back closes it again.
     void theLiveTabsDetailEditsTheTask()

@@ -194,12 +194,14 @@ Item {
                         }
                         IslandText {
                             id: summaryText
+                            objectName: "detailArchivedNotesText"
                             anchors.left: noteSymbol.right
                             anchors.leftMargin: 7
                             anchors.right: parent.right
                             anchors.rightMargin: 10
                             y: 7
-                            text: editor.trimmedNotes
+                            // Laid out only while shown: typed notes never reach a hidden summary.
+                            text: editor.showsArchivedNotesSummary ? editor.trimmedNotes : ""
                             font: IslandStyle.font("caption")
                             color: IslandStyle.textSecondary
                             wrapMode: Text.Wrap
