@@ -25,7 +25,7 @@
 //    filter that returns at once.
 //
 // Usage: bench_clipboard_tab [--clips N] [--strip-only | --preview-only | --open-only | --wheel-only]
-//        | --rss N
+//        [--grab-preview <png>] | --rss N
 #include "IslandUi.h"
 #include "features/clipboard/ClipboardHighlightService.h"
 #include "features/clipboard/panel/ClipboardPanelViewModel.h"
@@ -791,6 +791,11 @@ int main(int argc, char** argv)
     nextFrame(*tabView);
     const double coloured = double(previewTimer.nsecsElapsed()) / 1e6;
     const double longestSlice = highlighter ? highlighter->longestSliceMicroseconds() / 1000.0 : -1;
+    // The coloured preview as drawn, for comparing what it shows across changes.
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--grab-preview")); at >= 0 && at + 1 < arguments.size()) {
+        wait(500);
+        tabView->grabWindow().save(arguments.at(at + 1));
+    }
 
     // The engine alone on the same text (a service of its own, so nothing is cached).
     double engineMs = 0;
