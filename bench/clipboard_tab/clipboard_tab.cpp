@@ -497,15 +497,23 @@ int wheelPanning(ClipboardStore& store, const QString& tabFile)
     auto view = makeView();
     openTab(*view, store, tabFile);
     wait(300);
-    store.openPreview(photo.id);
     QQuickItem* area = nullptr;
     QQuickItem* image = nullptr;
-    const bool shown = waitFor([&] {
+    const auto imageShown = [&] {
         area = findNamed(view->rootObject(), QStringLiteral("clipboardPreviewImageArea"));
         image = findNamed(view->rootObject(), QStringLiteral("clipboardPreviewImage"));
         return area && image && area->isVisible() && image->property("hasImage").toBool();
-    },
-                               30000);
+    };
+    // The clip is in the history before its preview opens; a preview that opened on a
+    // presentation without the picture is opened again.
+    waitFor([&] { return store.resolvedItem(photo.id).has_value(); }, 30000);
+    bool shown = false;
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+        store.closePreview();
+        wait(100);
+        store.openPreview(photo.id);
+        shown = waitFor(imageShown, 10000);
+    }
     auto* zoom = view->rootObject()->findChild<ClipboardPreviewZoomState*>();
     auto* monitor = qobject_cast<ClipboardZoomScrollMonitor*>(findNamed(view->rootObject(), QStringLiteral("clipboardPreviewWheel")));
     if (!shown || !zoom || !monitor) {
