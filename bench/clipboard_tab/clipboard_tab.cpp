@@ -18,14 +18,21 @@
 //    are on screen beside the engine's own time for the text; the longest GUI-thread stall while
 //    they are applied beside applying the same formats in one pass;
 // 6. the preview's mount: a short text clip's preview opened first in a fresh tab and again,
-//    beside a bare window making a TextEdit for the same text.
+//    beside a bare window making a TextEdit for the same text;
+// 7. wheel panning of a zoomed 4000 x 3000 image: frame intervals p99 while wheel events pan it,
+//    beside the same view with the wheel monitor taken out and the same pans driven by the timer
+//    directly; and the monitor's cost for a wheel event elsewhere in the window, beside an event
+//    filter that returns at once.
 //
-// Usage: bench_clipboard_tab [--clips N] [--strip-only | --preview-only | --open-only] | --rss N
+// Usage: bench_clipboard_tab [--clips N] [--strip-only | --preview-only | --open-only | --wheel-only]
+//        [--grab-preview <png>] | --rss N
 #include "IslandUi.h"
 #include "features/clipboard/ClipboardHighlightService.h"
 #include "features/clipboard/panel/ClipboardPanelViewModel.h"
+#include "features/clipboard/panel/ClipboardPreviewZoomState.h"
 #include "features/clipboard/persistence/ClipboardCatalogEntry.h"
 #include "features/clipboard/persistence/ClipboardHistoryPersistence.h"
+#include "features/clipboard/store/ClipboardPreviewZoomPolicy.h"
 #include "features/clipboard/store/ClipboardStore.h"
 #include "platform/linux/ProcessEnvironment.h"
 #include "platform/linux/QtClock.h"
@@ -33,6 +40,7 @@
 #include "views/ClipboardCardCodeText.h"
 #include "views/ClipboardCardThumbnail.h"
 #include "views/ClipboardPreviewCodeHighlighter.h"
+#include "views/ClipboardZoomScrollMonitor.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -57,6 +65,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -428,6 +437,188 @@ struct ScrollFigures {
     double p50() const { return bench::interpolatedPercentile(frames, 50); }
     double p99() const { return bench::interpolatedPercentile(frames, 99); }
 };
+
+// An event filter that returns at once: the floor for any filter on the window.
+class PassingFilter final : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent*) override { return false; }
+};
+
+// A wheel event at `scenePoint` of `window`, delivered as the window gets it; true when taken.
+bool sendWheel(QQuickWindow& window, QPointF scenePoint, QPoint angleDelta)
+{
+    QWheelEvent event(scenePoint, window.mapToGlobal(scenePoint.toPoint()), QPoint(), angleDelta, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    event.setAccepted(false);
+    QCoreApplication::sendEvent(&window, &event);
+    return event.isAccepted();
+}
+
+// 7. Wheel panning of a zoomed 4000 x 3000 image in the preview.
+//
+// Both sides run in the same open, zoomed preview and pan by the same steps (one wheel notch
+// every `wheelIntervalMs`, turning back at the pan range's ends) for `panMs`; the frame intervals
+// are counted from the window's swaps. Ours: each step is a wheel event sent to the window at the
+// image's centre, which the monitor takes and turns into the pan. The peer: the monitor is out of
+// the scene (its filter removed) and the timer applies the same pan to the zoom state directly.
+// The sides alternate, two rounds each.
+//
+// Then the monitor's cost for wheel events elsewhere in the window (over the preview's header,
+// where it passes them on): the time to deliver a wheel event there with the monitor on the window
+// (zoomed, so it looks at every event) beside the same with the monitor out and an event filter
+// that returns at once; rounds alternate, medians per event.
+int wheelPanning(ClipboardStore& store, const QString& tabFile)
+{
+    constexpr int wheelIntervalMs = 8;
+    constexpr int panMs = 3000;
+    ClipboardItem photo;
+    photo.id = QUuid::createUuid();
+    photo.kind = ClipboardItem::Kind::Image;
+    photo.title = QStringLiteral("Photo");
+    photo.subtitle = QStringLiteral("4000 x 3000");
+    {
+        QImage image(4000, 3000, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] = qRgb((x / 8) & 0xff, (y / 6) & 0xff, ((x + y) / 16) & 0xff);
+        }
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        photo.thumbnailData = png;
+    }
+    photo.thumbnailUTI = QStringLiteral("public.png");
+    photo.createdAt = QDateTime::currentDateTimeUtc();
+    store.add(photo);
+    store.closePreview();
+
+    auto view = makeView();
+    openTab(*view, store, tabFile);
+    wait(300);
+    QQuickItem* area = nullptr;
+    QQuickItem* image = nullptr;
+    const auto imageShown = [&] {
+        area = findNamed(view->rootObject(), QStringLiteral("clipboardPreviewImageArea"));
+        image = findNamed(view->rootObject(), QStringLiteral("clipboardPreviewImage"));
+        return area && image && area->isVisible() && image->property("hasImage").toBool();
+    };
+    // The clip is in the history before its preview opens; a preview that opened on a
+    // presentation without the picture is opened again.
+    waitFor([&] { return store.resolvedItem(photo.id).has_value(); }, 30000);
+    bool shown = false;
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+        store.closePreview();
+        wait(100);
+        store.openPreview(photo.id);
+        shown = waitFor(imageShown, 10000);
+    }
+    auto* zoom = view->rootObject()->findChild<ClipboardPreviewZoomState*>();
+    auto* monitor = qobject_cast<ClipboardZoomScrollMonitor*>(findNamed(view->rootObject(), QStringLiteral("clipboardPreviewWheel")));
+    if (!shown || !zoom || !monitor) {
+        std::printf("7. wheel panning: not measured (the zoomable image preview did not show: area %d, visible %d, image %d)\n", area != nullptr,
+                    area && area->isVisible(), image && image->property("hasImage").toBool());
+        return 1;
+    }
+    wait(500);
+    zoom->toggleDoubleTapZoom();
+    waitFor([&] { return zoom->isZoomed(); });
+    wait(1500); // the zoom spring settles
+    const QPointF centre = area->mapToScene(QPointF(area->width() / 2, area->height() / 2));
+    const QPoint notch(0, -120);
+    const QSizeF step = *ClipboardPreviewZoomPolicy::scrollDelta(QPointF(), QPointF(notch), ClipboardZoomScrollMonitor::platformReportsPixelDeltas());
+
+    // One side's frame intervals; `viaWheel` chooses ours or the peer.
+    const auto pan = [&](bool viaWheel) {
+        std::vector<double> frames;
+        QElapsedTimer clock;
+        clock.start();
+        double lastSwap = -1;
+        int direction = 1;
+        int taken = 0;
+        // The receiver ends with this side, and with it the swaps still queued for it.
+        QObject receiver;
+        QObject::connect(
+            view.get(), &QQuickWindow::frameSwapped, &receiver, [&] {
+                const double now = double(clock.nsecsElapsed()) / 1e6;
+                if (lastSwap >= 0)
+                    frames.push_back(now - lastSwap);
+                lastSwap = now;
+            },
+            Qt::QueuedConnection);
+        QTimer wheel;
+        wheel.setTimerType(Qt::PreciseTimer);
+        wheel.setInterval(wheelIntervalMs);
+        QObject::connect(&wheel, &QTimer::timeout, view.get(), [&] {
+            const QPointF before = zoom->offset();
+            if (viaWheel)
+                taken += sendWheel(*view, centre, notch * direction) ? 1 : 0;
+            else
+                taken += zoom->applyScrollPan(QPointF(step.width(), -step.height()) * direction) ? 1 : 0;
+            if (zoom->offset() == before)
+                direction = -direction; // an end of the pan range: back the other way
+        });
+        wheel.start();
+        wait(panMs);
+        wheel.stop();
+        return std::make_pair(frames, taken);
+    };
+    std::vector<double> ours;
+    std::vector<double> peer;
+    int oursTaken = 0;
+    int peerTaken = 0;
+    for (int round = 0; round < 2; ++round) {
+        const auto [frames, taken] = pan(true);
+        ours.insert(ours.end(), frames.begin(), frames.end());
+        oursTaken += taken;
+        monitor->setParentItem(nullptr); // out of the scene: its filter goes
+        wait(200);
+        const auto [peerFrames, peerTakenNow] = pan(false);
+        peer.insert(peer.end(), peerFrames.begin(), peerFrames.end());
+        peerTaken += peerTakenNow;
+        monitor->setParentItem(area);
+        wait(200);
+    }
+    const double oursP99 = bench::interpolatedPercentile(ours, 99);
+    const double peerP99 = bench::interpolatedPercentile(peer, 99);
+    std::printf("7. wheel panning a zoomed 4000 x 3000 image (a notch every %d ms): frames %zu, p50 %.2f p99 %.2f ms, %d events taken; "
+                "peer without the monitor, offset driven by the timer: frames %zu, p50 %.2f p99 %.2f ms; p99 ratio %.2f (target <= 1.1)\n",
+                wheelIntervalMs, ours.size(), bench::interpolatedPercentile(ours, 50), oursP99, oursTaken, peer.size(),
+                bench::interpolatedPercentile(peer, 50), peerP99, ratio(oursP99, peerP99));
+
+    // The monitor's cost for a wheel event elsewhere in the window.
+    QQuickItem* header = findNamed(view->rootObject(), QStringLiteral("clipboardPreviewSubtitle"));
+    const QPointF elsewhere = header ? header->mapToScene(QPointF(header->width() / 2, header->height() / 2)) : QPointF(20, 20);
+    constexpr int eventsPerRound = 2000;
+    PassingFilter passing;
+    std::vector<double> withMonitor;
+    std::vector<double> withPassing;
+    int monitorTook = 0;
+    const auto deliver = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        for (int n = 0; n < eventsPerRound; ++n)
+            monitorTook += sendWheel(*view, elsewhere, notch) ? 1 : 0;
+        return double(timer.nsecsElapsed()) / eventsPerRound;
+    };
+    deliver(); // warm
+    for (int round = 0; round < 15; ++round) {
+        withMonitor.push_back(deliver());
+        monitor->setParentItem(nullptr);
+        view->installEventFilter(&passing);
+        withPassing.push_back(deliver());
+        view->removeEventFilter(&passing);
+        monitor->setParentItem(area);
+    }
+    const double monitorNs = bench::interpolatedPercentile(withMonitor, 50);
+    const double passingNs = bench::interpolatedPercentile(withPassing, 50);
+    std::printf("   a wheel event elsewhere in the window (over the header; the monitor on, zoomed): %.0f ns with the monitor, %.0f ns with a "
+                "filter returning at once; ratio %.2f (target <= 1.5)%s\n",
+                monitorNs, passingNs, ratio(monitorNs, passingNs), monitorTook > 0 ? " [the monitor took events it should pass]" : "");
+    store.closePreview();
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -455,6 +646,8 @@ int main(int argc, char** argv)
     const bool previewOnly = arguments.contains(QStringLiteral("--preview-only"));
     // Only the first open (row 3), for profiling it.
     const bool openOnly = arguments.contains(QStringLiteral("--open-only"));
+    // Only the wheel panning of a zoomed image (row 7).
+    const bool wheelOnly = arguments.contains(QStringLiteral("--wheel-only"));
 
     Tab tab(clips);
     QStandardItemModel peerModel;
@@ -482,6 +675,8 @@ int main(int argc, char** argv)
         warmView->show();
         nextFrame(*warmView);
     }
+    if (wheelOnly)
+        return wheelPanning(*tab.store, tabFile);
     auto tabView = makeView();
     const double tabOpen = openTab(*tabView, *tab.store, tabFile);
     auto peerView = makeView();
@@ -604,6 +799,11 @@ int main(int argc, char** argv)
     nextFrame(*tabView);
     const double coloured = double(previewTimer.nsecsElapsed()) / 1e6;
     const double longestSlice = highlighter ? highlighter->longestSliceMicroseconds() / 1000.0 : -1;
+    // The coloured preview as drawn, for comparing what it shows across changes.
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--grab-preview")); at >= 0 && at + 1 < arguments.size()) {
+        wait(500);
+        tabView->grabWindow().save(arguments.at(at + 1));
+    }
 
     // The engine alone on the same text (a service of its own, so nothing is cached).
     double engineMs = 0;
@@ -745,6 +945,9 @@ int main(int argc, char** argv)
 
     if (previewOnly)
         return 0;
+    // 7. Wheel panning of a zoomed image.
+    wheelPanning(*tab.store, tabFile);
+
     // 2. Delegates and memory, each size in a process of its own.
     double rss[2] = {0, 0};
     int delegates[2] = {0, 0};

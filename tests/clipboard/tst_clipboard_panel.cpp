@@ -1,6 +1,7 @@
 // The Clipboard tab's view-model and the card footer rules: copy, delete with its pause and undo,
 // the preview's fields and the bounded texts, over a real store on virtual time.
 
+#include "features/clipboard/ClipboardHighlightService.h"
 #include "features/clipboard/panel/ClipboardPanelViewModel.h"
 #include "features/clipboard/store/ClipboardCardFooterPresentation.h"
 #include "features/clipboard/store/ClipboardStripViewport.h"
@@ -35,6 +36,7 @@ private slots:
     void arrowsAreIgnoredWhileAPreviewIsOpen();
     void previewShowsTheWholeBoundedText();
     void previewFollowsItsPresentation();
+    void aCodePreviewAsksForItsColoursAsItOpens();
     void searchQueryIsBounded();
     void footerLines_data();
     void footerLines();
@@ -345,6 +347,35 @@ void ClipboardPanelTest::previewFollowsItsPresentation()
     model.closePreview();
     QCOMPARE(model.previewPresentation(), QString());
     QCOMPARE(model.previewBodyText(), QString());
+}
+
+// A code preview asks for its colours as it opens, before any view has laid its text out, so the
+// highlighting thread works while the text is drawn; a text preview asks for none.
+void ClipboardPanelTest::aCodePreviewAsksForItsColoursAsItOpens()
+{
+    StoreHarness h;
+    ClipboardStore& store = h.build();
+    QString code;
+    for (int n = 0; n < 200; ++n)
+        code += QStringLiteral("def step_%1(value):\n    return value * %1\n").arg(n);
+    ClipboardItem clip = text(1, code);
+    clip.previewStyle = ClipboardItem::PreviewStyle::Code;
+    clip.detectedLanguage = ClipboardCodeLanguage::Python;
+    store.add(clip);
+    store.add(text(2, QStringLiteral("def plain(words): words")));
+    ClipboardHighlightService service;
+    ClipboardPanelViewModel model;
+    model.setHighlightService(&service);
+    model.setStore(&store);
+
+    model.openPreview(idFor(2));
+    QTRY_COMPARE(model.previewPresentation(), QStringLiteral("text"));
+    for (const ClipboardCodeLanguage language : {ClipboardCodeLanguage::Unknown, ClipboardCodeLanguage::Python})
+        QVERIFY(!service.hasPreviewHighlight(model.previewBodyText(), language));
+
+    model.openPreview(idFor(1));
+    QTRY_COMPARE(model.previewPresentation(), QStringLiteral("code"));
+    QVERIFY(service.hasPreviewHighlight(model.previewBodyText(), ClipboardCodeLanguage::Python));
 }
 
 void ClipboardPanelTest::searchQueryIsBounded()

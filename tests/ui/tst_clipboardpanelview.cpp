@@ -305,6 +305,19 @@ private slots:
         QVERIFY(previewDocument()->toPlainText() == code); // styled, never changed
     }
 
+    // The overlay made on the first open does not know the clip's body yet and starts with the
+    // "Preview unavailable" one; when the code body replaces it, that view is hidden at once, not
+    // drawn over the code until the event loop comes round to deleting it.
+    void theFirstCodePreviewDrawsNoStaleUnavailableBody()
+    {
+        load({codeClip(1, QStringLiteral("def f(x):\n    return x\n"))});
+        store().openPreview(idFor(1));
+        QVERIFY(previewText() && previewText()->isVisible());
+        QVERIFY(!isShown(QStringLiteral("clipboardPreviewUnavailable")));
+        m_harness->settle();
+        QTRY_VERIFY(!findNamed(m_view->rootObject(), QStringLiteral("clipboardPreviewUnavailable")));
+    }
+
     // The preview's highlighting has a cache of its own: previews never push a card's entry
     // out, and a preview's answer is not announced to the cards.
     void previewHighlightsLeaveTheCardCacheAlone()

@@ -351,6 +351,25 @@ QString ClipboardHighlightService::previewHighlightedPart(const QString& text, q
     return text.left(end);
 }
 
+QString ClipboardHighlightService::previewKey(const QString& part, ClipboardCodeLanguage language)
+{
+    return QStringLiteral("preview::") + ClipboardCodeLanguages::rawValue(language) + QStringLiteral("::") + QString::number(part.size())
+           + QLatin1Char(':')
+           + QString::fromLatin1(
+               QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char*>(part.constData()), part.size() * qsizetype(sizeof(QChar))),
+                                        QCryptographicHash::Sha1)
+                   .toHex());
+}
+
+bool ClipboardHighlightService::hasPreviewHighlight(const QString& text, ClipboardCodeLanguage language) const
+{
+    const QString part = previewHighlightedPart(text);
+    if (part.isEmpty())
+        return false;
+    const QString key = previewKey(part, language);
+    return m_previewCache.contains(key) || m_inFlight.contains(key);
+}
+
 void ClipboardHighlightService::highlightForPreview(const QString& text, ClipboardCodeLanguage language, QObject* context,
                                                     std::function<void(std::optional<ClipboardHighlightedCode>)> done)
 {
@@ -359,12 +378,7 @@ void ClipboardHighlightService::highlightForPreview(const QString& text, Clipboa
         done(std::nullopt);
         return;
     }
-    // Keyed by a digest of the whole part: the preview's texts are long.
-    const QString key = QStringLiteral("preview::") + ClipboardCodeLanguages::rawValue(language) + QStringLiteral("::")
-                        + QString::number(part.size()) + QLatin1Char(':')
-                        + QString::fromLatin1(QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char*>(part.constData()), part.size() * qsizetype(sizeof(QChar))),
-                                                                       QCryptographicHash::Sha1)
-                                                  .toHex());
+    const QString key = previewKey(part, language);
     if (const ClipboardHighlightedCode* cached = m_previewCache.object(key)) {
         done(*cached);
         return;

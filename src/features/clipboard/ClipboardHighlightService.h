@@ -89,6 +89,8 @@ public:
     // `context` drops the answer; an empty text answers nothing at once.
     void highlightForPreview(const QString& text, ClipboardCodeLanguage language, QObject* context,
                              std::function<void(std::optional<ClipboardHighlightedCode>)> done);
+    // Whether the preview's highlighting of `text` is cached or under way.
+    bool hasPreviewHighlight(const QString& text, ClipboardCodeLanguage language) const;
     // The leading part of `text` a preview highlights: all of it up to the bound, else up to the
     // last line end within the bound (the bound itself when the text has no line end there).
     static QString previewHighlightedPart(const QString& text, qsizetype limit = maxPreviewHighlightedCharacters);
@@ -110,6 +112,8 @@ signals:
 private:
     friend class ClipboardHighlightWorker;
     void request(const QString& key, const QString& text, ClipboardCodeLanguage language, bool forPreview = false);
+    // The preview cache's key of a highlighted part: keyed by a digest, the preview's texts are long.
+    static QString previewKey(const QString& part, ClipboardCodeLanguage language);
     void deliver(const QString& key, const std::optional<ClipboardHighlightedCode>& highlighted);
     void deliverPreview(const QString& key, const std::optional<ClipboardHighlightedCode>& highlighted);
     void answerWaiters(const QString& key, const std::optional<ClipboardHighlightedCode>& highlighted);

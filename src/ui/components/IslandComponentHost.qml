@@ -28,6 +28,9 @@ Item {
         if (!completed)
             return
         if (item) {
+            // destroy() deletes the item only once the event loop comes round again; until then
+            // it would still be drawn, over what replaced it.
+            item.visible = false
             item.destroy()
             item = null
         }

@@ -103,21 +103,28 @@ QList<QTextLayout::FormatRange> ClipboardCardCodeText::formatRanges(const Clipbo
     const int size = int(code.text.size());
     ranges.reserve(code.runs.size());
     for (const ClipboardHighlightedCode::Run& run : code.runs) {
-        const int start = std::clamp(run.start, 0, size);
-        const int end = std::clamp(run.start + std::max(0, run.length), start, size);
-        if (end <= start)
-            continue;
-        QTextCharFormat format;
-        format.setForeground(run.color.value_or(defaultColor));
-        if (run.bold)
-            format.setFontWeight(QFont::Bold);
-        if (run.italic)
-            format.setFontItalic(true);
-        if (run.underline)
-            format.setFontUnderline(true);
-        ranges.append({start, end - start, format});
+        if (std::optional<QTextLayout::FormatRange> range = formatRange(run, size, defaultColor))
+            ranges.append(std::move(*range));
     }
     return ranges;
+}
+
+std::optional<QTextLayout::FormatRange> ClipboardCardCodeText::formatRange(const ClipboardHighlightedCode::Run& run, int textSize,
+                                                                           const QColor& defaultColor)
+{
+    const int start = std::clamp(run.start, 0, textSize);
+    const int end = std::clamp(run.start + std::max(0, run.length), start, textSize);
+    if (end <= start)
+        return std::nullopt;
+    QTextCharFormat format;
+    format.setForeground(run.color.value_or(defaultColor));
+    if (run.bold)
+        format.setFontWeight(QFont::Bold);
+    if (run.italic)
+        format.setFontItalic(true);
+    if (run.underline)
+        format.setFontUnderline(true);
+    return QTextLayout::FormatRange{start, end - start, format};
 }
 
 void ClipboardCardCodeText::paint(QPainter* painter)

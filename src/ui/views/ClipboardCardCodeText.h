@@ -53,6 +53,8 @@ public:
     // The runs as character formats over the code's text: each run's colour (else
     // `defaultColor`), weight, slant and underline; runs outside the text are cut to it.
     static QList<QTextLayout::FormatRange> formatRanges(const ClipboardHighlightedCode& code, const QColor& defaultColor);
+    // One run's range over a text of `textSize` characters; none when nothing of it is inside.
+    static std::optional<QTextLayout::FormatRange> formatRange(const ClipboardHighlightedCode::Run& run, int textSize, const QColor& defaultColor);
 
     void paint(QPainter* painter) override;
 

@@ -70,7 +70,7 @@ void ClipboardPreviewCodeHighlighter::restart()
 {
     ++m_generation;
     m_slice.stop();
-    m_ranges.clear();
+    m_code = ClipboardHighlightedCode();
     m_pending.reset();
     const bool hadProgress = m_nextRange != 0 || m_isHighlighted;
     m_nextRange = 0;
@@ -109,7 +109,7 @@ bool ClipboardPreviewCodeHighlighter::takePending(QTextDocument* document)
     // The runs are positions in the text the view shows: apply them only to that text.
     if (!code || document->characterCount() - 1 != m_text.size() || !m_text.startsWith(code->text))
         return false;
-    m_ranges = ClipboardCardCodeText::formatRanges(*code, ClipboardHighlightService::plainTextColor());
+    m_code = *code;
     // Formats are the view's styling, not edits to undo.
     document->setUndoRedoEnabled(false);
     return true;
@@ -120,24 +120,24 @@ void ClipboardPreviewCodeHighlighter::applySlice()
     QTextDocument* document = m_document ? m_document->textDocument() : nullptr;
     if (!document || document->characterCount() - 1 != m_text.size())
         return;
-    if (m_pending && !takePending(document))
-        return;
     QElapsedTimer elapsed;
     elapsed.start();
-    const int characters = document->characterCount() - 1;
+    if (m_pending && !takePending(document))
+        return;
+    // The runs cover the highlighted part, the whole text or its leading part.
+    const int characters = int(std::min<qsizetype>(document->characterCount() - 1, m_code.text.size()));
+    const QColor plain = ClipboardHighlightService::plainTextColor();
     QTextCursor cursor(document);
     // One edit block per slice: the view lays the slice out once, at its end. Its size follows
     // the time the last one took, layout included.
     cursor.beginEditBlock();
     qsizetype applied = 0;
-    while (m_nextRange < m_ranges.size() && applied < m_runsPerSlice) {
-        const QTextLayout::FormatRange& range = m_ranges.at(m_nextRange++);
-        const int start = std::min(range.start, characters);
-        const int end = std::min(range.start + range.length, characters);
-        if (end > start) {
-            cursor.setPosition(start);
-            cursor.setPosition(end, QTextCursor::KeepAnchor);
-            cursor.mergeCharFormat(range.format);
+    while (m_nextRange < m_code.runs.size() && applied < m_runsPerSlice) {
+        const std::optional<QTextLayout::FormatRange> range = ClipboardCardCodeText::formatRange(m_code.runs.at(m_nextRange++), characters, plain);
+        if (range) {
+            cursor.setPosition(range->start);
+            cursor.setPosition(range->start + range->length, QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(range->format);
         }
         ++applied;
     }
@@ -151,12 +151,11 @@ void ClipboardPreviewCodeHighlighter::applySlice()
         const qsizetype fitting = qsizetype(sliceBudgetMicroseconds / perRun);
         m_runsPerSlice = std::clamp<qsizetype>(fitting, 8, std::max<qsizetype>(16, applied + applied / 2));
     }
-    if (m_nextRange < m_ranges.size()) {
+    if (m_nextRange < m_code.runs.size()) {
         m_slice.start();
     } else {
         m_isHighlighted = true;
-        m_ranges.clear();
-        m_ranges.squeeze();
+        m_code = ClipboardHighlightedCode();
     }
     emit progressChanged();
     if (m_isHighlighted)

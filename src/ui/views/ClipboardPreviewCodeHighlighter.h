@@ -17,8 +17,9 @@ class QTextDocument;
 // Colours the code in the open preview's text view. The text is shown plain at once; the whole
 // text (up to the service's preview bound) is highlighted on the highlighting thread, and the
 // styled runs that come back are applied to the view's document as character formats, a slice
-// per event-loop turn, so no frame waits for all of them. Text beyond the bound stays plain.
-// Changing the text, the language or the document drops what was pending.
+// per event-loop turn, so no frame waits for all of them: each slice turns only its own runs into
+// formats. Text beyond the bound stays plain. Changing the text, the language or the document
+// drops what was pending.
 class ClipboardPreviewCodeHighlighter : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -69,8 +70,7 @@ private:
     void request();
     void receive(quint64 generation, const std::optional<ClipboardHighlightedCode>& code);
     void applySlice();
-    // Turns the answer waiting into format ranges for `document`; false when it does not fit
-    // the text shown.
+    // Takes the answer waiting for `document`; false when it does not fit the text shown.
     bool takePending(QTextDocument* document);
     ClipboardHighlightService& service() const;
 
@@ -81,7 +81,8 @@ private:
     ClipboardHighlightService* m_service = nullptr;
     quint64 m_generation = 0;
     std::optional<ClipboardHighlightedCode> m_pending;
-    QList<QTextLayout::FormatRange> m_ranges;
+    // The answer being applied, and its next run.
+    ClipboardHighlightedCode m_code;
     qsizetype m_nextRange = 0;
     qsizetype m_runsPerSlice = 64;
     bool m_isHighlighted = false;

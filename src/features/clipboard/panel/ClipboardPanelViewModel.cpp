@@ -13,6 +13,7 @@
 #include "platform/linux/QtScheduler.h"
 
 #include "features/clipboard/ClipboardFileAccess.h"
+#include "features/clipboard/ClipboardHighlightService.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -381,6 +382,11 @@ QString ClipboardPanelViewModel::boundedPreviewText(const QString& text, qsizety
     return text.left(cut) + QStringLiteral("\n…");
 }
 
+ClipboardHighlightService& ClipboardPanelViewModel::highlightService() const
+{
+    return m_highlightService ? *m_highlightService : ClipboardHighlightService::shared();
+}
+
 bool ClipboardPanelViewModel::isPreviewOpen() const { return m_store && m_store->previewOverlayItem().has_value(); }
 
 QUuid ClipboardPanelViewModel::previewItemID() const
@@ -563,6 +569,12 @@ void ClipboardPanelViewModel::updatePresentation()
         break;
     }
     m_previewBodyText = boundedPreviewText(m_presentation.text);
+    // A code body's colours are asked for now, before the view lays the text out and draws it:
+    // the highlighting thread works meanwhile, and the view's request for the same text and
+    // language (ClipboardPreviewCodeHighlighter) joins this one or finds its answer.
+    if (m_presentation.kind == P::Code && !m_previewBodyText.isEmpty())
+        highlightService().highlightForPreview(m_previewBodyText, item.detectedLanguage.value_or(ClipboardCodeLanguage::Unknown), this,
+                                               [](const std::optional<ClipboardHighlightedCode>&) {});
     emit presentationChanged();
 }
 

@@ -18,6 +18,8 @@
 // card actions by clip id (copy, pin, delete with its pause, undo, preview). The tab's QML only
 // draws; it holds no state of its own besides the pointer's hover. One per tab: leaving the tab
 // drops it, and the store keeps everything.
+class ClipboardHighlightService;
+
 class ClipboardPanelViewModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(ClipboardStore* store READ store WRITE setStore NOTIFY storeChanged)
@@ -173,6 +175,9 @@ public:
     QString previewFileText() const { return m_previewFileText; }
     QString previewFileTextState() const { return m_previewFileTextState; }
     QString previewFileName() const;
+    // The highlighting asked for a code body's colours; the application's own by default (tests
+    // hand in another).
+    void setHighlightService(ClipboardHighlightService* service) { m_highlightService = service; }
     QString previewFileDetails() const { return m_previewFileDetails; }
     // The viewer for a clip's file, by its name (never reading it): see previewFileViewer.
     static QString fileViewer(const ClipboardItem& item);
@@ -262,7 +267,10 @@ private:
     // Reads what the preview shows of a file clip off the GUI thread.
     void updatePreviewFile();
 
+    ClipboardHighlightService& highlightService() const;
+
     QPointer<ClipboardStore> m_store;
+    ClipboardHighlightService* m_highlightService = nullptr;
     Scheduler* m_scheduler = nullptr;
     bool m_isActive = false;
     bool m_isIslandSettled = true;
