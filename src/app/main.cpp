@@ -74,6 +74,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QThreadPool>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -116,8 +117,16 @@ int run(int argc, char** argv)
         return 1;
     }
     qSetMessagePattern(QStringLiteral("%{time hh:mm:ss.zzz} %{if-category}%{category}: %{endif}%{message}"));
-    if (SceneGraphBackendPolicy::choose(SceneGraphBackendPolicy::probe()) == SceneGraphBackend::Software)
+    if (SceneGraphBackendPolicy::choose(SceneGraphBackendPolicy::probe()) == SceneGraphBackend::Software) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        // The software renderer paints each frame on the GUI thread with Qt's raster engine, which
+        // hands every fill of 96 rows or more to Qt's global pool in pieces and waits for them all.
+        // A frame of the open island repaints only a small changed area, so waking up to a thread
+        // per core for each such fill cost more than the painting itself (about a third of the
+        // island's CPU with a track playing). One pool thread keeps the split, and its waits, cheap.
+        // Kalvor's own work never queues there (BackgroundWork).
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+    }
     // The camera always runs on the GStreamer media backend, the one it is tested on.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "gstreamer");

@@ -1,4 +1,5 @@
 #include "FreedMemory.h"
+#include "BackgroundWork.h"
 
 #include <QThreadPool>
 #include <QTimer>
@@ -26,7 +27,7 @@ void releaseSoon()
     const quint64 request = ++latest;
     QTimer::singleShot(quietPeriodMs, [request] {
         if (request == latest.load())
-            QThreadPool::globalInstance()->start([] { releaseNow(); });
+            BackgroundWork::pool()->start([] { releaseNow(); });
     });
 }
 

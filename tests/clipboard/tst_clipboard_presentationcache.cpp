@@ -2,6 +2,7 @@
 // and holds every render until the test releases it: recency, what is built and kept, thumbnail
 // replacement and upgrades, cancellation, pruning, late code colours, and the source icon.
 
+#include "core/BackgroundWork.h"
 #include "features/clipboard/ClipboardHighlightService.h"
 #include "features/clipboard/capture/ClipboardSourceAppMetadata.h"
 #include "features/clipboard/store/ClipboardCardBadgePolicy.h"
@@ -780,7 +781,7 @@ private slots:
             QVERIFY(previews.thumbnailImage(item).isNull());
             previews.remove(item.id);
             QCOMPARE(previews.pendingDecodeCount(), 0);
-            QThreadPool::globalInstance()->waitForDone();
+            BackgroundWork::pool()->waitForDone();
             QCOMPARE(previews.count(), 0);
 
             ClipboardItem other = image(2);
@@ -788,7 +789,7 @@ private slots:
             QVERIFY(previews.thumbnailImage(other).isNull());
         }
         // The cache went before its decode finished: nothing is touched.
-        QThreadPool::globalInstance()->waitForDone();
+        BackgroundWork::pool()->waitForDone();
         QCoreApplication::processEvents();
     }
 

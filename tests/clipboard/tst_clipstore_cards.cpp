@@ -2,6 +2,7 @@
 // work after it, cache pruning, thumbnails and their upgrades, video posters, payload loading and
 // the preload around the visible cards.
 
+#include "core/BackgroundWork.h"
 #include "tst_clipboard_fixtures.h"
 
 #include "features/clipboard/ClipboardImageData.h"
@@ -527,7 +528,7 @@ void ClipStoreCardsTest::scrollingDuringEncodingDropsThePoster()
     store.endClipboardScrolling();
     h.time.advance(0.7); // the frame is on the card; its PNG is being made
     store.beginClipboardScrolling();
-    QThreadPool::globalInstance()->waitForDone();
+    BackgroundWork::pool()->waitForDone();
     h.settle();
     QCOMPARE(kinds(store.pendingPersistenceChanges()).count(Kind::UpsertItem), 0);
     QVERIFY(!h.scriptedCache->cachedThumbnail(idFor(2)).isNull());

@@ -11,6 +11,9 @@
 #include "features/live/UpcomingTasksLiveMetrics.h"
 
 #include <QtTest>
+#include <cmath>
+#include <limits>
+#include <vector>
 
 #include <numbers>
 
@@ -509,6 +512,39 @@ private slots:
             t = next;
         }
         QVERIFY2(ticks >= 2 * Texture::blendLevels - 1 && ticks <= 2 * Texture::blendLevels + 1, qPrintable(QString::number(ticks)));
+    }
+
+    void slowMotionStepsShareTheGlowsFrames()
+    {
+        // Over a cycle of the pulse, another motion's step due at every 10 ms moves onto one of the
+        // glow's own steps whenever one lies within the tolerance (the nearest such), and otherwise
+        // stays when it was due.
+        using Texture = ArtworkPlaybackGlowTexture;
+        const double start = 8.1e8 + 0.3;
+        std::vector<int> glowSteps; // ms after start
+        for (int at = 0; at < 3200;)
+            glowSteps.push_back(at += Texture::msUntilNextStep(start + at / 1000.0));
+        constexpr int tolerance = 90;
+        int moved = 0;
+        for (int due = 100; due <= 3000; due += 10) {
+            const int shared = Texture::msUntilSharedStep(start, due, tolerance);
+            int nearest = -1;
+            for (const int step : glowSteps) {
+                if (std::abs(step - due) <= tolerance && (nearest < 0 || step < nearest))
+                    nearest = step;
+            }
+            QCOMPARE(shared, nearest < 0 ? due : nearest);
+            moved += shared != due;
+        }
+        // The glow steps at least every 89 ms where the pulse moves fastest and waits up to 0.36 s
+        // at its ends, so most but not all steps find a glow step beside them.
+        QVERIFY2(moved > 200 && moved < 291, qPrintable(QString::number(moved)));
+        // Inputs that name no moment or no window: the due time, and never under 1 ms.
+        QCOMPARE(Texture::msUntilSharedStep(std::nan(""), 250, tolerance), 250);
+        QCOMPARE(Texture::msUntilSharedStep(std::numeric_limits<double>::infinity(), 250, tolerance), 250);
+        QCOMPARE(Texture::msUntilSharedStep(start, 250, 0), 250);
+        QCOMPARE(Texture::msUntilSharedStep(start, -5, tolerance), 1);
+        QCOMPARE(Texture::msUntilSharedStep(start, 0, tolerance), 1);
     }
 
     void artworkGlowTextureBake()

@@ -126,6 +126,17 @@ int ArtworkPlaybackGlowTexture::msUntilNextStep(double secondsSinceReference)
     return cycleMs;
 }
 
+int ArtworkPlaybackGlowTexture::msUntilSharedStep(double secondsSinceReference, int dueMs, int toleranceMs)
+{
+    if (!std::isfinite(secondsSinceReference) || dueMs <= 0 || toleranceMs <= 0)
+        return std::max(1, dueMs);
+    // The glow's steps from now on, up to the first at or past the window's start.
+    int step = msUntilNextStep(secondsSinceReference);
+    while (step < dueMs - toleranceMs)
+        step += msUntilNextStep(secondsSinceReference + step / 1000.0);
+    return step <= dueMs + toleranceMs ? std::max(1, step) : dueMs;
+}
+
 int ArtworkPlaybackGlowTexture::bakeCount()
 {
     return bakes.load(std::memory_order_relaxed);

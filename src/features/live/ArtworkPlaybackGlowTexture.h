@@ -44,6 +44,11 @@ struct ArtworkPlaybackGlowTexture {
     // crest's weight moves to another step: when the glow next needs a frame. At least the glow's
     // tick interval, at most one cycle of the pulse; the tick interval for a non-finite moment.
     static int msUntilNextStep(double secondsSinceReference);
+    // When another slow motion due in `dueMs` should take its step: at the glow's own step nearest
+    // to it within `toleranceMs` (either way), so that the two changes are drawn in one frame
+    // rather than two; otherwise at `dueMs`. Never under 1 ms; `dueMs` itself for a non-finite
+    // moment or a due time or tolerance that is not positive.
+    static int msUntilSharedStep(double secondsSinceReference, int dueMs, int toleranceMs);
     // How many images were painted so far (tests and benchmarks read it).
     static int bakeCount();
 };

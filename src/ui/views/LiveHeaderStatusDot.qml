@@ -43,8 +43,11 @@ Item {
     // The breath is computed from the time rather than animated at the display's rate, in
     // `breathSteps` steps of brightness: each tick sets the next for the moment the breath reaches
     // its next step (never sooner than a tenth of a second), so the island is redrawn only for a
-    // visible change, about four times a second, instead of at every tick of a fixed clock.
+    // visible change, about four times a second, instead of at every tick of a fixed clock. A step
+    // is moved by up to `sharedStepToleranceMs` onto the playing cover's glow step nearest to it
+    // (both follow the wall clock), so that the two are drawn in one frame instead of two.
     readonly property int breathSteps: 12
+    readonly property int sharedStepToleranceMs: 90
     function breathLevel(elapsedMs) {
         // 0 → 1 over 3 s, then back, each way eased in and out.
         const t = (elapsedMs / 3000) % 2
@@ -55,18 +58,23 @@ Item {
     Timer {
         id: breathing
         property double startedAt: 0
+        // The breath's time the tick was set for (a tick moved onto the glow's step may come a
+        // little before it, and then shows that moment's step).
+        property double aimedAt: 0
         interval: 100
         repeat: true
         running: false
         onTriggered: {
             const elapsed = Date.now() - breathing.startedAt
-            const step = dot.breathStep(elapsed)
+            const at = Math.max(elapsed, breathing.aimedAt)
+            const step = dot.breathStep(at)
             dot.pulseLevel = step / dot.breathSteps
             // The next step's moment, looked up in 20 ms strides over at most half a cycle.
             let wait = 100
-            while (wait < 3000 && dot.breathStep(elapsed + wait) === step)
+            while (wait < 3000 && dot.breathStep(at + wait) === step)
                 wait += 20
-            breathing.interval = wait
+            breathing.aimedAt = at + wait
+            breathing.interval = ArtworkPlaybackGlowFunctions.wallClockSharedStepMs(at + wait - elapsed, dot.sharedStepToleranceMs)
         }
     }
 
@@ -76,6 +84,7 @@ Item {
             dot.pulseLevel = 0
             dot.pulse = true
             breathing.startedAt = Date.now()
+            breathing.aimedAt = 0
             breathing.interval = 100
             breathing.restart()
         } else {

@@ -1,4 +1,5 @@
 #include "ClipboardPanelViewModel.h"
+#include "core/BackgroundWork.h"
 
 #include "core/FutureWatch.h"
 #include "features/clipboard/ClipboardItemContentType.h"
@@ -232,7 +233,7 @@ void ClipboardPanelViewModel::updatePreviewFile()
         std::optional<QString> text;
     };
     // Off the GUI thread: the file may be large, slow or not a file at all.
-    const QFuture<Read> reading = QtConcurrent::run([path, readsText] {
+    const QFuture<Read> reading = QtConcurrent::run(BackgroundWork::pool(), [path, readsText] {
         Read read{fileDetails(path), std::nullopt};
         if (readsText) {
             bool cut = false;

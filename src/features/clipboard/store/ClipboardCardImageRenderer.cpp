@@ -1,4 +1,5 @@
 #include "ClipboardCardImageRenderer.h"
+#include "core/BackgroundWork.h"
 
 #include "features/clipboard/ClipboardFileThumbnail.h"
 #include "features/clipboard/ClipboardImageData.h"
@@ -642,7 +643,7 @@ QFuture<QImage> ClipboardCardImageRenderer::resolveHighQuality(
     if (path && m_files && (movie || pdf)) {
         const FileThumbnailRenderer::Kind kind = movie ? FileThumbnailRenderer::Kind::VideoFrame : FileThumbnailRenderer::Kind::PdfPage;
         m_files->render(QFileInfo(*path).absoluteFilePath(), kind, QSize(pixelSize, pixelSize))
-            .then(QThreadPool::globalInstance(), [promise, item, stored, pixelSize, cancelled](const QImage& picture) {
+            .then(BackgroundWork::pool(), [promise, item, stored, pixelSize, cancelled](const QImage& picture) {
                 if (!promise->isCanceled())
                     promise->addResult(finishResolve(item, picture, stored, pixelSize, false, cancelled));
                 promise->finish();
@@ -651,8 +652,8 @@ QFuture<QImage> ClipboardCardImageRenderer::resolveHighQuality(
     }
     const bool imageFile = path && type.isValid() && ContentTypes::conforms(type, ContentTypes::Category::Image);
     const bool otherSources = path && type.isValid() && !movie;
-    QThreadPool::globalInstance()->start([promise, item, stored, pixelSize, cancelled, imageFile, otherSources, path,
-                                          thumbnailer = m_thumbnailer] {
+    BackgroundWork::pool()->start([promise, item, stored, pixelSize, cancelled, imageFile, otherSources, path,
+                                   thumbnailer = m_thumbnailer] {
         QImage picture;
         // Decoded scaled to the render size, under the allocation limit.
         if (imageFile && !promise->isCanceled())

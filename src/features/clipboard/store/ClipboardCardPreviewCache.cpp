@@ -1,4 +1,5 @@
 #include "ClipboardCardPreviewCache.h"
+#include "core/BackgroundWork.h"
 
 #include "features/clipboard/ClipboardImageData.h"
 
@@ -85,7 +86,7 @@ void ClipboardCardPreviewCache::decodeInBackground(const QUuid& itemID, const QB
             return;
         m_state->decoding.insert(itemID, size);
     }
-    QThreadPool::globalInstance()->start([state = m_state, itemID, data, size] {
+    BackgroundWork::pool()->start([state = m_state, itemID, data, size] {
         const QImage image = decodeNow(data);
         {
             const std::lock_guard lock(state->mutex);
@@ -204,12 +205,12 @@ QImage ClipboardCardPreviewCache::decodeNow(const QByteArray& data) { return Cli
 
 QFuture<QImage> ClipboardCardPreviewCache::decodeThumbnailImage(const QByteArray& data)
 {
-    return QtConcurrent::run(QThreadPool::globalInstance(), [data] { return decodeNow(data); });
+    return QtConcurrent::run(BackgroundWork::pool(), [data] { return decodeNow(data); });
 }
 
 QFuture<std::optional<QByteArray>> ClipboardCardPreviewCache::encodeThumbnailPNG(const QImage& image, int maxPixelSize)
 {
-    return QtConcurrent::run(QThreadPool::globalInstance(), [image, maxPixelSize]() -> std::optional<QByteArray> {
+    return QtConcurrent::run(BackgroundWork::pool(), [image, maxPixelSize]() -> std::optional<QByteArray> {
         if (image.isNull())
             return std::nullopt;
         if (std::max(image.width(), image.height()) <= maxPixelSize)

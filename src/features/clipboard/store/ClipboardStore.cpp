@@ -1,4 +1,5 @@
 #include "ClipboardStore.h"
+#include "core/BackgroundWork.h"
 
 #include "core/FreedMemory.h"
 
@@ -327,7 +328,7 @@ void ClipboardStore::rebuildSearchIndex()
         if (!built.isCanceled() && built.resultCount() > 0)
             adoptSearchIndex(generation, built.takeResult());
     });
-    watcher->setFuture(QtConcurrent::run([catalog = m_history.catalog()] {
+    watcher->setFuture(QtConcurrent::run(BackgroundWork::pool(), [catalog = m_history.catalog()] {
         ClipboardSearchIndex index;
         index.rebuild(catalog);
         return index;

@@ -19,3 +19,9 @@ int ArtworkPlaybackGlowFunctions::wallClockNextTickMs()
 {
     return ArtworkPlaybackGlowTexture::msUntilNextStep(ArtworkPlaybackGlowValues::secondsSinceReference(QDateTime::currentDateTimeUtc()));
 }
+
+int ArtworkPlaybackGlowFunctions::wallClockSharedStepMs(int dueMs, int toleranceMs)
+{
+    return ArtworkPlaybackGlowTexture::msUntilSharedStep(ArtworkPlaybackGlowValues::secondsSinceReference(QDateTime::currentDateTimeUtc()),
+                                                         dueMs, toleranceMs);
+}

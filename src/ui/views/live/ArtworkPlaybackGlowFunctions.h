@@ -19,4 +19,7 @@ public:
     Q_INVOKABLE static double wallClockPulse();
     // Milliseconds until the wall clock's pulse reaches the glow's next step.
     Q_INVOKABLE static int wallClockNextTickMs();
+    // Milliseconds until another slow motion due in `dueMs` should step so that it shares the
+    // glow's frame (ArtworkPlaybackGlowTexture::msUntilSharedStep on the wall clock).
+    Q_INVOKABLE static int wallClockSharedStepMs(int dueMs, int toleranceMs);
 };

@@ -1,0 +1,12 @@
+#include "BackgroundWork.h"
+
+#include <QThreadPool>
+
+namespace {
+Q_GLOBAL_STATIC(QThreadPool, sharedPool)
+}
+
+QThreadPool* BackgroundWork::pool()
+{
+    return sharedPool();
+}
