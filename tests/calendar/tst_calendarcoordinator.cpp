@@ -98,8 +98,10 @@ private slots:
         auto fake = fakeWithEvents();
         Rig rig(fake);
         QSignalSpy inFlight(&rig.store, &LiveActivityStore::isCalendarRequestInFlightChanged);
+        fake->holdRequests(true);
         const QFuture<void> refresh = rig.coordinator.refresh(true);
         QVERIFY(rig.store.isCalendarRequestInFlight());
+        fake->holdRequests(false);
         waitFor(refresh);
         QCOMPARE(fake->requestCount(), 1);
         QCOMPARE(fake->commitCount(), 1);
@@ -120,10 +122,14 @@ private slots:
         QCOMPARE(rig.store.calendarPermissionStatus(), CalendarPermissionStatus::unknown);
         QVERIFY(!rig.store.isCalendarRequestInFlight());
         QVERIFY(!rig.store.currentCalendarEvent());
-        // Connect again: the error goes while the request runs.
+        // Connect again: the error goes while the request runs (held, so that it is still running
+        // when looked at), and comes back with the answer.
+        fake->holdRequests(true);
         const QFuture<void> again = rig.coordinator.refresh(true);
         QVERIFY(!rig.store.calendarErrorMessage());
+        fake->holdRequests(false);
         waitFor(again);
+        QVERIFY(rig.store.calendarErrorMessage());
     }
 
     void deniedAndAuthorizedBehaveLikePlainRefreshes()
