@@ -576,7 +576,7 @@ QImage ClipboardCardImageRenderer::bestEffortImage(const ClipboardItem& item, co
 
 QImage ClipboardCardImageRenderer::finishResolve(const ClipboardItem& item, const QImage& filePicture, const QImage& stored,
                                                  int pixelSize, bool tryOtherFileSources, const std::function<bool()>& cancelled,
-                                                 ThumbnailerService* thumbnailer)
+                                                 ThumbnailerService* thumbnailer, const QStringList& typeNames)
 {
     const auto accepted = [&](const QImage& image) -> std::optional<QImage> {
         if (image.isNull() || looksLikeSystemIcon(item, image))
@@ -596,12 +596,10 @@ QImage ClipboardCardImageRenderer::finishResolve(const ClipboardItem& item, cons
             if (const std::optional<QByteArray> cached = ClipboardFileThumbnail::cachedThumbnail(*path)) {
                 if (auto picture = accepted(ClipboardImageData::decode(*cached)))
                     return *picture;
-            } else if (thumbnailer && !(cancelled && cancelled())) {
+            } else if (thumbnailer && !typeNames.isEmpty() && !(cancelled && cancelled())) {
                 // Nothing current in the cache: the desktop's thumbnailer writes an entry there.
-                const QFileInfo file(*path);
-                const QMimeType type = QMimeDatabase().mimeTypeForFile(file);
-                if (thumbnailer->makeThumbnail(QUrl::fromLocalFile(file.absoluteFilePath()), QStringList{type.name()} + type.aliases(),
-                                               pixelSize, thumbnailerWait)) {
+                if (thumbnailer->makeThumbnail(QUrl::fromLocalFile(QFileInfo(*path).absoluteFilePath()), typeNames, pixelSize,
+                                               thumbnailerWait)) {
                     if (const std::optional<QByteArray> made = ClipboardFileThumbnail::cachedThumbnail(*path)) {
                         if (auto picture = accepted(ClipboardImageData::decode(*made)))
                             return *picture;
@@ -652,14 +650,16 @@ QFuture<QImage> ClipboardCardImageRenderer::resolveHighQuality(
     }
     const bool imageFile = path && type.isValid() && ContentTypes::conforms(type, ContentTypes::Category::Image);
     const bool otherSources = path && type.isValid() && !movie;
+    // The names the thumbnailer service may know the type by: canonical first, then its aliases.
+    const QStringList typeNames = type.isValid() ? QStringList{type.name()} + type.aliases() : QStringList();
     BackgroundWork::pool()->start([promise, item, stored, pixelSize, cancelled, imageFile, otherSources, path,
-                                   thumbnailer = m_thumbnailer] {
+                                   thumbnailer = m_thumbnailer, typeNames] {
         QImage picture;
         // Decoded scaled to the render size, under the allocation limit.
         if (imageFile && !promise->isCanceled())
             picture = ClipboardImageData::decodeFile(*path, pixelSize);
         if (!promise->isCanceled())
-            promise->addResult(finishResolve(item, picture, stored, pixelSize, otherSources, cancelled, thumbnailer.get()));
+            promise->addResult(finishResolve(item, picture, stored, pixelSize, otherSources, cancelled, thumbnailer.get(), typeNames));
         promise->finish();
     });
     return result;

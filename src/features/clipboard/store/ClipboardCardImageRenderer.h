@@ -124,10 +124,11 @@ public:
 
     // The steps after a file picture (or none) was tried: the picture when it is content, else
     // the stored thumbnail, else the type icon. Other file sources are the thumbnail cache, then
-    // the thumbnailer service when there is one (waited for at most thumbnailerWait). Any thread.
+    // the thumbnailer service when there is one (waited for at most thumbnailerWait), asked under
+    // `typeNames`, the file type's canonical name and aliases. Any thread.
     static QImage finishResolve(const ClipboardItem& item, const QImage& filePicture, const QImage& stored, int pixelSize,
                                 bool tryOtherFileSources, const std::function<bool()>& cancelled,
-                                ThumbnailerService* thumbnailer = nullptr);
+                                ThumbnailerService* thumbnailer = nullptr, const QStringList& typeNames = {});
     static constexpr std::chrono::milliseconds thumbnailerWait{4000};
 
 private:
