@@ -99,6 +99,9 @@ public:
     static constexpr int flushBoundMs = 2000;
     // Past the flush bound, the time the last steps of quitting may take before the process is ended.
     static constexpr int quitMarginMs = 1000;
+    // From a termination signal, how long the GUI thread has to begin quitting (it may be busy
+    // building a scene on a loaded machine) before the process is ended without it.
+    static constexpr int quitStartBoundMs = 10000;
 
     // "Permissions Setup…": the setup window, also once the setup is completed.
     void openPermissionsSetup() { performMenuEntry(MenuEntry::OpenPermissionsSetup); }

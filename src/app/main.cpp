@@ -359,7 +359,7 @@ int run(int argc, char** argv)
         reduceMotion.followDesktop();
     };
     UnixSignalWatcher signalWatcher;
-    QuitDeadline::armOnSignal(AppDelegate::flushBoundMs + AppDelegate::quitMarginMs);
+    QuitDeadline::armOnSignal(AppDelegate::quitStartBoundMs);
     QObject::connect(&signalWatcher, &UnixSignalWatcher::terminationRequested, &app, &QCoreApplication::quit);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] {
         // Whatever below the services blocks (a camera pipeline whose display is gone), the

@@ -18,6 +18,22 @@ namespace {
 int runChild(const QString& mode)
 {
     UnixSignalWatcher watcher;
+    if (mode == QLatin1String("busy")) {
+        // The GUI thread is busy when the signal comes and only begins quitting after the signal's
+        // own bound; the flush still gets its whole bound from there.
+        QuitDeadline::armOnSignal(400);
+        QObject::connect(&watcher, &UnixSignalWatcher::terminationRequested, [] {
+            ::usleep(300 * 1000);
+            QuitDeadline::arm(1000);
+            ::usleep(500 * 1000);
+            QuitDeadline::markFlushed();
+            for (;;)
+                ::pause();
+        });
+        std::fputs("armed\n", stdout);
+        std::fflush(stdout);
+        return QCoreApplication::exec();
+    }
     if (mode == QLatin1String("flushed"))
         QuitDeadline::markFlushed();
     if (mode == QLatin1String("frozen"))
@@ -45,6 +61,7 @@ private slots:
         QTest::newRow("saves flushed") << "flushed" << false << 0;
         QTest::newRow("a second SIGTERM") << "signal" << true << 128 + SIGTERM;
         QTest::newRow("SIGTERM with the GUI thread stuck") << "frozen" << true << 1;
+        QTest::newRow("SIGTERM with the GUI thread busy") << "busy" << true << 0;
     }
     void aHungQuitEndsAtItsDeadline()
     {

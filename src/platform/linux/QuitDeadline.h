@@ -11,9 +11,10 @@ void arm(int boundMs);
 bool isArmed();
 // What the process reports if it has to be ended: 0 once pending saves have been flushed.
 void markFlushed();
-// From now on a termination signal starts the clock by itself, on a thread of its own, so it
-// holds even when the GUI thread is stuck and never turns its event loop to begin quitting.
-void armOnSignal(int boundMs);
+// From now on a termination signal starts a clock of its own, on a thread of its own, so it holds
+// even when the GUI thread is stuck and never turns its event loop to begin quitting: unless
+// quitting has begun (arm) within startBoundMs of the signal, the process ends then.
+void armOnSignal(int startBoundMs);
 // From the signal handler (async-signal-safe): a termination signal arrived.
 void signalled(int signalNumber);
 } // namespace QuitDeadline
