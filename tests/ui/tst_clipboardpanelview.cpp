@@ -571,6 +571,7 @@ private slots:
         emit store().cardThumbnailDidUpdate(target);
         emit store().cardThumbnailDidUpdate(QUuid());
         emit store().cardThumbnailDidUpdate(QUuid::createUuid());
+        QTRY_COMPARE(shown.at(1)->property("thumbnailRefreshToken").toInt(), 1);
         for (QQuickItem* slot : shown) {
             const bool isTarget = slot->property("clipId").value<QUuid>() == target;
             QCOMPARE(slot->property("thumbnailRefreshToken").toInt(), isTarget ? 1 : 0);

@@ -23,6 +23,11 @@ bool containsFolded(const QString& text, const QString& foldedQuery, const QLoca
 {
     return QuickTaskListSections::foldedForSearch(text, locale).contains(foldedQuery);
 }
+
+bool matchesFolded(const QuickTask& task, const QString& foldedQuery, const QLocale& locale)
+{
+    return containsFolded(task.title, foldedQuery, locale) || (task.notes && containsFolded(*task.notes, foldedQuery, locale));
+}
 }
 
 QString QuickTaskListSections::foldedForSearch(const QString& text, const QLocale& locale)
@@ -36,8 +41,7 @@ bool QuickTaskListSections::matchesSearch(const QuickTask& task, const QString& 
 {
     if (searchQuery.isEmpty())
         return true;
-    const QString folded = foldedForSearch(searchQuery, locale);
-    return containsFolded(task.title, folded, locale) || (task.notes && containsFolded(*task.notes, folded, locale));
+    return matchesFolded(task, foldedForSearch(searchQuery, locale), locale);
 }
 
 QList<QuickTask> QuickTaskListSections::applySearch(const QList<QuickTask>& tasks, const QString& searchQuery, const QLocale& locale)
@@ -47,7 +51,7 @@ QList<QuickTask> QuickTaskListSections::applySearch(const QList<QuickTask>& task
     const QString folded = foldedForSearch(searchQuery, locale);
     QList<QuickTask> result;
     for (const QuickTask& task : tasks) {
-        if (containsFolded(task.title, folded, locale) || (task.notes && containsFolded(*task.notes, folded, locale)))
+        if (matchesFolded(task, folded, locale))
             result.append(task);
     }
     return result;

@@ -33,12 +33,18 @@ Item {
     width: slot.metrics.cardWidth + 4
     height: slot.metrics.cardHeight
 
+    // A card's own reload can make the store announce this clip's picture at once (a cached one
+    // found while asking); the count grows after that turn, so it never feeds back into the
+    // binding that started the reload.
+    function noteThumbnailUpdated() {
+        slot.thumbnailRefreshToken += 1
+    }
     Connections {
         target: slot.store
         function onCardThumbnailDidUpdate(itemID) {
             const announced = slot.viewModel.keyOf(itemID)
             if (announced.length > 0 && announced === slot.key)
-                slot.thumbnailRefreshToken += 1
+                Qt.callLater(slot.noteThumbnailUpdated)
         }
     }
 
