@@ -15,7 +15,11 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <glib.h>
+#include <algorithm>
+#include <cerrno>
 #include <poll.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 KALVOR_DECLARE_LOGGER(log, "ClipboardHighlightEngineThread")
@@ -179,6 +183,10 @@ private:
     bool m_holdsFreedPages = false;
 };
 
+// Added to the niceness the thread is started with (the GUI thread's): only a busy machine
+// tells the difference.
+constexpr int engineNicenessAdded = 5;
+
 class EngineThread final : public QThread {
 public:
     EngineThread()
@@ -208,6 +216,12 @@ public:
 protected:
     void run() override
     {
+        // Colouring yields to the GUI thread when the machine is busy: a long clip's text comes
+        // on screen first, its colours as the cores allow. The engine's compiler threads are
+        // made from this one and share its niceness.
+        errno = 0;
+        if (const int inherited = getpriority(PRIO_PROCESS, id_t(::gettid())); errno == 0)
+            setpriority(PRIO_PROCESS, id_t(::gettid()), std::min(inherited + engineNicenessAdded, 19));
         // Qt's GLib event dispatcher has made its own context this thread's default before run().
         // The engine gets a context of its own, pushed over Qt's, so its run loop (made below)
         // attaches its timers there and only EngineLoop services them.
