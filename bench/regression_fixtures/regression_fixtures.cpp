@@ -5,7 +5,8 @@
 //     the island at rest (as a harness that looks at one state before asking for the next),
 //     beside "hideTeaser" on the collapsed island (the channel's own parse, dispatch and publish);
 //  2. the 1000-clip command beside the same 1000 clips loaded into a clipboard store in this
-//     process (the fixture mode's in-memory replacement) with one snapshot gathered and written;
+//     process (the fixture mode's in-memory replacement) with one snapshot gathered and written,
+//     the store settling between loads as kalvor's does (its event loop run, outside the window);
 //     and the longest time the open island's windows went without a drawn frame while that
 //     command ran (frames seen from outside as X Damage on kalvor's windows), beside one frame
 //     of a 60 Hz display;
@@ -293,13 +294,30 @@ struct InProcessLoad {
         QElapsedTimer timer;
         RegressionTrace::mark("floor-start");
         timer.start();
-        RegressionClipboardHooks(*store).replaceItemsForRegression(RegressionClipboardFixtureSets::stress(clock.now(), count));
+        const QList<ClipboardItem> items = RegressionClipboardFixtureSets::stress(clock.now(), count);
+        RegressionTrace::mark("clips-built");
+        RegressionClipboardHooks(*store).replaceItemsForRegression(items);
+        RegressionTrace::mark("store-replaced");
         RegressionSnapshot snapshot;
         provider->fill(snapshot, {});
+        RegressionTrace::mark("gathered");
         writer.write(snapshot, folder.filePath("state.json"));
         const double ms = timer.nsecsElapsed() / 1e6;
         RegressionTrace::mark("floor-end");
         return ms;
+    }
+    // What kalvor's event loop does between two commands, outside the measured window: the
+    // replaced search index freed, the one built on the worker taken in. Without it this process
+    // never returns to its loop while it measures, so each load's leftovers pile up beside the
+    // next load's and its memory only grows, which the running kalvor never pays.
+    void settle()
+    {
+        QElapsedTimer wait;
+        wait.start();
+        do
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (store->isIndexing() && wait.elapsed() < 3000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 }
@@ -370,6 +388,7 @@ int main(int argc, char** argv)
         kalvor.settle();
         massiveTimes << kalvor.run(command("prepareClipboardMassiveStressRegression"));
         massiveAnswers << kalvor.answerMs;
+        local.settle();
         inProcessTimes << local.once(1000);
     }
     const double massive = median(massiveTimes);

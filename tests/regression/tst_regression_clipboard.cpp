@@ -81,9 +81,22 @@ void RegressionClipboardTest::regressionReplaceWithNoItems()
     enableRegression(h);
     ClipboardStore& store = storeWith(h, 3);
     RegressionClipboardHooks hooks(store);
+    // Nothing was previewed: the preview's observers (the island's focus claim among them) are
+    // not told of a change that did not happen.
+    QSignalSpy changes(&store, &ClipboardStore::previewPresentationDidChange);
     hooks.replaceItemsForRegression({});
     QCOMPARE(store.selectedItemID(), std::nullopt);
     QVERIFY(store.scrollViewportItemIDs().isEmpty());
+    QCOMPARE(changes.count(), 0);
+    // A preview closed a moment ago is still held for its closing animation: that is cleared.
+    hooks.replaceItemsForRegression({copiedText(201), copiedText(202)});
+    store.openPreview(idFor(201));
+    store.closePreview();
+    QVERIFY(store.previewRetentionItem());
+    changes.clear();
+    hooks.replaceItemsForRegression({copiedText(203)});
+    QVERIFY(!store.previewRetentionItem());
+    QCOMPARE(changes.count(), 1);
 }
 
 void RegressionClipboardTest::regressionDesync_data()

@@ -184,7 +184,9 @@ void RegressionBridge::publish(const RegressionPublishContext& context)
     if (!m_installed)
         return;
     QString error;
-    if (m_snapshotWriter.write(gather(context), m_options.folders.stateFile, &error)) {
+    const RegressionSnapshot snapshot = gather(context);
+    RegressionTrace::mark("gathered");
+    if (m_snapshotWriter.write(snapshot, m_options.folders.stateFile, &error)) {
         RegressionTrace::mark("published");
         m_lastWriteError.clear();
         return;

@@ -3,6 +3,7 @@
 #include "RegressionClipboardFixtureSets.h"
 #include "RegressionClipboardHooks.h"
 #include "RegressionClipboardPainters.h"
+#include "RegressionTrace.h"
 #include "features/clipboard/ClipboardFileAccess.h"
 #include "features/clipboard/ClipboardHighlightService.h"
 #include "features/clipboard/ClipboardImageData.h"
@@ -132,11 +133,14 @@ void RegressionClipboardFixtures::publish()
 
 void RegressionClipboardFixtures::prepareRegressionClipboard(const QList<ClipboardItem>& items, Done done)
 {
+    RegressionTrace::mark("clips-built");
     RegressionClipboardHooks(m_deps.store).replaceItemsForRegression(items);
+    RegressionTrace::mark("store-replaced");
     if (m_deps.controller.model()->state() != PanelState::Expanded)
         m_deps.controller.present(PanelPresentationReason::Explicit);
     m_deps.controller.selectContentMode(PanelContentMode::forTab(PanelTab::Clipboard), false, true, true);
     m_deps.controller.activateClipboardListNavigation();
+    RegressionTrace::mark("panel-ready");
     publish();
     prewarm(items, std::move(done));
 }

@@ -58,10 +58,15 @@ void ClipboardPreviewState::forget(const QUuid& id)
 
 void ClipboardPreviewState::reset()
 {
+    // Nothing shown, held or zoomed: nothing for the observers to re-read (the island's focus
+    // claim and the preview's views answer every announcement).
+    const bool held = m_previewedItemID || m_overlayItem || m_retentionItem || !m_posterImage.isNull() || m_regressionZoomScale;
+    m_retentionClearTask.cancel();
+    if (!held)
+        return;
     m_previewedItemID.reset();
     m_overlayItem.reset();
     m_retentionItem.reset();
-    m_retentionClearTask.cancel();
     m_posterImage = QImage();
     m_regressionZoomScale.reset();
     emit presentationDidChange();
