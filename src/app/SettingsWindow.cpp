@@ -5,6 +5,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
 
@@ -23,13 +24,20 @@ QQuickView* makeSettingsWindow(QQmlEngine& engine, SettingsServices& services, b
     view->setMinimumSize(size);
     view->setMaximumSize(size);
     view->resize(size);
+    prepareSettingsWindow(*view, reduceMotion);
+    return view;
+}
+
+void prepareSettingsWindow(QQuickView& view, bool reduceMotion)
+{
+    if (QQuickItem* root = view.rootObject())
+        root->setProperty("reduceMotion", reduceMotion);
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen) {
         const QRect area = screen->availableGeometry();
-        view->setScreen(screen);
-        view->setPosition(area.center() - QPoint(size.width() / 2, size.height() / 2));
+        view.setScreen(screen);
+        view.setPosition(area.center() - QPoint(view.width() / 2, view.height() / 2));
     }
-    return view;
 }
