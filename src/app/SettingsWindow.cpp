@@ -32,7 +32,9 @@ void prepareSettingsWindow(QQuickView& view, bool reduceMotion)
 {
     if (QQuickItem* root = view.rootObject())
         root->setProperty("reduceMotion", reduceMotion);
-    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    // With one screen there is no need to ask the X server where the pointer is.
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QScreen* screen = screens.size() > 1 ? QGuiApplication::screenAt(QCursor::pos()) : nullptr;
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen) {
