@@ -2,8 +2,8 @@
 // figure is printed beside a peer measured in the same run:
 //  1. opening: the application's controller opening the window (its own factory and page) to the
 //     first frame with General drawn, for the first open of a process (each in a fresh process)
-//     and for reopens after a close, beside a bare window of the same size on the same engine
-//     whose page holds as many plain Fusion rows;
+//     and for reopens after a close (the window the controller made ahead after the close), beside
+//     a bare window of the same size on the same engine whose page holds as many plain Fusion rows;
 //  2. pane switch: a click on a sidebar row (XTest) to the first frame showing the new pane's
 //     rows, for every pane in both styles, beside a Loader switching between static panes of the
 //     same row counts in a window of the same size;
@@ -275,7 +275,7 @@ int firstOpen(int argc, char** argv, bool app)
                                              return makeSettingsWindow(*engine, settings.services, false); }, [](QWindow& window) {
                                              window.show();
                                              window.raise();
-                                             window.requestActivate(); }, {}, {}});
+                                             window.requestActivate(); }, {}, {}, {}});
     double took = -1;
     if (app) {
         const double t0 = bench::nowMs();
@@ -320,7 +320,9 @@ void opening(const char* self, Settings& settings, const QList<QPair<QString, in
     SettingsWindowController controller({QtScheduler::shared(), settings.services.notifier(), nullptr, [&]() -> QWindow* { return makeSettingsWindow(engine, settings.services, false); }, [](QWindow& window) {
                                              window.show();
                                              window.raise();
-                                             window.requestActivate(); }, {}, {}});
+                                             window.requestActivate(); }, {}, {}, [](QWindow& window) {
+                                             if (auto* view = qobject_cast<QQuickView*>(&window))
+                                                 prepareSettingsWindow(*view, false); }});
     QTemporaryDir pages;
     const QString floorPath = openingFloorPage(pages, panes.value(0).second);
     QQmlEngine floorEngine;
@@ -336,7 +338,9 @@ void opening(const char* self, Settings& settings, const QList<QPair<QString, in
             took = log.firstSwap(t0) - t0;
             window->close(); // the window manager's close: the controller forgets the window
         }
-        wait(150);
+        // The controller makes the next window a moment after a close; that work belongs to
+        // neither side's timing, so the floor is timed after it.
+        wait(150 + int(SettingsWindowController::kSpareDelay * 1000));
 
         const double f0 = bench::nowMs();
         auto* view = new QQuickView(&floorEngine, nullptr);

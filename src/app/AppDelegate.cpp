@@ -80,7 +80,11 @@ AppDelegate::AppDelegate(AppContainer::Environment containerEnvironment, Platfor
             control->activate(window);
         },
         [policy] { policy->acquire(AppActivationPolicyCoordinator::settings); },
-        [policy] { policy->release(AppActivationPolicyCoordinator::settings); }});
+        [policy] { policy->release(AppActivationPolicyCoordinator::settings); },
+        [this](QWindow& window) {
+            if (prepareSettingsWindow)
+                prepareSettingsWindow(window);
+        }});
     SettingsPresenter::bind(m_settingsWindowController.get());
 }
 

@@ -140,6 +140,8 @@ public:
     std::function<void()> onLaunchFinished;
     // Makes the settings window (not shown); none: no settings window (launch tests).
     std::function<QWindow*()> makeSettingsWindow;
+    // Readies a settings window made ahead of its opening for showing now.
+    std::function<void(QWindow&)> prepareSettingsWindow;
     // Makes the permissions setup window over its session (not shown), and places a window of a
     // size in Qt coordinates (none: the platform's centring); none: no setup window.
     std::function<QWindow*(PermissionsOnboardingSession&)> makeOnboardingWindow;

@@ -5,6 +5,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
 
@@ -23,13 +24,22 @@ QQuickView* makeSettingsWindow(QQmlEngine& engine, SettingsServices& services, b
     view->setMinimumSize(size);
     view->setMaximumSize(size);
     view->resize(size);
-    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    prepareSettingsWindow(*view, reduceMotion);
+    return view;
+}
+
+void prepareSettingsWindow(QQuickView& view, bool reduceMotion)
+{
+    if (QQuickItem* root = view.rootObject())
+        root->setProperty("reduceMotion", reduceMotion);
+    // With one screen there is no need to ask the X server where the pointer is.
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QScreen* screen = screens.size() > 1 ? QGuiApplication::screenAt(QCursor::pos()) : nullptr;
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen) {
         const QRect area = screen->availableGeometry();
-        view->setScreen(screen);
-        view->setPosition(area.center() - QPoint(size.width() / 2, size.height() / 2));
+        view.setScreen(screen);
+        view.setPosition(area.center() - QPoint(view.width() / 2, view.height() / 2));
     }
-    return view;
 }

@@ -330,6 +330,10 @@ int run(int argc, char** argv)
     delegate.makeSettingsWindow = [&engine, &delegate, &reduceMotion]() -> QWindow* {
         return makeSettingsWindow(engine(), *delegate.container().settingsServices(), reduceMotion.isReduceMotionEnabled());
     };
+    delegate.prepareSettingsWindow = [&reduceMotion](QWindow& window) {
+        if (auto* view = qobject_cast<QQuickView*>(&window))
+            prepareSettingsWindow(*view, reduceMotion.isReduceMotionEnabled());
+    };
 
     // The permissions setup: a fixed-size window with the window manager's title bar and close
     // button, showing the dark page on the same engine as the settings.

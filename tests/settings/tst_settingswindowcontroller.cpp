@@ -15,6 +15,7 @@ struct Fixture {
     SettingsSectionNotifier notifier;
     FakeApplicationActivation activation;
     int windowsMade = 0;
+    QList<QWindow*> prepared;
     QStringList reasons;
     SettingsWindowController controller{{time, notifier, &activation,
                                          [this]() -> QWindow* {
@@ -23,7 +24,8 @@ struct Fixture {
                                          },
                                          [](QWindow&) {},
                                          [this] { reasons << "acquire"; },
-                                         [this] { reasons << "release"; }}};
+                                         [this] { reasons << "release"; },
+                                         [this](QWindow& window) { prepared << &window; }}};
     Fixture() { SettingsPresenter::bind(&controller); }
     ~Fixture() { SettingsPresenter::bind(nullptr); }
 };
@@ -104,6 +106,56 @@ private slots:
         QVERIFY(!f.controller.pendingSection());
     }
 
+    void aReopenShowsTheWindowMadeAheadAfterTheClose()
+    {
+        QPointer<QWindow> spare;
+        {
+            Fixture f;
+            SettingsPresenter::open(SettingsPanelSection::About);
+            QCloseEvent close;
+            QCoreApplication::sendEvent(f.controller.window(), &close);
+            QVERIFY(!f.controller.spareWindow());
+            f.time.advance(SettingsWindowController::kSpareDelay);
+            QCOMPARE(f.windowsMade, 2);
+            spare = f.controller.spareWindow();
+            QVERIFY(spare);
+
+            // A section request while closed would have moved a window on screen: the one made
+            // ahead is thrown away and made again, so a reopen still starts fresh.
+            f.notifier.post("Shortcuts");
+            QVERIFY(!f.controller.spareWindow());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(!spare);
+            f.time.advance(SettingsWindowController::kSpareDelay);
+            QCOMPARE(f.windowsMade, 3);
+            spare = f.controller.spareWindow();
+
+            SettingsPresenter::open();
+            QCOMPARE(f.windowsMade, 3);
+            QCOMPARE(f.controller.window(), spare.data());
+            QCOMPARE(f.controller.window()->title(), QString("Settings"));
+            QCOMPARE(f.prepared, QList<QWindow*>({spare.data()}));
+            QVERIFY(!f.controller.spareWindow());
+            QVERIFY(!f.controller.pendingSection());
+            QCOMPARE(f.reasons, QStringList({"acquire", "release", "acquire"}));
+
+            // A reopen sooner than that makes its window at once, and none is made ahead after it.
+            QCoreApplication::sendEvent(f.controller.window(), &close);
+            SettingsPresenter::open(SettingsPanelSection::Tasks);
+            QCOMPARE(f.windowsMade, 4);
+            f.time.advance(3);
+            QCOMPARE(f.windowsMade, 4);
+            QVERIFY(!f.controller.spareWindow());
+
+            // The controller's end takes a window made ahead with it.
+            QCoreApplication::sendEvent(f.controller.window(), &close);
+            f.time.advance(SettingsWindowController::kSpareDelay);
+            spare = f.controller.spareWindow();
+            QVERIFY(spare);
+        }
+        QVERIFY(!spare);
+    }
+
     void withoutAControllerNothingHappens()
     {
         SettingsPresenter::bind(nullptr);
@@ -121,7 +173,7 @@ private slots:
     {
         VirtualTime time;
         SettingsSectionNotifier notifier;
-        SettingsWindowController controller({time, notifier, nullptr, [] { return static_cast<QWindow*>(nullptr); }, {}, {}, {}});
+        SettingsWindowController controller({time, notifier, nullptr, [] { return static_cast<QWindow*>(nullptr); }, {}, {}, {}, {}});
         QSignalSpy spy(&notifier, &SettingsSectionNotifier::openSectionRequested);
         controller.open(SettingsPanelSection::Live);
         QVERIFY(!controller.window());

@@ -16,11 +16,22 @@ QPointer<SettingsWindowController>& boundController()
 SettingsWindowController::SettingsWindowController(Dependencies dependencies, QObject* parent)
     : QObject(parent)
     , m_deps(std::move(dependencies))
-{ }
+{
+    // A window made ahead must start fresh: one that heard a section request while hidden has
+    // moved there, so it is made again.
+    connect(&m_deps.notifier, &SettingsSectionNotifier::openSectionRequested, this, [this] {
+        if (!m_spare)
+            return;
+        dropSpare();
+        scheduleSpare();
+    });
+}
 
 SettingsWindowController::~SettingsWindowController()
 {
     m_postChain.cancel();
+    m_spareTask.cancel();
+    delete m_spare.data();
     if (m_window)
         delete m_window.data();
     if (m_holdsReason && m_deps.releaseSettingsReason)
@@ -37,7 +48,13 @@ void SettingsWindowController::open(std::optional<SettingsPanelSection> section)
     if (m_deps.activation)
         m_deps.activation->activate();
     if (!m_window) {
-        QWindow* window = m_deps.makeWindow ? m_deps.makeWindow() : nullptr;
+        m_spareTask.cancel();
+        QWindow* window = m_spare.data();
+        m_spare.clear();
+        if (window && m_deps.prepareWindow)
+            m_deps.prepareWindow(*window);
+        if (!window)
+            window = m_deps.makeWindow ? m_deps.makeWindow() : nullptr;
         if (!window) {
             m_log.error(QStringLiteral("The settings window could not be made"));
         } else {
@@ -96,6 +113,30 @@ void SettingsWindowController::windowWillClose()
         m_holdsReason = false;
         if (m_deps.releaseSettingsReason)
             m_deps.releaseSettingsReason();
+    }
+    scheduleSpare();
+}
+
+void SettingsWindowController::scheduleSpare()
+{
+    m_spareTask.cancel();
+    if (m_window || m_spare || !m_deps.makeWindow)
+        return;
+    QPointer<SettingsWindowController> self(this);
+    m_spareTask = m_deps.scheduler.after(kSpareDelay, this, [self] {
+        if (!self || self->m_window || self->m_spare)
+            return;
+        self->m_spare = self->m_deps.makeWindow();
+        if (!self->m_spare)
+            self->m_log.error(QStringLiteral("The next settings window could not be made ahead"));
+    });
+}
+
+void SettingsWindowController::dropSpare()
+{
+    if (QWindow* spare = m_spare.data()) {
+        m_spare.clear();
+        spare->deleteLater();
     }
 }
 

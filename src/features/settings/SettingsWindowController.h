@@ -13,9 +13,11 @@
 class ApplicationActivation;
 class SettingsSectionNotifier;
 
-// Owns the settings window: opens it (making it at the first open after each close), raises it,
+// Owns the settings window: opens it (a new window at the first open after each close), raises it,
 // and announces the section a caller asked for until a settings view takes it or the window
-// closes. Used on the GUI thread only.
+// closes. After a close the next window is made ahead, hidden, once the close is over, so a
+// reopen only has to show it; that window has never been on screen nor followed a section
+// request, so it still starts on General. Used on the GUI thread only.
 class SettingsWindowController : public QObject {
     Q_OBJECT
 public:
@@ -32,10 +34,15 @@ public:
         // the window closes.
         std::function<void()> acquireSettingsReason;
         std::function<void()> releaseSettingsReason;
+        // Readies a window made ahead for showing now (the screen under the pointer, the current
+        // motion preference); none: it is shown as it was made.
+        std::function<void(QWindow&)> prepareWindow;
     };
 
     static constexpr int kPostAttempts = 12;
     static constexpr double kPostInterval = 0.08;
+    // How long after a close the next window is made ahead.
+    static constexpr double kSpareDelay = 0.25;
 
     explicit SettingsWindowController(Dependencies dependencies, QObject* parent = nullptr);
     ~SettingsWindowController() override;
@@ -48,17 +55,23 @@ public:
     void windowWillClose();
     // Posts still to come in the current chain.
     bool isPosting() const { return m_postChain.isActive(); }
+    // The next window, made ahead after a close and not yet shown; null: none.
+    QWindow* spareWindow() const { return m_spare.data(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void postSection(int attemptsRemaining);
+    void scheduleSpare();
+    void dropSpare();
 
     Dependencies m_deps;
     QPointer<QWindow> m_window;
     std::optional<SettingsPanelSection> m_preferredSection;
     ScheduledTask m_postChain;
+    QPointer<QWindow> m_spare;
+    ScheduledTask m_spareTask;
     bool m_holdsReason = false;
     Logger m_log{"SettingsWindowController"};
 };
