@@ -621,6 +621,22 @@ private slots:
         QCOMPARE(model.rows()->row(mail)->buttonTitle, QString("Write"));
     }
 
+    // A changed shortcut setting opens the key rows when the Alt layer clashes, on a surface on
+    // screen; a surface still hidden (a window made ahead) keeps them closed, as a new one has.
+    void aShortcutChangeOpensTheKeyRowsOnlyOnScreen()
+    {
+        Fixture f;
+        f.services.hasAssignableLayerErrorConflict = [](const QString& binding) { return binding == QLatin1String("optionLayer"); };
+        SettingsSplitModel shown;
+        SettingsSplitModel hidden;
+        shown.setServices(&f.services);
+        hidden.setServices(&f.services);
+        shown.setOnScreen(true);
+        f.store.setLiveShortcutKey(f.store.liveShortcutKey() == QLatin1String("L") ? QStringLiteral("K") : QStringLiteral("L"));
+        QVERIFY(shown.showsShortcutCustomization());
+        QVERIFY(!hidden.showsShortcutCustomization());
+    }
+
     void bothSurfacesFollowTheOpenSectionRequest()
     {
         Fixture f;

@@ -14,9 +14,9 @@
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <glib.h>
 #include <algorithm>
 #include <cerrno>
+#include <glib.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <unistd.h>

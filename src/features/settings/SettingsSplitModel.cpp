@@ -77,7 +77,9 @@ void SettingsSplitModel::settingChanged()
     const QString token = m_services->settings().shortcutSettingsToken();
     if (token != m_lastShortcutToken) {
         m_lastShortcutToken = token;
-        expandShortcutCustomizationIfNeeded();
+        // Only a surface on screen answers: one made ahead and still hidden starts as a new one.
+        if (m_onScreen)
+            expandShortcutCustomizationIfNeeded();
     }
     rebuild();
 }
