@@ -246,6 +246,10 @@ private slots:
             QVERIFY(pulse);
             QVERIFY(pulse->property("running").toBool());
             QVERIFY(findShown(surface->contentItem(), QStringLiteral("altRowOutline")));
+            // Behind the row the window is cleared to the page's gradient there, not the window's grey.
+            const QColor top = root->property("pageTop").value<QColor>(), bottom = root->property("pageBottom").value<QColor>();
+            const QColor behind = qobject_cast<QQuickWindow*>(surface->surfaceWindow())->color();
+            QVERIFY(behind.blueF() < top.blueF() && behind.blueF() > bottom.blueF());
             QVERIFY(!row->findChild<QObject*>(QStringLiteral("altRowPulse"))->property("running").toBool());
         }
         // The page's own row stays at rest: the badges at full size and 0.88, the outline at 0.22.
@@ -257,7 +261,7 @@ private slots:
         }
         QVERIFY(!findShown(row, QStringLiteral("altRowOutline"))->property("item").value<QQuickItem*>());
         QCOMPARE(QQmlProperty::read(row, QStringLiteral("border.width")).toInt(), 1);
-        QVERIFY(qFuzzyCompare(QQmlProperty::read(row, QStringLiteral("border.color")).value<QColor>().alphaF(), 0.22f));
+        QVERIFY(qAbs(QQmlProperty::read(row, QStringLiteral("border.color")).value<QColor>().alphaF() - 0.22f) < 0.5f / 255); // 8-bit alpha
         page.session.setStep(Step::essentials);
         QVERIFY(!surface->isShown());
         page.session.finish();
@@ -297,7 +301,7 @@ private slots:
         auto* ring = outline->property("item").value<QQuickItem*>();
         QVERIFY(ring);
         QCOMPARE(QQmlProperty::read(ring, QStringLiteral("border.width")).toInt(), 1);
-        QVERIFY(qFuzzyCompare(QQmlProperty::read(ring, QStringLiteral("border.color")).value<QColor>().alphaF(), 0.4f));
+        QVERIFY(qAbs(QQmlProperty::read(ring, QStringLiteral("border.color")).value<QColor>().alphaF() - 0.4f) < 0.5f / 255); // 8-bit alpha
 
         row->setProperty("pulsing", false);
         row->setProperty("badgesAsLayers", false);
