@@ -134,8 +134,8 @@ Rectangle {
     }
 
     // One animation for the whole pulse: the phase eases from 0 to 1 and back, for ever, and the
-    // badges and the outline follow it.
-    property real pulsePhase: 0
+    // badges and the outline follow it (0 at rest).
+    property real pulsePhase
     SequentialAnimation on pulsePhase {
         id: pulse
         objectName: "altRowPulse"
