@@ -241,32 +241,45 @@ private slots:
         if (!reduceMotion) {
             QCOMPARE(surface->surfaceWindow()->parent(), &page.view);
             QCOMPARE(surface->surfaceWindow()->geometry(), row->mapRectToScene(row->boundingRect()).toAlignedRect());
-            QQuickItem* badge = findShown(surface->contentItem(), QStringLiteral("firstAltBadge"));
+            // The pulse runs there, as one animation over the badges and the outline, and not on the page.
+            QObject* pulse = surface->contentItem()->findChild<QObject*>(QStringLiteral("altRowPulse"));
+            QVERIFY(pulse);
+            QVERIFY(pulse->property("running").toBool());
+            QVERIFY(findShown(surface->contentItem(), QStringLiteral("altRowOutline")));
+            // Behind the row the window is cleared to the page's gradient there, not the window's grey.
+            const QColor top = root->property("pageTop").value<QColor>(), bottom = root->property("pageBottom").value<QColor>();
+            const QColor behind = qobject_cast<QQuickWindow*>(surface->surfaceWindow())->color();
+            QVERIFY(behind.blueF() < top.blueF() && behind.blueF() > bottom.blueF());
+            QVERIFY(!row->findChild<QObject*>(QStringLiteral("altRowPulse"))->property("running").toBool());
+        }
+        // The page's own row stays at rest: the badges at full size and 0.88, the outline at 0.22.
+        for (const char* name : {"firstAltBadge", "secondAltBadge"}) {
+            QQuickItem* badge = findShown(row, QString::fromLatin1(name));
             QVERIFY(badge);
-            QTRY_VERIFY(badge->scale() > 1.0);                                       // the pulse runs there
-            QCOMPARE(findShown(row, QStringLiteral("firstAltBadge"))->scale(), 1.0); // and not on the page
+            QCOMPARE(badge->scale(), 1.0);
+            QCOMPARE(badge->opacity(), 0.88);
         }
-        if (reduceMotion) {
-            QCOMPARE(root->property("badgeScale").toDouble(), 1.0);
-            QCOMPARE(root->property("badgeOpacity").toDouble(), 0.88);
-            QCOMPARE(root->property("outlineOpacity").toDouble(), 0.22);
-        }
+        QVERIFY(!findShown(row, QStringLiteral("altRowOutline"))->property("item").value<QQuickItem*>());
+        QCOMPARE(QQmlProperty::read(row, QStringLiteral("border.width")).toInt(), 1);
+        QVERIFY(qAbs(QQmlProperty::read(row, QStringLiteral("border.color")).value<QColor>().alphaF() - 0.22f) < 0.5f / 255); // 8-bit alpha
         page.session.setStep(Step::essentials);
         QVERIFY(!surface->isShown());
         page.session.finish();
         QCOMPARE(finished.count(), 1);
     }
 
-    // The pulsing copy of the Alt row: its outline pieces are made in the row's own context (a
-    // Loader's context is refused by the bound row, which left the row without an outline), and
-    // its badges are layers that the pulse scales.
+    // The pulsing copy of the Alt row: its outline is an item of its own in the pulse's strongest
+    // colour, shown at the outline's strength, in pieces where the renderer repaints only what
+    // changed; the pieces are made in the row's own context (a Loader's context is refused by the
+    // bound row, which left the row without an outline); its badges are layers that the pulse
+    // scales. Stopped, the row is back at rest with the card's own border.
     void pulsingAltRowDrawsItsOutlineInPiecesAndItsBadgesAsLayers()
     {
         QQmlEngine engine;
         IslandUi::install(engine, QtScheduler::shared());
         QQmlComponent component(&engine);
         component.setData("import QtQuick\nimport Kalvor\n"
-                          "OnboardingAltRow { width: 380; outlineInPieces: true; badgesAsLayers: true; outlineOpacity: 0.3 }",
+                          "OnboardingAltRow { width: 380; pulsing: true; outlineInPieces: true; badgesAsLayers: true }",
                           QUrl());
         std::unique_ptr<QObject> made(component.create());
         QVERIFY2(made, qPrintable(component.errorString()));
@@ -274,15 +287,29 @@ private slots:
         QVERIFY(row);
         QQuickItem* outline = findShown(row, QStringLiteral("altRowOutline"));
         QVERIFY(outline);
-        QCOMPARE(outline->opacity(), 0.75); // shown at the outline's strength
+        QVERIFY(findShown(outline, QStringLiteral("altRowOutlinePieces")));
+        QVERIFY(outline->opacity() >= 0.22 / 0.4 - 1e-6 && outline->opacity() <= 1.0); // the outline's strength over its peak
         QCOMPARE(QQmlProperty::read(row, QStringLiteral("border.width")).toInt(), 0);
         QQuickItem* badge = findShown(row, QStringLiteral("firstAltBadge"));
         QVERIFY(badge);
         QVERIFY(QQmlProperty::read(badge, QStringLiteral("layer.enabled")).toBool());
+        QVERIFY(row->findChild<QObject*>(QStringLiteral("altRowPulse"))->property("running").toBool());
+
+        // Where the whole window is drawn anyway, one outlined ring.
         row->setProperty("outlineInPieces", false);
+        QTRY_VERIFY(!findShown(outline, QStringLiteral("altRowOutlinePieces")));
+        auto* ring = outline->property("item").value<QQuickItem*>();
+        QVERIFY(ring);
+        QCOMPARE(QQmlProperty::read(ring, QStringLiteral("border.width")).toInt(), 1);
+        QVERIFY(qAbs(QQmlProperty::read(ring, QStringLiteral("border.color")).value<QColor>().alphaF() - 0.4f) < 0.5f / 255); // 8-bit alpha
+
+        row->setProperty("pulsing", false);
         row->setProperty("badgesAsLayers", false);
-        QTRY_VERIFY(!findShown(row, QStringLiteral("altRowOutline")));
+        QVERIFY(!row->findChild<QObject*>(QStringLiteral("altRowPulse"))->property("running").toBool());
+        QVERIFY(!outline->property("item").value<QQuickItem*>());
         QCOMPARE(QQmlProperty::read(row, QStringLiteral("border.width")).toInt(), 1);
+        QCOMPARE(badge->scale(), 1.0);
+        QCOMPARE(badge->opacity(), 0.88);
         QVERIFY(!QQmlProperty::read(badge, QStringLiteral("layer.enabled")).toBool());
     }
 

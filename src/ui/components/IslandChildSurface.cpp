@@ -33,6 +33,23 @@ void IslandChildSurface::setActive(bool active)
     sync();
 }
 
+void IslandChildSurface::setColor(const QColor& color)
+{
+    if (m_color == color)
+        return;
+    m_color = color;
+    emit colorChanged();
+    if (m_surface)
+        m_surface->setColor(surfaceColor(window()));
+}
+
+QColor IslandChildSurface::surfaceColor(QQuickWindow* host) const
+{
+    if (m_color.isValid())
+        return m_color;
+    return host ? host->color() : QColor(Qt::black);
+}
+
 void IslandChildSurface::componentComplete()
 {
     QQuickItem::componentComplete();
@@ -76,7 +93,7 @@ void IslandChildSurface::sync()
     if (!context)
         return;
     auto* surface = new QQuickWindow();
-    surface->setColor(host->color());
+    surface->setColor(surfaceColor(host));
     surface->setParent(host); // a native child of the host window
     QObject* made = m_delegate->beginCreate(context);
     auto* content = qobject_cast<QQuickItem*>(made);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -17,6 +18,10 @@ class IslandChildSurface : public QQuickItem {
     QML_ELEMENT
     Q_PROPERTY(QQmlComponent* delegate READ delegate WRITE setDelegate NOTIFY delegateChanged)
     Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
+    // What the window is cleared to before its content draws; invalid (the default): the host
+    // window's colour. A solid colour here costs a frame nothing, where an item drawing the same
+    // background would be painted again at every frame.
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
     // Whether the native window is up.
     Q_PROPERTY(bool shown READ isShown NOTIFY shownChanged)
     Q_PROPERTY(QQuickItem* contentItem READ contentItem NOTIFY shownChanged)
@@ -29,6 +34,8 @@ public:
     void setDelegate(QQmlComponent* delegate);
     bool isActive() const { return m_active; }
     void setActive(bool active);
+    QColor color() const { return m_color; }
+    void setColor(const QColor& color);
     bool isShown() const { return m_surface && m_surface->isVisible(); }
     QQuickItem* contentItem() const { return m_content; }
     QWindow* surfaceWindow() const { return m_surface; }
@@ -36,6 +43,7 @@ public:
 signals:
     void delegateChanged();
     void activeChanged();
+    void colorChanged();
     void shownChanged();
 
 protected:
@@ -47,9 +55,11 @@ private:
     void sync();
     void place();
     void tearDown(bool notify = true);
+    QColor surfaceColor(QQuickWindow* host) const;
 
     QPointer<QQmlComponent> m_delegate;
     bool m_active = false;
+    QColor m_color;
     QPointer<QQuickWindow> m_surface;
     QPointer<QQuickItem> m_content;
     QMetaObject::Connection m_hostVisibility;

@@ -2,45 +2,64 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Kalvor
 
-// The ready step's Alt row: two Alt keycaps, then "opens the island", in an outlined card. The
-// badges' scale and opacity and the outline's strength are the pulse's (at rest: 1, 0.88, 0.22).
+// The ready step's Alt row: two Alt keycaps, then "opens the island", in an outlined card. At rest
+// the badges are at scale 1 and opacity 0.88 and the outline at 0.22 cyan. While `pulsing`, one
+// animation eases them up to 1.06, 1 and 0.4 in 0.9 s and back, for ever.
 //
-// Where a frame repaints only what changed (Qt's software renderer), the pulsing copy draws its
-// outline in pieces, its four sides and four corners, in the pulse's strongest colour shown at the
-// outline's strength: a pulse frame then repaints a thin frame around the card and the two badges,
-// not the whole card. Elsewhere the card's own border draws it.
+// The pulse moves only the scale and opacity of items already built: a frame of it changes no
+// geometry and lays out nothing. So the pulsing outline is an item of its own, drawn in the pulse's
+// strongest colour and shown at the outline's strength by its opacity, in place of the card's
+// border (a border whose colour changes is a new shape at every frame). Where a frame repaints
+// only what changed (Qt's software renderer), that outline is drawn in pieces, its four sides and
+// four corners, so a pulse frame repaints a thin frame around the card and the two badges, not the
+// whole card.
 Rectangle {
     id: card
-    property real badgeScale: 1
-    property real badgeOpacity: 0.88
-    property real outlineOpacity: 0.22
-    // Whether the outline is drawn in pieces (only where the renderer repaints what changed).
+    // Whether the badges and the outline pulse.
+    property bool pulsing: false
+    // Whether the pulsing outline is drawn in pieces (only where the renderer repaints what changed).
     property bool outlineInPieces: false
     // Whether each badge is drawn once into a layer that the pulse then scales and fades.
     property bool badgesAsLayers: false
+    readonly property real restingBadgeOpacity: 0.88
+    readonly property real restingOutlineOpacity: 0.22
+    readonly property real peakBadgeScale: 1.06
     // The outline's strongest colour, at the height of the pulse.
     readonly property real outlinePeak: 0.4
+    readonly property int pulseHalfPeriod: 900
 
     implicitHeight: altRow.implicitHeight + 28
     radius: 12
     color: IslandStyle.elevatedFill
-    border.width: card.outlineInPieces ? 0 : 1
-    border.color: card.outlineInPieces ? "transparent" : IslandStyle.withOpacity(IslandStyle.cyan, card.outlineOpacity)
+    border.width: card.pulsing ? 0 : 1
+    border.color: card.pulsing ? "transparent" : IslandStyle.withOpacity(IslandStyle.cyan, card.restingOutlineOpacity)
 
-    // Made in this file's own context (a Loader's context is refused by a bound component).
+    // The pulsing outline, made in this file's own context (a Loader's context is refused by a
+    // bound component). Its opacity is the outline's strength over its peak.
     IslandComponentHost {
+        id: outlineHost
+        objectName: "altRowOutline"
         anchors.fill: parent
         fillsWidth: true
         fillsHeight: true
-        active: card.outlineInPieces
-        sourceComponent: outlinePieces
+        active: card.pulsing
+        opacity: (card.restingOutlineOpacity + (card.outlinePeak - card.restingOutlineOpacity) * card.pulsePhase) / card.outlinePeak
+        sourceComponent: card.outlineInPieces ? outlinePieces : outlineRing
+    }
+    Component {
+        id: outlineRing
+        Rectangle {
+            radius: card.radius
+            color: "transparent"
+            border.width: 1
+            border.color: IslandStyle.withOpacity(IslandStyle.cyan, card.outlinePeak)
+        }
     }
     Component {
         id: outlinePieces
         Item {
             id: outline
-            objectName: "altRowOutline"
-            opacity: Math.min(1, card.outlineOpacity / card.outlinePeak)
+            objectName: "altRowOutlinePieces"
             readonly property color stroke: IslandStyle.withOpacity(IslandStyle.cyan, card.outlinePeak)
             // The sides, between the corners.
             Rectangle { x: card.radius; width: card.width - 2 * card.radius; height: 1; color: outline.stroke }
@@ -82,10 +101,11 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 12
         OptionKeyBadge {
+            id: firstBadge
             objectName: "firstAltBadge"
             anchors.verticalCenter: parent.verticalCenter
-            scale: card.badgeScale
-            opacity: card.badgeOpacity
+            scale: 1 + (card.peakBadgeScale - 1) * card.pulsePhase
+            opacity: card.restingBadgeOpacity + (1 - card.restingBadgeOpacity) * card.pulsePhase
             layer.enabled: card.badgesAsLayers
             layer.smooth: true
         }
@@ -97,9 +117,11 @@ Rectangle {
             Accessible.ignored: true
         }
         OptionKeyBadge {
+            id: secondBadge
+            objectName: "secondAltBadge"
             anchors.verticalCenter: parent.verticalCenter
-            scale: card.badgeScale
-            opacity: card.badgeOpacity
+            scale: 1 + (card.peakBadgeScale - 1) * card.pulsePhase
+            opacity: card.restingBadgeOpacity + (1 - card.restingBadgeOpacity) * card.pulsePhase
             layer.enabled: card.badgesAsLayers
             layer.smooth: true
         }
@@ -108,6 +130,23 @@ Rectangle {
             text: "opens the island"
             font: IslandStyle.font("body")
             color: IslandStyle.textSecondary
+        }
+    }
+
+    // One animation for the whole pulse: the phase eases from 0 to 1 and back, for ever, and the
+    // badges and the outline follow it (0 at rest).
+    property real pulsePhase
+    SequentialAnimation on pulsePhase {
+        id: pulse
+        objectName: "altRowPulse"
+        running: card.pulsing
+        loops: Animation.Infinite
+        NumberAnimation { from: 0; to: 1; duration: card.pulseHalfPeriod; easing.type: Easing.InOutQuad }
+        NumberAnimation { from: 1; to: 0; duration: card.pulseHalfPeriod; easing.type: Easing.InOutQuad }
+        // Stopped, the row is back at rest.
+        onRunningChanged: {
+            if (!running)
+                card.pulsePhase = 0;
         }
     }
 }

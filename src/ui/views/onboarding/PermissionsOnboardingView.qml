@@ -14,11 +14,7 @@ Item {
     // Drives the Alt row's pulse on the ready step; cleared and set again on a later turn at
     // every entry into ready.
     property bool readyPulse: false
-    property real pulsePhase
     readonly property bool pulsing: view.readyPulse && !view.reduceMotion
-    readonly property real badgeScale: view.pulsing ? 1 + 0.06 * view.pulsePhase : 1
-    readonly property real badgeOpacity: view.pulsing ? 0.88 + 0.12 * view.pulsePhase : 0.88
-    readonly property real outlineOpacity: view.pulsing ? 0.22 + 0.18 * view.pulsePhase : 0.22
     readonly property color pageTop: Qt.rgba(0.06, 0.07, 0.10, 1)
     readonly property color pageBottom: Qt.rgba(0.04, 0.045, 0.06, 1)
 
@@ -57,13 +53,6 @@ Item {
                 view.session.notifyReadyAppeared();
             }
         }
-    }
-
-    SequentialAnimation on pulsePhase {
-        running: view.pulsing
-        loops: Animation.Infinite
-        NumberAnimation { from: 0; to: 1; duration: 900; easing.type: Easing.InOutQuad }
-        NumberAnimation { from: 1; to: 0; duration: 900; easing.type: Easing.InOutQuad }
     }
 
     Rectangle {
@@ -345,36 +334,27 @@ Item {
     }
 
     // While the Alt row pulses it is drawn in a small window of its own over its place, so a frame
-    // of the pulse draws the row and not the whole page.
+    // of the pulse draws the row and not the whole page. Behind the row the window is cleared to the
+    // page's colour there: over the row's height the page's gradient moves by less than one step of
+    // a colour channel, and a clear costs a frame nothing where a gradient drawn again would cost a
+    // full pass over the window.
     IslandChildSurface {
         id: pulseSurface
         objectName: "altRowPulseSurface"
+        readonly property real middle: (pulseSurface.y + pulseSurface.height / 2) / view.height
         x: stepContent.x + readyContent.x + altRowCard.x
         y: stepContent.y + readyContent.y + altRowCard.y
         width: altRowCard.width
         height: altRowCard.height
         active: view.pulsing && readyContent.visible
+        color: Qt.rgba(view.pageTop.r + (view.pageBottom.r - view.pageTop.r) * pulseSurface.middle,
+                       view.pageTop.g + (view.pageBottom.g - view.pageTop.g) * pulseSurface.middle,
+                       view.pageTop.b + (view.pageBottom.b - view.pageTop.b) * pulseSurface.middle, 1)
         delegate: Component {
-            Item {
-                // The page's background behind the row, then the row.
-                Rectangle {
-                    x: -pulseSurface.x
-                    y: -pulseSurface.y
-                    width: view.width
-                    height: view.height
-                    gradient: Gradient {
-                        GradientStop { position: 0; color: view.pageTop }
-                        GradientStop { position: 1; color: view.pageBottom }
-                    }
-                }
-                OnboardingAltRow {
-                    anchors.fill: parent
-                    outlineInPieces: GraphicsInfo.api === GraphicsInfo.Software
-                    badgesAsLayers: true
-                    badgeScale: view.badgeScale
-                    badgeOpacity: view.badgeOpacity
-                    outlineOpacity: view.outlineOpacity
-                }
+            OnboardingAltRow {
+                pulsing: true
+                outlineInPieces: GraphicsInfo.api === GraphicsInfo.Software
+                badgesAsLayers: GraphicsInfo.api === GraphicsInfo.Software
             }
         }
     }
