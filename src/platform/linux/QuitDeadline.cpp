@@ -12,9 +12,7 @@ std::atomic<bool> armed{false};
 std::atomic<bool> flushed{false};
 std::atomic<bool> signalSeen{false};
 std::atomic<int> signalPipe{-1};
-} // namespace
 
-namespace {
 [[noreturn]] void endNow()
 {
     static const char message[] = "kalvor: quitting did not finish in time; ending now\n";

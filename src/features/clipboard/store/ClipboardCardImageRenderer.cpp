@@ -593,18 +593,15 @@ QImage ClipboardCardImageRenderer::finishResolve(const ClipboardItem& item, cons
         return {};
     if (tryOtherFileSources) {
         if (const std::optional<QString> path = localFilePath(item)) {
-            if (const std::optional<QByteArray> cached = ClipboardFileThumbnail::cachedThumbnail(*path)) {
+            std::optional<QByteArray> cached = ClipboardFileThumbnail::cachedThumbnail(*path);
+            // Nothing current in the cache: the desktop's thumbnailer writes an entry there.
+            if (!cached && thumbnailer && !typeNames.isEmpty() && !(cancelled && cancelled())
+                && thumbnailer->makeThumbnail(QUrl::fromLocalFile(QFileInfo(*path).absoluteFilePath()), typeNames, pixelSize,
+                                              thumbnailerWait))
+                cached = ClipboardFileThumbnail::cachedThumbnail(*path);
+            if (cached) {
                 if (auto picture = accepted(ClipboardImageData::decode(*cached)))
                     return *picture;
-            } else if (thumbnailer && !typeNames.isEmpty() && !(cancelled && cancelled())) {
-                // Nothing current in the cache: the desktop's thumbnailer writes an entry there.
-                if (thumbnailer->makeThumbnail(QUrl::fromLocalFile(QFileInfo(*path).absoluteFilePath()), typeNames, pixelSize,
-                                               thumbnailerWait)) {
-                    if (const std::optional<QByteArray> made = ClipboardFileThumbnail::cachedThumbnail(*path)) {
-                        if (auto picture = accepted(ClipboardImageData::decode(*made)))
-                            return *picture;
-                    }
-                }
             }
         }
     }
