@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 
 // The desktop's thumbnailer service: it writes a file's thumbnail into the freedesktop thumbnail
 // cache, where the cache reader then finds it. Blocking: called on worker threads only.
@@ -16,8 +17,10 @@ public:
     // `pixelSize`, and waits at most `timeout` for its answer. `mimeTypes` names the file's type,
     // its canonical name first, then its aliases. True once the service says it wrote the
     // thumbnail; false when there is no service, it knows none of the names, it failed, the time
-    // ran out or shutDown() was called.
-    virtual bool makeThumbnail(const QUrl& uri, const QStringList& mimeTypes, int pixelSize, std::chrono::milliseconds timeout) = 0;
+    // ran out, shutDown() was called or `cancelled` said yes. `cancelled` is asked while the
+    // request waits; once it says yes the service is told to drop the request and the wait ends.
+    virtual bool makeThumbnail(const QUrl& uri, const QStringList& mimeTypes, int pixelSize, std::chrono::milliseconds timeout,
+                               const std::function<bool()>& cancelled = {}) = 0;
     // Ends every wait at once and refuses new requests (the application is quitting).
     virtual void shutDown() = 0;
 

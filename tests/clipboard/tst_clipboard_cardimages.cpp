@@ -395,7 +395,8 @@ private slots:
             std::atomic<int> requests{0};
             QStringList lastTypes;
             int lastPixels = 0;
-            bool makeThumbnail(const QUrl& uri, const QStringList& mimeTypes, int pixelSize, std::chrono::milliseconds) override
+            bool makeThumbnail(const QUrl& uri, const QStringList& mimeTypes, int pixelSize, std::chrono::milliseconds,
+                               const std::function<bool()>&) override
             {
                 ++requests;
                 lastTypes = mimeTypes;

@@ -17,10 +17,13 @@
 #include <QTest>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
+
 using namespace std::chrono_literals;
 
 namespace {
 const QString serviceName = QStringLiteral("org.freedesktop.thumbnails.Thumbnailer1");
+const QString servicePath = QStringLiteral("/org/freedesktop/thumbnails/Thumbnailer1");
 
 bool serviceCanStart()
 {
@@ -38,6 +41,27 @@ bool makeOnWorker(ThumbnailerService& service, const QUrl& uri, const QStringLis
     return done.result();
 }
 } // namespace
+
+// A thumbnailer that takes every request and never finishes one, on a connection of its own.
+class SlowThumbnailer : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.thumbnails.Thumbnailer1")
+
+public:
+    uint queued = 0;
+    QList<uint> dequeued;
+
+public slots:
+    QStringList GetFlavors() { return {QStringLiteral("normal"), QStringLiteral("large")}; }
+    void GetSupported(const QDBusMessage& message)
+    {
+        message.setDelayedReply(true);
+        QDBusConnection(QStringLiteral("slow-thumbnailer"))
+            .send(message.createReply(QVariantList{QStringList{QStringLiteral("file")}, QStringList{QStringLiteral("image/png")}}));
+    }
+    uint Queue(const QStringList&, const QStringList&, const QString&, const QString&, uint) { return queued = 41; }
+    void Dequeue(uint handle) { dequeued.append(handle); }
+};
 
 class ThumbnailerServiceTest : public QObject {
     Q_OBJECT
@@ -84,6 +108,37 @@ private slots:
         QFETCH(QStringList, supported);
         QFETCH(QString, sent);
         QCOMPARE(ThumbnailerService::supportedName(names, supported), sent);
+    }
+
+    // Runs before the real service is started on this bus, so the name is free.
+    void aCancelledRequestIsDroppedAtOnce()
+    {
+        QDBusConnection connection = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("slow-thumbnailer"));
+        SlowThumbnailer slow;
+        QVERIFY(connection.registerObject(servicePath, &slow, QDBusConnection::ExportAllSlots));
+        QVERIFY(connection.registerService(serviceName));
+
+        DBusThumbnailerService service;
+        std::atomic<bool> cancelled{false};
+        QElapsedTimer timer;
+        timer.start();
+        QFuture<bool> done = QtConcurrent::run([&] {
+            return service.makeThumbnail(QUrl::fromLocalFile(QStringLiteral("/tmp/picture.png")), {QStringLiteral("image/png")}, 128,
+                                         20s, [&] { return cancelled.load(); });
+        });
+        while (!done.isFinished()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (slow.queued != 0 && !cancelled.load())
+                cancelled.store(true);
+        }
+        QVERIFY(!done.result());
+        QVERIFY2(timer.elapsed() < 5000, "the wait ended with the cancellation, not with the bound");
+        // The service is told to drop what nobody waits for.
+        QTRY_COMPARE(slow.dequeued, QList<uint>{41});
+
+        connection.unregisterService(serviceName);
+        connection.unregisterObject(servicePath);
+        QDBusConnection::disconnectFromBus(QStringLiteral("slow-thumbnailer"));
     }
 
     void theServiceWritesTheCacheEntry()

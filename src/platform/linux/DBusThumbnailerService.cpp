@@ -72,7 +72,7 @@ std::optional<DBusThumbnailerService::Offer> DBusThumbnailerService::offer(const
 }
 
 bool DBusThumbnailerService::makeThumbnail(const QUrl& uri, const QStringList& mimeTypes, int pixelSize,
-                                           std::chrono::milliseconds timeout)
+                                           std::chrono::milliseconds timeout, const std::function<bool()>& cancelled)
 {
     if (m_shutDown.load() || !uri.isValid() || mimeTypes.isEmpty()
         || (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()))
@@ -103,12 +103,21 @@ bool DBusThumbnailerService::makeThumbnail(const QUrl& uri, const QStringList& m
     replies.handle = queued.arguments().constFirst().toUInt();
     replies.handleKnown = true;
 
-    // The answers reach this thread as events: taken in short turns, so that a quit ends the wait.
+    // The answers reach this thread as events: taken in short turns, so that a quit or a
+    // cancellation ends the wait.
     QEventLoop loop;
     QTimer turn;
     turn.start(50);
-    while (!replies.settled() && !deadline.hasExpired() && !m_shutDown.load())
+    const auto isCancelled = [&cancelled] { return cancelled && cancelled(); };
+    while (!replies.settled() && !deadline.hasExpired() && !m_shutDown.load() && !isCancelled())
         loop.processEvents(QEventLoop::WaitForMoreEvents);
+    if (!replies.settled()) {
+        // Given up on: the service need not make what nobody waits for any more.
+        QDBusMessage dequeue = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Dequeue"));
+        dequeue << replies.handle;
+        bus.send(dequeue);
+        return false;
+    }
     return replies.succeeded() && !m_shutDown.load();
 }
 

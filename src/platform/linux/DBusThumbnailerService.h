@@ -15,7 +15,8 @@
 // bus, started by D-Bus activation when the desktop has one. Each request waits on its own thread.
 class DBusThumbnailerService final : public ThumbnailerService {
 public:
-    bool makeThumbnail(const QUrl& uri, const QStringList& mimeTypes, int pixelSize, std::chrono::milliseconds timeout) override;
+    bool makeThumbnail(const QUrl& uri, const QStringList& mimeTypes, int pixelSize, std::chrono::milliseconds timeout,
+                       const std::function<bool()>& cancelled = {}) override;
     void shutDown() override;
 
 private:

@@ -597,7 +597,7 @@ QImage ClipboardCardImageRenderer::finishResolve(const ClipboardItem& item, cons
             // Nothing current in the cache: the desktop's thumbnailer writes an entry there.
             if (!cached && thumbnailer && !typeNames.isEmpty() && !(cancelled && cancelled())
                 && thumbnailer->makeThumbnail(QUrl::fromLocalFile(QFileInfo(*path).absoluteFilePath()), typeNames, pixelSize,
-                                              thumbnailerWait))
+                                              thumbnailerWait, cancelled))
                 cached = ClipboardFileThumbnail::cachedThumbnail(*path);
             if (cached) {
                 if (auto picture = accepted(ClipboardImageData::decode(*cached)))
