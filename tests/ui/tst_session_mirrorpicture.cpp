@@ -4,34 +4,14 @@
 #include "features/mirror/CameraMirrorService.h"
 #include "platform/fake/FakeCameraBackend.h"
 #include "support/MirrorPanelFixture.h"
+#include "support/QuickItemSearch.h"
 
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSGRendererInterface>
 #include <QtTest>
 
-namespace {
-
-QList<QQuickItem*> descendants(QQuickItem* root)
-{
-    QList<QQuickItem*> all;
-    for (QQuickItem* child : root->childItems()) {
-        all << child;
-        all << descendants(child);
-    }
-    return all;
-}
-
-QQuickItem* findNamed(QQuickItem* root, const QString& name)
-{
-    for (QQuickItem* item : descendants(root)) {
-        if (item->objectName() == name)
-            return item;
-    }
-    return nullptr;
-}
-
-} // namespace
+using QuickItemSearch::findIn;
 
 class TestSessionMirrorPicture : public QObject {
     Q_OBJECT
@@ -65,13 +45,8 @@ private slots:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QQuickView& view = *panel.view;
         QCOMPARE(view.rendererInterface()->graphicsApi(), QSGRendererInterface::OpenGL);
-        QTRY_VERIFY(findNamed(view.rootObject(), QStringLiteral("mirrorPreview")));
-        QQuickItem* surfaceItem = nullptr;
-        for (QQuickItem* each : descendants(view.rootObject())) {
-            if (each->objectName() == QLatin1String("mirrorPictureSurface"))
-                surfaceItem = each;
-        }
-        auto* surface = qobject_cast<IslandChildSurface*>(surfaceItem);
+        QTRY_VERIFY(findIn(view.rootObject(), QStringLiteral("mirrorPreview")));
+        auto* surface = qobject_cast<IslandChildSurface*>(findIn(view.rootObject(), QStringLiteral("mirrorPictureSurface")));
         QVERIFY(surface);
         auto framesGoToTheWindow = [&] {
             auto* output = qobject_cast<QQuickItem*>(backend.attached);
@@ -90,7 +65,7 @@ private slots:
         QCOMPARE(surface->surfaceWindow()->geometry(), surface->mapRectToScene(QRectF(0, 0, surface->width(), surface->height())).toAlignedRect());
         QVERIFY(surface->surfaceWindow()->flags().testFlag(Qt::WindowTransparentForInput)); // the chip beneath takes the pointer
 
-        QObject* target = item.isEmpty() ? view.rootObject() : findNamed(view.rootObject(), item);
+        QObject* target = item.isEmpty() ? view.rootObject() : findIn(view.rootObject(), item);
         QVERIFY(target);
         const QVariant before = target->property(qPrintable(property));
         target->setProperty(qPrintable(property), value);
