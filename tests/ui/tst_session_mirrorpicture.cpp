@@ -27,9 +27,12 @@ private slots:
         QTest::addColumn<QString>("property"); // of the named item, set and then put back
         QTest::addColumn<QString>("item");
         QTest::addColumn<QVariant>("value");
-        QTest::newRow("camera list open") << "listWanted" << "mirrorCameraPickerChip" << QVariant(true);
-        QTest::newRow("view fading") << "opacity" << "" << QVariant(0.6);
-        QTest::newRow("view zoomed") << "scale" << "" << QVariant(0.95);
+        QTest::newRow("camera list open") << "listWanted"
+                                          << "mirrorCameraPickerChip" << QVariant(true);
+        QTest::newRow("view fading") << "opacity"
+                                     << "" << QVariant(0.6);
+        QTest::newRow("view zoomed") << "scale"
+                                     << "" << QVariant(0.95);
     }
     void thePictureHasAWindowOfItsOwnOnlyWhileNothingCoversIt()
     {
@@ -73,7 +76,6 @@ private slots:
         target->setProperty(qPrintable(property), before);
         QTRY_VERIFY(framesGoToTheWindow());
     }
-
 };
 
 QTEST_MAIN(TestSessionMirrorPicture)
