@@ -161,7 +161,7 @@ Item {
             // draws the picture, its outline and the chip over it (the chip itself, beneath, takes
             // the pointer); it is down while anything else is drawn over the picture (the warming
             // overlay, the chip's list or tooltip) and, by itself, while the island or the view
-            // fades, zooms or slides.
+            // fades or zooms, or is cut off by the content area.
             IslandChildSurface {
                 id: pictureSurface
                 objectName: "mirrorPictureSurface"
