@@ -27,12 +27,9 @@ private slots:
         QTest::addColumn<QString>("property"); // of the named item, set and then put back
         QTest::addColumn<QString>("item");
         QTest::addColumn<QVariant>("value");
-        QTest::newRow("camera list open") << "listWanted"
-                                          << "mirrorCameraPickerChip" << QVariant(true);
-        QTest::newRow("view fading") << "opacity"
-                                     << "" << QVariant(0.6);
-        QTest::newRow("view zoomed") << "scale"
-                                     << "" << QVariant(0.95);
+        QTest::newRow("camera list open") << QString("listWanted") << QString("mirrorCameraPickerChip") << QVariant(true);
+        QTest::newRow("view fading") << QString("opacity") << QString() << QVariant(0.6);
+        QTest::newRow("view zoomed") << QString("scale") << QString() << QVariant(0.95);
     }
     void thePictureHasAWindowOfItsOwnOnlyWhileNothingCoversIt()
     {
