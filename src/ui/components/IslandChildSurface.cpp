@@ -61,9 +61,12 @@ void IslandChildSurface::itemChange(ItemChange change, const ItemChangeData& dat
     QQuickItem::itemChange(change, data);
     if (change == ItemSceneChange) {
         QObject::disconnect(m_hostVisibility);
+        QObject::disconnect(m_hostFrame);
         tearDown();
-        if (data.window)
+        if (data.window) {
             m_hostVisibility = connect(data.window, &QWindow::visibleChanged, this, &IslandChildSurface::sync);
+            m_hostFrame = connect(data.window, &QQuickWindow::afterAnimating, this, &IslandChildSurface::hostFrame);
+        }
     }
     if (change == ItemSceneChange || change == ItemVisibleHasChanged)
         sync();
@@ -82,7 +85,7 @@ void IslandChildSurface::sync()
 {
     QQuickWindow* host = window();
     const bool wanted = isComponentComplete() && m_active && m_delegate && isVisible() && host && host->isVisible() && width() > 0
-                        && height() > 0;
+                        && height() > 0 && isDrawnAsItIs();
     if (!wanted) {
         tearDown();
         return;
@@ -93,6 +96,7 @@ void IslandChildSurface::sync()
     if (!context)
         return;
     auto* surface = new QQuickWindow();
+    surface->setFlag(Qt::WindowTransparentForInput);
     surface->setColor(surfaceColor(host));
     surface->setParent(host); // a native child of the host window
     QObject* made = m_delegate->beginCreate(context);
@@ -114,13 +118,56 @@ void IslandChildSurface::sync()
     emit shownChanged();
 }
 
+// On the GUI thread, after the host's animations have moved on and before the frame is drawn.
+void IslandChildSurface::hostFrame()
+{
+    if (!m_active)
+        return;
+    if (!m_surface) {
+        // Back at rest: made on the next turn, outside the host's frame.
+        if (!m_syncPosted && isDrawnAsItIs()) {
+            m_syncPosted = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_syncPosted = false;
+                    sync();
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
+    if (!isDrawnAsItIs()) {
+        tearDown();
+        return;
+    }
+    place();
+}
+
+bool IslandChildSurface::isDrawnAsItIs() const
+{
+    const QRectF own(0, 0, width(), height());
+    const QRectF inScene = mapRectToScene(own);
+    if (std::abs(inScene.width() - own.width()) > 0.5 || std::abs(inScene.height() - own.height()) > 0.5)
+        return false; // scaled or turned on the way up
+    for (const QQuickItem* item = this; item; item = item->parentItem()) {
+        if (item->opacity() < 1.0)
+            return false;
+        if (item != this && item->clip() && !item->mapRectToScene(item->boundingRect()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(inScene))
+            return false;
+    }
+    return true;
+}
+
 void IslandChildSurface::place()
 {
     if (!m_surface)
         return;
     const QPointF topLeft = mapToScene(QPointF(0, 0));
-    m_surface->setGeometry(QRect(QPoint(int(std::lround(topLeft.x())), int(std::lround(topLeft.y()))),
-                                 QSize(int(std::ceil(width())), int(std::ceil(height())))));
+    const QRect geometry(QPoint(int(std::lround(topLeft.x())), int(std::lround(topLeft.y()))),
+                         QSize(int(std::ceil(width())), int(std::ceil(height()))));
+    if (m_surface->geometry() != geometry)
+        m_surface->setGeometry(geometry);
 }
 
 void IslandChildSurface::tearDown(bool notify)

@@ -13,6 +13,13 @@
 // in this item's context, sized to this item, and shown while `active` and this item is visible in
 // a shown window; it paints its whole area (nothing of the page shows through). Inactive, the
 // window and its content are gone.
+//
+// A native window cannot fade, scale or be cut with its item, so the window is up only while the
+// item is drawn as it is: at full opacity all the way up, at its own size, and not cut by a
+// clipping item above it. Checked at each frame of the host window (a fade, a zoom or a slide out
+// of a clipped area takes the window down before that frame shows; at rest again it comes back),
+// and the window follows the item when it moves. The window takes no input: the pointer reaches
+// the host window's items beneath it, so the content is a picture of what those items show.
 class IslandChildSurface : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -54,6 +61,8 @@ protected:
 private:
     void sync();
     void place();
+    void hostFrame();
+    bool isDrawnAsItIs() const;
     void tearDown(bool notify = true);
     QColor surfaceColor(QQuickWindow* host) const;
 
@@ -63,4 +72,6 @@ private:
     QPointer<QQuickWindow> m_surface;
     QPointer<QQuickItem> m_content;
     QMetaObject::Connection m_hostVisibility;
+    QMetaObject::Connection m_hostFrame;
+    bool m_syncPosted = false;
 };

@@ -14,40 +14,20 @@ Item {
     readonly property bool hasMenu: cameraCount > 1
     readonly property bool showsList: listWanted && hasMenu
     readonly property string title: service && service.selectedCameraName !== "" ? service.selectedCameraName : "Camera"
+    readonly property bool hot: area.containsMouse && hasMenu
+    // Something of the chip's is drawn beyond the capsule, over the picture: the list, or the
+    // tooltip (asked for while the pointer rests on the chip).
+    readonly property bool coversPicture: list.visible || tip.visible
     width: capsule.width
     height: capsule.height
     visible: cameraCount > 0
 
-    Rectangle {
+    MirrorCameraPickerChipFace {
         id: capsule
-        width: Math.min(chipRow.implicitWidth + 20, 260)
-        height: 26
-        radius: 13
-        color: area.containsMouse && chip.hasMenu ? IslandStyle.black(0.62) : IslandStyle.black(0.48)
-        border.width: 1
-        border.color: chip.showsList ? IslandStyle.withOpacity(IslandStyle.cyan, 0.6) : IslandStyle.border
-        opacity: chip.hasMenu ? 1 : 0.85
-        Row {
-            id: chipRow
-            x: 10
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 6
-            IslandSymbol { anchors.verticalCenter: parent.verticalCenter; name: "video.fill"; pointSize: 10; color: IslandStyle.cyan }
-            IslandText {
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, 190)
-                elide: Text.ElideRight
-                text: chip.title
-                font: IslandStyle.font("smallSemibold")
-            }
-            IslandSymbol {
-                anchors.verticalCenter: parent.verticalCenter
-                visible: chip.hasMenu
-                name: "chevron.up.chevron.down"
-                pointSize: 9
-                color: IslandStyle.textSecondary
-            }
-        }
+        title: chip.title
+        hasMenu: chip.hasMenu
+        hot: chip.hot
+        open: chip.showsList
         MouseArea {
             id: area
             anchors.fill: parent
@@ -57,7 +37,7 @@ Item {
         }
         // The chip's name only while the list is closed: above the chip it would cover the
         // list's lowest row.
-        IslandToolTip { text: chip.title; visible: area.containsMouse && !chip.showsList }
+        IslandToolTip { id: tip; text: chip.title; visible: area.containsMouse && !chip.showsList }
     }
 
     // The list of cameras, above the chip, anchored at its bottom-left corner.

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtMultimedia
 import Kalvor
 
 // The camera mirror: a mirror-image preview of one camera, or a card saying why there is none.
@@ -91,28 +90,6 @@ Item {
     }
 
     Component {
-        id: videoOutput
-        VideoOutput {
-            id: output
-            objectName: "mirrorVideoOutput"
-            fillMode: VideoOutput.PreserveAspectCrop
-            // Flipped once about its centre, so the picture reads as a mirror.
-            transform: Scale { origin.x: output.width / 2; xScale: -1 }
-            Component.onCompleted: if (view.service) view.service.attachPreview(output)
-            Component.onDestruction: if (view.service) view.service.detachPreview(output)
-        }
-    }
-    Component {
-        id: softwareOutput
-        MirrorSoftwareVideoOutput {
-            id: output
-            objectName: "mirrorVideoOutput"
-            Component.onCompleted: if (view.service) view.service.attachPreview(output)
-            Component.onDestruction: if (view.service) view.service.detachPreview(output)
-        }
-    }
-
-    Component {
         id: preview
         Item {
             id: frame
@@ -125,26 +102,14 @@ Item {
                 showsGlow: frame.running
                 cornerRadius: 18
             }
-            Item {
+            MirrorPreviewPicture {
                 id: picture
                 anchors.fill: parent
                 anchors.margins: 6
-                clip: true
-                // The software scene graph cannot draw a VideoOutput; there the frames are drawn
-                // as pictures of the preview's size, and only the picture's area is repainted.
-                IslandComponentHost {
-                    anchors.fill: parent
-                    fillsWidth: true
-                    fillsHeight: true
-                    sourceComponent: GraphicsInfo.api === GraphicsInfo.Software ? softwareOutput : videoOutput
-                }
-                Rectangle {
-                    anchors.fill: parent
-                    color: "transparent"
-                    radius: 12
-                    border.width: 1
-                    border.color: IslandStyle.border
-                }
+                service: view.service
+                // While the picture's own window is up, the frames go there and this one keeps
+                // its last picture beneath it.
+                fed: !pictureSurface.shown
             }
             // While the camera warms up (or could not start), a pulsing symbol over the frame.
             Item {
@@ -190,7 +155,41 @@ Item {
                     }
                 }
             }
+            // Under OpenGL the whole island window is drawn again for every frame of a picture
+            // inside it. So while the picture runs at rest it is drawn in a window of its own,
+            // exactly over its place: a camera frame then draws only the picture. That window
+            // draws the picture, its outline and the chip over it (the chip itself, beneath, takes
+            // the pointer); it is down while anything else is drawn over the picture (the warming
+            // overlay, the chip's list or tooltip) and, by itself, while the island or the view
+            // fades or zooms, or is cut off by the content area.
+            IslandChildSurface {
+                id: pictureSurface
+                objectName: "mirrorPictureSurface"
+                x: picture.x
+                y: picture.y
+                width: picture.width
+                height: picture.height
+                active: !picture.software && frame.running && !warming.visible && !chip.coversPicture
+                delegate: Component {
+                    Item {
+                        MirrorPreviewPicture {
+                            anchors.fill: parent
+                            service: view.service
+                        }
+                        MirrorCameraPickerChipFace {
+                            x: chip.x - pictureSurface.x
+                            y: chip.y - pictureSurface.y
+                            visible: chip.visible
+                            title: chip.title
+                            hasMenu: chip.hasMenu
+                            hot: chip.hot
+                            open: chip.showsList
+                        }
+                    }
+                }
+            }
             MirrorCameraPickerChip {
+                id: chip
                 anchors.left: parent.left
                 anchors.bottom: parent.bottom
                 anchors.margins: 14
