@@ -28,7 +28,9 @@ Item {
     // Shown as under the pointer without one (the regression channel's hover fixture).
     property bool isHoveredBySimulation: false
 
-    readonly property bool isHovered: pointer.hovered || card.isHoveredBySimulation
+    // The pointer's hover does not count while the strip scrolls: cards passing under a resting
+    // pointer would light up one after another.
+    readonly property bool isHovered: (pointer.hovered && !card.store.isClipboardScrolling) || card.isHoveredBySimulation
     // The hover controls and the copied check are made the first time they show, then kept.
     property bool wasHovered: false
     property bool wasCopied: false
