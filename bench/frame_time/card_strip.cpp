@@ -60,8 +60,7 @@ Rectangle {
 }
 )";
 
-// The peer's list is moved to where the tab's strip sits, at its size, with the strip's spacing
-// and margins.
+// The peer's list is moved to where the tab's strip sits and takes its size, spacing and margins.
 const char* const peerSource = R"(
 import QtQuick
 Rectangle {
@@ -162,7 +161,7 @@ struct Side {
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    int rounds = 2;
+    int rounds = 3;
     const QStringList arguments = app.arguments();
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--rounds")); at >= 0 && at + 1 < arguments.size())
         rounds = std::max(1, arguments.at(at + 1).toInt());
@@ -195,12 +194,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "card strip: no strip of %d cards\n", cardCount);
         return 1;
     }
-    // The peer's list takes the tab strip's place and size in its window.
+    // The cards re-read their pictures as they come into view; let them settle. The peer's list
+    // takes the tab strip's place and size in its window; then both are warmed.
+    wait(1500);
     const QRectF place = ours.strip->mapRectToScene(QRectF(0, 0, ours.strip->width(), ours.strip->height()));
     peer.strip->setPosition(place.topLeft());
     peer.strip->setSize(place.size());
-    // The cards re-read their pictures as they come into view; let them settle, then warm both.
-    wait(1500);
+    for (const char* property : {"spacing", "leftMargin", "rightMargin"})
+        peer.strip->setProperty(property, ours.strip->property(property));
+    wait(100);
     for (Side* side : {&ours, &peer}) {
         side->view->raise();
         wait(300);
@@ -228,8 +230,9 @@ int main(int argc, char** argv)
     std::printf("card strip of %d cards of every kind (%s renderer, load %s)%s%s\n", cardCount, software ? "software" : "opengl",
                 qPrintable(loadAverage()), late.isEmpty() ? "" : ", cards without their upgraded picture: ",
                 qPrintable(late.join(QStringLiteral(", "))));
-    std::printf("  scrolled at %.0f px/s over %.0f px (peer %.0f px), %d rounds of %d ms: frames %zu, peer %zu\n", scrollSpeed,
-                ourWidth - ours.strip->width(), peerWidth - peer.strip->width(), rounds, scrollMs, ours.frames.size(), peer.frames.size());
+    std::printf("  scrolled at %.0f px/s over %.0f px (peer %.0f px, strip %.0f x %.0f), %d rounds of %d ms: frames %zu, peer %zu\n", scrollSpeed,
+                ourWidth - ours.strip->width(), peerWidth - peer.strip->width(),
+                ours.strip->width(), ours.strip->height(), rounds, scrollMs, ours.frames.size(), peer.frames.size());
     std::printf("  p50 %.2f ms, budget %.1f ms: %.2fx (target <= 1.0)\n", p50, frameBudgetMs, p50 / frameBudgetMs);
     std::printf("  p99 %.2f ms, budget %.1f ms: %.2fx\n", p99, frameBudgetMs, p99 / frameBudgetMs);
     std::printf("  plain rounded rectangles p50 %.2f ms, p99 %.2f ms; p99 / plain p99 %.2fx (target <= 1.25)\n", peerP50, peerP99,
