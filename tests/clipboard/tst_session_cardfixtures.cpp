@@ -30,7 +30,9 @@ private slots:
         struct Expected {
             ClipboardItem::Kind kind;
             // none: no picture; content: a picture of the content; icon: the type icon.
-            enum { None, Content, Icon } picture;
+            enum { None,
+                   Content,
+                   Icon } picture;
         };
         const QHash<QString, Expected> expected{
             {QStringLiteral("text"), {ClipboardItem::Kind::Text, Expected::None}},

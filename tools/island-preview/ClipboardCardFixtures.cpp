@@ -199,10 +199,10 @@ bool writeZip(const QString& path, const QList<std::pair<QByteArray, QByteArray>
         const quint32 offset = quint32(archive.size());
         const quint32 crc = crc32(data);
         append32(archive, 0x04034b50);
-        append16(archive, 10); // version needed
-        append16(archive, 0);  // flags
-        append16(archive, 0);  // stored
-        append16(archive, 0);  // time
+        append16(archive, 10);     // version needed
+        append16(archive, 0);      // flags
+        append16(archive, 0);      // stored
+        append16(archive, 0);      // time
         append16(archive, 0x5a8c); // date: 2025-04-12
         append32(archive, crc);
         append32(archive, quint32(data.size()));
@@ -275,9 +275,9 @@ const char* const swiftSource = R"(struct Invoice: Codable {
 
 QStringList ClipboardCardFixtures::kindNames()
 {
-    return {QStringLiteral("text"),       QStringLiteral("code"), QStringLiteral("link"),
-            QStringLiteral("picture"),    QStringLiteral("image-file"), QStringLiteral("pdf"),
-            QStringLiteral("video"),      QStringLiteral("zip"),  QStringLiteral("unknown")};
+    return {QStringLiteral("text"), QStringLiteral("code"), QStringLiteral("link"),
+            QStringLiteral("picture"), QStringLiteral("image-file"), QStringLiteral("pdf"),
+            QStringLiteral("video"), QStringLiteral("zip"), QStringLiteral("unknown")};
 }
 
 QList<ClipboardCardFixture> ClipboardCardFixtures::make(const QString& folder, const QDateTime& now, int count, QString* error)
@@ -373,9 +373,7 @@ ClipboardCardFixtureStore::ClipboardCardFixtureStore(const QString& historyFolde
     m_renderer = std::make_unique<ClipboardCardImageRenderer>(*m_previews, m_fileThumbnails.get(), m_thumbnailer);
     m_presentations = std::make_unique<ClipboardPresentationCache>(*m_renderer, *m_previews, QtClock::shared(),
                                                                    &ClipboardHighlightService::shared());
-    ClipboardStore::Dependencies dependencies{*m_persistence,        QtClock::shared(), QtScheduler::shared(), ProcessEnvironment::shared(),
-                                              m_presentations.get(), m_renderer.get(),  m_previews.get(),      {},
-                                              {}};
+    ClipboardStore::Dependencies dependencies{*m_persistence, QtClock::shared(), QtScheduler::shared(), ProcessEnvironment::shared(), m_presentations.get(), m_renderer.get(), m_previews.get(), {}, {}};
     dependencies.prewarmHighlights = [](const QList<ClipboardItem>& items) { ClipboardHighlightService::shared().prewarmHighlights(items); };
     m_store = std::make_unique<ClipboardStore>(dependencies, /*automaticallyLoad*/ true);
     spinUntil([this] { return !m_store->isLoading(); }, 10000);
@@ -423,9 +421,9 @@ QStringList ClipboardCardFixtureStore::settleCards(const QList<ClipboardCardFixt
             const bool settled = item->fileURL ? !shown.thumbnail.isNull()
                                                      && (shown.thumbnailGeneration > first.value(clip.item.id)
                                                          || !m_renderer->shouldUpgrade(*item, shown.thumbnail))
-                               : item->previewStyle == ClipboardItem::PreviewStyle::Code
-                                   ? shown.highlightedCode.has_value() && !shown.highlightedCode->runs.isEmpty()
-                                   : true;
+                                 : item->previewStyle == ClipboardItem::PreviewStyle::Code
+                                     ? shown.highlightedCode.has_value() && !shown.highlightedCode->runs.isEmpty()
+                                     : true;
             if (!settled)
                 names.append(clip.name);
         }
