@@ -74,11 +74,13 @@ Rectangle {
         cacheBuffer: 184
         boundsBehavior: Flickable.StopAtBounds
         model: 12
-        // A card's slot is 2 px wider than the card on each side, as the tab's.
+        // The tab's card size (set from its strip); a card's slot is 2 px wider on each side.
+        property real cardWidth: 184
+        property real cardHeight: 168
         delegate: Item {
-            width: 188; height: 174
+            width: ListView.view.cardWidth + 4; height: ListView.view.cardHeight + 6
             Rectangle {
-                x: 2; y: 6; width: 184; height: 168; radius: 16
+                x: 2; y: 6; width: parent.width - 4; height: parent.height - 6; radius: 16
                 color: "#1c1c1e"; border.color: "#33ffffff"
             }
         }
@@ -202,6 +204,15 @@ int main(int argc, char** argv)
     peer.strip->setSize(place.size());
     for (const char* property : {"spacing", "leftMargin", "rightMargin"})
         peer.strip->setProperty(property, ours.strip->property(property));
+    QQuickItem* card = findNamed(ours.strip, QStringLiteral("clipboardItemCard"));
+    if (!card) {
+        std::fprintf(stderr, "card strip: no card in the strip\n");
+        return 1;
+    }
+    // Cards are made and dropped as the strip scrolls: their size is kept, not the card.
+    const QSizeF cardSize = card->size();
+    peer.strip->setProperty("cardWidth", cardSize.width());
+    peer.strip->setProperty("cardHeight", cardSize.height());
     wait(100);
     for (Side* side : {&ours, &peer}) {
         side->view->raise();
@@ -230,7 +241,8 @@ int main(int argc, char** argv)
     std::printf("card strip of %d cards of every kind (%s renderer, load %s)%s%s\n", cardCount, software ? "software" : "opengl",
                 qPrintable(loadAverage()), late.isEmpty() ? "" : ", cards without their upgraded picture: ",
                 qPrintable(late.join(QStringLiteral(", "))));
-    std::printf("  scrolled at %.0f px/s over %.0f px (peer %.0f px, strip %.0f x %.0f), %d rounds of %d ms: frames %zu, peer %zu\n", scrollSpeed,
+    std::printf("  cards %.0f x %.0f, scrolled at %.0f px/s over %.0f px (peer %.0f px, strip %.0f x %.0f), %d rounds of %d ms: frames %zu, peer %zu\n",
+                cardSize.width(), cardSize.height(), scrollSpeed,
                 ourWidth - ours.strip->width(), peerWidth - peer.strip->width(),
                 ours.strip->width(), ours.strip->height(), rounds, scrollMs, ours.frames.size(), peer.frames.size());
     std::printf("  p50 %.2f ms, budget %.1f ms: %.2fx (target <= 1.0)\n", p50, frameBudgetMs, p50 / frameBudgetMs);
