@@ -691,10 +691,13 @@ private slots:
         QTest::mouseMove(m_view.get(), point);
         QSignalSpy copies(model, &ClipboardPanelViewModel::copied);
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, point);
-        if (control == QStringLiteral("Delete"))
+        if (control == QStringLiteral("Delete")) {
             QTRY_VERIFY(!model->deletingKey().isEmpty());
-        else
+            // The delete plays the dust effect over the card.
+            QTRY_VERIFY(findNamed(card, QStringLiteral("clipboardCardDust")));
+        } else {
             QTRY_VERIFY(store().resolvedItem(clip) && store().resolvedItem(clip)->isPinned);
+        }
         QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
         QCOMPARE(copies.size(), 0);
     }

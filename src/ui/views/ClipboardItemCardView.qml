@@ -178,6 +178,29 @@ Item {
         }
     }
 
+    // Deleting: the dust effect over the card (the one the task detail plays), made when the
+    // delete starts and dropped when it ends.
+    IslandComponentHost {
+        anchors.fill: parent
+        fillsWidth: true
+        fillsHeight: true
+        active: card.isDeleting
+        sourceComponent: TaskDeleteDustOverlay {
+            id: dust
+            objectName: "clipboardCardDust"
+            cornerRadius: 16
+            Component.onCompleted: dustClock.start()
+            FrameAnimation {
+                id: dustClock
+                onTriggered: {
+                    dust.progress = TasksTabStyle.dustProgress(elapsedTime)
+                    if (dust.progress >= 1)
+                        stop()
+                }
+            }
+        }
+    }
+
     HoverHandler { id: pointer }
     // The first click copies; a second one within the double-click interval opens the preview.
     TapHandler {
