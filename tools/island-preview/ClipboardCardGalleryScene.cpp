@@ -188,7 +188,7 @@ QImage ClipboardCardGalleryScene::renderKind(QQuickView& view, const ClipboardCa
     root->setProperty("kindName", clip.name);
     root->setProperty("shownKey", ClipboardPanelViewModel::keyOf(clip.item.id));
     pause(700);
-    // The delete fades and shrinks the card over 0.3 s: caught half-way.
+    // The delete fades and shrinks the card over 0.3 s under its 0.34 s dust: caught half-way.
     root->setProperty("deleting", true);
     pause(150);
     return view.grabWindow();
