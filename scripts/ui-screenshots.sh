@@ -4,6 +4,12 @@
 # pills, on screens with and without a notch, the Tasks filters, an empty search, the delete
 # question, the task composer and the task detail), with and
 # without Reduce Motion, to PNG files.
+# State "gallery" (part of a run that names no state) renders the clipboard card gallery: fixture
+# clips made at run time (text, Swift code, a link, a pasted picture, an image file, a PDF, a
+# video, a ZIP and an unknown clip) through the application's card work, waiting for their
+# upgraded pictures. gallery-<kind>.png shows that kind's card resting, hovered, selected, copied
+# and deleting (caught half-way through its fade and dust); gallery-scrolling.png shows the Clipboard tab's
+# strip of all nine caught three times while it scrolls.
 # It runs inside the private test session (Xvfb + openbox) with the OpenGL renderer.
 #   scripts/ui-screenshots.sh [output folder] [build folder] [state ...]
 # The build folder defaults to $KALVOR_BUILD_DIR or build/release (built here when missing).
@@ -16,7 +22,7 @@ shift $(( $# > 2 ? 2 : $# ))
 if [ ! -x "$build/tools/island-preview/kalvor_island_preview" ]; then
   scripts/install-deps.sh
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVOR_BUILD_TESTS=OFF > /dev/null
-  cmake --build "$build" --parallel "$(nproc)" --target kalvor_island_preview
+  cmake --build "$build" --parallel "$(nproc)" --target kalvor_island_preview kalvor-thumbnailer
 fi
 mkdir -p "$out"
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} QT_QPA_PLATFORM=xcb \

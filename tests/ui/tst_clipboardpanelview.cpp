@@ -691,12 +691,44 @@ private slots:
         QTest::mouseMove(m_view.get(), point);
         QSignalSpy copies(model, &ClipboardPanelViewModel::copied);
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, point);
-        if (control == QStringLiteral("Delete"))
+        if (control == QStringLiteral("Delete")) {
             QTRY_VERIFY(!model->deletingKey().isEmpty());
-        else
+            // The delete plays the dust effect over the card.
+            QTRY_VERIFY(findNamed(card, QStringLiteral("clipboardCardDust")));
+        } else {
             QTRY_VERIFY(store().resolvedItem(clip) && store().resolvedItem(clip)->isPinned);
+        }
         QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
         QCOMPARE(copies.size(), 0);
+    }
+
+    // While the strip scrolls, the pointer's hover does not count: the cards passing under a
+    // resting pointer do not light up one after another. Once the strip is still, the card under
+    // the pointer shows its hover again.
+    void aCardUnderThePointerIsNotHoveredWhileTheStripScrolls()
+    {
+        QList<ClipboardItem> clips;
+        for (int n = 1; n <= 12; ++n)
+            clips.append(copiedText(n));
+        load(clips);
+        QTRY_VERIFY(cardSlots().size() > 2);
+        QQuickItem* strip = find(QStringLiteral("clipboardStrip"));
+        QVERIFY(strip);
+        QQuickItem* card = cardSlots().first()->findChild<QQuickItem*>(QStringLiteral("clipboardItemCard"));
+        QVERIFY(card);
+        hoverCard(card);
+        QTRY_VERIFY(card->property("isHovered").toBool());
+
+        // A few pixels at a time, as a wheel moves it: the card stays under the pointer.
+        const double start = strip->property("contentX").toDouble();
+        for (int step = 1; step <= 4; ++step) {
+            strip->setProperty("contentX", start + 4 * step);
+            QVERIFY(store().isClipboardScrolling());
+            QVERIFY(!card->property("isHovered").toBool());
+            QTest::qWait(30);
+        }
+        QTRY_VERIFY(!store().isClipboardScrolling());
+        QTRY_VERIFY(card->property("isHovered").toBool());
     }
 
     // A card's controls explain themselves when the pointer rests on them: the tooltip is made

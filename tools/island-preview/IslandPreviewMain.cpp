@@ -1,5 +1,7 @@
-// Renders the island in every scripted state to PNG files, with and without Reduce Motion:
+// Renders the island in every scripted state to PNG files, with and without Reduce Motion, and the
+// clipboard card gallery ("gallery", see ClipboardCardGalleryScene):
 //   kalvor_island_preview <output folder> [state ...]
+#include "ClipboardCardGalleryScene.h"
 #include "IslandPreviewScene.h"
 #include "OnboardingPreviewScene.h"
 
@@ -54,9 +56,30 @@ int main(int argc, char** argv)
     }
     const QString folder = args.takeFirst();
     QDir().mkpath(folder);
-    const QStringList states = args.isEmpty() ? IslandPreviewScene::stateNames() : args;
-    IslandPreviewScene scene;
+    const QString gallery = QStringLiteral("gallery");
+    // No state named: every state and the gallery.
+    const bool everything = args.isEmpty();
+    const bool rendersGallery = args.removeAll(gallery) > 0 || everything;
+    const QStringList states = everything ? IslandPreviewScene::stateNames() : args;
     int failures = 0;
+    if (rendersGallery) {
+        ClipboardCardGalleryScene cards;
+        QString error;
+        if (!cards.prepare(&error)) {
+            QTextStream(stderr) << "card gallery: " << error << "\n";
+            ++failures;
+        }
+        for (const auto& [name, picture] : cards.render()) {
+            const QString file = QDir(folder).filePath(name + ".png");
+            if (picture.isNull() || !picture.save(file)) {
+                QTextStream(stderr) << "could not write " << file << "\n";
+                ++failures;
+                continue;
+            }
+            QTextStream(stdout) << file << "\n";
+        }
+    }
+    IslandPreviewScene scene;
     for (const bool reduceMotion : {false, true}) {
         for (const QString& state : states) {
             if (!scene.apply(state, reduceMotion)) {

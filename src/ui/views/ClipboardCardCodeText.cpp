@@ -133,7 +133,8 @@ void ClipboardCardCodeText::paint(QPainter* painter)
         return;
     const QFont font = IslandFonts::font(m_fontSize, QFont::Medium, true);
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAnywhere);
+    // Lines break between words; a word longer than the line breaks anywhere.
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setTabStopDistance(QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')) * 4);
     // Line breaks of any kind end a line; QTextLayout only breaks at the line separator.
     QString text = m_code.text;

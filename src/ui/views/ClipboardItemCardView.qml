@@ -28,7 +28,9 @@ Item {
     // Shown as under the pointer without one (the regression channel's hover fixture).
     property bool isHoveredBySimulation: false
 
-    readonly property bool isHovered: pointer.hovered || card.isHoveredBySimulation
+    // The pointer's hover does not count while the strip scrolls: cards passing under a resting
+    // pointer would light up one after another.
+    readonly property bool isHovered: (pointer.hovered && !card.store.isClipboardScrolling) || card.isHoveredBySimulation
     // The hover controls and the copied check are made the first time they show, then kept.
     property bool wasHovered: false
     property bool wasCopied: false
@@ -172,6 +174,29 @@ Item {
                 width: 34; height: 34; pointSize: 28
                 name: "checkmark.circle.fill"
                 color: IslandStyle.green
+            }
+        }
+    }
+
+    // Deleting: the dust effect over the card (the one the task detail plays), made when the
+    // delete starts and dropped when it ends.
+    IslandComponentHost {
+        anchors.fill: parent
+        fillsWidth: true
+        fillsHeight: true
+        active: card.isDeleting
+        sourceComponent: TaskDeleteDustOverlay {
+            id: dust
+            objectName: "clipboardCardDust"
+            cornerRadius: 16
+            Component.onCompleted: dustClock.start()
+            FrameAnimation {
+                id: dustClock
+                onTriggered: {
+                    dust.progress = TasksTabStyle.dustProgress(elapsedTime)
+                    if (dust.progress >= 1)
+                        stop()
+                }
             }
         }
     }
