@@ -4,7 +4,8 @@
 // longest frame of the first closing beside that of the later ones (what a close makes or
 // compiles the first time shows there). Then it leaves the island closed for one second and
 // counts the frames rendered meanwhile, beside the limit of none: nothing may animate while the
-// island is closed.
+// island is closed. The frames the closed island draws while it makes the tabs it keeps (once)
+// are printed apart, before that second.
 #include "IslandPreviewScene.h"
 #include "features/notch/IslandMotionProfile.h"
 #include "features/notch/NotchPanelModel.h"
@@ -64,6 +65,25 @@ std::vector<double> animate(QQuickView& view, const std::function<void(double)>&
     QObject::disconnect(connection);
     return frames;
 }
+// The object named `name` among `item`'s children and child items, at any depth.
+QObject* findNamed(QObject* object, const QString& name)
+{
+    if (object->objectName() == name)
+        return object;
+    for (QObject* child : object->children()) {
+        if (QObject* found = findNamed(child, name))
+            return found;
+    }
+    if (auto* item = qobject_cast<QQuickItem*>(object)) {
+        for (QQuickItem* child : item->childItems()) {
+            if (child->parent() == object)
+                continue; // searched above
+            if (QObject* found = findNamed(child, name))
+                return found;
+        }
+    }
+    return nullptr;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -115,6 +135,22 @@ int main(int argc, char** argv)
     int idleFrames = 0;
     const auto counter = QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] { ++idleFrames; });
     wait(300); // let the last frame of the close land
+    // Once closed, the island makes the tabs it keeps, one per tick (in the application this
+    // happens once, soon after launch, while the island is closed); adding them to the window
+    // draws frames. Those are counted on their own; the idle second starts when they are made.
+    idleFrames = 0;
+    QObject* keptTabsMaker = findNamed(view.contentItem(), QStringLiteral("keptTabsMaker"));
+    QElapsedTimer preparing;
+    preparing.start();
+    bench::waitFor([&] { return !keptTabsMaker || !keptTabsMaker->property("running").toBool(); }, 10000);
+    // A made tab finishes its own deferred steps after it is made: preparing ends once no frame
+    // came for half a second (at most five seconds; anything that keeps drawing is caught below).
+    for (int seen = -1; seen != idleFrames && preparing.elapsed() < 5000;) {
+        seen = idleFrames;
+        wait(500);
+    }
+    const double preparingMs = double(preparing.elapsed());
+    const int preparationFrames = idleFrames;
     idleFrames = 0;
     wait(1000);
     QObject::disconnect(counter);
@@ -165,6 +201,7 @@ int main(int argc, char** argv)
     out << "longest frame of the first closing " << longestClosingFrames.front() << " ms, of later closings (median) "
         << bench::interpolatedPercentile(laterClosings, 50) << " ms, ratio "
         << longestClosingFrames.front() / std::max(1e-9, bench::interpolatedPercentile(laterClosings, 50)) << "\n";
+    out << "frames rendered while the closed island made its kept tabs (once, " << preparingMs << " ms): " << preparationFrames << "\n";
     out << "frames rendered in 1 s while closed " << idleFrames << ", limit 0\n";
     return 0;
 }
