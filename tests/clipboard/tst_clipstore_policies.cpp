@@ -1,17 +1,22 @@
 // The clipboard history's stateless decisions: display order, which clip a capture replaces, where
 // undo puts a clip back, whether a clip can be written back, placeholders from another device,
-// which cards get work after scrolling, the Clipboard tab's keys, card clicks and empty texts.
+// which cards get work after scrolling, the Clipboard tab's keys, card clicks, a card's hover and
+// spotlight rules and empty texts.
 
 #include "tst_clipboard_fixtures.h"
 
 #include "features/clipboard/capture/ClipboardSourceAppMetadata.h"
 #include "features/clipboard/store/ClipboardCardClickAction.h"
+#include "features/clipboard/store/ClipboardCardInteractionPolicy.h"
 #include "features/clipboard/store/ClipboardHistoryPolicy.h"
 #include "features/clipboard/store/ClipboardKeyboardAction.h"
 #include "features/clipboard/store/ClipboardListEmptyState.h"
 #include "features/clipboard/store/ClipboardRemoteCapturePolicy.h"
+#include "features/clipboard/store/ClipboardScrollInteractionGate.h"
 #include "features/clipboard/store/ClipboardScrollPresentationPolicy.h"
+#include "features/clipboard/store/ClipboardSpotlightPolicy.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace ClipboardFixtures;
@@ -77,6 +82,11 @@ private slots:
     void dismissDelay_data();
     void dismissDelay();
     void cardClicks();
+    void cardInteraction_data();
+    void cardInteraction();
+    void cardSpotlight_data();
+    void cardSpotlight();
+    void spotlightHeroAndAnimation();
     void emptyTexts_data();
     void emptyTexts();
 };
@@ -426,6 +436,119 @@ void ClipStorePoliciesTest::cardClicks()
     QCOMPARE(third.action, Click::Action::Copy);
     const Click::Resolution late = Click::resolveBodyButtonClick(t0.addMSecs(900), third.rememberedClickAt, 0.5);
     QCOMPARE(late.action, Click::Action::Copy);
+}
+
+void ClipStorePoliciesTest::cardInteraction_data()
+{
+    QTest::addColumn<bool>("allows");
+    QTest::addColumn<bool>("scrolling");
+    QTest::addColumn<bool>("gate");
+    QTest::addColumn<bool>("hovered");
+    QTest::addColumn<bool>("selected");
+    // What shows and takes clicks: hover chrome, the delete button (and the pin's and delete's
+    // hits), the preview chip (its hits and the hover motion), the body click.
+    QTest::addColumn<bool>("chrome");
+    QTest::addColumn<bool>("buttons");
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<bool>("bodyClick");
+    QTest::newRow("hovered") << true << false << false << true << false << true << true << true << true;
+    QTest::newRow("selected and hovered: no hover chrome") << true << false << false << true << true << false << true << true << true;
+    QTest::newRow("selected only: buttons, no chip") << true << false << false << false << true << false << true << false << true;
+    QTest::newRow("resting: nothing takes a click") << true << false << false << false << false << false << false << false << true;
+    QTest::newRow("not interactive: nothing, no click") << false << false << false << true << true << false << false << false << false;
+    QTest::newRow("scrolling: the body still clicks") << true << true << false << true << true << false << false << false << true;
+    QTest::newRow("scroll gate on") << true << false << true << true << false << false << false << false << true;
+    QTest::newRow("scroll gate on, selected") << true << false << true << false << true << false << false << false << true;
+}
+
+void ClipStorePoliciesTest::cardInteraction()
+{
+    using Policy = ClipboardCardInteractionPolicy;
+    QFETCH(bool, allows);
+    QFETCH(bool, scrolling);
+    QFETCH(bool, gate);
+    QFETCH(bool, hovered);
+    QFETCH(bool, selected);
+    QFETCH(bool, chrome);
+    QFETCH(bool, buttons);
+    QFETCH(bool, preview);
+    QFETCH(bool, bodyClick);
+    ClipboardScrollInteractionGate::isUserScrolling = gate;
+    const auto restore = qScopeGuard([] { ClipboardScrollInteractionGate::isUserScrolling = false; });
+    QCOMPARE(Policy::showsPointerHoverChrome(allows, scrolling, hovered, selected), chrome);
+    QCOMPARE(Policy::showsDeleteAffordance(allows, scrolling, hovered, selected), buttons);
+    QCOMPARE(Policy::allowsDeleteHitTesting(allows, scrolling, hovered, selected), buttons);
+    QCOMPARE(Policy::allowsPinHitTesting(allows, scrolling, hovered, selected), buttons);
+    QCOMPARE(Policy::showsPreviewAffordance(allows, scrolling, hovered), preview);
+    QCOMPARE(Policy::allowsPreviewHitTesting(allows, scrolling, hovered), preview);
+    QCOMPARE(Policy::showsPointerHoverMotion(allows, scrolling, hovered), preview);
+    QCOMPARE(Policy::allowsCardBodyPrimaryClick(allows, scrolling), bodyClick);
+    // A hover report during a scroll (or without interaction) does not count.
+    QCOMPARE(Policy::acceptsPointerHover(allows, scrolling), allows && !scrolling && !gate);
+}
+
+void ClipStorePoliciesTest::cardSpotlight_data()
+{
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<bool>("receded");
+    QTest::addColumn<bool>("hovered");
+    QTest::addColumn<bool>("deleting");
+    QTest::addColumn<bool>("reduceMotion");
+    QTest::addColumn<bool>("hero");
+    QTest::addColumn<double>("opacity");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<double>("offset");
+    QTest::addColumn<int>("z");
+    QTest::newRow("hero hovered") << true << false << true << false << false << true << 1.0 << 1.034168 << -1.0 << 1;
+    QTest::newRow("hero") << true << false << false << false << false << true << 1.0 << 1.028 << 0.0 << 1;
+    QTest::newRow("receded") << false << true << false << false << false << false << 0.64 << 0.968 << 0.0 << 0;
+    QTest::newRow("receded hovered") << false << true << true << false << false << false << 1.0 << 1.014 << -1.0 << 0;
+    QTest::newRow("no hero at all") << false << false << false << false << false << false << 1.0 << 1.0 << 0.0 << 0;
+    QTest::newRow("deleting, selected and hovered") << true << false << true << true << false << false << 0.42 << 0.96 << 0.0 << 0;
+    QTest::newRow("deleting under Reduce Motion") << false << false << false << true << true << false << 0.42 << 0.96 << 0.0 << 0;
+    QTest::newRow("Reduce Motion: hero hovered") << true << false << true << false << true << true << 1.0 << 1.0 << 0.0 << 1;
+    QTest::newRow("Reduce Motion: receded") << false << true << false << false << true << false << 0.64 << 1.0 << 0.0 << 0;
+}
+
+void ClipStorePoliciesTest::cardSpotlight()
+{
+    using Policy = ClipboardSpotlightPolicy;
+    QFETCH(bool, selected);
+    QFETCH(bool, receded);
+    QFETCH(bool, hovered);
+    QFETCH(bool, deleting);
+    QFETCH(bool, reduceMotion);
+    QFETCH(bool, hero);
+    QFETCH(double, opacity);
+    QFETCH(double, scale);
+    QFETCH(double, offset);
+    QFETCH(int, z);
+    QCOMPARE(Policy::isHero(selected, deleting), hero);
+    QCOMPARE(Policy::opacity(receded, hovered, deleting), opacity);
+    QCOMPARE(Policy::scale(hero, receded, hovered, deleting, reduceMotion), scale);
+    QCOMPARE(Policy::hoverOffset(hovered, deleting, reduceMotion), offset);
+    QCOMPARE(Policy::stackingOrder(hero), z);
+}
+
+void ClipStorePoliciesTest::spotlightHeroAndAnimation()
+{
+    using Policy = ClipboardSpotlightPolicy;
+    const QUuid selected = idFor(1);
+    const QUuid lingering = idFor(2);
+    const QUuid home = idFor(3);
+    // The card kept lit during a selection scroll stays the hero until the scroll ends.
+    QCOMPARE(Policy::resolvedHeroID(selected, lingering, home), std::optional(lingering));
+    QCOMPARE(Policy::resolvedHeroID(selected, std::nullopt, home), std::optional(selected));
+    QCOMPARE(Policy::resolvedHeroID(std::nullopt, std::nullopt, home), std::optional(home));
+    QCOMPARE(Policy::resolvedHeroID(std::nullopt, std::nullopt, std::nullopt), std::nullopt);
+    QVERIFY(Policy::isReceded(true, false, false));
+    QVERIFY(!Policy::isReceded(true, true, false));
+    QVERIFY(!Policy::isReceded(true, false, true));
+    QVERIFY(!Policy::isReceded(false, false, false));
+    QVERIFY(Policy::animates(false, false, false));
+    QVERIFY(!Policy::animates(true, false, false));
+    QVERIFY(!Policy::animates(false, true, false));
+    QVERIFY(!Policy::animates(false, false, true));
 }
 
 void ClipStorePoliciesTest::emptyTexts_data()

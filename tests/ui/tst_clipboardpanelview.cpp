@@ -731,6 +731,55 @@ private slots:
         QTRY_VERIFY(card->property("isHovered").toBool());
     }
 
+    // The selected card is the strip's hero: above its neighbours, larger, the others receded. A
+    // change of selection clears the hover of the card under the pointer, and it stays cleared
+    // until the pointer leaves the card and enters it again.
+    void theSpotlightFollowsTheSelectionAndASelectionChangeClearsTheHover()
+    {
+        load({copiedText(1), copiedText(2), copiedText(3)});
+        QTRY_COMPARE(cardSlots().size(), 3);
+        auto* model = m_view->rootObject()->findChild<ClipboardPanelViewModel*>();
+        QVERIFY(model);
+        const auto slotOf = [this](qsizetype position) {
+            const QUuid id = store().filteredItemAt(position)->id;
+            for (QQuickItem* slot : cardSlots()) {
+                if (slot->property("clipId").value<QUuid>() == id)
+                    return slot;
+            }
+            return static_cast<QQuickItem*>(nullptr);
+        };
+        const auto cardOf = [&](qsizetype position) {
+            return slotOf(position)->findChild<QQuickItem*>(QStringLiteral("clipboardItemCard"));
+        };
+        model->select(store().filteredItemAt(1)->id);
+        QTRY_VERIFY(cardOf(1)->property("isSelected").toBool());
+        QCOMPARE(slotOf(1)->z(), 1.0);
+        QTRY_COMPARE(cardOf(1)->scale(), 1.028);
+        for (qsizetype other : {0, 2}) {
+            QVERIFY(cardOf(other)->property("isReceded").toBool());
+            QTRY_COMPARE(cardOf(other)->opacity(), 0.64);
+            QCOMPARE(slotOf(other)->z(), 0.0);
+        }
+
+        hoverCard(cardOf(1));
+        QTRY_VERIFY(cardOf(1)->property("isHovered").toBool());
+        QTRY_COMPARE(cardOf(1)->scale(), 1.028 * 1.006);
+        model->select(store().filteredItemAt(0)->id);
+        QTRY_VERIFY(cardOf(1)->property("isReceded").toBool());
+        QVERIFY(!cardOf(1)->property("isHovered").toBool());
+        QTRY_COMPARE(cardOf(1)->opacity(), 0.64);
+        QTRY_COMPARE(cardOf(1)->scale(), 0.968);
+        // The pointer still rests on it, moving a little: no new entry, no hover.
+        const QPointF centre = cardOf(1)->mapToScene(QPointF(cardOf(1)->width() / 2, cardOf(1)->height() / 2));
+        QTest::mouseMove(m_view.get(), (centre + QPointF(3, 2)).toPoint());
+        QTest::qWait(100);
+        QVERIFY(!cardOf(1)->property("isHovered").toBool());
+        hoverCard(cardOf(1));
+        QTRY_VERIFY(cardOf(1)->property("isHovered").toBool());
+        QTRY_COMPARE(cardOf(1)->opacity(), 1.0);
+        QTRY_COMPARE(cardOf(1)->scale(), 1.014);
+    }
+
     // A card's controls explain themselves when the pointer rests on them: the tooltip is made
     // from its own file on the first hover.
     void aCardButtonShowsItsToolTip()

@@ -42,7 +42,7 @@ Rectangle {
     property string shownKey: ""
     property string kindName: ""
     property bool deleting: false
-    readonly property var cardStates: ["resting", "hovered", "selected", "copied", "deleting"]
+    readonly property var cardStates: ["resting", "hovered", "selected", "receded", "copied", "deleting"]
     color: "#0b0c0f"
     ClipboardPanelViewModel { id: cardsViewModel; store: galleryStore; isActive: true; isIslandSettled: true }
     Text {
@@ -97,8 +97,9 @@ Rectangle {
                     hasThumbnail: row.hasThumbnail
                     quickCopyLabel: row.quickCopyLabel
                     footerText: cardsViewModel.footerText(row.clipId, cardsViewModel.relativeTimeGeneration)
-                    isHoveredBySimulation: modelData === "hovered"
+                    forcedPointerHover: modelData === "hovered"
                     isSelected: modelData === "selected"
+                    isReceded: modelData === "receded"
                     isCopied: modelData === "copied"
                     isDeleting: modelData === "deleting" && root.deleting
                 }
@@ -155,7 +156,8 @@ ClipboardCardGalleryScene::~ClipboardCardGalleryScene() = default;
 
 QStringList ClipboardCardGalleryScene::cardStateNames()
 {
-    return {QStringLiteral("resting"), QStringLiteral("hovered"), QStringLiteral("selected"), QStringLiteral("copied"),
+    return {QStringLiteral("resting"), QStringLiteral("hovered"), QStringLiteral("selected"), QStringLiteral("receded"),
+            QStringLiteral("copied"),
             QStringLiteral("deleting")};
 }
 

@@ -14,8 +14,8 @@ struct ClipboardCardFixture;
 
 // The clipboard cards of every kind, built from real presentations of fixture clips (files made
 // at run time, the application's renderer, thumbnail helper and presentation cache), for looking
-// at: one picture per kind with the card resting, hovered, selected, copied and half-way through
-// its delete, and one of the Clipboard tab's strip caught while it scrolls.
+// at: one picture per kind with the card resting, hovered, selected, receded, copied and half-way
+// through its delete, and one of the Clipboard tab's strip caught while it scrolls.
 class ClipboardCardGalleryScene {
 public:
     ClipboardCardGalleryScene();

@@ -22,9 +22,11 @@ Item {
     required property string quickCopyLabel
     property string footerText: ""
     property bool isSelected: false
+    property bool isReceded: false
     property bool isCopied: false
     property bool isDeleting: false
     property bool reduceMotion: false
+    property bool animatesSpotlight: true
 
     readonly property string key: slot.viewModel.keyOf(slot.clipId)
     // Grows by one for each new thumbnail announced for this clip; nothing else changes it.
@@ -32,6 +34,8 @@ Item {
 
     width: slot.metrics.cardWidth + 4
     height: slot.metrics.cardHeight
+    // The hero's slot stacks above its neighbours, so its larger card is not overlapped.
+    z: cardView.z
 
     // A card's own reload can make the store announce this clip's picture at once (a cached one
     // found while asking); the count grows after that turn, so it never feeds back into the
@@ -49,6 +53,7 @@ Item {
     }
 
     ClipboardItemCardView {
+        id: cardView
         objectName: "clipboardItemCard"
         x: 2
         width: slot.metrics.cardWidth
@@ -65,10 +70,12 @@ Item {
         quickCopyLabel: slot.quickCopyLabel
         footerText: slot.footerText
         isSelected: slot.isSelected
+        isReceded: slot.isReceded
         isCopied: slot.isCopied
         isDeleting: slot.isDeleting
         reduceMotion: slot.reduceMotion
+        animatesSpotlight: slot.animatesSpotlight
         thumbnailRefreshToken: slot.thumbnailRefreshToken
-        isHoveredBySimulation: slot.key.length > 0 && slot.viewModel.simulatedHoverKey === slot.key
+        forcedPointerHover: slot.key.length > 0 && slot.viewModel.simulatedHoverKey === slot.key
     }
 }

@@ -19,22 +19,74 @@ Item {
     required property string quickCopyLabel
     required property string footerText
     property bool isSelected: false
+    // Another card holds the strip's spotlight and this one steps back.
+    property bool isReceded: false
     property bool isCopied: false
     property bool isDeleting: false
+    // The strip scrolls (the store's scrolling flag counts as well, see scrollGate).
+    property bool isScrolling: false
+    // The card takes clicks and hover at all.
+    property bool allowsInteraction: true
+    // Spotlight changes may animate; the tab passes false until its content is ready.
+    property bool animatesSpotlight: true
     property bool reduceMotion: false
     // Its slot's count of thumbnails announced for this clip: each change reads the thumbnail again.
     property int thumbnailRefreshToken: 0
 
     // Shown as under the pointer without one (the regression channel's hover fixture).
-    property bool isHoveredBySimulation: false
+    property bool forcedPointerHover: false
 
-    // The pointer's hover does not count while the strip scrolls: cards passing under a resting
-    // pointer would light up one after another.
-    readonly property bool isHovered: (pointer.hovered && !card.store.isClipboardScrolling) || card.isHoveredBySimulation
-    // The hover controls and the copied check are made the first time they show, then kept.
-    property bool wasHovered: false
+    // The pointer rests on the card, as far as its hover counts: a report while the strip scrolls
+    // (or the card takes no hover) clears it, and so do a change of selection or clip. Pointer
+    // tracking reports only entries and exits, so a cleared hover comes back only when the pointer
+    // leaves the card and enters it again.
+    property bool isPointerHovered: false
+    function updatePointerHover(hovered: bool) {
+        card.isPointerHovered = hovered && ClipboardItemCardPolicy.acceptsPointerHover(card.allowsInteraction, card.isScrolling || card.scrollGate)
+    }
+    onIsSelectedChanged: card.isPointerHovered = false
+    onClipIdChanged: card.isPointerHovered = false
+
+    // The store's scrolling flag: the same as the scroll gate the rules read, observed here so the
+    // card's look follows a scroll that starts or ends under a resting pointer.
+    readonly property bool scrollGate: card.store ? card.store.isClipboardScrolling : false
+    readonly property bool isScrollingForRules: card.isScrolling || card.scrollGate
+    readonly property bool isEffectivelyPointerHovered: card.isPointerHovered || card.forcedPointerHover
+    readonly property bool showsPointerHoverChrome: ClipboardItemCardPolicy.showsPointerHoverChrome(
+        card.allowsInteraction, card.isScrollingForRules, card.isEffectivelyPointerHovered, card.isSelected)
+    readonly property bool showsDeleteAffordance: ClipboardItemCardPolicy.showsDeleteAffordance(
+        card.allowsInteraction, card.isScrollingForRules, card.isEffectivelyPointerHovered, card.isSelected)
+    readonly property bool allowsPinHits: ClipboardItemCardPolicy.allowsPinHitTesting(
+        card.allowsInteraction, card.isScrollingForRules, card.isEffectivelyPointerHovered, card.isSelected)
+    readonly property bool allowsDeleteHits: ClipboardItemCardPolicy.allowsDeleteHitTesting(
+        card.allowsInteraction, card.isScrollingForRules, card.isEffectivelyPointerHovered, card.isSelected)
+    readonly property bool showsPointerHoverMotion: ClipboardItemCardPolicy.showsPointerHoverMotion(
+        card.allowsInteraction, card.isScrollingForRules, card.isEffectivelyPointerHovered)
+    // The card counts as under the pointer now: its lift and its buttons follow this.
+    readonly property bool isHovered: card.showsPointerHoverMotion
+    readonly property bool allowsBodyPrimaryClick: ClipboardItemCardPolicy.allowsCardBodyPrimaryClick(card.allowsInteraction, card.isScrolling)
+
+    // The spotlight: the hero steps forward and glows, receded cards step back, a hovered card
+    // lifts by a point; the three values spring together, at once under Reduce Motion, while the
+    // strip scrolls and before the tab lets them animate.
+    readonly property bool isHeroSpotlight: ClipboardItemCardPolicy.isHero(card.isSelected, card.isDeleting)
+    readonly property bool animatesSpotlightChanges: ClipboardItemCardPolicy.animatesSpotlight(
+        card.reduceMotion, card.isScrollingForRules, card.animatesSpotlight)
+    readonly property var spotlightCurve: ClipboardItemCardPolicy.spotlightCurve()
+    readonly property real cardHoverOffset: ClipboardItemCardPolicy.hoverOffset(card.showsPointerHoverMotion, card.isDeleting, card.reduceMotion)
+    opacity: ClipboardItemCardPolicy.opacity(card.isReceded, card.showsPointerHoverMotion, card.isDeleting)
+    scale: ClipboardItemCardPolicy.scale(card.isHeroSpotlight, card.isReceded, card.showsPointerHoverMotion, card.isDeleting, card.reduceMotion)
+    z: ClipboardItemCardPolicy.stackingOrder(card.isHeroSpotlight)
+    transform: Translate {
+        id: lift
+        y: card.cardHoverOffset
+        Behavior on y { enabled: card.animatesSpotlightChanges; IslandNumberAnimation { curve: card.spotlightCurve } }
+    }
+    Behavior on opacity { enabled: card.animatesSpotlightChanges; IslandNumberAnimation { curve: card.spotlightCurve } }
+    Behavior on scale { enabled: card.animatesSpotlightChanges; IslandNumberAnimation { curve: card.spotlightCurve } }
+
+    // The copied check is made the first time it shows, then kept.
     property bool wasCopied: false
-    onIsHoveredChanged: if (card.isHovered) card.wasHovered = true
     onIsCopiedChanged: if (card.isCopied) card.wasCopied = true
     readonly property bool isCode: card.previewStyle === "code"
     // Text and code start this far below the card's top, clear of the pin and delete controls.
@@ -48,16 +100,12 @@ Item {
     Accessible.description: "Copies to clipboard. Double-click to preview."
     Accessible.selected: card.isSelected
 
-    opacity: card.isDeleting ? 0.25 : 1
-    scale: card.isDeleting ? 0.94 : 1
-    Behavior on opacity { enabled: !card.reduceMotion; NumberAnimation { duration: 300 } }
-    Behavior on scale { enabled: !card.reduceMotion; NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
-
     IslandGlassSurface {
         anchors.fill: parent
         accent: card.accent
-        isHovered: card.isHovered
+        isHovered: card.showsPointerHoverChrome
         isSelected: card.isSelected
+        showsGlow: card.isHeroSpotlight
         isProminent: card.isSelected
         chromeStyle: "clipboard"
         cornerRadius: 16
@@ -201,11 +249,15 @@ Item {
         }
     }
 
-    HoverHandler { id: pointer }
+    HoverHandler {
+        id: pointer
+        onHoveredChanged: card.updatePointerHover(pointer.hovered)
+    }
     // The first click copies; a second one within the double-click interval opens the preview.
+    // Scrolling does not block it; a card on its way out takes none.
     TapHandler {
         id: tap
-        enabled: !card.isDeleting
+        enabled: card.allowsBodyPrimaryClick && !card.isDeleting
         onTapped: {
             if (tap.tapCount >= 2)
                 card.viewModel.openPreview(card.clipId)
@@ -216,12 +268,12 @@ Item {
 
     // Delete at the top left and pin at the top right. The pin always shows (white while
     // unpinned, blue while pinned); delete shows while the card is hovered or selected, and both
-    // take clicks only then. The controls' hover, taps and tooltips are made the first time they
-    // can take a click; until then the pin is drawn by its face alone.
-    readonly property bool controlsTakeHits: (card.isHovered || card.isSelected) && !card.isDeleting
+    // take clicks only then, never while the strip scrolls. The controls' hover, taps and tooltips
+    // are made the first time they can take a click; until then the pin is drawn by its face alone.
+    readonly property bool controlsTakeHits: card.showsDeleteAffordance && card.allowsDeleteHits && card.allowsPinHits && !card.isDeleting
     property bool controlsWereShown: false
     onControlsTakeHitsChanged: if (card.controlsTakeHits) card.controlsWereShown = true
-    readonly property color controlFill: IslandStyle.black(card.isHovered ? 0.42 : 0.28)
+    readonly property color controlFill: IslandStyle.black(card.isEffectivelyPointerHovered ? 0.42 : 0.28)
     readonly property color controlBorder: IslandStyle.white(0.08)
     readonly property color pinTint: card.pinned ? IslandStyle.blue : IslandStyle.white(0.56)
     readonly property string pinSymbol: card.pinned ? "pin.fill" : "pin"

@@ -20,6 +20,9 @@ Item {
     }
     readonly property ClipboardStore store: view.context.clipboardStore
     readonly property bool reduceMotion: view.context.reduceMotion
+    // The cards' spotlight animates once the island has settled open with the tab on screen;
+    // until then it takes its values at once.
+    readonly property bool animatesSpotlight: view.isShownByHost && view.context.isPanelSettled
 
     // The lengths of the pane: made from the size the tab is given (the expanded island's pane
     // when it is given too little).
@@ -168,10 +171,13 @@ Item {
             viewModel: viewModel
             metrics: view.metrics
             footerText: viewModel.footerText(clipId, viewModel.relativeTimeGeneration)
-            isSelected: viewModel.selectedKey === key
+            // The spotlight's hero is drawn as the selected card; every other card recedes.
+            isSelected: viewModel.heroKey === key
+            isReceded: ClipboardItemCardPolicy.isReceded(viewModel.heroKey.length > 0, isSelected, isDeleting)
             isCopied: viewModel.copiedKey === key
             isDeleting: viewModel.deletingKey === key
             reduceMotion: view.reduceMotion
+            animatesSpotlight: view.animatesSpotlight
         }
 
         // The selection moved by keys is brought into view, once the strip holds the list it

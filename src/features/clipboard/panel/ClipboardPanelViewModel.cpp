@@ -1,4 +1,5 @@
 #include "ClipboardPanelViewModel.h"
+
 #include "core/BackgroundWork.h"
 
 #include "core/FutureWatch.h"
@@ -9,6 +10,7 @@
 #include "features/clipboard/store/ClipboardListModel.h"
 #include "features/clipboard/store/ClipboardPaneGeometryPolicy.h"
 #include "features/clipboard/store/ClipboardPreviewZoomPolicy.h"
+#include "features/clipboard/store/ClipboardSpotlightPolicy.h"
 #include "features/clipboard/store/ClipboardStore.h"
 #include "features/clipboard/store/ClipboardStripViewport.h"
 #include "platform/linux/QtScheduler.h"
@@ -296,6 +298,10 @@ void ClipboardPanelViewModel::setStore(ClipboardStore* store)
     if (store) {
         connect(store, &ClipboardStore::itemsRevisionChanged, this, &ClipboardPanelViewModel::listChanged);
         connect(store, &ClipboardStore::selectedItemIDChanged, this, &ClipboardPanelViewModel::cardFlagsChanged);
+        connect(store, &ClipboardStore::lingeringSelectionItemIDChanged, this, &ClipboardPanelViewModel::cardFlagsChanged);
+        // The first listed clip is the hero when nothing is selected.
+        connect(store, &ClipboardStore::itemsRevisionChanged, this, &ClipboardPanelViewModel::cardFlagsChanged);
+        connect(store, &ClipboardStore::searchQueryChanged, this, &ClipboardPanelViewModel::cardFlagsChanged);
         connect(store, &ClipboardStore::copiedItemIDChanged, this, &ClipboardPanelViewModel::cardFlagsChanged);
         connect(store, &ClipboardStore::deletingItemIDChanged, this, &ClipboardPanelViewModel::cardFlagsChanged);
         connect(store, &ClipboardStore::regressionPointerHoverItemIDChanged, this, &ClipboardPanelViewModel::cardFlagsChanged);
@@ -320,6 +326,16 @@ void ClipboardPanelViewModel::setStore(ClipboardStore* store)
 }
 
 QString ClipboardPanelViewModel::selectedKey() const { return m_store ? keyOf(m_store->selectedItemIDValue()) : QString(); }
+
+QString ClipboardPanelViewModel::heroKey() const
+{
+    if (!m_store)
+        return QString();
+    const ClipboardCatalogEntry* home = m_store->filteredEntryAt(0);
+    const std::optional<QUuid> hero = ClipboardSpotlightPolicy::resolvedHeroID(
+        m_store->selectedItemID(), m_store->lingeringSelectionItemID(), home ? std::optional(home->id) : std::nullopt);
+    return keyOf(hero.value_or(QUuid()));
+}
 
 QString ClipboardPanelViewModel::simulatedHoverKey() const
 {

@@ -24,6 +24,10 @@ class ClipboardPanelViewModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(ClipboardStore* store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(QString selectedKey READ selectedKey NOTIFY cardFlagsChanged)
+    // The card the strip spotlights (ClipboardSpotlightPolicy::resolvedHeroID): the one kept lit
+    // while a selection scroll runs, else the selection, else the first listed clip; empty when
+    // nothing is listed. Its card is drawn as the selected one and every other card recedes.
+    Q_PROPERTY(QString heroKey READ heroKey NOTIFY cardFlagsChanged)
     Q_PROPERTY(QString copiedKey READ copiedKey NOTIFY cardFlagsChanged)
     Q_PROPERTY(QString deletingKey READ deletingKey NOTIFY cardFlagsChanged)
     Q_PROPERTY(QString simulatedHoverKey READ simulatedHoverKey NOTIFY cardFlagsChanged)
@@ -137,6 +141,7 @@ public:
 
     // The selected, copied and deleting clips as keys (keyOf) the cards compare theirs with.
     QString selectedKey() const;
+    QString heroKey() const;
     QString copiedKey() const;
     QString deletingKey() const;
     // The clip the regression channel shows as under the pointer, if any.

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+// The clipboard card's interaction and spotlight rules for its view: each invokable hands its
+// arguments to ClipboardCardInteractionPolicy or ClipboardSpotlightPolicy, which read the scroll
+// gate when asked.
+class ClipboardItemCardPolicy : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit ClipboardItemCardPolicy(QObject* parent = nullptr)
+        : QObject(parent)
+    {
+    }
+
+    Q_INVOKABLE bool acceptsPointerHover(bool allowsInteraction, bool isScrolling) const;
+    Q_INVOKABLE bool showsPointerHoverChrome(bool allowsInteraction, bool isScrolling, bool isPointerHovered, bool isSelected) const;
+    Q_INVOKABLE bool showsDeleteAffordance(bool allowsInteraction, bool isScrolling, bool isPointerHovered, bool isSelected) const;
+    Q_INVOKABLE bool allowsPinHitTesting(bool allowsInteraction, bool isScrolling, bool isPointerHovered, bool isSelected) const;
+    Q_INVOKABLE bool allowsDeleteHitTesting(bool allowsInteraction, bool isScrolling, bool isPointerHovered, bool isSelected) const;
+    Q_INVOKABLE bool showsPreviewAffordance(bool allowsInteraction, bool isScrolling, bool isPointerHovered) const;
+    Q_INVOKABLE bool allowsPreviewHitTesting(bool allowsInteraction, bool isScrolling, bool isPointerHovered) const;
+    Q_INVOKABLE bool showsPointerHoverMotion(bool allowsInteraction, bool isScrolling, bool isPointerHovered) const;
+    Q_INVOKABLE bool allowsCardBodyPrimaryClick(bool allowsInteraction, bool isScrolling) const;
+
+    Q_INVOKABLE bool isHero(bool isSelected, bool isDeleting) const;
+    Q_INVOKABLE double opacity(bool isReceded, bool isPointerHovered, bool isDeleting) const;
+    Q_INVOKABLE double scale(bool isHero, bool isReceded, bool isPointerHovered, bool isDeleting, bool reduceMotion) const;
+    Q_INVOKABLE double hoverOffset(bool isPointerHovered, bool isDeleting, bool reduceMotion) const;
+    Q_INVOKABLE int stackingOrder(bool isHero) const;
+    Q_INVOKABLE bool isReceded(bool hasHero, bool isSelected, bool isDeleting) const;
+    // Whether spotlight changes animate now: `isScrolling` counts together with the scroll gate,
+    // and nothing animates before the tab says `animatesSpotlight`.
+    Q_INVOKABLE bool animatesSpotlight(bool reduceMotion, bool isScrolling, bool animatesSpotlight) const;
+    // {"duration": ms, "type", "overshoot"} of the spotlight's spring, for IslandNumberAnimation.
+    Q_INVOKABLE QVariantMap spotlightCurve() const;
+};
