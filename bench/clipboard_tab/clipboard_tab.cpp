@@ -75,6 +75,7 @@
 
 #include "../support/Percentile.h"
 #include "../support/QtWait.h"
+#include "../support/QuickItems.h"
 
 namespace {
 using bench::wait;
@@ -273,17 +274,6 @@ std::vector<double> scroll(QQuickWindow& window, QQuickItem* list, double from)
     return frames;
 }
 
-QQuickItem* findNamed(QQuickItem* item, const QString& name)
-{
-    if (!item || item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findNamed(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 template<typename T>
 int countItems(QQuickItem* item)
 {
@@ -315,7 +305,7 @@ double openTab(QQuickView& view, ClipboardStore& store, const QString& file)
     view.setSource(QUrl::fromLocalFile(file));
     view.show();
     waitFor([&] {
-        QQuickItem* strip = findNamed(view.rootObject(), QStringLiteral("clipboardStrip"));
+        QQuickItem* strip = bench::findItem(view.rootObject(), QStringLiteral("clipboardStrip"));
         return strip && strip->property("count").toInt() > 0;
     });
     nextFrame(view);
@@ -328,7 +318,7 @@ int rssMode(int clips, const QString& tabFile)
     const qint64 before = residentKiB();
     auto view = makeView();
     openTab(*view, *tab.store, tabFile);
-    QQuickItem* strip = findNamed(view->rootObject(), QStringLiteral("clipboardStrip"));
+    QQuickItem* strip = bench::findItem(view->rootObject(), QStringLiteral("clipboardStrip"));
     if (!strip)
         return 1;
     // Through the strip and back, a frame at a time.
@@ -500,8 +490,8 @@ int wheelPanning(ClipboardStore& store, const QString& tabFile)
     QQuickItem* area = nullptr;
     QQuickItem* image = nullptr;
     const auto imageShown = [&] {
-        area = findNamed(view->rootObject(), QStringLiteral("clipboardPreviewImageArea"));
-        image = findNamed(view->rootObject(), QStringLiteral("clipboardPreviewImage"));
+        area = bench::findItem(view->rootObject(), QStringLiteral("clipboardPreviewImageArea"));
+        image = bench::findItem(view->rootObject(), QStringLiteral("clipboardPreviewImage"));
         return area && image && area->isVisible() && image->property("hasImage").toBool();
     };
     // The clip is in the history before its preview opens; a preview that opened on a
@@ -515,7 +505,7 @@ int wheelPanning(ClipboardStore& store, const QString& tabFile)
         shown = waitFor(imageShown, 10000);
     }
     auto* zoom = view->rootObject()->findChild<ClipboardPreviewZoomState*>();
-    auto* monitor = qobject_cast<ClipboardZoomScrollMonitor*>(findNamed(view->rootObject(), QStringLiteral("clipboardPreviewWheel")));
+    auto* monitor = qobject_cast<ClipboardZoomScrollMonitor*>(bench::findItem(view->rootObject(), QStringLiteral("clipboardPreviewWheel")));
     if (!shown || !zoom || !monitor) {
         std::printf("7. wheel panning: not measured (the zoomable image preview did not show: area %d, visible %d, image %d)\n", area != nullptr,
                     area && area->isVisible(), image && image->property("hasImage").toBool());
@@ -588,7 +578,7 @@ int wheelPanning(ClipboardStore& store, const QString& tabFile)
                 bench::interpolatedPercentile(peer, 50), peerP99, ratio(oursP99, peerP99));
 
     // The monitor's cost for a wheel event elsewhere in the window.
-    QQuickItem* header = findNamed(view->rootObject(), QStringLiteral("clipboardPreviewSubtitle"));
+    QQuickItem* header = bench::findItem(view->rootObject(), QStringLiteral("clipboardPreviewSubtitle"));
     const QPointF elsewhere = header ? header->mapToScene(QPointF(header->width() / 2, header->height() / 2)) : QPointF(20, 20);
     constexpr int eventsPerRound = 2000;
     PassingFilter passing;
@@ -706,7 +696,7 @@ int main(int argc, char** argv)
     // 1. Scrolling.
     wait(1000);
     if (!previewOnly) {
-        QQuickItem* strip = findNamed(tabView->rootObject(), QStringLiteral("clipboardStrip"));
+        QQuickItem* strip = bench::findItem(tabView->rootObject(), QStringLiteral("clipboardStrip"));
         ScrollFigures ours{scroll(*tabView, strip, 0)};
         ScrollFigures peer{scroll(*peerView, peerView->rootObject(), 0)};
         // And near the end of the history.
@@ -781,7 +771,7 @@ int main(int argc, char** argv)
     tab.store->openPreview(codeClip.id);
     QQuickItem* text = nullptr;
     waitFor([&] {
-        text = findNamed(tabView->rootObject(), QStringLiteral("clipboardPreviewText"));
+        text = bench::findItem(tabView->rootObject(), QStringLiteral("clipboardPreviewText"));
         return text && text->isVisible() && text->property("length").toInt() == code.size();
     });
     nextFrame(*tabView);
@@ -907,7 +897,7 @@ int main(int argc, char** argv)
             timer.start();
             tab.store->openPreview(clip.id);
             waitFor([&] {
-                QQuickItem* shown = findNamed(freshView->rootObject(), QStringLiteral("clipboardPreviewText"));
+                QQuickItem* shown = bench::findItem(freshView->rootObject(), QStringLiteral("clipboardPreviewText"));
                 return shown && shown->isVisible() && shown->property("text").toString() == *clip.preview;
             });
             nextFrame(*freshView);

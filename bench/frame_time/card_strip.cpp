@@ -34,6 +34,7 @@
 
 #include "../support/Percentile.h"
 #include "../support/QtWait.h"
+#include "../support/QuickItems.h"
 
 namespace {
 using bench::wait;
@@ -87,17 +88,6 @@ Rectangle {
     }
 }
 )";
-
-QQuickItem* findNamed(QQuickItem* item, const QString& name)
-{
-    if (!item || item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findNamed(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 std::unique_ptr<QQuickView> makeView(const char* source, ClipboardStore* store)
 {
@@ -186,12 +176,12 @@ int main(int argc, char** argv)
     Side ours;
     ours.view = makeView(tabSource, &cards.store());
     waitFor([&] {
-        ours.strip = findNamed(ours.view->rootObject(), QStringLiteral("clipboardStrip"));
+        ours.strip = bench::findItem(ours.view->rootObject(), QStringLiteral("clipboardStrip"));
         return ours.strip && ours.strip->property("count").toInt() == cardCount;
     });
     Side peer;
     peer.view = makeView(peerSource, nullptr);
-    peer.strip = findNamed(peer.view->rootObject(), QStringLiteral("clipboardStrip"));
+    peer.strip = bench::findItem(peer.view->rootObject(), QStringLiteral("clipboardStrip"));
     if (!ours.strip || !peer.strip || ours.strip->property("count").toInt() != cardCount) {
         std::fprintf(stderr, "card strip: no strip of %d cards\n", cardCount);
         return 1;
@@ -204,7 +194,7 @@ int main(int argc, char** argv)
     peer.strip->setSize(place.size());
     for (const char* property : {"spacing", "leftMargin", "rightMargin"})
         peer.strip->setProperty(property, ours.strip->property(property));
-    QQuickItem* card = findNamed(ours.strip, QStringLiteral("clipboardItemCard"));
+    QQuickItem* card = bench::findItem(ours.strip, QStringLiteral("clipboardItemCard"));
     if (!card) {
         std::fprintf(stderr, "card strip: no card in the strip\n");
         return 1;
