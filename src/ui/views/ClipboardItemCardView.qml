@@ -54,10 +54,6 @@ Item {
     readonly property bool isEffectivelyPointerHovered: card.isPointerHovered || card.forcedPointerHover
     readonly property bool showsPointerHoverChrome: ClipboardItemCardPolicy.showsPointerHoverChrome(
         card.allowsInteraction, card.isScrollingForRules, card.isEffectivelyPointerHovered, card.isSelected)
-    readonly property bool showsDeleteAffordance: ClipboardItemCardPolicy.showsDeleteAffordance(
-        card.allowsInteraction, card.isScrollingForRules, card.isEffectivelyPointerHovered, card.isSelected)
-    readonly property bool allowsPinHits: ClipboardItemCardPolicy.allowsPinHitTesting(
-        card.allowsInteraction, card.isScrollingForRules, card.isEffectivelyPointerHovered, card.isSelected)
     readonly property bool allowsDeleteHits: ClipboardItemCardPolicy.allowsDeleteHitTesting(
         card.allowsInteraction, card.isScrollingForRules, card.isEffectivelyPointerHovered, card.isSelected)
     readonly property bool showsPointerHoverMotion: ClipboardItemCardPolicy.showsPointerHoverMotion(
@@ -270,7 +266,8 @@ Item {
     // unpinned, blue while pinned); delete shows while the card is hovered or selected, and both
     // take clicks only then, never while the strip scrolls. The controls' hover, taps and tooltips
     // are made the first time they can take a click; until then the pin is drawn by its face alone.
-    readonly property bool controlsTakeHits: card.showsDeleteAffordance && card.allowsDeleteHits && card.allowsPinHits && !card.isDeleting
+    // The pin's hit rule and the delete button's showing are the same rule as this one.
+    readonly property bool controlsTakeHits: card.allowsDeleteHits && !card.isDeleting
     property bool controlsWereShown: false
     onControlsTakeHitsChanged: if (card.controlsTakeHits) card.controlsWereShown = true
     readonly property color controlFill: IslandStyle.black(card.isEffectivelyPointerHovered ? 0.42 : 0.28)
