@@ -2,7 +2,9 @@
 # Renders the island's root view in every scripted state (collapsed, teaser, growing, open on each
 # tab, settings, mirror, command strip and guide tip, update strip, help sheet, dismissing, both
 # pills, on screens with and without a notch, the Tasks filters, an empty search, the delete
-# question, the task composer and the task detail), with and
+# question, the task composer and the task detail, and Mirror over scripted cameras: the connect,
+# access-off and no-camera cards, warming up, a start that failed, running with a still picture,
+# and the camera list open with two and five cameras, one row under the pointer), with and
 # without Reduce Motion, to PNG files.
 # State "gallery" (part of a run that names no state) renders the clipboard card gallery: fixture
 # clips made at run time (text, Swift code, a link, a pasted picture, an image file, a PDF, a

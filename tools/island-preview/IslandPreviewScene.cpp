@@ -1,6 +1,7 @@
 #include "IslandPreviewScene.h"
 
 #include "IslandUi.h"
+#include "PreviewItems.h"
 #include "core/PermissionsOnboardingDefaults.h"
 #include "core/SettingsStore.h"
 #include "features/notch/NotchGeometry.h"
@@ -9,20 +10,30 @@
 #include "features/notch/NotchPresentationMetrics.h"
 #include "features/tasks/QuickTaskFilePersistence.h"
 #include "features/tasks/QuickTaskStore.h"
+#include "platform/fake/FakeCameraBackend.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
 #include "platform/fake/VirtualTime.h"
 #include "platform/linux/QtScheduler.h"
 
 #include <QDir>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTimer>
 #include <QUuid>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <algorithm>
+#include <cstring>
 
 namespace {
 constexpr int sceneWidth = 960;
@@ -55,6 +66,7 @@ Rectangle {
         reduceMotion: previewReduceMotion
         nowPlayingIsPlaying: true
         liveSubtitle: "Design review in 12 min"
+        cameraMirrorService: previewScene.mirrorService
     }
 }
 )";
@@ -67,6 +79,12 @@ IslandPreviewScene::IslandPreviewScene(QObject* parent)
     m_onboarding = std::make_unique<PermissionsOnboardingDefaults>(*m_defaults, QDir::tempPath());
     m_settings = std::make_unique<SettingsStore>(*m_defaults, *m_onboarding);
     m_model = std::make_unique<NotchPanelModel>();
+    m_cameras = std::make_unique<FakeCameraBackend>();
+    m_mirror = std::make_unique<CameraMirrorService>(*m_cameras);
+    // The scripted cameras' pictures, 30 a second, to whichever output the mirror attached.
+    m_cameraFrames = std::make_unique<QTimer>();
+    m_cameraFrames->setInterval(33);
+    connect(m_cameraFrames.get(), &QTimer::timeout, this, &IslandPreviewScene::feedCameraFrame);
     m_view = std::make_unique<QQuickView>();
     IslandUi::install(*m_view->engine(), QtScheduler::shared());
     m_view->rootContext()->setContextProperty(QStringLiteral("previewModel"), m_model.get());
@@ -163,11 +181,29 @@ QStringList IslandPreviewScene::stateNames()
             QStringLiteral("tasks-composer-notice"), QStringLiteral("tasks-composer-custom"), QStringLiteral("tasks-detail"),
             QStringLiteral("tasks-detail-snoozed"), QStringLiteral("tasks-detail-completed"), QStringLiteral("tasks-detail-archived"),
             QStringLiteral("tasks-upcoming"), QStringLiteral("tasks-completed"), QStringLiteral("tasks-search-empty"),
-            QStringLiteral("tasks-delete-question")};
+            QStringLiteral("tasks-delete-question"), QStringLiteral("mirror-connect"), QStringLiteral("mirror-access-off"),
+            QStringLiteral("mirror-no-camera"), QStringLiteral("mirror-warming"), QStringLiteral("mirror-failed"),
+            QStringLiteral("mirror-running"), QStringLiteral("mirror-picker-two"), QStringLiteral("mirror-picker-five"),
+            QStringLiteral("mirror-picker-five-hovered")};
 }
 
 void IslandPreviewScene::reset()
 {
+    if (m_mirrorState.startsWith(QStringLiteral("mirror-picker"))) {
+        if (QQuickItem* chip = preview::findItem(m_view->rootObject(), QStringLiteral("mirrorCameraPickerChip")))
+            chip->setProperty("listWanted", false);
+        const QPointF away(2, 500);
+        QMouseEvent move(QEvent::MouseMove, away, away, m_view->mapToGlobal(away.toPoint()), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QGuiApplication::sendEvent(m_view.get(), &move);
+    }
+    m_mirrorState.clear();
+    m_cameraFrames->stop();
+    m_mirror->stop();
+    // A start held back for the warming state ends now, so the next state's start is not queued
+    // behind it (its outcome belongs to a finished session and is dropped).
+    m_cameras->holdStarts = false;
+    while (m_cameras->heldStarts() > 0)
+        m_cameras->release(0, false);
     m_model->setShowsCommandStrip(false);
     m_model->setShowsCommandStripGuideTip(false);
     m_model->setShowsShortcutHelp(false);
@@ -274,6 +310,10 @@ bool IslandPreviewScene::apply(const QString& name, bool reduceMotion)
     } else if (base == QStringLiteral("open-settings")) {
         open(PanelContentMode::settings());
     } else if (base == QStringLiteral("open-mirror")) {
+        applyMirror(QStringLiteral("mirror-no-camera"));
+        open(PanelContentMode::mirror());
+    } else if (base.startsWith(QStringLiteral("mirror-"))) {
+        applyMirror(base);
         open(PanelContentMode::mirror());
     } else if (base == QStringLiteral("command-strip") || base == QStringLiteral("guide-tip")) {
         open(PanelContentMode::forTab(PanelTab::Clipboard));
@@ -340,5 +380,113 @@ QImage IslandPreviewScene::render()
     QEventLoop loop;
     QTimer::singleShot(900, &loop, &QEventLoop::quit);
     loop.exec();
+    if (!m_mirrorState.isEmpty()) {
+        finishMirrorState(m_mirrorState);
+        QTimer::singleShot(500, &loop, &QEventLoop::quit);
+        loop.exec();
+        // The running picture is drawn in a native window of its own over its place; the
+        // window's contents as the X server shows them include it.
+        if (QScreen* screen = m_view->screen()) {
+            const QImage shown = screen->grabWindow(m_view->winId()).toImage();
+            if (!shown.isNull())
+                return shown;
+        }
+    }
     return m_view->grabWindow();
+}
+
+void IslandPreviewScene::applyMirror(const QString& state)
+{
+    m_mirrorState = state;
+    m_mirror->stop();
+    FakeCameraBackend& cameras = *m_cameras;
+    cameras.authorization = state == QStringLiteral("mirror-connect")      ? CameraAuthorization::NotDetermined
+                            : state == QStringLiteral("mirror-access-off") ? CameraAuthorization::Denied
+                                                                           : CameraAuthorization::Authorized;
+    QList<CameraDeviceInfo> list;
+    const QStringList names = state.startsWith(QStringLiteral("mirror-picker-five"))
+                                  ? QStringList{QStringLiteral("Integrated Webcam"), QStringLiteral("Studio Camera 4K"),
+                                                QStringLiteral("Desk View"), QStringLiteral("Conference Room Camera"),
+                                                QStringLiteral("Phone Camera (Remote)")}
+                              : state == QStringLiteral("mirror-picker-two")
+                                  ? QStringList{QStringLiteral("Integrated Webcam"), QStringLiteral("Studio Camera 4K")}
+                              : state == QStringLiteral("mirror-no-camera") ? QStringList{}
+                                                                            : QStringList{QStringLiteral("Integrated Webcam")};
+    for (int i = 0; i < names.size(); ++i)
+        list.append(CameraDeviceInfo{QStringLiteral("camera-%1").arg(i), names.at(i), i == 0 ? 2 : 0, i == 0});
+    cameras.holdStarts = state == QStringLiteral("mirror-warming");
+    cameras.startSucceeds = state != QStringLiteral("mirror-failed");
+    cameras.changeCameras(list);
+    m_mirror->refreshPermissionStatus();
+    m_mirror->refreshAvailableCameras();
+    m_mirror->startFromView(false);
+    if (cameras.authorization == CameraAuthorization::Authorized && !list.isEmpty() && cameras.startSucceeds)
+        m_cameraFrames->start();
+    else
+        m_cameraFrames->stop();
+}
+
+void IslandPreviewScene::feedCameraFrame()
+{
+    QObject* output = m_cameras->attached;
+    auto* sink = qobject_cast<QVideoSink*>(output);
+    if (!sink && output)
+        QMetaObject::invokeMethod(output, "videoSink", Qt::DirectConnection, Q_RETURN_ARG(QVideoSink*, sink));
+    if (!sink || !m_cameras->isRunning())
+        return;
+    // A still scene that tells left from right: a warm window light on the left, a cool wall on
+    // the right, and a figure in the middle.
+    static const QImage picture = [] {
+        QImage image(1280, 720, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        QLinearGradient wall(0, 0, 1280, 0);
+        wall.setColorAt(0, QColor(0xf2, 0xc1, 0x7a));
+        wall.setColorAt(0.45, QColor(0x8a, 0x93, 0xa6));
+        wall.setColorAt(1, QColor(0x3b, 0x5a, 0x8c));
+        painter.fillRect(image.rect(), wall);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x2b, 0x2f, 0x3a));
+        painter.drawEllipse(QRectF(440, 470, 400, 400));
+        painter.setBrush(QColor(0xd9, 0xa4, 0x82));
+        painter.drawEllipse(QRectF(540, 200, 200, 250));
+        painter.setBrush(QColor(0xff, 0xe0, 0x8a));
+        painter.drawRect(QRectF(60, 80, 160, 260));
+        return image;
+    }();
+    // ARGB32 lies in memory as B, G, R, A on the little-endian machines this runs on.
+    QVideoFrame frame(QVideoFrameFormat(picture.size(), QVideoFrameFormat::Format_BGRA8888));
+    if (!frame.map(QVideoFrame::WriteOnly))
+        return;
+    const int rowBytes = std::min<int>(frame.bytesPerLine(0), int(picture.bytesPerLine()));
+    for (int y = 0; y < picture.height(); ++y)
+        std::memcpy(frame.bits(0) + qsizetype(y) * frame.bytesPerLine(0), picture.constScanLine(y), size_t(rowBytes));
+    frame.unmap();
+    sink->setVideoFrame(frame);
+}
+
+void IslandPreviewScene::finishMirrorState(const QString& state)
+{
+    if (!state.startsWith(QStringLiteral("mirror-picker")))
+        return;
+    QQuickItem* root = m_view->rootObject();
+    QQuickItem* chip = preview::findItem(root, QStringLiteral("mirrorCameraPickerChip"));
+    if (!chip)
+        return;
+    chip->setProperty("listWanted", true);
+    if (!state.endsWith(QStringLiteral("-hovered")))
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(400, &loop, &QEventLoop::quit);
+    loop.exec();
+    QQuickItem* row = nullptr;
+    int seen = 0;
+    for (QQuickItem* item : preview::findItems(root, QStringLiteral("mirrorCameraRow")))
+        if (item->isVisible() && seen++ == 2)
+            row = item;
+    if (!row)
+        return;
+    const QPointF at = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
+    QMouseEvent move(QEvent::MouseMove, at, at, m_view->mapToGlobal(at.toPoint()), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(m_view.get(), &move);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/mirror/CameraMirrorService.h"
+
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -22,6 +24,7 @@ class IslandPreviewScene : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString availableVersion MEMBER m_availableVersion NOTIFY updateChanged)
     Q_PROPERTY(bool isUpdateStripDismissed MEMBER m_isUpdateStripDismissed NOTIFY updateChanged)
+    Q_PROPERTY(CameraMirrorService* mirrorService READ mirrorService CONSTANT)
 
 public:
     explicit IslandPreviewScene(QObject* parent = nullptr);
@@ -34,6 +37,7 @@ public:
     QImage render();
 
     NotchPanelModel& model() { return *m_model; }
+    CameraMirrorService* mirrorService() const { return m_mirror.get(); }
     QQuickView& view() { return *m_view; }
     void setReduceMotion(bool reduceMotion);
     void setHasHardwareNotch(bool notch);
@@ -46,6 +50,12 @@ private:
     void reset();
     void makeTasks();
     std::optional<QuickTask> previewTask(const QString& title) const;
+    // Puts the scripted cameras into a Mirror state (see stateNames) and starts the mirror as
+    // the view does when it shows.
+    void applyMirror(const QString& state);
+    void feedCameraFrame();
+    // After the scene has settled: opens the camera list, and points at a row of it.
+    void finishMirrorState(const QString& state);
 
     std::unique_ptr<class InMemoryKeyValueStore> m_defaults;
     std::unique_ptr<class PermissionsOnboardingDefaults> m_onboarding;
@@ -54,6 +64,10 @@ private:
     std::unique_ptr<QTemporaryDir> m_taskFolder;
     std::unique_ptr<VirtualTime> m_taskTime;
     std::unique_ptr<QuickTaskStore> m_tasks;
+    std::unique_ptr<class FakeCameraBackend> m_cameras;
+    std::unique_ptr<CameraMirrorService> m_mirror;
+    std::unique_ptr<class QTimer> m_cameraFrames;
+    QString m_mirrorState;
     std::unique_ptr<QQuickView> m_view;
     bool m_hasHardwareNotch = false;
     QString m_availableVersion;
