@@ -291,6 +291,29 @@ private slots:
         QVERIFY(service.highlightedPreview(other, ClipboardCodeLanguage::Python));
     }
 
+    // A preview's colours belong to its own text: two texts of one length and language asked for
+    // in turn, and the first again, each get theirs.
+    void previewsOfEqualLengthKeepTheirOwnColours()
+    {
+        ClipboardHighlightService service;
+        const auto preview = [&](const QString& text) {
+            std::optional<std::optional<ClipboardHighlightedCode>> answer;
+            service.highlightForPreview(text, ClipboardCodeLanguage::Python, &service, [&](std::optional<ClipboardHighlightedCode> code) { answer = code; });
+            return QTest::qWaitFor([&] { return answer.has_value(); }, 20000) ? *answer : std::nullopt;
+        };
+        const QString keyword = QStringLiteral("def f(x): return x\n").repeated(40);
+        const QString text = QStringLiteral("abc f(x): return x\n").repeated(40);
+        QCOMPARE(keyword.size(), text.size());
+        for (const QString& asked : {keyword, text, keyword}) {
+            const auto code = preview(asked);
+            QVERIFY(code);
+            QCOMPARE(code->text, asked);
+            QVERIFY(service.hasPreviewHighlight(asked, ClipboardCodeLanguage::Python));
+        }
+        QCOMPARE(colorAt(*preview(keyword), QStringLiteral("def")), std::optional(themed("#c678dd")));
+        QVERIFY(colorAt(*preview(text), QStringLiteral("abc")) != std::optional(themed("#c678dd")));
+    }
+
     void itemsChooseTheirText()
     {
         ClipboardHighlightService service;

@@ -361,12 +361,23 @@ QString ClipboardHighlightService::previewKey(const QString& part, ClipboardCode
                    .toHex());
 }
 
+QString ClipboardHighlightService::rememberedPreviewKey(const QString& part, ClipboardCodeLanguage language) const
+{
+    // Comparing the texts costs a small part of digesting them again.
+    if (m_lastPreviewKey.isEmpty() || language != m_lastPreviewLanguage || part != m_lastPreviewPart) {
+        m_lastPreviewKey = previewKey(part, language);
+        m_lastPreviewPart = part;
+        m_lastPreviewLanguage = language;
+    }
+    return m_lastPreviewKey;
+}
+
 bool ClipboardHighlightService::hasPreviewHighlight(const QString& text, ClipboardCodeLanguage language) const
 {
     const QString part = previewHighlightedPart(text);
     if (part.isEmpty())
         return false;
-    const QString key = previewKey(part, language);
+    const QString key = rememberedPreviewKey(part, language);
     return m_previewCache.contains(key) || m_inFlight.contains(key);
 }
 
@@ -378,7 +389,7 @@ void ClipboardHighlightService::highlightForPreview(const QString& text, Clipboa
         done(std::nullopt);
         return;
     }
-    const QString key = previewKey(part, language);
+    const QString key = rememberedPreviewKey(part, language);
     if (const ClipboardHighlightedCode* cached = m_previewCache.object(key)) {
         done(*cached);
         return;

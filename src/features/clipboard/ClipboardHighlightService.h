@@ -114,6 +114,9 @@ private:
     void request(const QString& key, const QString& text, ClipboardCodeLanguage language, bool forPreview = false);
     // The preview cache's key of a highlighted part: keyed by a digest, the preview's texts are long.
     static QString previewKey(const QString& part, ClipboardCodeLanguage language);
+    // The same key, remembered for the last part asked about: the preview's view model and its
+    // highlighter ask for one text in turn, and the digest of a long text costs about a millisecond.
+    QString rememberedPreviewKey(const QString& part, ClipboardCodeLanguage language) const;
     void deliver(const QString& key, const std::optional<ClipboardHighlightedCode>& highlighted);
     void deliverPreview(const QString& key, const std::optional<ClipboardHighlightedCode>& highlighted);
     void answerWaiters(const QString& key, const std::optional<ClipboardHighlightedCode>& highlighted);
@@ -133,6 +136,9 @@ private:
     QSet<int> m_warmedLanguages; // ClipboardCodeLanguage values
     QCache<QString, ClipboardHighlightedCode> m_cache;
     QCache<QString, ClipboardHighlightedCode> m_previewCache;
+    mutable QString m_lastPreviewPart;
+    mutable ClipboardCodeLanguage m_lastPreviewLanguage = ClipboardCodeLanguage::Unknown;
+    mutable QString m_lastPreviewKey;
     QSet<QString> m_inFlight;
     struct Waiter {
         QPointer<QObject> context;
