@@ -16,6 +16,7 @@
 //     time like our two slots, each waited for until the service says it finished.
 // Every file is read once before timing, so every program meets a warm page cache. Each figure is
 // the median of --rounds rounds; ours and the peer alternate within a round.
+#include "../support/LoadAverage.h"
 #include "features/clipboard/ClipboardImageData.h"
 #include "features/clipboard/store/ClipboardCardPreviewCache.h"
 #include "platform/ThumbnailerService.h"
@@ -457,11 +458,6 @@ void row(const char* what, double ours, double peer, const char* peerName, doubl
     std::fflush(stdout);
 }
 
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2) : QString();
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -505,7 +501,7 @@ int main(int argc, char** argv)
     const QStringList images = fixtures->photos + fixtures->pngs;
     std::printf("card thumbnails at %d px: %lld images, %lld PDFs, %lld videos; %d rounds; load average %s\n", box,
                 qlonglong(images.size()), qlonglong(fixtures->pdfs.size()), qlonglong(fixtures->videos.size()), options.rounds,
-                qPrintable(loadAverage()));
+                bench::loadAverage().c_str());
     readEveryFile(fixtures->all());
 
     // The helpers are started before timing: one small request per slot and kind.
@@ -613,7 +609,7 @@ int main(int argc, char** argv)
     const double coldMs = median(oursTotal);
     std::printf("%-34s %9.3f ms beside the cold pass %.1f ms: ratio %.5f (target <= 0.02: %s)\n", "warm pass (decoded cache)", warmMs,
                 coldMs, warmMs / coldMs, warmMs / coldMs <= 0.02 ? "met" : "missed");
-    std::printf("load average %s\n", qPrintable(loadAverage()));
+    std::printf("load average %s\n", bench::loadAverage().c_str());
     return 0;
 }
 

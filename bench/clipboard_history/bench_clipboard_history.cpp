@@ -24,6 +24,7 @@
 //
 //   bench_clipboard_history [--sizes 1000,10000,50000] [--copyq /usr/bin/copyq] [--kalvor PATH] [--real-only]
 
+#include "../support/LoadAverage.h"
 #include "features/clipboard/persistence/ClipboardHistoryDiskFileSystem.h"
 #include "features/clipboard/persistence/ClipboardPagedHistory.h"
 #include "features/clipboard/persistence/ClipboardPagedHistoryPersistence.h"
@@ -846,8 +847,6 @@ int main(int argc, char** argv)
                     qPrintable(ratio(double(writes[1].kalvor.writeBytes), double(writes[0].kalvor.writeBytes))),
                     qPrintable(ratio(double(writes[1].kalvor.wchar), double(writes[0].kalvor.wchar))));
     }
-    QFile loadAverage(QStringLiteral("/proc/loadavg"));
-    if (loadAverage.open(QIODevice::ReadOnly))
-        std::printf("\nload average: %s", loadAverage.readAll().constData());
+    std::printf("\nload average: %s\n", bench::loadAverage().c_str());
     return 0;
 }

@@ -26,6 +26,7 @@
 //
 // Usage: bench_clipboard_tab [--clips N] [--strip-only | --preview-only | --open-only | --wheel-only]
 //        [--grab-preview <png>] | --rss N
+#include "../support/LoadAverage.h"
 #include "IslandUi.h"
 #include "features/clipboard/ClipboardHighlightService.h"
 #include "features/clipboard/panel/ClipboardPanelViewModel.h"
@@ -86,12 +87,6 @@ constexpr double scrollSpeed = 4000; // px/s
 constexpr int scrollMs = 6000;
 
 double ratio(double a, double b) { return a / std::max(b, 1e-9); }
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2) : QString();
-}
 
 qint64 residentKiB()
 {
@@ -648,7 +643,7 @@ int main(int argc, char** argv)
     peerFilter.setFilterCaseSensitivity(Qt::CaseInsensitive);
 
     std::printf("Clipboard tab, %d clips, renderer %s, load average %s\n", clips,
-                qEnvironmentVariable("QT_QUICK_BACKEND", QStringLiteral("default")).toUtf8().constData(), loadAverage().toUtf8().constData());
+                qEnvironmentVariable("QT_QUICK_BACKEND", QStringLiteral("default")).toUtf8().constData(), bench::loadAverage().c_str());
 
     // 3. First open. In the application the tab opens inside the island's window, which is already
     // up and drawing: a plain window is shown first, so that neither side pays for the first
@@ -955,6 +950,6 @@ int main(int argc, char** argv)
     }
     std::printf("2. live card delegates 100 vs 10 000 clips: %d vs %d, ratio %.2f; tab's resident memory %.0f vs %.0f KiB, ratio %.2f (target <= 1.05)\n",
                 delegates[0], delegates[1], ratio(delegates[1], delegates[0]), rss[0], rss[1], ratio(rss[1], rss[0]));
-    std::printf("load average after: %s\n", loadAverage().toUtf8().constData());
+    std::printf("load average after: %s\n", bench::loadAverage().c_str());
     return 0;
 }

@@ -4,6 +4,7 @@
 // same files, and prints the best times and their ratio (node is the floor: the same engine code
 // on V8, with nothing around it). Also prints the cost of one card preview through the service
 // (the first 600 characters, cache miss and cache hit).
+#include "../support/LoadAverage.h"
 #include "features/clipboard/ClipboardHighlightEngine.h"
 #include "features/clipboard/ClipboardHighlightEngineThread.h"
 #include "features/clipboard/ClipboardHighlightMarkup.h"
@@ -66,12 +67,6 @@ double best(const QList<double>& values)
     return values.isEmpty() ? 0 : *std::min_element(values.begin(), values.end());
 }
 
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2) : QStringLiteral("n/a");
-}
-
 // One process per row, as our engine is one per run: each line read is a round (three warm-up
 // calls, then the timed ones), answered with its best and median.
 constexpr const char* nodeDriver = R"JS(
@@ -124,7 +119,7 @@ int main(int argc, char** argv)
     // Best of the runs (the cost with the least interference from other processes) and the
     // median; the ratio is of the best times. The optional arguments pick rows (for profiling one
     // of them): a language, then a line count, then the number of rounds.
-    std::printf("load average at start: %s\n", qPrintable(loadAverage()));
+    std::printf("load average at start: %s\n", bench::loadAverage().c_str());
     std::printf("%-11s %6s %8s %11s %11s %11s %11s %8s\n", "language", "lines", "chars", "engine ms", "+runs ms", "+runs med", "node ms",
                 "ratio");
     const QStringList arguments = QCoreApplication::arguments();
@@ -195,7 +190,7 @@ int main(int argc, char** argv)
         std::printf("node not found: no peer figures\n");
     else
         std::printf("worst ratio (ours with styled runs / node, best times): %.2f (target <= 1.5); load average at end: %s\n", worst,
-                    qPrintable(loadAverage()));
+                    bench::loadAverage().c_str());
 
     // One card preview through the service: the first 600 characters, worker hop included.
     ClipboardHighlightService service;

@@ -7,6 +7,7 @@
 // Each as wall-clock time, and as the process's CPU time beside the floor's (steadier while other
 // programs load the machine).
 // Inputs made here: a 3000 x 3000 JPEG of a few megabytes and a 640 x 640 PNG.
+#include "../support/LoadAverage.h"
 #include "features/media/AmbientCinemaPalette.h"
 #include "features/media/NowPlayingArtworkDecodeCache.h"
 
@@ -132,14 +133,6 @@ void report(const char* name, const QByteArray& bytes, int runs)
                 coldCpu / floorCpu, warmCpu / floorCpu, trackChangeCpu / floorCpu);
 }
 
-double loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    return file.readAll().split(' ').value(0).toDouble();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -147,9 +140,9 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const QByteArray jpeg = encoded(3000, "JPEG", 95);
     const QByteArray png = encoded(640, "PNG", -1);
-    std::printf("load average %.2f\n", loadAverage());
+    std::printf("load average %.2f\n", bench::loadAverageOneMinute());
     report("3000 x 3000 JPEG", jpeg, 9);
     report("640 x 640 PNG", png, 15);
-    std::printf("load average %.2f\n", loadAverage());
+    std::printf("load average %.2f\n", bench::loadAverageOneMinute());
     return 0;
 }

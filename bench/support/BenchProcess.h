@@ -5,6 +5,8 @@
 // (timed on the monotonic clock when the line is read, so every program pays the same pipe hop),
 // read its CPU time and wake-ups from /proc, send keys and clicks through XTest, percentiles.
 // Header-only and free of Qt, so a peer's figures are not coloured by the toolkit.
+#include "LoadAverage.h"
+
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
@@ -348,14 +350,6 @@ inline std::string latencyRow(const std::string& name, const Latencies& l, const
                   fixed(l.median(), decimals).c_str(), unit.c_str(), fixed(l.p99(), decimals).c_str(), unit.c_str(), l.values.size(),
                   samples, l.missed);
     return text;
-}
-
-inline std::string loadAverage()
-{
-    std::ifstream file("/proc/loadavg");
-    std::string one, five, fifteen;
-    file >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
 }
 
 // Keys and clicks sent through XTest on a connection of its own, as a person would make them.
