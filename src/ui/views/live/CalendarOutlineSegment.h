@@ -10,8 +10,12 @@
 // and its white core, stroked with round caps and joins along the tile's rounded outline from
 // `phase`, painted straight into the frame by one render node. A new phase asks for exactly one
 // frame, so the outline draws as often as whatever sets the phase, and only the segment's own
-// bounds are repainted.
+// bounds are repainted. On a tile at rest the node keeps a picture of the three strokes along the
+// whole outline and copies the segment's middle from it, cut on straight runs at whole pixels;
+// only the two ends with their caps are stroked each frame, so a frame costs a copy and two short
+// strokes instead of three long ones. A tile that moves, scales or fades is stroked whole.
 class QPainter;
+class QPainterPath;
 
 class CalendarOutlineSegment : public QQuickItem {
     Q_OBJECT
@@ -55,7 +59,12 @@ public:
 
     // Strokes the segment through `points` (tile coordinates) with `painter`.
     static void paint(QPainter& painter, const Look& look, const QList<QPointF>& points);
+    // The glow, the accent line and the white core along `path`, with round caps and joins.
+    static void strokeLayers(QPainter& painter, const Look& look, const QPainterPath& path);
     static QList<QPointF> points(const Look& look, const QSizeF& size, double phase);
+    // Frames whose segment was copied from the picture of the whole outline (its ends stroked),
+    // for tests.
+    static int framesCopiedFromOutline();
 
 signals:
     void phaseChanged();
