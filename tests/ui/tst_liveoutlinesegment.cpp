@@ -8,6 +8,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QtTest>
 
 // The "Now" tile's moving segment as the software renderer draws it (CalendarOutlineSegment) beside
@@ -111,10 +113,11 @@ private slots:
     }
 
     // A tile at rest copies the middle of its segment from a picture of the whole outline and
-    // strokes only the two ends. The frame must not tell: it matches the three strokes painted
-    // straight, pixel for pixel within rounding, for every phase (ends on straight runs and in
-    // corners, across the path's start), on a wide and a tall tile, at whole and fractional
-    // positions.
+    // strokes only the two ends, each piece a node of its own that is repainted only when it
+    // changes. The window must not tell: what the X server shows after each frame matches the
+    // three strokes painted straight, pixel for pixel within rounding, for every phase (ends on
+    // straight runs and in corners, across the path's start), on a wide and a tall tile, at whole
+    // and fractional positions.
     void segmentCopiedFromTheOutlineMatchesItsStrokes_data()
     {
         QTest::addColumn<QRectF>("tile");
@@ -157,9 +160,8 @@ Item {
         window.resize(220, 140);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.grabWindow();
-        if (window.effectiveDevicePixelRatio() != 1)
-            QSKIP("the outline's picture serves one pixel a point");
+        if (window.effectiveDevicePixelRatio() != 1 || QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("reads the window back from the X server at one pixel a point");
 
         CalendarOutlineSegment::Look look;
         look.cornerRadius = 12;
@@ -167,12 +169,18 @@ Item {
         look.glowColor = QColor::fromRgbF(0.35f, 0.78f, 0.98f, 0.22f);
         look.lineColor = QColor::fromRgbF(0.35f, 0.78f, 0.98f, 0.95f);
         look.coreColor = QColor::fromRgbF(1, 1, 1, 0.58f);
-        const int copiedBefore = CalendarOutlineSegment::framesCopiedFromOutline();
+        const int copiedBefore = CalendarOutlineSegment::piecesCopiedFromOutline();
         int worstOverall = 0;
         for (int step = 0; step < 40; ++step) {
             const double phase = step / 40.0 + 0.0071;
             root->setProperty("phase", phase);
-            const QImage frame = window.grabWindow().convertToFormat(QImage::Format_ARGB32);
+            // What the window shows after the frame's partial repaint (only the pieces that
+            // changed are repainted), read back from the display server.
+            QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+            QVERIFY(swapped.wait(2000));
+            QCoreApplication::processEvents();
+            const QImage frame = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(frame.size(), QSize(220, 140));
             QImage expected(frame.size(), QImage::Format_ARGB32_Premultiplied);
             expected.fill(QColor(QStringLiteral("#101214")));
             {
@@ -192,8 +200,8 @@ Item {
             worstOverall = std::max(worstOverall, worst);
         }
         // Most frames took the picture (a few phases may leave no room for two cuts).
-        QVERIFY2(CalendarOutlineSegment::framesCopiedFromOutline() - copiedBefore >= 30,
-                 qPrintable(QStringLiteral("%1 frames copied").arg(CalendarOutlineSegment::framesCopiedFromOutline() - copiedBefore)));
+        QVERIFY2(CalendarOutlineSegment::piecesCopiedFromOutline() - copiedBefore >= 30,
+                 qPrintable(QStringLiteral("%1 pieces copied").arg(CalendarOutlineSegment::piecesCopiedFromOutline() - copiedBefore)));
         qInfo("worst difference %d", worstOverall);
     }
 };

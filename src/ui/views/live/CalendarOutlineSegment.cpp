@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -154,133 +155,174 @@ QRect deviceBounds(const QList<QPointF>& points, QPointF offset)
     return QRect(QPoint(int(std::floor(r.left())), int(std::floor(r.top()))), QPoint(int(std::ceil(r.right())) - 1, int(std::ceil(r.bottom())) - 1));
 }
 
-// Paints the segment with the software renderer's own painter, inside the segment's bounds.
-class SegmentNode final : public QSGRenderNode {
-public:
-    explicit SegmentNode(QQuickWindow* window)
-        : m_window(window)
-    {
-    }
+// The picture of the three strokes along the whole outline, for one look, size and position
+// within a pixel.
+struct Ring {
     CalendarOutlineSegment::Look look;
     QSizeF size;
-    double phase = 0;
+    QPointF fraction;
+    QImage image;
+
+    bool serves(const CalendarOutlineSegment::Look& l, const QSizeF& s, QPointF f) const
+    {
+        return !image.isNull() && look == l && size == s && fraction == f;
+    }
+    void make(const CalendarOutlineSegment::Look& l, const QSizeF& s, QPointF f)
+    {
+        look = l;
+        size = s;
+        fraction = f;
+        image = QImage(QSize(int(std::ceil(s.width())) + 2 * ringPad + 1, int(std::ceil(s.height())) + 2 * ringPad + 1),
+                       QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        const QList<QPointF> ring = CalendarEventMotionBorderValues::outlinePolyline(s, l.cornerRadius, l.inset, 0, 1);
+        if (ring.size() < 2)
+            return;
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(ringPad + f.x(), ringPad + f.y());
+        QPainterPath path = polylinePath(ring);
+        path.closeSubpath();
+        CalendarOutlineSegment::strokeLayers(p, l, path);
+    }
+};
+
+// What one frame draws, shared by the segment's nodes.
+struct Frame {
+    CalendarOutlineSegment::Look look;
+    QSizeF sizeInPoints;
     QList<QPointF> points;
+    // Set when the tile is at rest: the pixels are cut as planned for a tile whose top-left
+    // corner lies `fraction` past a whole device pixel; the regions are in device pixels from
+    // that pixel. Each node then draws one piece, and together they draw each pixel once.
+    bool cut = false;
+    QPointF fraction;
+    QList<QPointF> head;
+    QList<QPointF> tail;
+    std::shared_ptr<Ring> ring;
+};
+
+// The pieces a frame is drawn in: the head's and the tail's strokes, and the middle's rectangles
+// copied from the ring (the last of them takes any rectangles left over).
+constexpr int headPart = 0;
+constexpr int tailPart = 1;
+constexpr int partCount = 7;
+
+struct Plan {
+    QRegion parts[partCount];
+};
+
+// Cuts the segment from `phase` on a tile of `look` and `size` whose origin lies `fraction` past a
+// whole device pixel, or nothing when the tile is too small for two cuts well apart.
+std::optional<Plan> planCuts(const CalendarOutlineSegment::Look& look, const QSizeF& size, double phase, QPointF fraction,
+                             QList<QPointF>& head, QList<QPointF>& tail)
+{
+    const auto pieces = CalendarEventMotionBorderValues::outlinePieces(size, look.cornerRadius, look.inset);
+    if (!pieces || size.width() < 40 || size.height() < 40 || pieces->at(1).radius < reach + 1)
+        return std::nullopt;
+    OutlineCuts cuts(*pieces, fraction);
+    const double total = cuts.total();
+    double start = std::fmod(phase, 1.0);
+    if (start < 0)
+        start += 1;
+    const double from = start * total, to = from + CalendarEventMotionBorderValues::segmentLength * total;
+    const double margin = reach + 1;
+    const std::optional<double> c0 = cuts.cut(from + margin, to - margin, true);
+    const std::optional<double> c1 = cuts.cut(to - margin, from + margin, false);
+    // Each end's polyline runs a little past its cut (no cap there) and is clipped at the cut.
+    const double overrun = margin;
+    if (!c0 || !c1 || *c1 - *c0 < 4 * (overrun + margin))
+        return std::nullopt;
+    head = CalendarEventMotionBorderValues::outlinePolyline(size, look.cornerRadius, look.inset, start, (*c0 + overrun - from) / total);
+    tail = CalendarEventMotionBorderValues::outlinePolyline(size, look.cornerRadius, look.inset, (*c1 - overrun) / total,
+                                                            (to - *c1 + overrun) / total);
+    if (head.size() < 2 || tail.size() < 2)
+        return std::nullopt;
+    Plan plan;
+    const QRegion middle = cuts.band(*c0, *c1);
+    plan.parts[headPart] = QRegion(deviceBounds(head, fraction)) - cuts.band(*c0, *c0 + overrun + margin) - middle;
+    plan.parts[tailPart] = QRegion(deviceBounds(tail, fraction)) - cuts.band(*c1 - overrun - margin, *c1) - middle - plan.parts[headPart];
+    int part = tailPart + 1;
+    for (const QRect& rect : middle) {
+        plan.parts[part] += rect;
+        if (part < partCount - 1)
+            ++part;
+    }
+    return plan;
+}
+
+// One piece of the segment, painted with the software renderer's own painter inside its region.
+class SegmentNode final : public QSGRenderNode {
+public:
+    SegmentNode(QQuickWindow* window, int part)
+        : m_window(window)
+        , m_part(part)
+    {
+    }
+    std::shared_ptr<const Frame> frame;
+    // Device pixels from the frame's whole pixel when it is cut; otherwise the whole segment's
+    // bounds (the first node) or nothing.
+    QRegion region;
     QRectF bounds;
 
     void render(const RenderState* state) override
     {
-        if (points.size() < 2)
+        if (!frame || frame->points.size() < 2 || bounds.isEmpty())
             return;
         auto* painter = static_cast<QPainter*>(m_window->rendererInterface()->getResource(m_window, QSGRendererInterface::PainterResource));
         if (!painter)
             return;
-        const QRegion* clip = state->clipRegion();
-        const QRegion clipRegion = clip && !clip->isEmpty() ? *clip : QRegion();
-        if (!clipRegion.isEmpty())
-            painter->setClipRegion(clipRegion, Qt::ReplaceClip); // before the transform, in window pixels
+        const QRegion* stateClip = state->clipRegion();
+        const QRegion clip = stateClip && !stateClip->isEmpty() ? *stateClip : QRegion();
         const QTransform transform = matrix()->toTransform();
-        painter->setTransform(transform);
+        const auto clipTo = [&](const QRegion& region) {
+            painter->setTransform(QTransform());
+            painter->setClipRegion(clip.isEmpty() ? region : region & clip, Qt::ReplaceClip); // in window pixels
+            painter->setTransform(transform);
+        };
         painter->setOpacity(inheritedOpacity());
         painter->setRenderHint(QPainter::Antialiasing);
-        if (!renderFromRing(*painter, transform, clipRegion))
-            CalendarOutlineSegment::paint(*painter, look, points);
+        if (!frame->cut) {
+            if (!clip.isEmpty())
+                clipTo(clip);
+            painter->setTransform(transform);
+            CalendarOutlineSegment::paint(*painter, frame->look, frame->points);
+            return;
+        }
+        const QPoint whole(int(std::floor(transform.dx())), int(std::floor(transform.dy())));
+        clipTo(region.translated(whole));
+        const bool copies = transform.type() <= QTransform::TxTranslate && painter->opacity() >= 1
+                            && painter->device()->devicePixelRatio() == 1
+                            && std::abs(transform.dx() - whole.x() - frame->fraction.x()) < 1.0 / 256
+                            && std::abs(transform.dy() - whole.y() - frame->fraction.y()) < 1.0 / 256;
+        if (!copies) {
+            // Stroked whole within this piece: the same pixels, at the strokes' cost.
+            CalendarOutlineSegment::paint(*painter, frame->look, frame->points);
+            return;
+        }
+        if (m_part == headPart || m_part == tailPart) {
+            CalendarOutlineSegment::paint(*painter, frame->look, m_part == headPart ? frame->head : frame->tail);
+            return;
+        }
+        Ring& ring = *frame->ring;
+        if (!ring.serves(frame->look, frame->sizeInPoints, frame->fraction))
+            ring.make(frame->look, frame->sizeInPoints, frame->fraction);
+        painter->setTransform(QTransform());
+        painter->drawImage(whole - QPoint(ringPad, ringPad), ring.image);
+        ++g_ringFrames;
     }
     StateFlags changedStates() const override { return {}; }
-    // Nothing is drawn outside rect(), so a frame repaints only the segment's bounds.
+    // Nothing is drawn outside rect(), so a frame repaints only these bounds.
     RenderingFlags flags() const override { return BoundedRectRendering; }
     QRectF rect() const override { return bounds; }
 
 private:
-    struct RingKey {
-        CalendarOutlineSegment::Look look;
-        QSizeF size;
-        QPointF fraction;
-        bool operator==(const RingKey&) const = default;
-    };
-
-    // Copies the middle of the segment from a picture of the whole outline's three strokes and
-    // strokes only its two ends. Only for a tile at rest, unscaled, fully opaque and at one pixel
-    // a point; otherwise (or on a tile too small for two cuts) the caller strokes it all.
-    bool renderFromRing(QPainter& painter, const QTransform& transform, const QRegion& clip)
-    {
-        if (transform.type() > QTransform::TxTranslate || painter.opacity() < 1 || painter.device()->devicePixelRatio() != 1)
-            return false;
-        const QPointF origin(transform.dx(), transform.dy());
-        const QPoint whole(int(std::floor(origin.x())), int(std::floor(origin.y())));
-        const RingKey key{look, size, origin - QPointF(whole)};
-        // A tile that moves (a reveal, a layout change) is stroked as it moves; the picture is made
-        // once it stays where it was in the frame before.
-        if (!(key == m_seenKey)) {
-            m_seenKey = key;
-            return false;
-        }
-        const auto pieces = CalendarEventMotionBorderValues::outlinePieces(size, look.cornerRadius, look.inset);
-        if (!pieces || size.width() < 40 || size.height() < 40 || pieces->at(1).radius < reach + 1)
-            return false;
-        if (!(key == m_ringKey) || m_ring.isNull())
-            makeRing(key);
-        OutlineCuts cuts(*pieces, origin);
-        const double total = cuts.total();
-        double start = std::fmod(phase, 1.0);
-        if (start < 0)
-            start += 1;
-        const double from = start * total, to = from + CalendarEventMotionBorderValues::segmentLength * total;
-        const double margin = reach + 1;
-        const std::optional<double> c0 = cuts.cut(from + margin, to - margin, true);
-        const std::optional<double> c1 = cuts.cut(to - margin, from + margin, false);
-        // The two ends are stroked as one path under one clip, so they must lie well apart.
-        const double overrun = margin;
-        if (!c0 || !c1 || *c1 - *c0 < 4 * (overrun + margin))
-            return false;
-        const QRegion middle = cuts.band(*c0, *c1);
-        // Each end's polyline runs a little past its cut (no cap there) and is clipped at the cut.
-        const QList<QPointF> head = CalendarEventMotionBorderValues::outlinePolyline(size, look.cornerRadius, look.inset, start,
-                                                                                     (*c0 + overrun - from) / total);
-        const QList<QPointF> tail = CalendarEventMotionBorderValues::outlinePolyline(
-            size, look.cornerRadius, look.inset, (*c1 - overrun) / total, (to - *c1 + overrun) / total);
-        if (head.size() < 2 || tail.size() < 2)
-            return false;
-        const QRegion ends = (QRegion(deviceBounds(head, origin)) - cuts.band(*c0, *c0 + overrun + margin))
-                             + (QRegion(deviceBounds(tail, origin)) - cuts.band(*c1 - overrun - margin, *c1)) - middle;
-        const auto within = [&clip](const QRegion& region) { return clip.isEmpty() ? region : region & clip; };
-
-        painter.setTransform(QTransform());
-        painter.setClipRegion(within(middle), Qt::ReplaceClip);
-        painter.drawImage(whole - QPoint(ringPad, ringPad), m_ring);
-        painter.setClipRegion(within(ends), Qt::ReplaceClip);
-        painter.setTransform(transform);
-        QPainterPath path = polylinePath(head);
-        path.addPath(polylinePath(tail));
-        CalendarOutlineSegment::strokeLayers(painter, look, path);
-        ++g_ringFrames;
-        return true;
-    }
-
-    void makeRing(const RingKey& key)
-    {
-        m_ringKey = key;
-        const QSize pixels(int(std::ceil(key.size.width())) + 2 * ringPad + 1, int(std::ceil(key.size.height())) + 2 * ringPad + 1);
-        m_ring = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_ring.fill(Qt::transparent);
-        QList<QPointF> ring = CalendarEventMotionBorderValues::outlinePolyline(key.size, key.look.cornerRadius, key.look.inset, 0, 1);
-        if (ring.size() < 2)
-            return;
-        QPainter p(&m_ring);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.translate(ringPad + key.fraction.x(), ringPad + key.fraction.y());
-        QPainterPath path = polylinePath(ring);
-        path.closeSubpath();
-        CalendarOutlineSegment::strokeLayers(p, key.look, path);
-    }
-
     QQuickWindow* m_window;
-    RingKey m_seenKey;
-    RingKey m_ringKey;
-    QImage m_ring;
+    int m_part;
 };
 } // namespace
 
-int CalendarOutlineSegment::framesCopiedFromOutline()
+int CalendarOutlineSegment::piecesCopiedFromOutline()
 {
     return g_ringFrames.load();
 }
@@ -368,34 +410,71 @@ void CalendarOutlineSegment::strokeLayers(QPainter& painter, const Look& look, c
 QSGNode* CalendarOutlineSegment::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
 {
     QQuickWindow* win = window();
-    // Drawn only by the software renderer, whose painter the node paints with.
+    // Drawn only by the software renderer, whose painter the nodes paint with.
     if (!win || win->rendererInterface()->graphicsApi() != QSGRendererInterface::Software) {
         delete oldNode;
         return nullptr;
     }
-    auto* node = static_cast<SegmentNode*>(oldNode);
-    if (!node)
-        node = new SegmentNode(win);
-    node->look = m_look;
-    node->size = size();
-    node->phase = m_phase;
-    node->points = points(m_look, size(), m_phase);
-    const double reach = glowWidth / 2 + 1;
-    // The points' extent (QRectF::united skips the empty rectangles of single points).
-    QRectF bounds;
-    if (node->points.size() > 1) {
-        double left = node->points.first().x(), right = left, top = node->points.first().y(), bottom = top;
-        for (const QPointF& p : node->points) {
+    QSGNode* root = oldNode;
+    if (!root) {
+        root = new QSGNode;
+        for (int part = 0; part < partCount; ++part)
+            root->appendChildNode(new SegmentNode(win, part));
+    }
+    if (!m_ring)
+        m_ring = std::make_shared<Ring>();
+    auto frame = std::make_shared<Frame>();
+    frame->look = m_look;
+    frame->points = points(m_look, size(), m_phase);
+    frame->ring = std::static_pointer_cast<Ring>(m_ring);
+    frame->sizeInPoints = size();
+
+    // At rest when unscaled and where it was at the previous frame: then the frame is cut.
+    const QPointF origin = mapToScene(QPointF(0, 0));
+    const QRectF mapped = mapRectToScene(QRectF(QPointF(0, 0), size()));
+    const bool unscaled = std::abs(mapped.width() - width()) < 1e-9 && std::abs(mapped.height() - height()) < 1e-9;
+    const bool atRest = unscaled && origin == m_lastOrigin && frame->points.size() > 1;
+    m_lastOrigin = origin;
+    std::optional<Plan> plan;
+    if (atRest) {
+        frame->fraction = origin - QPointF(std::floor(origin.x()), std::floor(origin.y()));
+        plan = planCuts(m_look, size(), m_phase, frame->fraction, frame->head, frame->tail);
+        frame->cut = plan.has_value();
+    }
+
+    // The whole segment's bounds, for a frame drawn by one node.
+    QRectF whole;
+    if (frame->points.size() > 1) {
+        double left = frame->points.first().x(), right = left, top = frame->points.first().y(), bottom = top;
+        for (const QPointF& p : frame->points) {
             left = std::min(left, p.x());
             right = std::max(right, p.x());
             top = std::min(top, p.y());
             bottom = std::max(bottom, p.y());
         }
-        bounds = QRectF(QPointF(left, top), QPointF(right, bottom)).adjusted(-reach, -reach, reach, reach);
+        whole = QRectF(QPointF(left, top), QPointF(right, bottom)).adjusted(-reach, -reach, reach, reach);
     }
-    node->bounds = bounds;
-    node->markDirty(QSGNode::DirtyMaterial);
-    return node;
+    int part = 0;
+    for (QSGNode* child = root->firstChild(); child; child = child->nextSibling(), ++part) {
+        auto* node = static_cast<SegmentNode*>(child);
+        const bool lookChanged = !node->frame || !(node->frame->look == frame->look) || node->frame->cut != frame->cut;
+        QRegion region;
+        QRectF bounds;
+        if (plan) {
+            region = plan->parts[part];
+            bounds = QRectF(region.boundingRect()).translated(-frame->fraction);
+        } else if (part == 0) {
+            bounds = whole;
+        }
+        // A piece of the middle that stays where it was needs no repainting: the ring is the same.
+        const bool same = !lookChanged && frame->cut && part > tailPart && region == node->region;
+        node->frame = frame;
+        node->region = region;
+        node->bounds = bounds;
+        if (!same)
+            node->markDirty(QSGNode::DirtyMaterial);
+    }
+    return root;
 }
 
 void CalendarOutlineSegment::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
