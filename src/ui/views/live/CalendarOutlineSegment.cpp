@@ -433,7 +433,8 @@ QSGNode* CalendarOutlineSegment::updatePaintNode(QSGNode* oldNode, UpdatePaintNo
     const QPointF origin = mapToScene(QPointF(0, 0));
     const QRectF mapped = mapRectToScene(QRectF(QPointF(0, 0), size()));
     const bool unscaled = std::abs(mapped.width() - width()) < 1e-9 && std::abs(mapped.height() - height()) < 1e-9;
-    const bool atRest = unscaled && origin == m_lastOrigin && frame->points.size() > 1;
+    // The cuts are planned in device pixels of a window at one pixel a point.
+    const bool atRest = unscaled && origin == m_lastOrigin && frame->points.size() > 1 && win->effectiveDevicePixelRatio() == 1;
     m_lastOrigin = origin;
     std::optional<Plan> plan;
     if (atRest) {
