@@ -16,7 +16,7 @@
 namespace {
 using Piece = CalendarEventMotionBorderValues::OutlinePiece;
 
-std::atomic<int> g_ringFrames{0};
+std::atomic<int> g_piecesCopied{0};
 
 // How far a stroke reaches from the path: the glow's half width and a pixel of antialiasing.
 constexpr double reach = CalendarOutlineSegment::glowWidth / 2 + 1;
@@ -30,16 +30,6 @@ QPainterPath polylinePath(const QList<QPointF>& points)
         path.lineTo(points[i]);
     return path;
 }
-
-// Where a frame cuts the segment: the stretch [c0, c1] (lengths along the outline from its start,
-// c1 possibly past one lap) is copied from the picture of the whole outline; the two ends, with
-// their round caps, are stroked. Both cuts lie on straight runs at whole device pixels, so the
-// copied and the stroked pixels meet without a seam.
-struct SegmentPlan {
-    QRegion middle;
-    QRegion ends[2];
-    QList<QPointF> endPoints[2];
-};
 
 class OutlineCuts {
 public:
@@ -202,8 +192,12 @@ struct Frame {
     std::shared_ptr<Ring> ring;
 };
 
-// The pieces a frame is drawn in: the head's and the tail's strokes, and the middle's rectangles
-// copied from the ring (the last of them takes any rectangles left over).
+// Where a frame cuts the segment: the stretch [c0, c1] (lengths along the outline from its start,
+// c1 possibly past one lap) is copied from the picture of the whole outline; the two ends, with
+// their round caps, are stroked. Both cuts lie on straight runs at whole device pixels, so the
+// copied and the stroked pixels meet without a seam. The pieces a frame is drawn in: the head's
+// and the tail's strokes, and the middle's rectangles copied from the ring (the last of them takes
+// any rectangles left over).
 constexpr int headPart = 0;
 constexpr int tailPart = 1;
 constexpr int partCount = 7;
@@ -309,7 +303,7 @@ public:
             ring.make(frame->look, frame->sizeInPoints, frame->fraction);
         painter->setTransform(QTransform());
         painter->drawImage(whole - QPoint(ringPad, ringPad), ring.image);
-        ++g_ringFrames;
+        ++g_piecesCopied;
     }
     StateFlags changedStates() const override { return {}; }
     // Nothing is drawn outside rect(), so a frame repaints only these bounds.
@@ -324,7 +318,7 @@ private:
 
 int CalendarOutlineSegment::piecesCopiedFromOutline()
 {
-    return g_ringFrames.load();
+    return g_piecesCopied.load();
 }
 
 CalendarOutlineSegment::CalendarOutlineSegment(QQuickItem* parent)
