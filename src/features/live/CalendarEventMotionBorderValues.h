@@ -5,6 +5,8 @@
 #include <QPair>
 #include <QPointF>
 #include <QSizeF>
+#include <array>
+#include <optional>
 
 // The numbers of an event tile's animated outline. "current": a bright segment a quarter of the
 // outline long laps it every 7.2 s over a steady stroke and glow. "startingSoon": the whole
@@ -36,6 +38,28 @@ struct CalendarEventMotionBorderValues {
     // ends only; corners are sampled every few degrees, so a stroke with round joins follows them.
     // Empty for a size with nothing left inside the inset.
     static QList<QPointF> segmentPolyline(const QSizeF& size, double cornerRadius, double inset, double phase);
+
+    // One of the outline's eight pieces, clockwise from the top edge's left end: a straight run
+    // from `from` to `to`, or a quarter circle of `radius` around `centre` from `angle` (radians,
+    // y downwards) on, from `from` to `to`.
+    struct OutlinePiece {
+        bool arc = false;
+        QPointF from;
+        QPointF to;
+        QPointF centre;
+        double angle = 0;
+        double radius = 0;
+        double length = 0;
+        // The point `along` the piece from its start.
+        QPointF pointAt(double along) const;
+    };
+    // The pieces of the outline segmentPolyline follows; nothing for a size with nothing left
+    // inside the inset.
+    static std::optional<std::array<OutlinePiece, 8>> outlinePieces(const QSizeF& size, double cornerRadius, double inset);
+    // The outline from `from` for `length` (fractions of its length), sampled as segmentPolyline
+    // samples it: a corner the polyline enters at its start is sampled at the same angles
+    // whatever the polyline's start, so two polylines over it give the same points there.
+    static QList<QPointF> outlinePolyline(const QSizeF& size, double cornerRadius, double inset, double from, double length);
     static double pulse(double elapsed);
     // The three layers of "startingSoon" for a pulse value in 0...1: accent line, blurred accent
     // glow, white hairline.

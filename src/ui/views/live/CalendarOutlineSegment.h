@@ -5,13 +5,23 @@
 #include <QPointF>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
+#include <memory>
 
 // The "Now" tile's moving segment under the software renderer: the segment's glow, its accent line
 // and its white core, stroked with round caps and joins along the tile's rounded outline from
-// `phase`, painted straight into the frame by one render node. A new phase asks for exactly one
-// frame, so the outline draws as often as whatever sets the phase, and only the segment's own
-// bounds are repainted.
+// `phase`, painted straight into the frame with the software renderer's own painter. A new phase
+// asks for exactly one frame, so the outline draws as often as whatever sets the phase.
+//
+// On a tile at rest (unscaled, where it was at the frame before) the segment is cut on straight
+// runs at whole device pixels: its middle is copied from a picture of the three strokes along the
+// whole outline, kept per look, size and position within a pixel; only the two ends with their
+// caps are stroked. Each end and each rectangle of the middle is a render node of its own bounds,
+// so a frame repaints the pieces that changed, not the segment's whole bounding box, and a piece
+// of the middle that stays (a corner the segment passes through) is not repainted at all. A tile
+// that moves or scales is stroked by one node over the segment's bounds; a faded one strokes each
+// piece whole within its bounds (per-stroke opacity differs from a faded copy).
 class QPainter;
+class QPainterPath;
 
 class CalendarOutlineSegment : public QQuickItem {
     Q_OBJECT
@@ -55,7 +65,11 @@ public:
 
     // Strokes the segment through `points` (tile coordinates) with `painter`.
     static void paint(QPainter& painter, const Look& look, const QList<QPointF>& points);
+    // The glow, the accent line and the white core along `path`, with round caps and joins.
+    static void strokeLayers(QPainter& painter, const Look& look, const QPainterPath& path);
     static QList<QPointF> points(const Look& look, const QSizeF& size, double phase);
+    // Pieces of segments copied from the picture of the whole outline, for tests.
+    static int piecesCopiedFromOutline();
 
 signals:
     void phaseChanged();
@@ -70,4 +84,8 @@ private:
 
     Look m_look;
     double m_phase = 0;
+    // Where the tile was at the last frame, in the window.
+    QPointF m_lastOrigin{qQNaN(), qQNaN()};
+    // The picture of the whole outline the nodes copy from (kept across node rebuilds).
+    std::shared_ptr<void> m_ring;
 };
