@@ -16,6 +16,7 @@
 // starting in forty minutes, 40 open tasks in a real task store, and a playing track with a cover in
 // the real Live store.
 //   bench_live_tab_view [seconds per outline row]
+#include "../support/LoadAverage.h"
 #include "IslandUi.h"
 #include "components/LiveSectionRevealStyle.h"
 #include "core/PermissionsOnboardingDefaults.h"
@@ -133,12 +134,6 @@ double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
-}
-
-double loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : -1;
 }
 
 void spin(int ms)
@@ -375,7 +370,7 @@ int main(int argc, char** argv)
     }
     std::printf("bench_live_tab_view: %d events in %d calendars, current \"%s\", %d open tasks, a playing track; load %.2f\n", 322,
                 int(folders.size()), qPrintable(store.currentCalendarEvent() ? store.currentCalendarEvent()->title : QStringLiteral("(none)")),
-                int(tasks.list().upcomingTasks().size()), loadAverage());
+                int(tasks.list().upcomingTasks().size()), bench::loadAverageOneMinute());
 
     // ---- 2. GUI-thread CPU in calendar refreshes during one opening (no window: the reveal's
     // own timers and the refreshes are all the GUI thread does). The floor is one unchanged
@@ -588,6 +583,6 @@ int main(int argc, char** argv)
         std::printf("  outline / floor: p99 %.2f (target <= 1.15), CPU %.2f (target <= 1.3)\n", pick(outline, 1) / pick(floor, 1),
                     pick(outline, 2) / pick(floor, 2));
     }
-    std::printf("load average %.2f\n", loadAverage());
+    std::printf("load average %.2f\n", bench::loadAverageOneMinute());
     return 0;
 }

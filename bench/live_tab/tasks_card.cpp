@@ -2,6 +2,7 @@
 // of any ordering of them: the same keys (urgency rank, due date, creation) computed for the same
 // tasks and a plain std::stable_sort, measured in the same run. Target <= 1.5: one sort per
 // change, nothing per row.
+#include "../support/LoadAverage.h"
 #include "core/PermissionsOnboardingDefaults.h"
 #include "core/SettingsStore.h"
 #include "features/live/UpcomingTasksCardModel.h"
@@ -13,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPromise>
 #include <QRandomGenerator>
 #include <algorithm>
@@ -36,12 +36,6 @@ double medianMs(int runs, const std::function<void(int)>& work)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
-}
-
-double loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : -1;
 }
 
 } // namespace
@@ -102,11 +96,11 @@ int main(int argc, char** argv)
         sink = sink + qsizetype(keyed.size());
     });
 
-    std::printf("load average %.2f\n", loadAverage());
+    std::printf("load average %.2f\n", bench::loadAverageOneMinute());
     std::printf("tasks card, %d open tasks: one evaluation %.2f ms (%llu evaluations for 15 changes)\n", int(tasks.size()), cardMs,
                 static_cast<unsigned long long>(evaluations));
     std::printf("floor, the same keys and std::stable_sort: %.2f ms\n", floorMs);
     std::printf("card / floor = %.2f (target <= 1.5)\n", cardMs / floorMs);
-    std::printf("load average %.2f\n", loadAverage());
+    std::printf("load average %.2f\n", bench::loadAverageOneMinute());
     return 0;
 }
