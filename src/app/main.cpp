@@ -335,7 +335,9 @@ int run(int argc, char** argv)
     terminatingDelegate = &delegate;
     std::atexit(terminateOnExit);
 
+    StartupTrace::mark("delegate wired");
     delegate.applicationDidFinishLaunching();
+    StartupTrace::mark("launch queued");
     if (parser.isSet(openSettings) || parser.isSet(settingsSection)) {
         const QString section = parser.value(settingsSection);
         QMetaObject::invokeMethod(
@@ -345,6 +347,7 @@ int run(int argc, char** argv)
         QMetaObject::invokeMethod(
             &app, [&delegate] { delegate.openPermissionsSetup(); }, Qt::QueuedConnection);
     }
+    QTimer::singleShot(0, &app, [] { StartupTrace::mark("first turn"); });
     const int status = app.exec();
     terminatingDelegate = nullptr;
     return status;
