@@ -1,6 +1,5 @@
 #include "DeferredCameraBackend.h"
 
-
 DeferredCameraBackend::DeferredCameraBackend(CameraAuthorization authorization,
                                              std::function<std::unique_ptr<CameraBackend>()> make, QObject* parent)
     : CameraBackend(parent)

@@ -13,29 +13,29 @@ KALVOR_DECLARE_LOGGER(log, "AudioOutputService")
 namespace {
 // libpulse is opened by name when the audio output is first read, not linked: loading it and the
 // codec libraries it brings at start would cost the launch their symbol binding. Never closed.
-#define KALVOR_PULSE_ENTRIES(X) \
-    X(pa_context_connect) \
-    X(pa_context_disconnect) \
-    X(pa_context_errno) \
-    X(pa_context_get_server_info) \
-    X(pa_context_get_sink_info_by_name) \
-    X(pa_context_get_state) \
-    X(pa_context_new_with_proplist) \
+#define KALVOR_PULSE_ENTRIES(X)            \
+    X(pa_context_connect)                  \
+    X(pa_context_disconnect)               \
+    X(pa_context_errno)                    \
+    X(pa_context_get_server_info)          \
+    X(pa_context_get_sink_info_by_name)    \
+    X(pa_context_get_state)                \
+    X(pa_context_new_with_proplist)        \
     X(pa_context_set_sink_volume_by_index) \
-    X(pa_context_unref) \
-    X(pa_cvolume_init) \
-    X(pa_mainloop_dispatch) \
-    X(pa_mainloop_free) \
-    X(pa_mainloop_get_api) \
-    X(pa_mainloop_new) \
-    X(pa_mainloop_poll) \
-    X(pa_mainloop_prepare) \
-    X(pa_operation_cancel) \
-    X(pa_operation_get_state) \
-    X(pa_operation_unref) \
-    X(pa_proplist_free) \
-    X(pa_proplist_gets) \
-    X(pa_proplist_new) \
+    X(pa_context_unref)                    \
+    X(pa_cvolume_init)                     \
+    X(pa_mainloop_dispatch)                \
+    X(pa_mainloop_free)                    \
+    X(pa_mainloop_get_api)                 \
+    X(pa_mainloop_new)                     \
+    X(pa_mainloop_poll)                    \
+    X(pa_mainloop_prepare)                 \
+    X(pa_operation_cancel)                 \
+    X(pa_operation_get_state)              \
+    X(pa_operation_unref)                  \
+    X(pa_proplist_free)                    \
+    X(pa_proplist_gets)                    \
+    X(pa_proplist_new)                     \
     X(pa_proplist_sets)
 
 struct PulseLibrary {
@@ -64,8 +64,8 @@ PulseLibrary PulseLibrary::load()
         return library;
     }
     bool complete = true;
-#define KALVOR_PULSE_RESOLVE(name)                                                               \
-    library.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name));                 \
+#define KALVOR_PULSE_RESOLVE(name)                                            \
+    library.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name)); \
     complete = complete && library.name;
     KALVOR_PULSE_ENTRIES(KALVOR_PULSE_RESOLVE)
 #undef KALVOR_PULSE_RESOLVE
