@@ -5,6 +5,7 @@
 #include "features/clipboard/ClipboardHighlightService.h"
 #include "features/clipboard/store/ClipboardStore.h"
 #include "features/notch/NotchPanelController.h"
+#include "features/notch/NotchPresentationMetrics.h"
 #include "features/regression/RegressionBridge.h"
 #include "features/regression/RegressionClipboardFixtures.h"
 #include "features/regression/RegressionClipboardSnapshotProvider.h"
@@ -16,7 +17,6 @@
 #include "features/tasks/QuickTaskStore.h"
 #include "platform/Clock.h"
 #include "platform/PanelWindow.h"
-#include "ui/views/NotchPanelPresentationValues.h"
 
 #include <QPointer>
 #include <memory>
@@ -60,8 +60,8 @@ RegressionWiring::Fixtures RegressionWiring::connect(RegressionBridge& bridge, A
             auto* controller = qobject_cast<NotchPanelController*>(panel.data());
             if (!controller)
                 return 0.0;
-            return NotchPanelPresentationValues::contentHeightFor(controller->model()->metrics().expandedSize.height(),
-                                                                  settings->shouldShowCommandStripHint());
+            return NotchPresentationMetrics::contentHeightFor(controller->model()->metrics().expandedSize.height(),
+                                                              settings->shouldShowCommandStripHint());
         }));
     }
     // Live fixtures: the sections and their sample data, and the staged media card.

@@ -7,13 +7,13 @@
 #include "platform/LoginItem.h"
 
 #include "app/AppContainer.h"
+#include "core/KeyNameFormatter.h"
 #include "features/notch/NotchPanelController.h"
 #include "features/notch/ShortcutAction.h"
 #include "features/settings/SettingsServices.h"
 #include "platform/AppFolder.h"
 #include "platform/Pasteboard.h"
 #include "platform/PasteboardContents.h"
-#include "ui/components/KeyNameFormatter.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,15 +1,11 @@
 #include "AppDelegate.h"
+#include "DeferredCameraBackend.h"
+#include "DeferredPanelWindow.h"
+#include "IslandModuleLoader.h"
 #include "IslandPlatform.h"
-#include "OnboardingWindow.h"
 #include "RelaunchWait.h"
 #include "SceneGraphBackendPolicy.h"
-#include "SettingsWindow.h"
 #include "core/SettingsStore.h"
-#include "features/calendar/CalendarCoordinator.h"
-#include "features/clipboard/store/ClipboardStore.h"
-#include "features/live/LiveActivitiesViewModel.h"
-#include "features/media/LiveActivityStore.h"
-#include "features/mirror/CameraMirrorService.h"
 #include "features/notch/ExternalFullscreenContextDetector.h"
 #include "features/notch/NotchPanelController.h"
 #include "features/onboarding/OnboardingWindowPlacement.h"
@@ -17,9 +13,7 @@
 #include "features/regression/RegressionFolders.h"
 #include "features/settings/SettingsServices.h"
 #include "features/settings/SettingsWindowController.h"
-#include "features/tasks/QuickTaskStore.h"
 
-#include "UpdateStripBridge.h"
 #include "UpdateWindow.h"
 #include "features/updates/AppUpdateConfig.h"
 #include "features/updates/PackageSignature.h"
@@ -34,7 +28,6 @@
 #include "platform/linux/ProcessEnvironment.h"
 #include "platform/linux/ProcessRelauncher.h"
 #include "platform/linux/PulseAudioOutputDevice.h"
-#include "platform/linux/QtCameraBackend.h"
 #include "platform/linux/QtClock.h"
 #include "platform/linux/QtHttpFetcher.h"
 #include "platform/linux/QtScheduler.h"
@@ -45,7 +38,6 @@
 #include "platform/linux/SettingsFileStore.h"
 #include "platform/linux/UnixSignalWatcher.h"
 #include "platform/linux/XdgDesktopApplications.h"
-#include "platform/linux/x11/QuickPanelWindow.h"
 #include "platform/linux/x11/X11ActiveWindowTracker.h"
 #include "platform/linux/x11/X11ApplicationTracker.h"
 #include "platform/linux/x11/X11Connection.h"
@@ -58,7 +50,6 @@
 #include "platform/linux/x11/X11PrimarySelectionReader.h"
 #include "platform/linux/x11/X11WindowControl.h"
 #include "platform/linux/x11/X11WindowListSource.h"
-#include "ui/IslandUi.h"
 #include "utilities/StartupTrace.h"
 
 #include <QApplication>
@@ -67,10 +58,6 @@
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickView>
-#include <QQuickWindow>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -85,9 +72,6 @@
 #endif
 
 namespace {
-// How long after the start the island's scene is made when nothing has shown the island before.
-constexpr int islandViewWarmUpDelayMs = 1500;
-
 // When the X connection breaks (the session ends at logout, the server dies), the toolkit ends the
 // process with exit() from inside its event handling: no quit signal runs. The delegate's stop
 // and flush then run from here, once, before the process is gone.
@@ -117,8 +101,9 @@ int run(int argc, char** argv)
         return 1;
     }
     qSetMessagePattern(QStringLiteral("%{time hh:mm:ss.zzz} %{if-category}%{category}: %{endif}%{message}"));
-    if (SceneGraphBackendPolicy::choose(SceneGraphBackendPolicy::probe()) == SceneGraphBackend::Software) {
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // The island's module sets the renderer before its first scene.
+    const bool softwareScene = SceneGraphBackendPolicy::choose(SceneGraphBackendPolicy::probe()) == SceneGraphBackend::Software;
+    if (softwareScene) {
         // The software renderer paints each frame on the GUI thread with Qt's raster engine, which
         // hands every fill of 96 rows or more to Qt's global pool in pieces and waits for them all.
         // A frame of the open island repaints only a small changed area, so waking up to a thread
@@ -132,6 +117,9 @@ int run(int argc, char** argv)
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
     QApplication app(argc, argv);
     StartupTrace::mark("application");
+    // Everything drawn with Qt Quick and the camera: opened once the launch is over (below), or by
+    // the first thing that needs it before then.
+    IslandModuleLoader islandModule(QCoreApplication::applicationDirPath(), softwareScene);
     QApplication::setApplicationName(QStringLiteral("Kalvor"));
     QApplication::setOrganizationName(QStringLiteral("Kalvor"));
     QApplication::setApplicationVersion(QStringLiteral(KALVOR_VERSION));
@@ -190,17 +178,6 @@ int run(int argc, char** argv)
     X11PermissionProbe permissions;
     StartupTrace::mark("preferences");
 
-    // The settings window's QML engine, made when the settings or the permissions setup first
-    // open and kept across reopenings so its types load once. (The island keeps its own: its bound
-    // components are made in the window's own engine context.)
-    std::unique_ptr<QQmlEngine> windowEngine;
-    auto engine = [&windowEngine]() -> QQmlEngine& {
-        if (!windowEngine) {
-            windowEngine = std::make_unique<QQmlEngine>();
-            IslandUi::install(*windowEngine, QtScheduler::shared());
-        }
-        return *windowEngine;
-    };
     // The island: its window on the X server, the pointer, the screens and window focus.
     QtScreenSource screens;
     X11PointerSource pointer;
@@ -209,59 +186,25 @@ int run(int argc, char** argv)
     X11WindowListSource windowList;
     X11MouseDownSource mouseDowns;
     DesktopReduceMotionSetting reduceMotion(ProcessEnvironment::shared());
-    IslandPlatform island{pointer, screens, focus, &reduceMotion, [] { return std::make_unique<QuickPanelWindow>(); },
-                          [&reduceMotion](NotchPanelController& controller, AppContainer& container) {
-                              // The island's root view; it follows the desktop's reduce-animations preference.
-                              auto& window = static_cast<QuickPanelWindow&>(controller.window());
-                              // The Live tab's time, environment and URL opener.
-                              LiveActivitiesViewModel::setDefaultServices({&container.clock(), &container.scheduler(),
-                                                                           &ProcessEnvironment::shared(), &DesktopUrlOpener::shared(),
-                                                                           nullptr, nullptr});
-                              // The scene is made when the island first shows, or once the start is over and
-                              // the application idles: the tray comes up without waiting for it.
-                              window.setViewLoader([&window, &controller, &container, &reduceMotion] {
-                                  StartupTrace::mark("island view loading");
-                                  IslandUi::install(window.engine(), container.scheduler());
-                                  window.loadRootView(IslandUi::rootViewUrl(),
-                                                      {{QStringLiteral("model"), QVariant::fromValue(controller.model())},
-                                                       {QStringLiteral("controller"), QVariant::fromValue(&controller)},
-                                                       {QStringLiteral("settings"), QVariant::fromValue(container.settings())},
-                                                       {QStringLiteral("quickTaskStore"), QVariant::fromValue(container.quickTaskStore())},
-                                                       {QStringLiteral("clipboardStore"), QVariant::fromValue(container.clipboardStore())},
-                                                       {QStringLiteral("settingsServices"), QVariant::fromValue(container.settingsServices())},
-                                                       {QStringLiteral("cameraMirrorService"), QVariant::fromValue(container.cameraMirrorService())},
-                                                       {QStringLiteral("liveActivities"), QVariant::fromValue(container.liveActivities())},
-                                                       {QStringLiteral("calendarCoordinator"), QVariant::fromValue(container.calendarCoordinator())},
-                                                       {QStringLiteral("mediaCoordinator"), QVariant::fromValue(container.mediaCoordinator())},
-                                                       {QStringLiteral("reduceMotion"), reduceMotion.isReduceMotionEnabled()}});
-                                  // Without a compositor the window is cut to the island: to the item the view names as
-                                  // its shape, exactly as the view draws it, frame by frame.
-                                  if (QQuickItem* root = window.rootItem()) {
-                                      QPointer<QQuickItem> view(root);
-                                      if (auto* shape = root->property("shapeItem").value<QQuickItem*>())
-                                          window.setShapeItem(shape, [view] { return view ? view->property("shapeRadius").toDouble() : 0.0; });
-                                  }
-                                  QObject::connect(&reduceMotion, &ReduceMotionSetting::changed, &window, [&window, &reduceMotion] {
-                                      if (QQuickItem* root = window.rootItem())
-                                          root->setProperty("reduceMotion", reduceMotion.isReduceMotionEnabled());
+    // The island's window is made by the module; until then the controller talks to a stand-in
+    // that keeps what it is told. The window is made right after the launch (below), or at once
+    // when the island is asked to show before that.
+    std::function<std::unique_ptr<PanelWindow>()> makeIslandWindow;
+    QPointer<DeferredPanelWindow> islandWindow;
+    IslandPlatform island{pointer, screens, focus, &reduceMotion,
+                          [&makeIslandWindow, &islandWindow] {
+                              auto window = std::make_unique<DeferredPanelWindow>(
+                                  [&makeIslandWindow]() -> std::unique_ptr<PanelWindow> {
+                                      return makeIslandWindow ? makeIslandWindow() : nullptr;
                                   });
-                                  // The header's Live status follows the track; its subtitle, the first activity.
-                                  LiveActivityStore* live = container.liveActivities();
-                                  auto syncLive = [&window, live] {
-                                      if (QQuickItem* root = window.rootItem()) {
-                                          root->setProperty("nowPlayingIsPlaying", live->nowPlayingIsPlaying());
-                                          root->setProperty("liveSubtitle", live->firstActivitySubtitle());
-                                      }
-                                  };
-                                  syncLive();
-                                  QObject::connect(live, &LiveActivityStore::nowPlayingStateChanged, &window, syncLive);
-                                  QObject::connect(live, &LiveActivityStore::activitiesChanged, &window, syncLive);
-                                  // The update strip: the version from the store, Update checks, Later dismisses.
-                                  if (QQuickItem* root = window.rootItem())
-                                      UpdateStripBridge::connect(*root, container);
-                                  StartupTrace::mark("island view loaded");
-                              });
-                              QTimer::singleShot(islandViewWarmUpDelayMs, &window, [&window] { window.loadDeferredView(); });
+                              islandWindow = window.get();
+                              return window;
+                          },
+                          [&makeIslandWindow, &islandModule, &reduceMotion](NotchPanelController& controller, AppContainer& container) {
+                              makeIslandWindow = [&islandModule, &controller, &container, &reduceMotion]() -> std::unique_ptr<PanelWindow> {
+                                  IslandModule* module = islandModule.module();
+                                  return module ? module->makePanelWindow(controller, container, reduceMotion) : nullptr;
+                              };
                           },
                           [&](const NotchGeometry& geometry, const SettingsStore& settings) {
                               return ExternalFullscreenContextDetector::topInset(
@@ -279,7 +222,11 @@ int run(int argc, char** argv)
     containerEnvironment.pasteboard = &pasteboard;
     containerEnvironment.applications = &applications;
     containerEnvironment.selection = &selection;
-    QtCameraBackend camera;
+    // Linux leaves the camera to the session: it may always be used.
+    DeferredCameraBackend camera(CameraAuthorization::Authorized, [&islandModule]() -> std::unique_ptr<CameraBackend> {
+        IslandModule* module = islandModule.module();
+        return module ? module->makeCameraBackend() : nullptr;
+    });
     containerEnvironment.camera = &camera;
     // Global chords (passive key grabs) and the Alt double-tap (raw key events, listen-only);
     // where raw events are missing, the Alt layer hears only Kalvor's own windows.
@@ -327,18 +274,21 @@ int run(int argc, char** argv)
 
     // The settings window: a fixed-size, decorated window without maximise, centred on the screen
     // under the pointer.
-    delegate.makeSettingsWindow = [&engine, &delegate, &reduceMotion]() -> QWindow* {
-        return makeSettingsWindow(engine(), *delegate.container().settingsServices(), reduceMotion.isReduceMotionEnabled());
+    delegate.makeSettingsWindow = [&islandModule, &delegate, &reduceMotion]() -> QWindow* {
+        IslandModule* module = islandModule.module();
+        return module ? module->makeSettingsWindow(*delegate.container().settingsServices(), reduceMotion.isReduceMotionEnabled())
+                      : nullptr;
     };
-    delegate.prepareSettingsWindow = [&reduceMotion](QWindow& window) {
-        if (auto* view = qobject_cast<QQuickView*>(&window))
-            prepareSettingsWindow(*view, reduceMotion.isReduceMotionEnabled());
+    delegate.prepareSettingsWindow = [&islandModule, &reduceMotion](QWindow& window) {
+        if (IslandModule* module = islandModule.module())
+            module->prepareSettingsWindow(window, reduceMotion.isReduceMotionEnabled());
     };
 
     // The permissions setup: a fixed-size window with the window manager's title bar and close
     // button, showing the dark page on the same engine as the settings.
-    delegate.makeOnboardingWindow = [&engine, &reduceMotion](PermissionsOnboardingSession& session) -> QWindow* {
-        return makeOnboardingWindow(engine(), session, reduceMotion.isReduceMotionEnabled());
+    delegate.makeOnboardingWindow = [&islandModule, &reduceMotion](PermissionsOnboardingSession& session) -> QWindow* {
+        IslandModule* module = islandModule.module();
+        return module ? module->makeOnboardingWindow(session, reduceMotion.isReduceMotionEnabled()) : nullptr;
     };
     delegate.placeOnboardingWindow = [&screens](QSize size) -> std::optional<QRect> {
         const QScreen* primary = QGuiApplication::primaryScreen();
@@ -352,14 +302,21 @@ int run(int argc, char** argv)
         return ScreenCoordinates::toQt(*frame, flip).toRect();
     };
 
-    // The desktop's animation preference is followed once the launch is over: the island's view
-    // is made later still, and it takes the answer whenever it comes.
+    // Once the launch is over: the island's module is opened on the next turn of the event loop
+    // and the island's window made (its view comes later still); the desktop's animation
+    // preference is followed, and the view takes the answer whenever it comes. A launch that only
+    // reports its time opens the module too, and fails when it cannot.
     delegate.onLaunchFinished = [&, exitsAfterLaunch = parser.isSet(exitAfterLaunch)] {
         if (exitsAfterLaunch) {
             QTextStream(stdout) << "launched-ms " << sinceStart.nsecsElapsed() / 1e6 << Qt::endl;
-            QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
+            QTimer::singleShot(0, &app, [&islandModule] { QCoreApplication::exit(islandModule.module() ? 0 : 1); });
             return;
         }
+        QTimer::singleShot(0, &app, [&islandModule, &islandWindow] {
+            islandModule.module();
+            if (islandWindow)
+                islandWindow->realize();
+        });
         reduceMotion.followDesktop();
     };
     UnixSignalWatcher signalWatcher;
@@ -378,7 +335,9 @@ int run(int argc, char** argv)
     terminatingDelegate = &delegate;
     std::atexit(terminateOnExit);
 
+    StartupTrace::mark("delegate wired");
     delegate.applicationDidFinishLaunching();
+    StartupTrace::mark("launch queued");
     if (parser.isSet(openSettings) || parser.isSet(settingsSection)) {
         const QString section = parser.value(settingsSection);
         QMetaObject::invokeMethod(
@@ -388,6 +347,7 @@ int run(int argc, char** argv)
         QMetaObject::invokeMethod(
             &app, [&delegate] { delegate.openPermissionsSetup(); }, Qt::QueuedConnection);
     }
+    QTimer::singleShot(0, &app, [] { StartupTrace::mark("first turn"); });
     const int status = app.exec();
     terminatingDelegate = nullptr;
     return status;

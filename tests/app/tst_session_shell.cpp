@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -35,14 +36,14 @@ class SessionShellTest : public QObject {
         return m_log;
     }
 
-    void startApp(bool regression)
+    void startApp(bool regression, const QString& program = QStringLiteral(KALVOR_EXECUTABLE))
     {
         m_log.clear();
         QProcessEnvironment environment = KalvorTestEnvironment::forHome(m_home.path(), regression ? KalvorTestEnvironment::Channel::On : KalvorTestEnvironment::Channel::Off);
         environment.insert("QT_LOGGING_RULES", "kalvor.ClipboardService.debug=true");
         m_app.setProcessEnvironment(environment);
         m_app.setProcessChannelMode(QProcess::MergedChannels);
-        m_app.start(QStringLiteral(KALVOR_EXECUTABLE), {});
+        m_app.start(program, {});
         QVERIFY2(m_app.waitForStarted(10000), qPrintable(m_app.errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(log().contains("Kalvor launched") || m_app.state() != QProcess::Running, 60000);
         QVERIFY2(m_app.state() == QProcess::Running, qPrintable(log()));
@@ -248,6 +249,69 @@ private slots:
         tray.terminate();
         tray.waitForFinished(10000);
         QVERIFY(QDBusConnection::sessionBus().registerService("org.kde.StatusNotifierWatcher"));
+    }
+
+    // The island's module is opened once the launch is over, from beside the executable or from
+    // ../lib/kalvor/ of an installed tree. `--exit-after-launch` reports whether it was found;
+    // without it (missing, or a file that is no module) the tray and the menu run on, the island
+    // stays hidden and Quit still ends the process cleanly.
+    void islandModuleIsFoundOrItsAbsenceIsSurvived_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("build folder") << QString() << true;
+        QTest::newRow("installed tree") << QStringLiteral("installed") << true;
+        QTest::newRow("missing") << QStringLiteral("missing") << false;
+        QTest::newRow("broken") << QStringLiteral("broken") << false;
+    }
+    void islandModuleIsFoundOrItsAbsenceIsSurvived()
+    {
+        QFETCH(QString, layout);
+        QFETCH(bool, loads);
+        const QFileInfo built(QStringLiteral(KALVOR_EXECUTABLE));
+        QString program = built.absoluteFilePath();
+        QTemporaryDir tree;
+        if (!layout.isEmpty()) {
+            QVERIFY(QDir(tree.path()).mkpath("bin") && QDir(tree.path()).mkpath("lib/kalvor"));
+            program = tree.filePath("bin/kalvor");
+            QVERIFY(QFile::copy(built.absoluteFilePath(), program));
+            const QString module = built.dir().filePath("kalvor-island.so");
+            if (layout == "installed")
+                QVERIFY(QFile::copy(module, tree.filePath("lib/kalvor/kalvor-island.so")));
+            if (layout == "broken") {
+                QFile garbage(tree.filePath("bin/kalvor-island.so"));
+                QVERIFY(garbage.open(QIODevice::WriteOnly));
+                garbage.write(QByteArray(4096, 'x'));
+            }
+        }
+        QProcess check;
+        check.setProcessEnvironment(KalvorTestEnvironment::forHome(m_home.path(), KalvorTestEnvironment::Channel::On));
+        check.setProcessChannelMode(QProcess::MergedChannels);
+        check.start(program, {QStringLiteral("--exit-after-launch")});
+        QVERIFY(check.waitForFinished(60000));
+        const QString checkLog = QString::fromLocal8Bit(check.readAll());
+        QCOMPARE(check.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(check.exitCode() == (loads ? 0 : 1), qPrintable(checkLog));
+        QVERIFY2(checkLog.contains(loads ? "Island module loaded" : "The island cannot be shown"), qPrintable(checkLog));
+        if (loads)
+            return;
+
+        const qsizetype itemsBefore = m_watcher.registered.size();
+        startApp(/*regression*/ true, program);
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("The island cannot be shown"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_watcher.registered.size() > itemsBefore, 20000);
+        const QString service = m_watcher.lastItemService();
+        const QString menuPath = TrayHost::itemProperty(service, "Menu").value<QDBusObjectPath>().path();
+        const QList<TrayHost::MenuNode> nodes = TrayHost::menu(service, menuPath);
+        QCOMPARE(nodes.size(), 8);
+        TrayHost::click(service, menuPath, nodes.at(0).id); // Toggle Kalvor: nothing to show
+        QTest::qWait(500);
+        QVERIFY2(m_app.state() == QProcess::Running, qPrintable(log()));
+        TrayHost::click(service, menuPath, nodes.at(7).id);
+        QVERIFY(m_app.waitForFinished(20000));
+        QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_app.exitCode(), 0);
+        QCOMPARE(log().count("The island cannot be shown"), 1);
     }
 
     void noDisplayEndsWithOneSentence()

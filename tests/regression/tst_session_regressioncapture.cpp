@@ -1,4 +1,5 @@
 #include "features/regression/RegressionBridge.h"
+#include "features/regression/RegressionQuickScene.h"
 #include "platform/linux/QtClock.h"
 #include "platform/linux/QtScheduler.h"
 #include "support/LogCapture.h"
@@ -82,6 +83,7 @@ private:
     }
 
 private slots:
+    void initTestCase() { RegressionQuickScene::install(); } // as the island's module does
     void init()
     {
         m_window = makeWindow(QSize(320, 120));

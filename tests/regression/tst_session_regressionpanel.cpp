@@ -3,6 +3,7 @@
 #include "features/notch/NotchPanelController.h"
 #include "features/regression/RegressionBridge.h"
 #include "features/regression/RegressionPanelCommands.h"
+#include "features/regression/RegressionQuickScene.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
 #include "platform/linux/QtClock.h"
 #include "platform/linux/QtScheduler.h"
@@ -63,6 +64,7 @@ private:
 private slots:
     void initTestCase()
     {
+        RegressionQuickScene::install();                           // as the island's module does
         QProcess::execute("xdotool", {"mousemove", "200", "700"}); // away from the island
         auto owned = std::make_unique<QuickPanelWindow>();
         m_window = owned.get();

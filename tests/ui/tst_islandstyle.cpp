@@ -9,13 +9,13 @@
 #include "components/IslandRectangularGlow.h"
 #include "components/IslandStateTransitionTokens.h"
 #include "components/IslandSystemColor.h"
-#include "components/KeyNameFormatter.h"
 #include "components/LivePanelBodyTypography.h"
 #include "components/LiveSectionChromeStyle.h"
 #include "components/NotchShellAtmosphere.h"
 #include "components/NotchShellChromeStyle.h"
 #include "components/PanelTabPresentation.h"
 #include "components/QuickTaskUrgencyChromeStyle.h"
+#include "core/KeyNameFormatter.h"
 
 #include <QtTest>
 

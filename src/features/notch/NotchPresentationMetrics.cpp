@@ -143,6 +143,12 @@ QSizeF NotchPresentationMetrics::quickTaskReminderSizeFor(bool hasHardwareNotch,
     return {334, safeInset(notchClearance) + 100};
 }
 
+double NotchPresentationMetrics::contentHeightFor(double expandedHeight, bool hasStrip)
+{
+    const double height = expandedHeight - (hasStrip ? 128 : 88);
+    return height > 0 ? height : 0.0;
+}
+
 double NotchPresentationMetrics::headerGap(bool hasHardwareNotch, double notchWidth)
 {
     return hasHardwareNotch ? notchWidth + 28 : 28;

@@ -76,6 +76,9 @@ public:
     static QSizeF quickTaskSuccessSizeFor(bool hasHardwareNotch);
     static QSizeF quickTaskReminderSizeFor(bool hasHardwareNotch, double notchClearance);
     static double headerGap(bool hasHardwareNotch, double notchWidth);
+    // The height the open island leaves its tab content below the header (and the command strip's
+    // hint, when it shows).
+    static double contentHeightFor(double expandedHeight, bool hasStrip);
     // Used before any screen is known.
     static NotchPresentationMetrics fallback();
 

@@ -7,8 +7,26 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QQuickWindow>
 #include <QSaveFile>
+#include <QWindow>
+
+namespace {
+RegressionSceneAccess& sceneAccess()
+{
+    static RegressionSceneAccess access;
+    return access;
+}
+} // namespace
+
+void RegressionSceneAccess::install(RegressionSceneAccess access)
+{
+    sceneAccess() = std::move(access);
+}
+
+const RegressionSceneAccess& RegressionSceneAccess::installed()
+{
+    return sceneAccess();
+}
 
 RegressionCapture::RegressionCapture(Scheduler& scheduler, QObject* parent)
     : QObject(parent)
@@ -28,11 +46,12 @@ bool RegressionCapture::prepareFolder(const QString& folder, QString* error)
     return AppFolder::ensurePrivateFolder(folder, error);
 }
 
-QByteArray RegressionCapture::renderPng(QQuickWindow* window)
+QByteArray RegressionCapture::renderPng(QWindow* window)
 {
-    if (!window || !window->isVisible() || !RegressionCapturePolicy::isCapturable(window->width(), window->height()))
+    const RegressionSceneAccess& scene = RegressionSceneAccess::installed();
+    if (!scene.render || !window || !window->isVisible() || !RegressionCapturePolicy::isCapturable(window->width(), window->height()))
         return QByteArray();
-    const QImage image = window->grabWindow();
+    const QImage image = scene.render(window);
     if (image.isNull() || !RegressionCapturePolicy::isCapturable(image.width(), image.height()))
         return QByteArray();
     QByteArray png;
@@ -49,7 +68,7 @@ void RegressionCapture::capture(QWindow* window, const QString& folder, const QS
     if (m_done)
         finish(false);
     m_done = std::move(done);
-    m_window = qobject_cast<QQuickWindow*>(window);
+    m_window = window;
     m_attempt = 0;
     if (!m_window) {
         m_log.warning(QStringLiteral("Capture skipped: no island window to render"));

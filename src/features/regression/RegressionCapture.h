@@ -8,8 +8,20 @@
 #include <QString>
 #include <functional>
 
-class QQuickWindow;
+class QImage;
 class QWindow;
+
+// How the channel reaches a window's scene: draws it into an image (a null image when it cannot),
+// and runs `frame` in `context` each time a new frame of it was presented. The island's module
+// provides them (RegressionQuickScene) for its Qt Quick windows; until it is installed no scene
+// can be captured and no frame is waited for.
+struct RegressionSceneAccess {
+    std::function<QImage(QWindow*)> render;
+    std::function<QMetaObject::Connection(QWindow*, QObject* context, std::function<void()> frame)> onFrameSwapped;
+
+    static void install(RegressionSceneAccess access);
+    static const RegressionSceneAccess& installed();
+};
 
 // Renders the island window's own scene (not a screen grab, so nothing else on the screen shows)
 // into a PNG file. A window that has no usable size yet gets a few more tries a short moment
@@ -29,7 +41,7 @@ public:
     // created; an existing folder is used as it is.
     static bool prepareFolder(const QString& folder, QString* error);
     // PNG data of the window's scene; empty when the window cannot be rendered yet.
-    static QByteArray renderPng(QQuickWindow* window);
+    static QByteArray renderPng(QWindow* window);
 
 private:
     void attempt();
@@ -37,7 +49,7 @@ private:
 
     Scheduler& m_scheduler;
     ScheduledTask m_retry;
-    QPointer<QQuickWindow> m_window;
+    QPointer<QWindow> m_window;
     QString m_path;
     int m_attempt = 0;
     std::function<void(bool)> m_done;

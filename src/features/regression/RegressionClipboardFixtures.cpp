@@ -1,5 +1,6 @@
 #include "RegressionClipboardFixtures.h"
 
+#include "RegressionCapture.h"
 #include "RegressionClipboardFixtureSets.h"
 #include "RegressionClipboardHooks.h"
 #include "RegressionClipboardPainters.h"
@@ -17,7 +18,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QQuickWindow>
+#include <QWindow>
 #include <memory>
 
 #include <fcntl.h>
@@ -372,8 +373,8 @@ void RegressionClipboardFixtures::flushRegressionClipboardUI(Done done)
 
 void RegressionClipboardFixtures::waitForFrame(QPointer<QWindow> window, int remaining, Done done)
 {
-    auto* quick = qobject_cast<QQuickWindow*>(window.data());
-    if (remaining <= 0 || !quick || !quick->isExposed()) {
+    const RegressionSceneAccess& scene = RegressionSceneAccess::installed();
+    if (remaining <= 0 || !window || !window->isExposed() || !scene.onFrameSwapped) {
         done();
         return;
     }
@@ -387,7 +388,11 @@ void RegressionClipboardFixtures::waitForFrame(QPointer<QWindow> window, int rem
         (*next)();
     };
     // Queued: the next wait starts after the frame's signal has been delivered everywhere.
-    *connection = QObject::connect(quick, &QQuickWindow::frameSwapped, this, step, Qt::QueuedConnection);
+    *connection = scene.onFrameSwapped(window.data(), this, step);
+    if (!*connection) {
+        done();
+        return;
+    }
     *timeout = m_deps.scheduler.after(frameWait, this, step);
-    quick->requestUpdate();
+    window->requestUpdate();
 }

@@ -6,7 +6,7 @@
 #include "platform/PanelWindow.h"
 
 #include <QPointer>
-#include <QQuickWindow>
+#include <QWindow>
 
 void RegressionPanelCommands::connect(RegressionBridge& bridge, NotchPanelController& controller)
 {

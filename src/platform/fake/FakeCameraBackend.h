@@ -2,6 +2,7 @@
 
 #include "platform/CameraBackend.h"
 
+#include <QHash>
 #include <QStringList>
 #include <deque>
 

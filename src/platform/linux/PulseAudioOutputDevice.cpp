@@ -5,11 +5,82 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cmath>
+#include <dlfcn.h>
 #include <pulse/pulseaudio.h>
 
 KALVOR_DECLARE_LOGGER(log, "AudioOutputService")
 
 namespace {
+// libpulse is opened by name when the audio output is first read, not linked: loading it and the
+// codec libraries it brings at start would cost the launch their symbol binding. Never closed.
+#define KALVOR_PULSE_ENTRIES(X)            \
+    X(pa_context_connect)                  \
+    X(pa_context_disconnect)               \
+    X(pa_context_errno)                    \
+    X(pa_context_get_server_info)          \
+    X(pa_context_get_sink_info_by_name)    \
+    X(pa_context_get_state)                \
+    X(pa_context_new_with_proplist)        \
+    X(pa_context_set_sink_volume_by_index) \
+    X(pa_context_unref)                    \
+    X(pa_cvolume_init)                     \
+    X(pa_mainloop_dispatch)                \
+    X(pa_mainloop_free)                    \
+    X(pa_mainloop_get_api)                 \
+    X(pa_mainloop_new)                     \
+    X(pa_mainloop_poll)                    \
+    X(pa_mainloop_prepare)                 \
+    X(pa_operation_cancel)                 \
+    X(pa_operation_get_state)              \
+    X(pa_operation_unref)                  \
+    X(pa_proplist_free)                    \
+    X(pa_proplist_gets)                    \
+    X(pa_proplist_new)                     \
+    X(pa_proplist_sets)
+
+struct PulseLibrary {
+#define KALVOR_PULSE_MEMBER(name) decltype(&::name) name = nullptr;
+    KALVOR_PULSE_ENTRIES(KALVOR_PULSE_MEMBER)
+#undef KALVOR_PULSE_MEMBER
+    bool ready = false;
+
+    // The library, opened on the first call (from any thread); none when it cannot be opened.
+    static const PulseLibrary* get()
+    {
+        static const PulseLibrary library = load();
+        return library.ready ? &library : nullptr;
+    }
+
+private:
+    static PulseLibrary load();
+};
+
+PulseLibrary PulseLibrary::load()
+{
+    PulseLibrary library;
+    void* handle = dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        log().info(QStringLiteral("No sound server to read the audio output from: %1").arg(QString::fromLocal8Bit(dlerror())));
+        return library;
+    }
+    bool complete = true;
+#define KALVOR_PULSE_RESOLVE(name)                                            \
+    library.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name)); \
+    complete = complete && library.name;
+    KALVOR_PULSE_ENTRIES(KALVOR_PULSE_RESOLVE)
+#undef KALVOR_PULSE_RESOLVE
+    if (!complete)
+        log().info(QStringLiteral("No sound server to read the audio output from: this libpulse lacks an entry point"));
+    library.ready = complete;
+    return library;
+}
+
+// Only once a connection was made (ensureConnected), so the library is open.
+const PulseLibrary& pulse()
+{
+    return *PulseLibrary::get();
+}
+
 // Descriptions and names from the server are cut to this many characters.
 constexpr int maxNameLength = 256;
 
@@ -54,12 +125,12 @@ struct PulseAudioOutputDevice::Private {
     void disconnect()
     {
         if (context) {
-            pa_context_disconnect(context);
-            pa_context_unref(context);
+            pulse().pa_context_disconnect(context);
+            pulse().pa_context_unref(context);
             context = nullptr;
         }
         if (loop) {
-            pa_mainloop_free(loop);
+            pulse().pa_mainloop_free(loop);
             loop = nullptr;
         }
     }
@@ -74,10 +145,10 @@ struct PulseAudioOutputDevice::Private {
             const qint64 left = timeoutMs - timer.elapsed();
             if (left <= 0 || !context)
                 return false;
-            const pa_context_state_t state = pa_context_get_state(context);
+            const pa_context_state_t state = pulse().pa_context_get_state(context);
             if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED)
                 return false;
-            if (pa_mainloop_prepare(loop, int(left) * 1000) < 0 || pa_mainloop_poll(loop) < 0 || pa_mainloop_dispatch(loop) < 0)
+            if (pulse().pa_mainloop_prepare(loop, int(left) * 1000) < 0 || pulse().pa_mainloop_poll(loop) < 0 || pulse().pa_mainloop_dispatch(loop) < 0)
                 return false;
         }
         return true;
@@ -87,34 +158,36 @@ struct PulseAudioOutputDevice::Private {
     {
         if (!operation)
             return false;
-        const bool done = pump([operation] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; }, callTimeoutMs);
+        const bool done = pump([operation] { return pulse().pa_operation_get_state(operation) != PA_OPERATION_RUNNING; }, callTimeoutMs);
         if (!done)
-            pa_operation_cancel(operation);
-        pa_operation_unref(operation);
+            pulse().pa_operation_cancel(operation);
+        pulse().pa_operation_unref(operation);
         return done;
     }
 
     bool ensureConnected()
     {
-        if (context && pa_context_get_state(context) == PA_CONTEXT_READY)
+        if (context && pulse().pa_context_get_state(context) == PA_CONTEXT_READY)
             return true;
         if (context)
             disconnect();
         if (sinceFailure.isValid() && sinceFailure.elapsed() < backoffMs)
             return false;
-        loop = pa_mainloop_new();
-        pa_proplist* properties = pa_proplist_new();
-        pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Kalvor");
-        context = pa_context_new_with_proplist(pa_mainloop_get_api(loop), "Kalvor", properties);
-        pa_proplist_free(properties);
-        const bool started = context && pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
+        if (!PulseLibrary::get())
+            return false;
+        loop = pulse().pa_mainloop_new();
+        pa_proplist* properties = pulse().pa_proplist_new();
+        pulse().pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Kalvor");
+        context = pulse().pa_context_new_with_proplist(pulse().pa_mainloop_get_api(loop), "Kalvor", properties);
+        pulse().pa_proplist_free(properties);
+        const bool started = context && pulse().pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
         const bool ready = started && pump([this] {
-                               const pa_context_state_t state = pa_context_get_state(context);
+                               const pa_context_state_t state = pulse().pa_context_get_state(context);
                                return state == PA_CONTEXT_READY || state == PA_CONTEXT_FAILED
                                       || state == PA_CONTEXT_TERMINATED;
                            },
                                            callTimeoutMs)
-                           && pa_context_get_state(context) == PA_CONTEXT_READY;
+                           && pulse().pa_context_get_state(context) == PA_CONTEXT_READY;
         if (!ready) {
             disconnect();
             sinceFailure.start();
@@ -144,7 +217,7 @@ struct PulseAudioOutputDevice::Private {
             *self->second = true;
         };
         std::pair<QByteArray*, bool*> serverSlot{&defaultName, &haveServer};
-        if (!wait(pa_context_get_server_info(context, serverInfo, &serverSlot)) || !haveServer || defaultName.isEmpty())
+        if (!wait(pulse().pa_context_get_server_info(context, serverInfo, &serverSlot)) || !haveServer || defaultName.isEmpty())
             return std::nullopt;
         std::optional<Sink> found;
         auto sinkInfo = [](pa_context*, const pa_sink_info* info, int eol, void* user) {
@@ -165,10 +238,10 @@ struct PulseAudioOutputDevice::Private {
                                             || info->active_port->type == PA_DEVICE_PORT_TYPE_HEADSET
                                             || info->active_port->type == PA_DEVICE_PORT_TYPE_HANDSFREE);
             sink.reportsHeadphones = portHeadphones
-                                     || isHeadphoneWord(pa_proplist_gets(info->proplist, PA_PROP_DEVICE_FORM_FACTOR));
+                                     || isHeadphoneWord(pulse().pa_proplist_gets(info->proplist, PA_PROP_DEVICE_FORM_FACTOR));
             *out = sink;
         };
-        if (!wait(pa_context_get_sink_info_by_name(context, defaultName.constData(), sinkInfo, &found)))
+        if (!wait(pulse().pa_context_get_sink_info_by_name(context, defaultName.constData(), sinkInfo, &found)))
             return std::nullopt;
         return found;
     }
@@ -184,7 +257,7 @@ std::optional<AudioOutputDevice::Device> PulseAudioOutputDevice::defaultOutputDe
 {
     d->sink = d->readDefaultSink();
     if (status)
-        *status = d->sink ? 0 : (d->context ? pa_context_errno(d->context) : PA_ERR_CONNECTIONREFUSED);
+        *status = d->sink ? 0 : (d->context ? pulse().pa_context_errno(d->context) : PA_ERR_CONNECTIONREFUSED);
     if (!d->sink)
         return std::nullopt;
     Device device;
@@ -240,13 +313,13 @@ bool PulseAudioOutputDevice::setVolume(quint32 device, int channel, double value
         return false;
     }
     pa_cvolume volume;
-    pa_cvolume_init(&volume);
+    pulse().pa_cvolume_init(&volume);
     volume.channels = uint8_t(channels.size());
     for (int i = 0; i < channels.size(); ++i)
         volume.values[i] = pa_volume_t(std::lround(std::clamp(channels[i], 0.0, 1.0) * PA_VOLUME_NORM));
     bool success = false;
     auto done = [](pa_context*, int ok, void* user) { *static_cast<bool*>(user) = ok != 0; };
-    const bool answered = d->wait(pa_context_set_sink_volume_by_index(d->context, d->sink->index, &volume, done, &success));
+    const bool answered = d->wait(pulse().pa_context_set_sink_volume_by_index(d->context, d->sink->index, &volume, done, &success));
     if (answered && success)
         d->sink->channels = channels;
     return answered && success;

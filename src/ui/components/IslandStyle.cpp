@@ -10,13 +10,13 @@
 #include "IslandStateTransitionTokens.h"
 #include "IslandSystemColor.h"
 #include "IslandTypography.h"
-#include "KeyNameFormatter.h"
 #include "LiveSectionChromeStyle.h"
 #include "LiveSectionRevealStyle.h"
 #include "NotchIslandShellSolidColor.h"
 #include "NotchShellChromeStyle.h"
 #include "NotchTeaserGlowMotion.h"
 #include "QuickTaskUrgencyChromeStyle.h"
+#include "core/KeyNameFormatter.h"
 
 #include <QHash>
 #include <algorithm>

@@ -17,8 +17,7 @@ QSizeF NotchPanelPresentationValues::continuitySeed(const NotchPresentationMetri
 
 double NotchPanelPresentationValues::contentHeightFor(double expandedHeight, bool hasStrip)
 {
-    const double height = expandedHeight - (hasStrip ? 128 : 88);
-    return height > 0 ? height : 0.0;
+    return NotchPresentationMetrics::contentHeightFor(expandedHeight, hasStrip);
 }
 
 double NotchPanelPresentationValues::canvasTopInsetFor(const NotchPresentationMetrics& metrics, PanelState state)

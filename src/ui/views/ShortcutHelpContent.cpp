@@ -1,6 +1,6 @@
 #include "ShortcutHelpContent.h"
 
-#include "components/KeyNameFormatter.h"
+#include "core/KeyNameFormatter.h"
 #include "core/SettingsStore.h"
 #include "core/ShortcutChordNames.h"
 #include "features/clipboard/store/ClipboardCommandStripPolicy.h"
