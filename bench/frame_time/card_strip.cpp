@@ -17,7 +17,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -32,6 +31,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "../support/LoadAverage.h"
 #include "../support/Percentile.h"
 #include "../support/QtWait.h"
 #include "../support/QuickItems.h"
@@ -44,12 +44,6 @@ constexpr QSize paneSize(640, 260);
 constexpr int cardCount = 12;
 constexpr double scrollSpeed = 1200; // px/s
 constexpr int scrollMs = 6000;
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2) : QString();
-}
 
 const char* const tabSource = R"(
 import QtQuick
@@ -229,7 +223,7 @@ int main(int argc, char** argv)
     const double peerP50 = bench::interpolatedPercentile(peer.frames, 50);
     const double peerP99 = bench::interpolatedPercentile(peer.frames, 99);
     std::printf("card strip of %d cards of every kind (%s renderer, load %s)%s%s\n", cardCount, software ? "software" : "opengl",
-                qPrintable(loadAverage()), late.isEmpty() ? "" : ", cards without their upgraded picture: ",
+                bench::loadAverage().c_str(), late.isEmpty() ? "" : ", cards without their upgraded picture: ",
                 qPrintable(late.join(QStringLiteral(", "))));
     std::printf("  cards %.0f x %.0f, scrolled at %.0f px/s over %.0f px (peer %.0f px, strip %.0f x %.0f), %d rounds of %d ms: frames %zu, peer %zu\n",
                 cardSize.width(), cardSize.height(), scrollSpeed,
