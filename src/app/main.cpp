@@ -94,8 +94,10 @@ int run(int argc, char** argv)
     // The island needs global pointer and key access, which only X11 (or XWayland) gives.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
-    // Without an X display the toolkit would abort; say why and end instead.
-    if (qgetenv("QT_QPA_PLATFORM") == "xcb" && !X11Connection::open()) {
+    // Without an X display the toolkit would abort; say why and end instead. The connection that
+    // finds the display answers the permission questions later.
+    std::unique_ptr<X11Connection> display;
+    if (qgetenv("QT_QPA_PLATFORM") == "xcb" && !(display = X11Connection::open())) {
         QTextStream(stderr) << "kalvor: no X display can be reached (DISPLAY=\"" << qgetenv("DISPLAY")
                             << "\"); Kalvor needs an X11 session or XWayland." << Qt::endl;
         return 1;
@@ -175,7 +177,7 @@ int run(int argc, char** argv)
         preferences = std::make_unique<SettingsFileStore>();
     }
     DesktopApplicationActivation activation;
-    X11PermissionProbe permissions;
+    X11PermissionProbe permissions(std::move(display));
     StartupTrace::mark("preferences");
 
     // The island: its window on the X server, the pointer, the screens and window focus.

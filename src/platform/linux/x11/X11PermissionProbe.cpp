@@ -19,6 +19,14 @@ X11PermissionProbe::X11PermissionProbe(QByteArray displayName)
         log().info(QStringLiteral("Running under XWayland: global shortcuts and Alt taps work only while an X11 window has focus"));
 }
 
+X11PermissionProbe::X11PermissionProbe(std::unique_ptr<X11Connection> connection)
+    : X11PermissionProbe()
+{
+    m_connection = std::move(connection);
+}
+
+X11PermissionProbe::~X11PermissionProbe() = default;
+
 bool X11PermissionProbe::isX11()
 {
     return QGuiApplication::platformName() == QLatin1String("xcb");
@@ -29,16 +37,25 @@ bool X11PermissionProbe::isXWayland()
     return isX11() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+void X11PermissionProbe::answer() const
+{
+    const std::lock_guard lock(m_asking);
+    if (m_inputMonitoring.load() >= 0 && m_accessibility.load() >= 0)
+        return;
+    std::unique_ptr<X11Connection> x = std::move(m_connection);
+    if (!x || x->hasError())
+        x = X11Connection::open(m_displayName);
+    if (!x)
+        return;
+    m_inputMonitoring = canListenToRawKeys(*x) ? 1 : 0;
+    m_accessibility = canReadSelections(*x) ? 1 : 0;
+}
+
 bool X11PermissionProbe::inputMonitoringGranted() const
 {
-    if (const int known = m_inputMonitoring.load(); known >= 0)
-        return known == 1;
-    const std::unique_ptr<X11Connection> x = X11Connection::open(m_displayName);
-    if (!x)
-        return false;
-    const bool granted = canListenToRawKeys(*x);
-    m_inputMonitoring = granted ? 1 : 0;
-    return granted;
+    if (m_inputMonitoring.load() < 0)
+        answer();
+    return m_inputMonitoring.load() == 1;
 }
 
 bool X11PermissionProbe::canListenToRawKeys(X11Connection& x)
@@ -64,19 +81,20 @@ bool X11PermissionProbe::canListenToRawKeys(X11Connection& x)
     return error == nullptr;
 }
 
-bool X11PermissionProbe::accessibilityGranted() const
+bool X11PermissionProbe::canReadSelections(X11Connection& x)
 {
-    if (const int known = m_accessibility.load(); known >= 0)
-        return known == 1;
-    const std::unique_ptr<X11Connection> x = X11Connection::open(m_displayName);
-    if (!x)
-        return false;
     xcb_get_selection_owner_reply_t* owner =
-        xcb_get_selection_owner_reply(x->get(), xcb_get_selection_owner(x->get(), XCB_ATOM_PRIMARY), nullptr);
+        xcb_get_selection_owner_reply(x.get(), xcb_get_selection_owner(x.get(), XCB_ATOM_PRIMARY), nullptr);
     const bool readable = owner != nullptr;
     free(owner);
-    m_accessibility = readable ? 1 : 0;
     return readable;
+}
+
+bool X11PermissionProbe::accessibilityGranted() const
+{
+    if (m_accessibility.load() < 0)
+        answer();
+    return m_accessibility.load() == 1;
 }
 
 const char* X11PermissionProbe::limitation() const
