@@ -95,14 +95,32 @@ private slots:
         check("the next day, typing on");
     }
 
-    // The search keeps each task's folded texts between keystrokes: a title or notes edited while
-    // a query stands are matched by what they say now, and another locale folds by its own rules
-    // (Turkish: the dotted capital İ folds to i, the plain I to dotless ı).
+    // The search keeps each task's folded texts between keystrokes (folded when the search field
+    // takes the focus, or else at the first key): a title or notes edited while a query stands
+    // are matched by what they say now, and another locale folds by its own rules (Turkish: the
+    // dotted capital İ folds to i, the plain I to dotless ı).
+    void searchFollowsEditsAndTheLocale_data()
+    {
+        QTest::addColumn<bool>("focusedFirst");
+        QTest::newRow("texts folded at the first key") << false;
+        QTest::newRow("texts folded when the field took the focus") << true;
+    }
     void searchFollowsEditsAndTheLocale()
     {
+        QFETCH(bool, focusedFirst);
         Fixture f;
         QuickTaskStore& s = f.make({F::task(1, f.now()), F::task(2, f.now())}, std::nullopt);
+        if (focusedFirst)
+            s.browser().setSearchFocused(true); // folds Today's (empty) sections
         s.browser().selectFilter(QuickTaskFilter::Upcoming);
+        if (focusedFirst) {
+            s.browser().setSearchFocused(true); // the filter chip took it away
+            // Edited after the focus folded it, before the first key.
+            s.list().update(*s.list().task(F::id(2)), "Plot twist", std::nullopt, std::nullopt);
+            s.browser().setSearchQuery("pl");
+            QCOMPARE(F::ids(s.browser().navigableTasks()), (QList<QUuid>{F::id(2)}));
+            s.list().update(*s.list().task(F::id(2)), "Task 2", std::nullopt, std::nullopt);
+        }
         s.browser().setSearchQuery("pl");
         QVERIFY(s.browser().visibleTasks().isEmpty());
         s.browser().setSearchQuery("plan");

@@ -144,7 +144,7 @@ QList<QuickTask> QuickTaskBrowserState::searched(const QList<QuickTask>& tasks, 
     return result;
 }
 
-const QList<QuickTaskListSection>& QuickTaskBrowserState::listSections() const
+QuickTaskBrowserState::BaseSections& QuickTaskBrowserState::baseSections() const
 {
     const BaseSectionsKey key{m_filter, m_list.taskListRevision()};
     const QDateTime now = m_list.clock().now();
@@ -164,12 +164,31 @@ const QList<QuickTaskListSection>& QuickTaskBrowserState::listSections() const
         base = std::move(made);
         m_listSectionsCache.reset();
     }
+    return *base;
+}
+
+const QList<QuickTaskListSection>& QuickTaskBrowserState::listSections() const
+{
+    BaseSections& base = baseSections();
     if (m_listSectionsCache && m_listSectionsFilter == m_filter && m_listSectionsQuery == m_searchQuery)
         return *m_listSectionsCache;
-    m_listSectionsCache = searchedSections(*base);
+    m_listSectionsCache = searchedSections(base);
     m_listSectionsFilter = m_filter;
     m_listSectionsQuery = m_searchQuery;
     return *m_listSectionsCache;
+}
+
+void QuickTaskBrowserState::foldSearchTexts(BaseSections& base) const
+{
+    if (!base.foldedTitles.empty())
+        return;
+    for (const QuickTaskListSection& section : std::as_const(base.sections)) {
+        for (const QuickTask& task : section.tasks) {
+            const FoldedTexts& texts = foldedTexts(task, base.locale);
+            base.foldedTitles.push_back(texts.foldedTitle);
+            base.foldedNotes.push_back(task.notes ? texts.foldedNotes : QString());
+        }
+    }
 }
 
 QList<QuickTaskListSection> QuickTaskBrowserState::searchedSections(BaseSections& base) const
@@ -179,17 +198,8 @@ QList<QuickTaskListSection> QuickTaskBrowserState::searchedSections(BaseSections
         base.lastMatches.clear();
         return base.sections;
     }
-    if (base.foldedTitles.empty()) {
-        // The folded texts are gathered at the first search over these sections (a filter shown
-        // without a search needs none).
-        for (const QuickTaskListSection& section : std::as_const(base.sections)) {
-            for (const QuickTask& task : section.tasks) {
-                const FoldedTexts& texts = foldedTexts(task, base.locale);
-                base.foldedTitles.push_back(texts.foldedTitle);
-                base.foldedNotes.push_back(task.notes ? texts.foldedNotes : QString());
-            }
-        }
-    }
+    // Usually folded already when the search field took the focus.
+    foldSearchTexts(base);
     const QString query = QuickTaskListSections::foldedForSearch(m_searchQuery, base.locale);
     const auto matches = [&](qsizetype i) { return base.foldedTitles[size_t(i)].contains(query) || base.foldedNotes[size_t(i)].contains(query); };
     std::vector<qsizetype> found;
@@ -249,8 +259,13 @@ void QuickTaskBrowserState::setSearchQuery(const QString& query)
 
 void QuickTaskBrowserState::setSearchFocused(bool focused)
 {
-    if (assign(m_isSearchFocused, focused))
-        emit isSearchFocusedChanged();
+    if (!assign(m_isSearchFocused, focused))
+        return;
+    // The shown tasks' texts are folded for the search now, while the user is about to type, so
+    // the first key (the one that hides most rows) does not fold thousands of texts as well.
+    if (focused)
+        foldSearchTexts(baseSections());
+    emit isSearchFocusedChanged();
 }
 
 void QuickTaskBrowserState::setTasksListSurfaceActive(bool active)

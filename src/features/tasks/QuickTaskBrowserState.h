@@ -175,6 +175,12 @@ private:
     struct FoldedTexts;
     const FoldedTexts& foldedTexts(const QuickTask& task, const QLocale& locale) const;
     struct BaseSections;
+    // The current filter's sections before the search, made again when the list, the calendar
+    // or the day changed.
+    BaseSections& baseSections() const;
+    // Gathers the folded title and notes of every task of `base` (once per made sections; a
+    // filter shown without a search needs none).
+    void foldSearchTexts(BaseSections& base) const;
     // The sections of `base` narrowed to the tasks the search text matches.
     QList<QuickTaskListSection> searchedSections(BaseSections& base) const;
 
