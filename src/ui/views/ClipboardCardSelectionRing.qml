@@ -1,0 +1,48 @@
+import QtQuick
+import Kalvor
+
+// A card's outline in one of three looks: selected (a soft cyan glow along the edge under a bright
+// gradient border), hovered (a lighter border) or idle (a faint one). Selected wins over hovered;
+// `isPointerHovered` is the card's hover-chrome decision, not the raw pointer. Borders stay inside
+// the edge, the glow reaches past it. Takes no input.
+Item {
+    id: ring
+    property bool isSelected: false
+    property bool isPointerHovered: false
+    property real cornerRadius: 10
+
+    readonly property string look: ring.isSelected ? "selected" : ring.isPointerHovered ? "hovered" : "idle"
+    readonly property color accent: IslandStyle.clipboardSelectionAccent
+    readonly property color ringColor: IslandStyle.clipboardSelectionRing
+    readonly property color lowlight: IslandStyle.black(0.44)
+
+    enabled: false
+
+    // The glow: a 3 pt stroke centred on the edge, softened by a wider, fainter one.
+    Rectangle {
+        visible: ring.isSelected
+        anchors.fill: parent
+        anchors.margins: -2.5
+        radius: ring.cornerRadius + 2.5
+        color: "transparent"
+        border.width: 5
+        border.color: IslandStyle.withOpacity(ring.accent, 0.12)
+    }
+    Rectangle {
+        visible: ring.isSelected
+        anchors.fill: parent
+        anchors.margins: -1.5
+        radius: ring.cornerRadius + 1.5
+        color: "transparent"
+        border.width: 3
+        border.color: IslandStyle.withOpacity(ring.accent, 0.3)
+    }
+    IslandGradientBorder {
+        anchors.fill: parent
+        radius: ring.cornerRadius
+        lineWidth: ring.isSelected ? 1.5 : ring.isPointerHovered ? 1 : 0.85
+        colors: ring.isSelected ? [IslandStyle.withOpacity(ring.ringColor, 0.82), IslandStyle.withOpacity(ring.accent, 0.48), IslandStyle.withOpacity(ring.ringColor, 0.55)]
+              : ring.isPointerHovered ? [IslandStyle.withOpacity(ring.ringColor, 0.5), IslandStyle.withOpacity(ring.accent, 0.22), ring.lowlight]
+              : [IslandStyle.withOpacity(ring.ringColor, 0.16), IslandStyle.withOpacity(ring.accent, 0.08), ring.lowlight]
+    }
+}
