@@ -66,7 +66,8 @@ private slots:
         const QList<QColor>& stops = Policy::gradientStops(enhanced, document);
         QCOMPARE(stops.first().alpha(), 0);
         QCOMPARE(stops.size(), topPadding == 18.0 ? 3 : 4);
-        const double last = topPadding == 38.0 ? 0.94 : topPadding == 30.0 ? 0.9 : 0.78;
+        const double last = topPadding == 38.0 ? 0.94 : topPadding == 30.0 ? 0.9
+                                                                           : 0.78;
         QVERIFY(qAbs(stops.last().alphaF() - last) < 0.001);
     }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Kalvor
 
@@ -5,6 +6,10 @@ import Kalvor
 // gradient border), hovered (a lighter border) or idle (a faint one). Selected wins over hovered;
 // `isPointerHovered` is the card's hover-chrome decision, not the raw pointer. Borders stay inside
 // the edge, the glow reaches past it. Takes no input.
+//
+// The idle border is the glass's own edge (its overlay-ring chrome draws it in its cached picture),
+// and the gradient border of the other two looks is made only while one of them shows: a strip of
+// resting cards carries no shape of its own, which keeps scrolling as cheap as before.
 Item {
     id: ring
     property bool isSelected: false
@@ -37,12 +42,14 @@ Item {
         border.width: 3
         border.color: IslandStyle.withOpacity(ring.accent, 0.3)
     }
-    IslandGradientBorder {
+    Loader {
         anchors.fill: parent
-        radius: ring.cornerRadius
-        lineWidth: ring.isSelected ? 1.5 : ring.isPointerHovered ? 1 : 0.85
-        colors: ring.isSelected ? [IslandStyle.withOpacity(ring.ringColor, 0.82), IslandStyle.withOpacity(ring.accent, 0.48), IslandStyle.withOpacity(ring.ringColor, 0.55)]
-              : ring.isPointerHovered ? [IslandStyle.withOpacity(ring.ringColor, 0.5), IslandStyle.withOpacity(ring.accent, 0.22), ring.lowlight]
-              : [IslandStyle.withOpacity(ring.ringColor, 0.16), IslandStyle.withOpacity(ring.accent, 0.08), ring.lowlight]
+        active: ring.look !== "idle"
+        sourceComponent: IslandGradientBorder {
+            radius: ring.cornerRadius
+            lineWidth: ring.isSelected ? 1.5 : 1
+            colors: ring.isSelected ? [IslandStyle.withOpacity(ring.ringColor, 0.82), IslandStyle.withOpacity(ring.accent, 0.48), IslandStyle.withOpacity(ring.ringColor, 0.55)]
+                                    : [IslandStyle.withOpacity(ring.ringColor, 0.5), IslandStyle.withOpacity(ring.accent, 0.22), ring.lowlight]
+        }
     }
 }

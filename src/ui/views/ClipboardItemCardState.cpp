@@ -2,9 +2,9 @@
 
 #include "components/IslandEngineServices.h"
 #include "features/clipboard/store/ClipboardCardClickAction.h"
+#include "features/clipboard/store/ClipboardCardImageRenderer.h"
 #include "features/clipboard/store/ClipboardCardInteractionPolicy.h"
 #include "features/clipboard/store/ClipboardCardMetrics.h"
-#include "features/clipboard/store/ClipboardCardImageRenderer.h"
 #include "features/clipboard/store/ClipboardStore.h"
 #include "platform/linux/QtClock.h"
 

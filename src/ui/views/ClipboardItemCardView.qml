@@ -121,10 +121,6 @@ Item {
         anchors { left: parent.left; right: parent.right; top: parent.top; bottom: footer.top; margins: 10 }
         clip: true
 
-        ClipboardCardThumbnailBackdrop {
-            anchors.fill: parent
-            visible: thumbnail.hasImage
-        }
         ClipboardCardThumbnail {
             id: thumbnail
             anchors.fill: parent
