@@ -429,7 +429,7 @@ private slots:
         QTEST(dust.scrimOpacity(), "scrim");
         QTEST(dust.edgeOpacity(), "edge");
         QTEST(dust.speckOpacity(), "speck");
-        const TaskDeleteDustParticle& last = dust.particles().at(33);
+        const DustParticle& last = dust.particles().at(33);
         QCOMPARE(dust.speckCenter(33), QPointF(last.x * 200 + progress * last.driftX, last.y * 100 + progress * last.driftY));
         // The speck's square: its diameter plus the blur on each side, around its centre; its
         // sprite lies inside the sprite sheet.
@@ -468,7 +468,7 @@ private slots:
         const auto first = TaskDeleteDustParticle::makeParticles();
         const auto second = TaskDeleteDustParticle::makeParticles();
         QCOMPARE(first.size(), 34);
-        const auto row = [](const TaskDeleteDustParticle& p) { return QList<double>{p.x, p.y, p.size, p.driftX, p.driftY}; };
+        const auto row = [](const DustParticle& p) { return QList<double>{p.x, p.y, p.size, p.driftX, p.driftY}; };
         QCOMPARE(row(first.at(0)), (QList<double>{0, 0, 2, -40, 12}));
         QCOMPARE(row(first.at(1)), (QList<double>{0.29, 0.47, 3, -30, 17}));
         QCOMPARE(row(first.at(33)), (QList<double>{0.57, 0.51, 3, 20, 37}));

@@ -89,15 +89,30 @@ void ClipboardCardThumbnail::setRefreshToken(int token)
         return;
     m_refreshToken = token;
     emit refreshTokenChanged();
-    if (!m_showsPreviewPoster)
+    if (!m_showsPreviewPoster && !m_cardState)
         reload();
+}
+
+void ClipboardCardThumbnail::setCardState(ClipboardItemCardState* state)
+{
+    if (m_cardState == state)
+        return;
+    if (m_cardState)
+        disconnect(m_cardState, nullptr, this, nullptr);
+    m_cardState = state;
+    if (state)
+        connect(state, &ClipboardItemCardState::stableThumbnailChanged, this, &ClipboardCardThumbnail::reload);
+    emit cardStateChanged();
+    reload();
 }
 
 void ClipboardCardThumbnail::reload()
 {
     QImage next;
     bool isMediaFrame = false;
-    if (m_store && !m_itemID.isNull()) {
+    if (m_cardState) {
+        next = m_cardState->stableThumbnail();
+    } else if (m_store && !m_itemID.isNull()) {
         if (m_showsPreviewPoster) {
             next = m_previewSource && !m_previewSource->previewImage().isNull() ? m_previewSource->previewImage()
                                                                                 : m_store->previewPosterImage();

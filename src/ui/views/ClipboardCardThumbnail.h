@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClipboardItemCardState.h"
 #include "features/clipboard/panel/ClipboardPanelViewModel.h"
 #include "features/clipboard/store/ClipboardStore.h"
 
@@ -26,6 +27,8 @@ class ClipboardCardThumbnail : public QQuickPaintedItem {
     // while it has none).
     Q_PROPERTY(ClipboardPanelViewModel* previewSource READ previewSource WRITE setPreviewSource NOTIFY previewSourceChanged)
     Q_PROPERTY(int refreshToken READ refreshToken WRITE setRefreshToken NOTIFY refreshTokenChanged)
+    // A card's state: the picture it settled on is drawn, and the store is not read at all.
+    Q_PROPERTY(ClipboardItemCardState* cardState READ cardState WRITE setCardState NOTIFY cardStateChanged)
     Q_PROPERTY(bool fills READ fills WRITE setFills NOTIFY fillsChanged)
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY hasImageChanged)
     Q_PROPERTY(QSize imageSize READ imageSize NOTIFY hasImageChanged)
@@ -51,6 +54,8 @@ public:
     void setPreviewSource(ClipboardPanelViewModel* source);
     int refreshToken() const { return m_refreshToken; }
     void setRefreshToken(int token);
+    ClipboardItemCardState* cardState() const { return m_cardState; }
+    void setCardState(ClipboardItemCardState* state);
     bool fills() const { return m_fills; }
     void setFills(bool value);
     bool hasImage() const { return !m_image.isNull(); }
@@ -68,6 +73,7 @@ signals:
     void showsSourceIconChanged();
     void previewSourceChanged();
     void refreshTokenChanged();
+    void cardStateChanged();
     void fillsChanged();
     void hasImageChanged();
     void renderCountChanged();
@@ -81,6 +87,7 @@ private:
     bool m_showsSourceIcon = false;
     QPointer<ClipboardPanelViewModel> m_previewSource;
     int m_refreshToken = 0;
+    QPointer<ClipboardItemCardState> m_cardState;
     bool m_fills = false;
     QImage m_image;
     int m_renderCount = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/clipboard/store/ClipboardCardPreviewLayoutPolicy.h"
+
 #include <QObject>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -11,12 +13,18 @@ class ClipboardItemCardPolicy : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // Where a text, code or link card's text sits (ClipboardCardPreviewLayoutPolicy).
+    Q_PROPERTY(double textTopInset READ textTopInset CONSTANT)
+    Q_PROPERTY(double textBottomInset READ textBottomInset CONSTANT)
 
 public:
     explicit ClipboardItemCardPolicy(QObject* parent = nullptr)
         : QObject(parent)
     {
     }
+
+    double textTopInset() const { return ClipboardCardPreviewLayoutPolicy::textTopInset; }
+    double textBottomInset() const { return ClipboardCardPreviewLayoutPolicy::textBottomInset; }
 
     Q_INVOKABLE bool acceptsPointerHover(bool allowsInteraction, bool isScrolling) const;
     Q_INVOKABLE bool showsPointerHoverChrome(bool allowsInteraction, bool isScrolling, bool isPointerHovered, bool isSelected) const;

@@ -36,16 +36,24 @@ Item {
     // Shown as under the pointer without one (the regression channel's hover fixture).
     property bool forcedPointerHover: false
 
-    // The pointer rests on the card, as far as its hover counts: a report while the strip scrolls
-    // (or the card takes no hover) clears it, and so do a change of selection or clip. Pointer
-    // tracking reports only entries and exits, so a cleared hover comes back only when the pointer
-    // leaves the card and enters it again.
-    property bool isPointerHovered: false
-    function updatePointerHover(hovered: bool) {
-        card.isPointerHovered = hovered && ClipboardItemCardPolicy.acceptsPointerHover(card.allowsInteraction, card.isScrolling || card.scrollGate)
+    // What the card remembers: its hover, the picture it settled on, its last click and its wait
+    // for a blank picture (see ClipboardItemCardState).
+    ClipboardItemCardState {
+        id: memory
+        store: card.store
+        itemKey: card.viewModel.keyOf(card.clipId)
+        refreshToken: card.thumbnailRefreshToken
+        isSelected: card.isSelected
+        isScrolling: card.isScrollingForRules
+        allowsInteraction: card.allowsInteraction
+        onCopyRequested: card.viewModel.copy(card.clipId)
+        onPreviewRequested: card.viewModel.openPreview(card.clipId)
     }
-    onIsSelectedChanged: card.isPointerHovered = false
-    onClipIdChanged: card.isPointerHovered = false
+    // The pointer rests on the card, as far as its hover counts.
+    readonly property bool isPointerHovered: memory.isPointerHovered
+    function updatePointerHover(hovered: bool) {
+        memory.updatePointerHover(hovered)
+    }
 
     // The store's scrolling flag: the same as the scroll gate the rules read, observed here so the
     // card's look follows a scroll that starts or ends under a resting pointer.
@@ -86,7 +94,7 @@ Item {
     onIsCopiedChanged: if (card.isCopied) card.wasCopied = true
     readonly property bool isCode: card.previewStyle === "code"
     // Text and code start this far below the card's top, clear of the pin and delete controls.
-    readonly property real textTopInset: 46
+    readonly property real textTopInset: ClipboardItemCardPolicy.textTopInset
     readonly property color accent: card.kind === "image" ? IslandStyle.mint
                                   : card.kind === "link" ? IslandStyle.blue
                                   : card.kind === "file" ? IslandStyle.orange : IslandStyle.cyan
@@ -105,6 +113,7 @@ Item {
         isProminent: card.isSelected
         chromeStyle: "clipboard"
         cornerRadius: 16
+        usesOverlaySelectionRing: true
     }
 
     Item {
@@ -115,25 +124,18 @@ Item {
         ClipboardCardThumbnail {
             id: thumbnail
             anchors.fill: parent
-            store: card.store
-            itemKey: card.viewModel.keyOf(card.clipId)
-            refreshToken: card.thumbnailRefreshToken
+            cardState: memory
             fills: card.kind === "image"
             visible: hasImage
         }
         // Each of the three bodies below lays its text out only while it shows.
-        IslandText {
+        ClipboardCardPlainText {
             id: prose
-            anchors.fill: parent
-            anchors.topMargin: card.textTopInset - body.anchors.margins
+            y: card.textTopInset - body.anchors.margins
+            width: parent.width
             visible: !thumbnail.hasImage && !card.isCode && (card.kind === "text" || card.kind === "unknown")
             text: !prose.visible ? "" : card.preview.length > 0 ? card.preview.substring(0, 800) : card.title
-            // Prose breaks between words, long unbroken runs anywhere.
-            wrapMode: Text.Wrap
-            maximumLineCount: 6
-            elide: Text.ElideRight
-            color: IslandStyle.white(0.9)
-            font: IslandStyle.systemFont(13, Font.Medium)
+            lineLimit: 6
         }
         // Code: the presentation's highlighted runs, drawn plain until they have been made.
         ClipboardCardCodeText {
@@ -171,34 +173,11 @@ Item {
         }
     }
 
-    Item {
+    ClipboardCardFooterOverlay {
         id: footer
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 10; rightMargin: 8; bottomMargin: 8 }
-        height: 22
-        IslandText {
-            anchors { left: parent.left; right: badge.left; rightMargin: 6; verticalCenter: parent.verticalCenter }
-            text: card.footerText
-            elide: Text.ElideRight
-            color: IslandStyle.textSecondary
-            font: IslandStyle.systemFont(11, Font.Medium)
-        }
-        Rectangle {
-            id: badge
-            anchors { right: parent.right; verticalCenter: parent.verticalCenter }
-            visible: card.quickCopyLabel.length > 0
-            width: visible ? Math.max(22, badgeText.implicitWidth + 10) : 0
-            height: 20
-            radius: 6
-            color: IslandStyle.white(0.08)
-            border.color: IslandStyle.white(0.12)
-            IslandText {
-                id: badgeText
-                anchors.centerIn: parent
-                text: IslandStyle.keyName(card.quickCopyLabel)
-                color: IslandStyle.textSecondary
-                font: IslandStyle.systemFont(10.5, Font.DemiBold)
-            }
-        }
+        footerText: card.footerText
+        quickCopyLabel: card.quickCopyLabel
     }
 
     // Copied: a short check over the card, made the first time the card is copied.
@@ -207,29 +186,20 @@ Item {
         fillsWidth: true
         fillsHeight: true
         active: card.isCopied || card.wasCopied
-        sourceComponent: Rectangle {
-            radius: 16
-            color: IslandStyle.black(0.55)
-            visible: opacity > 0
-            opacity: card.isCopied ? 1 : 0
-            Behavior on opacity { enabled: !card.reduceMotion; NumberAnimation { duration: 180 } }
-            IslandSymbol {
-                anchors.centerIn: parent
-                width: 34; height: 34; pointSize: 28
-                name: "checkmark.circle.fill"
-                color: IslandStyle.green
-            }
+        sourceComponent: ClipboardCardCopiedOverlay {
+            shown: card.isCopied
+            reduceMotion: card.reduceMotion
         }
     }
 
-    // Deleting: the dust effect over the card (the one the task detail plays), made when the
-    // delete starts and dropped when it ends.
+    // Deleting: the dust effect over the card, made when the delete starts and dropped when it
+    // ends; it runs 0.34 s and then holds its last, empty frame.
     IslandComponentHost {
         anchors.fill: parent
         fillsWidth: true
         fillsHeight: true
         active: card.isDeleting
-        sourceComponent: TaskDeleteDustOverlay {
+        sourceComponent: DustDeleteOverlay {
             id: dust
             objectName: "clipboardCardDust"
             cornerRadius: 16
@@ -245,6 +215,14 @@ Item {
         }
     }
 
+    // The outline: selected, hovered or idle (over the content, outside its clip).
+    ClipboardCardSelectionRing {
+        anchors.fill: parent
+        cornerRadius: 16
+        isSelected: card.isSelected
+        isPointerHovered: card.showsPointerHoverChrome
+    }
+
     HoverHandler {
         id: pointer
         onHoveredChanged: card.updatePointerHover(pointer.hovered)
@@ -254,12 +232,7 @@ Item {
     TapHandler {
         id: tap
         enabled: card.allowsBodyPrimaryClick && !card.isDeleting
-        onTapped: {
-            if (tap.tapCount >= 2)
-                card.viewModel.openPreview(card.clipId)
-            else
-                card.viewModel.copy(card.clipId)
-        }
+        onTapped: memory.handleBodyPrimaryClick()
     }
 
     // Delete at the top left and pin at the top right. The pin always shows (white while

@@ -1,24 +1,14 @@
 #pragma once
 
-#include <QList>
-#include <QUuid>
+#include "DustParticle.h"
 
-// One speck of the task detail's delete effect: where it starts (fractions of the overlay's
-// size), its diameter and how far it travels over the whole effect (points). The pattern is
-// fixed, so every delete looks the same; only the ids are fresh.
+// The task detail's pattern of specks: 34 of them, drifting further than a clipboard card's.
 struct TaskDeleteDustParticle {
-    QUuid id;
-    double x = 0;
-    double y = 0;
-    double size = 0;
-    double driftX = 0;
-    double driftY = 0;
-
     static constexpr int count = 34;
 
-    static QList<TaskDeleteDustParticle> makeParticles()
+    static QList<DustParticle> makeParticles()
     {
-        QList<TaskDeleteDustParticle> particles;
+        QList<DustParticle> particles;
         particles.reserve(count);
         for (int i = 0; i < count; ++i)
             particles.append({QUuid::createUuid(), ((29 * i) % 100) / 100.0, ((47 * i) % 100) / 100.0, double(i % 4 + 2),

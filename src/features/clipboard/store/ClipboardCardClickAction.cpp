@@ -31,3 +31,11 @@ ClipboardCardClickAction::Resolution ClipboardCardClickAction::resolveBodyButton
     }
     return {Action::Copy, now};
 }
+
+ClipboardCardClickAction::MonotonicResolution ClipboardCardClickAction::resolveBodyButtonClick(
+    double nowSeconds, const std::optional<double>& lastPrimaryClickAtSeconds, double doubleClickIntervalSeconds)
+{
+    if (lastPrimaryClickAtSeconds && nowSeconds - *lastPrimaryClickAtSeconds <= doubleClickIntervalSeconds)
+        return {Action::Preview, std::nullopt};
+    return {Action::Copy, nowSeconds};
+}

@@ -25,4 +25,14 @@ struct ClipboardCardClickAction {
 
     static Resolution resolveBodyButtonClick(
         const QDateTime& now, const std::optional<QDateTime>& lastPrimaryClickAt, double doubleClickIntervalSeconds);
+
+    // The same rule on monotonic seconds (Clock::uptime), which a change of the wall clock cannot
+    // turn into a double click or keep from being one.
+    struct MonotonicResolution {
+        Action action = Action::Copy;
+        std::optional<double> rememberedClickAt;
+        bool operator==(const MonotonicResolution&) const = default;
+    };
+    static MonotonicResolution resolveBodyButtonClick(
+        double nowSeconds, const std::optional<double>& lastPrimaryClickAtSeconds, double doubleClickIntervalSeconds);
 };

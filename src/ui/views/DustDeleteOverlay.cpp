@@ -1,4 +1,4 @@
-#include "TaskDeleteDustOverlay.h"
+#include "DustDeleteOverlay.h"
 
 #include "IslandSystemColor.h"
 
@@ -21,7 +21,7 @@ constexpr int largestDiameter = 5;
 
 double blurOfStep(int step)
 {
-    return 1.2 * double(step) / TaskDeleteDustOverlay::blurSteps;
+    return 1.2 * double(step) / DustDeleteOverlay::blurSteps;
 }
 
 // The nodes of one overlay: everything under one opacity (1 - progress); the card picture, then a
@@ -35,16 +35,22 @@ public:
 };
 } // namespace
 
-TaskDeleteDustOverlay::TaskDeleteDustOverlay(QQuickItem* parent)
+DustDeleteOverlay::DustDeleteOverlay(QQuickItem* parent)
+    : DustDeleteOverlay(Look{0.3, 0, 0.68, DustParticle::makeParticles()}, 10, parent)
+{
+}
+
+DustDeleteOverlay::DustDeleteOverlay(Look look, double cornerRadius, QQuickItem* parent)
     : QQuickItem(parent)
-    , m_particles(TaskDeleteDustParticle::makeParticles())
+    , m_look(std::move(look))
+    , m_cornerRadius(cornerRadius)
 {
     setFlag(ItemHasContents);
     setAcceptedMouseButtons(Qt::NoButton);
     setAcceptHoverEvents(false);
 }
 
-void TaskDeleteDustOverlay::setProgress(double progress)
+void DustDeleteOverlay::setProgress(double progress)
 {
     const double p = std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 1.0;
     if (m_progress == p)
@@ -54,7 +60,7 @@ void TaskDeleteDustOverlay::setProgress(double progress)
     update();
 }
 
-void TaskDeleteDustOverlay::setCornerRadius(double radius)
+void DustDeleteOverlay::setCornerRadius(double radius)
 {
     if (m_cornerRadius == radius)
         return;
@@ -64,36 +70,36 @@ void TaskDeleteDustOverlay::setCornerRadius(double radius)
     update();
 }
 
-double TaskDeleteDustOverlay::progressAt(double elapsedSeconds)
+double DustDeleteOverlay::progressAt(double elapsedSeconds)
 {
     if (!std::isfinite(elapsedSeconds) || elapsedSeconds <= 0)
         return 0;
     return std::min(elapsedSeconds / durationSeconds, 1.0);
 }
 
-QPointF TaskDeleteDustOverlay::speckCenter(int index) const
+QPointF DustDeleteOverlay::speckCenter(int index) const
 {
-    if (index < 0 || index >= m_particles.size())
+    if (index < 0 || index >= m_look.particles.size())
         return {};
-    const TaskDeleteDustParticle& particle = m_particles[index];
+    const DustParticle& particle = m_look.particles[index];
     return {particle.x * width() + m_progress * particle.driftX, particle.y * height() + m_progress * particle.driftY};
 }
 
-int TaskDeleteDustOverlay::speckBlurStep() const
+int DustDeleteOverlay::speckBlurStep() const
 {
     return std::clamp(int(std::lround(m_progress * blurSteps)), 0, blurSteps);
 }
 
-QRectF TaskDeleteDustOverlay::speckRect(int index) const
+QRectF DustDeleteOverlay::speckRect(int index) const
 {
-    if (index < 0 || index >= m_particles.size())
+    if (index < 0 || index >= m_look.particles.size())
         return {};
-    const double radius = m_particles[index].size / 2 + blurOfStep(speckBlurStep());
+    const double radius = m_look.particles[index].size / 2 + blurOfStep(speckBlurStep());
     const QPointF center = speckCenter(index);
     return {center.x() - radius, center.y() - radius, 2 * radius, 2 * radius};
 }
 
-QRect TaskDeleteDustOverlay::speckSpriteCell(int diameter, int blurStep)
+QRect DustDeleteOverlay::speckSpriteCell(int diameter, int blurStep)
 {
     const int column = std::clamp(diameter, smallestDiameter, largestDiameter) - smallestDiameter;
     const int row = std::clamp(blurStep, 0, blurSteps);
@@ -102,14 +108,14 @@ QRect TaskDeleteDustOverlay::speckSpriteCell(int diameter, int blurStep)
     return {column * spriteCell + (spriteCell - side) / 2, row * spriteCell + (spriteCell - side) / 2, side, side};
 }
 
-QImage TaskDeleteDustOverlay::speckSprites()
+QImage DustDeleteOverlay::speckSprites(double speckOpacity)
 {
     QImage image(spriteCell * (largestDiameter - smallestDiameter + 1), spriteCell * (blurSteps + 1), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    const QColor white = IslandSystemColor::whiteAt(0.66);
+    const QColor white = IslandSystemColor::whiteAt(speckOpacity);
     for (int diameter = smallestDiameter; diameter <= largestDiameter; ++diameter) {
         for (int step = 0; step <= blurSteps; ++step) {
             const QRectF cell = speckSpriteCell(diameter, step);
@@ -127,7 +133,7 @@ QImage TaskDeleteDustOverlay::speckSprites()
     return image;
 }
 
-QImage TaskDeleteDustOverlay::cardImage(const QSizeF& size, double cornerRadius, double devicePixelRatio)
+QImage DustDeleteOverlay::cardImage(const QSizeF& size, double cornerRadius, double devicePixelRatio, double veilOpacity, double edgeOpacity)
 {
     const QSize pixels = (size * devicePixelRatio).toSize().expandedTo(QSize(1, 1));
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -138,17 +144,19 @@ QImage TaskDeleteDustOverlay::cardImage(const QSizeF& size, double cornerRadius,
     const QRectF bounds(QPointF(0, 0), size);
     QPainterPath shape;
     shape.addRoundedRect(bounds, cornerRadius, cornerRadius);
-    painter.fillPath(shape, IslandSystemColor::blackAt(0.36));
+    painter.fillPath(shape, IslandSystemColor::blackAt(veilOpacity));
+    if (edgeOpacity <= 0)
+        return image;
     QPainterPath edge;
     const double inner = std::max(0.0, cornerRadius - 0.6);
     edge.addRoundedRect(bounds.adjusted(0.6, 0.6, -0.6, -0.6), inner, inner);
-    painter.setPen(QPen(IslandSystemColor::withOpacity(IslandSystemColor::red(), 0.34), 1.2));
+    painter.setPen(QPen(IslandSystemColor::withOpacity(IslandSystemColor::red(), edgeOpacity), 1.2));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(edge);
     return image;
 }
 
-void TaskDeleteDustOverlay::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+void DustDeleteOverlay::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size()) {
@@ -157,7 +165,7 @@ void TaskDeleteDustOverlay::geometryChange(const QRectF& newGeometry, const QRec
     }
 }
 
-void TaskDeleteDustOverlay::itemChange(ItemChange change, const ItemChangeData& value)
+void DustDeleteOverlay::itemChange(ItemChange change, const ItemChangeData& value)
 {
     // Another window (or screen) may need other pixels or another kind of texture.
     if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged)
@@ -165,7 +173,7 @@ void TaskDeleteDustOverlay::itemChange(ItemChange change, const ItemChangeData& 
     QQuickItem::itemChange(change, value);
 }
 
-QSGNode* TaskDeleteDustOverlay::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
+QSGNode* DustDeleteOverlay::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
 {
     auto* node = static_cast<DustNode*>(oldNode);
     QQuickWindow* win = window();
@@ -178,8 +186,8 @@ QSGNode* TaskDeleteDustOverlay::updatePaintNode(QSGNode* oldNode, UpdatePaintNod
         node->card = win->createImageNode();
         node->card->setFiltering(QSGTexture::Linear);
         node->appendChildNode(node->card);
-        node->speckTexture.reset(win->createTextureFromImage(speckSprites()));
-        for (int i = 0; i < m_particles.size(); ++i) {
+        node->speckTexture.reset(win->createTextureFromImage(speckSprites(m_look.speckOpacity)));
+        for (int i = 0; i < m_look.particles.size(); ++i) {
             QSGImageNode* speck = win->createImageNode();
             speck->setTexture(node->speckTexture.get());
             speck->setFiltering(QSGTexture::Linear);
@@ -190,7 +198,7 @@ QSGNode* TaskDeleteDustOverlay::updatePaintNode(QSGNode* oldNode, UpdatePaintNod
     }
     if (m_cardDirty) {
         const double ratio = win->effectiveDevicePixelRatio();
-        std::unique_ptr<QSGTexture> texture(win->createTextureFromImage(cardImage(size(), m_cornerRadius, ratio)));
+        std::unique_ptr<QSGTexture> texture(win->createTextureFromImage(cardImage(size(), m_cornerRadius, ratio, m_look.veilOpacity, m_look.edgeOpacity)));
         node->card->setTexture(texture.get());
         node->cardTexture = std::move(texture); // the previous picture goes only now
         m_cardDirty = false;
@@ -200,7 +208,7 @@ QSGNode* TaskDeleteDustOverlay::updatePaintNode(QSGNode* oldNode, UpdatePaintNod
     const int step = speckBlurStep();
     for (int i = 0; i < node->specks.size(); ++i) {
         node->specks[i]->setRect(speckRect(i));
-        node->specks[i]->setSourceRect(speckSpriteCell(int(m_particles[i].size), step));
+        node->specks[i]->setSourceRect(speckSpriteCell(int(m_look.particles[i].size), step));
     }
     // The last frame is fully transparent.
     node->setOpacity(1 - m_progress);
