@@ -2,6 +2,7 @@
 
 #include "ClipboardCardFixtures.h"
 #include "IslandUi.h"
+#include "PreviewItems.h"
 #include "features/clipboard/panel/ClipboardPanelViewModel.h"
 #include "features/clipboard/store/ClipboardStore.h"
 #include "platform/linux/QtScheduler.h"
@@ -120,17 +121,6 @@ Rectangle {
 }
 )";
 
-QQuickItem* findNamed(QQuickItem* item, const QString& name)
-{
-    if (!item || item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findNamed(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 std::unique_ptr<QQuickView> makeView(ClipboardStore& store, const char* source, QSize size)
 {
     auto view = std::make_unique<QQuickView>();
@@ -202,7 +192,7 @@ QImage ClipboardCardGalleryScene::renderScrolling()
     std::unique_ptr<QQuickView> view = makeView(store, stripSource, QSize(640, 260));
     view->show();
     pause(900);
-    QQuickItem* strip = findNamed(view->rootObject(), QStringLiteral("clipboardStrip"));
+    QQuickItem* strip = preview::findItem(view->rootObject(), QStringLiteral("clipboardStrip"));
     if (!strip)
         return {};
     // Three stops along the strip, each reached by moving at a steady 2000 px/s and caught while
