@@ -36,6 +36,7 @@
 #include <QTextDocument>
 #include <QWheelEvent>
 #include <QtTest>
+#include <algorithm>
 #include <sys/stat.h>
 
 using namespace ClipboardFixtures;
@@ -589,6 +590,8 @@ private slots:
             auto* card = slot->findChild<QQuickItem*>(QStringLiteral("clipboardItemCard"));
             return card && card->property("isHovered").toBool();
         };
+        // The pointer rests beside the cards: only the simulated hover may show.
+        QTest::mouseMove(m_view.get(), QPoint(1, 1));
         store().setRegressionPointerHoverItemID(target);
         for (QQuickItem* slot : shown)
             QCOMPARE(hovered(slot), slot == shown.at(1));
@@ -751,9 +754,18 @@ private slots:
         const auto cardOf = [&](qsizetype position) {
             return slotOf(position)->findChild<QQuickItem*>(QStringLiteral("clipboardItemCard"));
         };
+        // The outline's gradient border is made for the selected card alone.
+        const auto ringBorders = [](QQuickItem* card) {
+            QList<QQuickItem*> found;
+            collectNamed(card, QStringLiteral("clipboardCardRingBorder"), found);
+            return std::count_if(found.cbegin(), found.cend(), [](QQuickItem* border) { return border->isVisible(); });
+        };
+        QTest::mouseMove(m_view.get(), QPoint(1, 1));
         model->select(store().filteredItemAt(1)->id);
         QTRY_VERIFY(cardOf(1)->property("isSelected").toBool());
         QCOMPARE(slotOf(1)->z(), 1.0);
+        QTRY_COMPARE(ringBorders(cardOf(1)), 1);
+        QTRY_COMPARE(ringBorders(cardOf(0)) + ringBorders(cardOf(2)), 0);
         QTRY_COMPARE(cardOf(1)->scale(), 1.028);
         for (qsizetype other : {0, 2}) {
             QVERIFY(cardOf(other)->property("isReceded").toBool());

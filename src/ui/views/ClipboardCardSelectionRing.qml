@@ -42,10 +42,14 @@ Item {
         border.width: 3
         border.color: IslandStyle.withOpacity(ring.accent, 0.3)
     }
-    Loader {
+    // Made through the host: a Loader refuses a component bound to this file's scope.
+    IslandComponentHost {
         anchors.fill: parent
+        fillsWidth: true
+        fillsHeight: true
         active: ring.look !== "idle"
         sourceComponent: IslandGradientBorder {
+            objectName: "clipboardCardRingBorder"
             radius: ring.cornerRadius
             lineWidth: ring.isSelected ? 1.5 : 1
             colors: ring.isSelected ? [IslandStyle.withOpacity(ring.ringColor, 0.82), IslandStyle.withOpacity(ring.accent, 0.48), IslandStyle.withOpacity(ring.ringColor, 0.55)]
