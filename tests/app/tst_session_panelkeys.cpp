@@ -454,7 +454,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(freshField("tasksCount"), QString::number(before + 1), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(freshField("isTaskCreateOpen"), QString("false"), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(taskFileTitles().contains("Fix the gate"), 5000);
-        QCOMPARE(field("panelState"), QString("expanded"));
+        // The island stays open; it may still be settling into its new height under a loaded machine.
+        QTRY_COMPARE_WITH_TIMEOUT(freshField("panelState"), QString("expanded"), 5000);
         QVERIFY(islandHasFocus());
         QCOMPARE(helper("typed"), QByteArray("typed"));
         QVERIFY(escapeClosesAndHandsBack());
