@@ -449,6 +449,9 @@ private slots:
         xdotool({"type", "--delay", "10", "Fix the gate"});
         QTRY_COMPARE_WITH_TIMEOUT(freshField("createComposerDraftTitle"), QString("Fix the gate"), 5000);
         const int before = field("tasksCount").toInt();
+        // The chord creates from the open composer; while the island is still growing it is not
+        // open yet, and a fast typist under a loaded machine can finish the title before that.
+        QTRY_COMPARE_WITH_TIMEOUT(freshField("panelState"), QString("expanded"), 5000);
 
         xdotool({"key", "alt+super+t"});
         QTRY_COMPARE_WITH_TIMEOUT(freshField("tasksCount"), QString::number(before + 1), 5000);
