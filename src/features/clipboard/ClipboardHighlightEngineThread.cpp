@@ -3,6 +3,7 @@
 #include "ClipboardJavaScriptCore.h"
 
 #include "ClipboardHighlightLoopPolicy.h"
+#include "ClipboardScavengerHold.h"
 #include "utilities/Logger.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,15 @@ KALVOR_DECLARE_LOGGER(log, "ClipboardHighlightEngineThread")
 
 namespace {
 [[maybe_unused]] constexpr const char* regexpReportVariable = "KALVOR_HIGHLIGHT_REGEXP_REPORT";
+
+// For the life of the process: a stop of the scavenger asked for just before the application
+// quits can wait seconds for it, and nothing needs to wait for that.
+ClipboardScavengerHold& scavengerHold()
+{
+    static auto* hold = new ClipboardScavengerHold(ClipboardJavaScriptCore::library().suspendScavenger,
+                                                   ClipboardJavaScriptCore::library().resumeScavenger);
+    return *hold;
+}
 
 // The engine's own GLib main context, serviced by the thread's Qt event loop only when
 // ClipboardHighlightLoopPolicy says so: while highlighting work is recent, and once after it for
@@ -53,13 +63,7 @@ public:
     // the system within a fraction of a second and taken again by the next call: under a run
     // of highlights that churn (system calls and page faults) more than doubled the thread's
     // time. They are given back once the work has gone quiet, at the quiet collection.
-    void holdFreedPages()
-    {
-        if (m_holdsFreedPages || !ClipboardJavaScriptCore::library().suspendScavenger || !ClipboardJavaScriptCore::library().resumeScavenger)
-            return;
-        ClipboardJavaScriptCore::library().suspendScavenger();
-        m_holdsFreedPages = true;
-    }
+    void holdFreedPages() { scavengerHold().hold(); }
 
     void noteWork()
     {
@@ -122,12 +126,7 @@ private:
             hook();
     }
 
-    void releaseFreedPages()
-    {
-        if (!std::exchange(m_holdsFreedPages, false))
-            return;
-        ClipboardJavaScriptCore::library().resumeScavenger();
-    }
+    void releaseFreedPages() { scavengerHold().release(); }
 
     void dispatchDue()
     {
@@ -180,7 +179,6 @@ private:
     QMutex m_hooksMutex;
     QHash<quint64, std::function<void()>> m_hooks;
     quint64 m_lastHook = 0;
-    bool m_holdsFreedPages = false;
 };
 
 // Added to the niceness the thread is started with (the GUI thread's): only a busy machine
