@@ -32,6 +32,7 @@
 #include <QStandardPaths>
 #include <QStyleHints>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QWheelEvent>
@@ -304,6 +305,81 @@ private slots:
         }
         QVERIFY(tailColours.size() > 1);
         QVERIFY(previewDocument()->toPlainText() == code); // styled, never changed
+    }
+
+    // A long preview's first screenful is highlighted ahead of the whole and coloured while the
+    // whole is still being made; where the two answers part, the document ends exactly as the
+    // whole colours it. The engine here is a script of the test's own: a head is all comment
+    // (grey, italic), a whole all string and slow to come.
+    void aLongPreviewIsColouredHeadFirst()
+    {
+        QTemporaryFile script;
+        QVERIFY(script.open());
+        script.write(QStringLiteral(R"JS(
+            var hljs = {
+                listLanguages: function () { return []; },
+                getLanguage: function () { return {}; },
+                highlight: function (code) {
+                    if (code.length <= %1)
+                        return { value: '<span class="hljs-comment">' + code + '</span>' };
+                    for (var until = Date.now() + 400; Date.now() < until;) {}
+                    return { value: '<span class="hljs-string">' + code + '</span>' };
+                }
+            };)JS")
+                         .arg(ClipboardHighlightService::previewHeadCharacters)
+                         .toUtf8());
+        script.close();
+        ClipboardHighlightService service(nullptr, script.fileName());
+        QString code;
+        for (int n = 0; code.size() < 9000; ++n)
+            code += QStringLiteral("def step_%1(value):\n    return value * %1\n").arg(n);
+        const qsizetype headSize = ClipboardHighlightService::previewHighlightedPart(code, ClipboardHighlightService::previewHeadCharacters).size();
+
+        // Asked head first, the head comes first.
+        QString order;
+        std::optional<ClipboardHighlightedCode> whole;
+        service.highlightPreviewHead(code, ClipboardCodeLanguage::Python, this, [&](auto result) {
+            order += QLatin1Char('h');
+            QVERIFY(result && result->text.size() == headSize);
+        });
+        service.highlightForPreview(code, ClipboardCodeLanguage::Python, this, [&](auto result) {
+            order += QLatin1Char('w');
+            whole = result;
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(order, QStringLiteral("hw"), 60000);
+        // No head for a text within its bound, for a language left to detection, or once the
+        // whole is known.
+        for (const auto& [text, language] : {std::pair(code.left(2000), ClipboardCodeLanguage::Python), std::pair(code, ClipboardCodeLanguage::Unknown),
+                                              std::pair(code, ClipboardCodeLanguage::Python)}) {
+            std::optional<std::optional<ClipboardHighlightedCode>> answer;
+            service.highlightPreviewHead(text, language, this, [&](auto result) { answer = result; });
+            QVERIFY(answer.has_value() && !answer->has_value());
+        }
+
+        // The view, with a second text so nothing is cached.
+        const QString shown = code + QStringLiteral("x = 1\n");
+        load({codeClip(1, shown)});
+        store().openPreview(idFor(1));
+        m_harness->settle();
+        QTRY_VERIFY(previewDocument() && previewDocument()->toPlainText() == shown);
+        auto* highlighter = m_view->rootObject()->findChild<ClipboardPreviewCodeHighlighter*>();
+        highlighter->setHighlightService(&service);
+        const auto formatAt = [&](int position) {
+            QTextCursor cursor(previewDocument());
+            cursor.setPosition(position + 1);
+            return cursor.charFormat();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(highlighter->appliedRunCount() > 0, 60000);
+        QVERIFY(!highlighter->isHighlighted());
+        QVERIFY(formatAt(0).fontItalic());
+        QTRY_VERIFY_WITH_TIMEOUT(highlighter->isHighlighted(), 60000);
+        QVERIFY(whole && whole->runs.size() == 1 && whole->runs[0].color);
+        const QColor string = *whole->runs[0].color;
+        for (const int position : {0, int(headSize) / 2, int(headSize) - 1, int(headSize), int(shown.size()) - 2}) {
+            const QTextCharFormat format = formatAt(position);
+            QCOMPARE(format.foreground().color(), string);
+            QVERIFY2(!format.fontItalic(), qPrintable(QString::number(position)));
+        }
     }
 
     // The overlay made on the first open does not know the clip's body yet and starts with the

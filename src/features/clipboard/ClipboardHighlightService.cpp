@@ -363,6 +363,9 @@ QString ClipboardHighlightService::previewKey(const QString& part, ClipboardCode
 
 QString ClipboardHighlightService::rememberedPreviewKey(const QString& part, ClipboardCodeLanguage language) const
 {
+    // A head's digest is cheap; remembering it would push the whole's out between their asks.
+    if (part.size() <= previewHeadCharacters)
+        return previewKey(part, language);
     // Comparing the texts costs a small part of digesting them again.
     if (m_lastPreviewKey.isEmpty() || language != m_lastPreviewLanguage || part != m_lastPreviewPart) {
         m_lastPreviewKey = previewKey(part, language);
@@ -396,6 +399,27 @@ void ClipboardHighlightService::highlightForPreview(const QString& text, Clipboa
     }
     m_waiting[key].append({QPointer<QObject>(context), context != nullptr, std::move(done)});
     request(key, part, language, /*forPreview*/ true);
+}
+
+void ClipboardHighlightService::highlightPreviewHead(const QString& text, ClipboardCodeLanguage language, QObject* context,
+                                                     std::function<void(std::optional<ClipboardHighlightedCode>)> done)
+{
+    const QString whole = previewHighlightedPart(text);
+    if (language == ClipboardCodeLanguage::Unknown || whole.size() <= previewHeadCharacters) {
+        done(std::nullopt);
+        return;
+    }
+    // A head asked for already is joined even when the whole is under way: the whole was asked
+    // after it.
+    const QString wholeKey = rememberedPreviewKey(whole, language);
+    const QString head = previewHighlightedPart(text, previewHeadCharacters);
+    const QString headKey = previewKey(head, language);
+    const bool headAsked = m_previewCache.contains(headKey) || m_inFlight.contains(headKey);
+    if (m_previewCache.contains(wholeKey) || (!headAsked && m_inFlight.contains(wholeKey))) {
+        done(std::nullopt);
+        return;
+    }
+    highlightForPreview(head, language, context, std::move(done));
 }
 
 void ClipboardHighlightService::deliverPreview(const QString& key, const std::optional<ClipboardHighlightedCode>& highlighted)

@@ -89,6 +89,15 @@ public:
     // `context` drops the answer; an empty text answers nothing at once.
     void highlightForPreview(const QString& text, ClipboardCodeLanguage language, QObject* context,
                              std::function<void(std::optional<ClipboardHighlightedCode>)> done);
+    // The first screenful of a long preview, highlighted ahead of the whole so the top of the
+    // text takes its colours while the engine works through the rest: the leading part up to
+    // previewHeadCharacters (cut at a line end), answered like highlightForPreview. Asked before
+    // the whole, it is made first. Answers nothing at once when no head is worth making: a text
+    // within the bound, a language left to detection (a part could be taken for another
+    // language than the whole), or the whole already cached or under way.
+    void highlightPreviewHead(const QString& text, ClipboardCodeLanguage language, QObject* context,
+                              std::function<void(std::optional<ClipboardHighlightedCode>)> done);
+    static constexpr qsizetype previewHeadCharacters = 4096;
     // Whether the preview's highlighting of `text` is cached or under way.
     bool hasPreviewHighlight(const QString& text, ClipboardCodeLanguage language) const;
     // The leading part of `text` a preview highlights: all of it up to the bound, else up to the

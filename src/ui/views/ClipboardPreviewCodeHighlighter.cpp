@@ -75,6 +75,9 @@ void ClipboardPreviewCodeHighlighter::restart()
     const bool hadProgress = m_nextRange != 0 || m_isHighlighted;
     m_nextRange = 0;
     m_isHighlighted = false;
+    m_codeIsWhole = false;
+    m_pendingIsWhole = false;
+    m_hasWhole = false;
     if (hadProgress)
         emit progressChanged();
     m_request.stop();
@@ -88,18 +91,25 @@ void ClipboardPreviewCodeHighlighter::request()
         return;
     const quint64 generation = m_generation;
     const ClipboardCodeLanguage language = ClipboardCodeLanguages::fromRawValue(m_language).value_or(ClipboardCodeLanguage::Unknown);
+    // A long text's first screenful comes first: the top of the text is coloured while the
+    // engine works through the rest.
+    service().highlightPreviewHead(m_text, language, this, [this, generation](const std::optional<ClipboardHighlightedCode>& code) {
+        receive(generation, code, false);
+    });
     service().highlightForPreview(m_text, language, this, [this, generation](const std::optional<ClipboardHighlightedCode>& code) {
-        receive(generation, code);
+        receive(generation, code, true);
     });
 }
 
-void ClipboardPreviewCodeHighlighter::receive(quint64 generation, const std::optional<ClipboardHighlightedCode>& code)
+void ClipboardPreviewCodeHighlighter::receive(quint64 generation, const std::optional<ClipboardHighlightedCode>& code, bool whole)
 {
-    if (generation != m_generation || !code)
+    if (generation != m_generation || !code || (!whole && m_hasWhole))
         return;
+    m_hasWhole = m_hasWhole || whole;
     // Applied from the next turn on, like every slice: an answer from the cache arrives inside
     // the request, before the view has taken the text and drawn it plain.
     m_pending = code;
+    m_pendingIsWhole = whole;
     m_slice.start();
 }
 
@@ -109,7 +119,26 @@ bool ClipboardPreviewCodeHighlighter::takePending(QTextDocument* document)
     // The runs are positions in the text the view shows: apply them only to that text.
     if (!code || document->characterCount() - 1 != m_text.size() || !m_text.startsWith(code->text))
         return false;
+    // The whole after its head: the head's runs it repeats stay on the document, and where the
+    // two part (the head's last lines, read without what follows) the head's formats are cleared
+    // and the whole's applied from there.
+    qsizetype same = 0;
+    while (same < m_nextRange && same < code->runs.size() && m_code.runs.at(same) == code->runs.at(same))
+        ++same;
+    if (same < m_nextRange) {
+        const ClipboardHighlightedCode::Run& first = m_code.runs.at(same);
+        const ClipboardHighlightedCode::Run& last = m_code.runs.at(m_nextRange - 1);
+        const int characters = int(document->characterCount() - 1);
+        const int from = std::clamp(first.start, 0, characters);
+        const int to = std::clamp(last.start + last.length, from, characters);
+        QTextCursor cursor(document);
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(QTextCharFormat());
+    }
+    m_nextRange = same;
     m_code = *code;
+    m_codeIsWhole = m_pendingIsWhole;
     // Formats are the view's styling, not edits to undo.
     document->setUndoRedoEnabled(false);
     return true;
@@ -153,7 +182,7 @@ void ClipboardPreviewCodeHighlighter::applySlice()
     }
     if (m_nextRange < m_code.runs.size()) {
         m_slice.start();
-    } else {
+    } else if (m_codeIsWhole) {
         m_isHighlighted = true;
         m_code = ClipboardHighlightedCode();
     }

@@ -15,11 +15,11 @@ class ClipboardHighlightService;
 class QTextDocument;
 
 // Colours the code in the open preview's text view. The text is shown plain at once; the whole
-// text (up to the service's preview bound) is highlighted on the highlighting thread, and the
-// styled runs that come back are applied to the view's document as character formats, a slice
-// per event-loop turn, so no frame waits for all of them: each slice turns only its own runs into
-// formats. Text beyond the bound stays plain. Changing the text, the language or the document
-// drops what was pending.
+// text (up to the service's preview bound) is highlighted on the highlighting thread, a long
+// text's first screenful ahead of it, and the styled runs that come back are applied to the
+// view's document as character formats, a slice per event-loop turn, so no frame waits for all
+// of them: each slice turns only its own runs into formats. Text beyond the bound stays plain.
+// Changing the text, the language or the document drops what was pending.
 class ClipboardPreviewCodeHighlighter : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -68,7 +68,7 @@ signals:
 private:
     void restart();
     void request();
-    void receive(quint64 generation, const std::optional<ClipboardHighlightedCode>& code);
+    void receive(quint64 generation, const std::optional<ClipboardHighlightedCode>& code, bool whole);
     void applySlice();
     // Takes the answer waiting for `document`; false when it does not fit the text shown.
     bool takePending(QTextDocument* document);
@@ -81,8 +81,13 @@ private:
     ClipboardHighlightService* m_service = nullptr;
     quint64 m_generation = 0;
     std::optional<ClipboardHighlightedCode> m_pending;
-    // The answer being applied, and its next run.
+    bool m_pendingIsWhole = false;
+    // Whether the whole text's answer has come (a head after it is dropped).
+    bool m_hasWhole = false;
+    // The answer being applied, and its next run; a head is kept once applied, until the whole
+    // that follows it is compared with it.
     ClipboardHighlightedCode m_code;
+    bool m_codeIsWhole = false;
     qsizetype m_nextRange = 0;
     qsizetype m_runsPerSlice = 64;
     bool m_isHighlighted = false;

@@ -589,9 +589,12 @@ void ClipboardPanelViewModel::updatePresentation()
     // A code body's colours are asked for now, before the view lays the text out and draws it:
     // the highlighting thread works meanwhile, and the view's request for the same text and
     // language (ClipboardPreviewCodeHighlighter) joins this one or finds its answer.
-    if (m_presentation.kind == P::Code && !m_previewBodyText.isEmpty())
-        highlightService().highlightForPreview(m_previewBodyText, item.detectedLanguage.value_or(ClipboardCodeLanguage::Unknown), this,
-                                               [](const std::optional<ClipboardHighlightedCode>&) {});
+    // A long text's first screenful is asked first, so the engine does it before the whole.
+    if (m_presentation.kind == P::Code && !m_previewBodyText.isEmpty()) {
+        const ClipboardCodeLanguage language = item.detectedLanguage.value_or(ClipboardCodeLanguage::Unknown);
+        highlightService().highlightPreviewHead(m_previewBodyText, language, this, [](const std::optional<ClipboardHighlightedCode>&) {});
+        highlightService().highlightForPreview(m_previewBodyText, language, this, [](const std::optional<ClipboardHighlightedCode>&) {});
+    }
     emit presentationChanged();
 }
 
