@@ -58,5 +58,11 @@ QFont IslandFonts::font(double pixelSize, int weight, bool monospaced)
     QFont font(monospaced ? monospacedFamily() : systemFamily());
     font.setPixelSize(qMax(1, qRound(pixelSize)));
     font.setWeight(QFont::Weight(weight));
+    // Code is set without the monospaced face's contextual ligatures: each character keeps its
+    // own glyph, as in a terminal, and laying out thousands of lines no longer runs the face's
+    // large substitution tables (a 5 000-line preview's layout took about 2.5 times as long with
+    // them). Scripts that need shaping to be read are still shaped.
+    if (monospaced)
+        font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
