@@ -350,7 +350,7 @@ private slots:
         // No head for a text within its bound, for a language left to detection, or once the
         // whole is known.
         for (const auto& [text, language] : {std::pair(code.left(2000), ClipboardCodeLanguage::Python), std::pair(code, ClipboardCodeLanguage::Unknown),
-                                              std::pair(code, ClipboardCodeLanguage::Python)}) {
+                                             std::pair(code, ClipboardCodeLanguage::Python)}) {
             std::optional<std::optional<ClipboardHighlightedCode>> answer;
             service.highlightPreviewHead(text, language, this, [&](auto result) { answer = result; });
             QVERIFY(answer.has_value() && !answer->has_value());
