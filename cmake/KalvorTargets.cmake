@@ -67,3 +67,13 @@ function(kalvor_tests_in_folder)
     kalvor_test(${name} SOURCES "${source}" LIBS ${ARG_LIBS} ${session} ${timeout})
   endforeach()
 endfunction()
+
+# kalvor_soname(<out> <library file>)
+# The shared object name of a library, for one that is opened by name with dlopen (not linked).
+function(kalvor_soname out library)
+  execute_process(COMMAND "${CMAKE_OBJDUMP}" -p "${library}" OUTPUT_VARIABLE dump RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR NOT dump MATCHES "SONAME +([^\n]+)")
+    message(FATAL_ERROR "The shared object name of ${library} cannot be read")
+  endif()
+  set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()

@@ -13,6 +13,7 @@
 
 #include "features/updates/AppcastUpdater.h"
 #include "features/updates/PackageSignature.h"
+#include "features/updates/QtBoundedDownload.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
 #include "platform/linux/QtClock.h"
 #include "platform/linux/QtScheduler.h"
@@ -223,7 +224,8 @@ void downloads(const QString& scratch, int megabytes, int runs)
             [&](const UpdateWindowState& state) {
                 if (state.kind == UpdateWindowState::Kind::Failed)
                     failed = true;
-            }});
+            },
+            [](BoundedDownload::Request request) { return std::make_unique<QtBoundedDownload>(std::move(request)); }});
         QString error;
         updater->start(&error);
         updater->checkForUpdates();

@@ -3,6 +3,7 @@
 #include "DeferredPanelWindow.h"
 #include "IslandModuleLoader.h"
 #include "IslandPlatform.h"
+#include "NetworkModuleLoader.h"
 #include "RelaunchWait.h"
 #include "SceneGraphBackendPolicy.h"
 #include "core/SettingsStore.h"
@@ -29,7 +30,6 @@
 #include "platform/linux/ProcessRelauncher.h"
 #include "platform/linux/PulseAudioOutputDevice.h"
 #include "platform/linux/QtClock.h"
-#include "platform/linux/QtHttpFetcher.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/QtScreenSource.h"
 #include "platform/linux/QtStatusItem.h"
@@ -122,6 +122,8 @@ int run(int argc, char** argv)
     // Everything drawn with Qt Quick and the camera: opened once the launch is over (below), or by
     // the first thing that needs it before then.
     IslandModuleLoader islandModule(QCoreApplication::applicationDirPath(), softwareScene);
+    // Downloads (artwork, updates) on Qt Network: opened by the first one.
+    NetworkModuleLoader network(QCoreApplication::applicationDirPath());
     QApplication::setApplicationName(QStringLiteral("Kalvor"));
     QApplication::setOrganizationName(QStringLiteral("Kalvor"));
     QApplication::setApplicationVersion(QStringLiteral(KALVOR_VERSION));
@@ -240,11 +242,10 @@ int run(int argc, char** argv)
     containerEnvironment.fallbackKeyTap = &windowKeyTap;
     // Media players on the session bus, artwork downloads, desktop files and the sound server.
     MprisSessionBus mediaPlayers;
-    QtHttpFetcher http;
     XdgDesktopApplications desktopApplications;
     PulseAudioOutputDevice audioOutput;
     containerEnvironment.mediaPlayers = &mediaPlayers;
-    containerEnvironment.http = &http;
+    containerEnvironment.http = &network.http();
     containerEnvironment.desktopApplications = &desktopApplications;
     containerEnvironment.audioOutput = &audioOutput;
     if (const QScreen* primary = QGuiApplication::primaryScreen())
@@ -266,7 +267,8 @@ int run(int argc, char** argv)
             QStringLiteral(KALVOR_VERSION), *preferences, QtClock::shared(), QtScheduler::shared(),
             QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/updates"),
             [](const QUrl& url) { return QDesktopServices::openUrl(url); },
-            [&updateWindow](const UpdateWindowState& state) { updateWindow.present(state); }});
+            [&updateWindow](const UpdateWindowState& state) { updateWindow.present(state); },
+            [&network](BoundedDownload::Request request) { return network.startDownload(std::move(request)); }});
         updateWindow.attach(*updater);
         return updater;
     };

@@ -1,5 +1,8 @@
+#include "support/FakeMprisPlayerProcess.h"
 #include "support/KalvorTestEnvironment.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/RegressionChannelCall.h"
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -12,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <QtTest>
+#include <unistd.h>
 
 #include "support/TaggedAudioFile.h"
 
@@ -173,6 +177,72 @@ private slots:
         QCOMPARE(mpvStatus(), QStringLiteral("Playing"));
         const QString log = QString::fromLocal8Bit(m_app.readAll());
         QVERIFY2(!log.contains(".qml:"), qPrintable(log.right(2000)));
+    }
+
+    // A player whose cover is on a web server: the first download opens the network module, and the
+    // cover is fetched. Without the module (an installed tree that lacks it) one log line says so,
+    // nothing is fetched and Kalvor runs on and quits cleanly.
+    void coverFromTheWebArrivesThroughTheNetworkModule_data()
+    {
+        QTest::addColumn<bool>("withModule");
+        QTest::newRow("module beside kalvor") << true;
+        QTest::newRow("no module") << false;
+    }
+    void coverFromTheWebArrivesThroughTheNetworkModule()
+    {
+        QFETCH(bool, withModule);
+        if (m_mpv.state() != QProcess::NotRunning) {
+            m_mpv.kill();
+            m_mpv.waitForFinished();
+        }
+        QString program = QStringLiteral(KALVOR_EXECUTABLE);
+        QTemporaryDir tree(QFileInfo(program).dir().filePath("network-module-test-XXXXXX"));
+        if (!withModule) {
+            // Kalvor and the island's module, linked (not copied) into a folder of their own.
+            const QDir built = QFileInfo(program).dir();
+            for (const QString name : {"kalvor", "kalvor-island.so"})
+                QVERIFY(::link(qPrintable(built.filePath(name)), qPrintable(tree.filePath(name))) == 0);
+            program = tree.filePath("kalvor");
+        }
+        QImage cover(64, 64, QImage::Format_RGB32);
+        cover.fill(QColor(220, 60, 40));
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && cover.save(&buffer, "PNG"));
+        LoopbackHttpServer server;
+        QVERIFY(server.listen());
+        server.setRoute("/cover.png", LoopbackHttpServer::Route::answer(200, png, "image/png"));
+        FakeMprisPlayerProcess player(QStringLiteral("org.mpris.MediaPlayer2.kalvorweb"));
+        QVERIFY(player.start());
+        QVERIFY(player.configure(QJsonObject{{"PlaybackStatus", "Playing"},
+                                             {"Metadata", QJsonObject{{"xesam:title", "Web Song"},
+                                                                      {"mpris:length", 90000000},
+                                                                      {"mpris:artUrl", server.url("/cover.png")}}}}));
+
+        QProcess app;
+        app.setProcessEnvironment(KalvorTestEnvironment::forHome(m_home.path(), KalvorTestEnvironment::Channel::On));
+        app.setProcessChannelMode(QProcess::MergedChannels);
+        app.start(program, {});
+        QVERIFY2(app.waitForStarted(10000), qPrintable(app.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(app.peek(1 << 20).contains("Kalvor launched"), 60000);
+        QVERIFY(!app.peek(1 << 20).contains("Network module loaded")); // not at start
+        QVERIFY(xdotool({"key", "ctrl+alt+shift+super+l"}));
+        if (withModule) {
+            QTRY_VERIFY_WITH_TIMEOUT(server.requestCount("/cover.png") > 0, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(app.peek(1 << 20).contains("Network module loaded"), 10000);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(app.peek(1 << 20).contains("Nothing can be downloaded"), 20000);
+            QTest::qWait(1500); // the card's next refreshes ask again
+        }
+        QVERIFY(xdotool({"key", "Escape"}));
+        app.terminate();
+        QVERIFY(app.waitForFinished(20000));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 0);
+        if (!withModule) {
+            QCOMPARE(server.requestCount("/cover.png"), 0);
+            QCOMPARE(QString::fromLocal8Bit(app.readAll()).count("Nothing can be downloaded"), 1);
+        }
     }
 };
 

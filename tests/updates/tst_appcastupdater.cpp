@@ -1,6 +1,7 @@
 #include "features/updates/AppcastUpdater.h"
 #include "features/updates/PackageSignature.h"
 #include "features/updates/PackageVerifier.h"
+#include "features/updates/QtBoundedDownload.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
 #include "platform/fake/VirtualTime.h"
 
@@ -68,6 +69,7 @@ struct Fixture {
     QList<UpdateWindowState> shown;
     std::pair<QByteArray, QByteArray> keys = PackageSignature::generateKeyPair();
     std::unique_ptr<AppcastUpdater> updater;
+    bool downloadsAvailable = true; // false: as without the network module
 
     explicit Fixture(const QByteArray& feed, QByteArray publicKey = QByteArray())
     {
@@ -79,7 +81,12 @@ struct Fixture {
                 opened.append(url);
                 return true;
             },
-            [this](const UpdateWindowState& state) { shown.append(state); }});
+            [this](const UpdateWindowState& state) { shown.append(state); },
+            [this](BoundedDownload::Request request) -> std::unique_ptr<BoundedDownload> {
+                if (!downloadsAvailable)
+                    return nullptr;
+                return std::make_unique<QtBoundedDownload>(std::move(request));
+            }});
         QString error;
         QVERIFY(updater->start(&error));
     }
@@ -171,6 +178,58 @@ private slots:
         QCOMPARE(f.settle(), UpdateWindowState::Kind::Failed);
         QVERIFY(valid.isEmpty());
         QVERIFY(f.updater->canCheckForUpdates()); // ready for the next check
+    }
+
+    // Without the network module a check and an install fail with the reason, leave no file and
+    // can be tried again.
+    void withoutDownloadsChecksAndInstallsFail()
+    {
+        Fixture f("");
+        const QByteArray package(1000, 'p');
+        const QString enclosure = f.enclosure("/kalvor_1.5_amd64.deb", package, package.size(), PackageSignature::sign(package, f.keys.second));
+        f.server.answers.insert("/downloads/appcast.xml", {200, feedOf(item("1.5", enclosure)), {}, -1});
+        f.downloadsAvailable = false;
+        f.updater->checkForUpdates();
+        QCOMPARE(f.settle(), UpdateWindowState::Kind::Failed);
+        QVERIFY(f.shown.last().message.contains("network library"));
+        QVERIFY(f.updater->canCheckForUpdates());
+
+        f.downloadsAvailable = true;
+        f.updater->checkForUpdates();
+        QCOMPARE(f.settle(), UpdateWindowState::Kind::Found);
+        f.downloadsAvailable = false;
+        f.updater->install();
+        QCOMPARE(f.settle(), UpdateWindowState::Kind::Failed);
+        QVERIFY(f.shown.last().message.contains("network library"));
+        QVERIFY(f.opened.isEmpty());
+        QVERIFY(QDir(f.folder.path() + "/updates").entryList(QDir::Files).isEmpty());
+        QVERIFY(f.updater->canCheckForUpdates());
+    }
+
+    // Feeds and packages come over https, or over plain http only from this machine.
+    void onlyHttpsOrLoopbackAddressesAreFetched_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("https") << "https://example.org/appcast.xml" << true;
+        QTest::newRow("http to a name") << "http://example.org/appcast.xml" << false;
+        QTest::newRow("localhost") << "http://localhost:8080/appcast.xml" << true;
+        QTest::newRow("127.0.0.1") << "http://127.0.0.1:8080/appcast.xml" << true;
+        QTest::newRow("127/8") << "http://127.8.9.10/appcast.xml" << true;
+        QTest::newRow("next to 127/8") << "http://128.0.0.1/appcast.xml" << false;
+        QTest::newRow("a name starting like an address") << "http://127.0.0.1.example.org/appcast.xml" << false;
+        QTest::newRow("::1") << "http://[::1]:8080/appcast.xml" << true;
+        QTest::newRow("::2") << "http://[::2]/appcast.xml" << false;
+        QTest::newRow("127/8 mapped into IPv6") << "http://[::ffff:127.0.0.1]/appcast.xml" << true;
+        QTest::newRow("another address mapped into IPv6") << "http://[::ffff:10.0.0.1]/appcast.xml" << false;
+        QTest::newRow("another scheme") << "ftp://127.0.0.1/appcast.xml" << false;
+        QTest::newRow("relative") << "appcast.xml" << false;
+    }
+    void onlyHttpsOrLoopbackAddressesAreFetched()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, allowed);
+        QCOMPARE(Appcast::isAllowedURL(QUrl(url)), allowed);
     }
 
     void skippedVersionIsNotReportedInTheBackground()

@@ -2,8 +2,9 @@
 
 #include "VersionOrder.h"
 
-#include <QHostAddress>
 #include <QXmlStreamReader>
+#include <algorithm>
+#include <arpa/inet.h>
 
 namespace {
 QString cleanText(const QString& text, int limit)
@@ -28,6 +29,24 @@ bool isVersion(const QString& version)
 }
 } // namespace
 
+namespace {
+// 127.0.0.0/8, ::1 and 127.0.0.0/8 mapped into IPv6; names are not addresses.
+bool isLoopbackAddress(const QString& host)
+{
+    const QByteArray text = host.toLatin1();
+    in_addr v4{};
+    if (inet_pton(AF_INET, text.constData(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, text.constData(), &v6) != 1)
+        return false;
+    static constexpr unsigned char loopback[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    static constexpr unsigned char mappedPrefix[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+    return std::equal(v6.s6_addr, v6.s6_addr + 16, loopback)
+           || (std::equal(v6.s6_addr, v6.s6_addr + 12, mappedPrefix) && v6.s6_addr[12] == 127);
+}
+} // namespace
+
 bool Appcast::isAllowedURL(const QUrl& url)
 {
     if (!url.isValid() || url.isRelative() || url.host().isEmpty())
@@ -36,8 +55,7 @@ bool Appcast::isAllowedURL(const QUrl& url)
         return true;
     if (url.scheme() != QStringLiteral("http"))
         return false;
-    const QHostAddress host(url.host());
-    return url.host() == QStringLiteral("localhost") || (!host.isNull() && host.isLoopback());
+    return url.host() == QStringLiteral("localhost") || isLoopbackAddress(url.host());
 }
 
 std::optional<QList<AppcastItem>> Appcast::parse(const QByteArray& xml, QString* error)

@@ -8,11 +8,14 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace {
+constexpr const char* noDownloads = "the network library cannot be opened";
+} // namespace
+
 AppcastUpdater::AppcastUpdater(Options options, QObject* parent)
     : Updater(parent)
     , m_options(std::move(options))
 {
-    m_network.setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
 }
 
 AppcastUpdater::~AppcastUpdater()
@@ -82,13 +85,14 @@ void AppcastUpdater::checkForUpdatesInBackground()
 void AppcastUpdater::check(bool userInitiated)
 {
     auto feed = std::make_shared<QByteArray>();
-    m_fetch = std::make_unique<BoundedDownload>(
-        m_network, BoundedDownload::Request{m_options.feedURL, maxFeedBytes, 30000, [feed](const QByteArray& piece) {
+    m_fetch = startDownload(BoundedDownload::Request{m_options.feedURL, maxFeedBytes, 30000, [feed](const QByteArray& piece) {
                                                 feed->append(piece);
                                                 return true; }, [this, feed, userInitiated](const QString& error) {
                                                 // Let the fetch go after this call returns.
                                                 m_fetch.release()->deleteLater();
                                                 finishCheck(userInitiated, *feed, error); }, {}});
+    if (!m_fetch)
+        finishCheck(userInitiated, {}, QString::fromLatin1(noDownloads));
 }
 
 void AppcastUpdater::finishCheck(bool userInitiated, const QByteArray& feed, const QString& fetchError)
@@ -198,17 +202,20 @@ void AppcastUpdater::install()
     connect(m_verifier.get(), &PackageVerifier::finished, this, &AppcastUpdater::finishVerification);
     show({UpdateWindowState::Kind::Downloading, m_found->displayVersion, {}, {}});
     const qint64 declared = m_found->enclosureLength;
-    m_download = std::make_unique<BoundedDownload>(
-        m_network, BoundedDownload::Request{m_found->enclosureURL, declared, 60000,
-                                            [this](const QByteArray& piece) {
-                                                m_verifier->feed(piece);
-                                                return !m_verifier->hasFailed();
-                                            },
-                                            [this](const QString& error) {
-                                                m_download.release()->deleteLater();
-                                                finishDownload(error);
-                                            },
-                                            [this] { return m_verifier->hasRoom(); }});
+    m_download = startDownload(BoundedDownload::Request{m_found->enclosureURL, declared, 60000,
+                                                        [this](const QByteArray& piece) {
+                                                            m_verifier->feed(piece);
+                                                            return !m_verifier->hasFailed();
+                                                        },
+                                                        [this](const QString& error) {
+                                                            m_download.release()->deleteLater();
+                                                            finishDownload(error);
+                                                        },
+                                                        [this] { return m_verifier->hasRoom(); }});
+    if (!m_download) {
+        rejectDownload(QString::fromLatin1(noDownloads));
+        return;
+    }
     connect(m_verifier.get(), &PackageVerifier::roomAvailable, m_download.get(), &BoundedDownload::resume);
 }
 
@@ -253,6 +260,11 @@ void AppcastUpdater::rejectDownload(const QString& error)
     m_log.warning(QStringLiteral("Update download rejected: %1").arg(error));
     discardDownload();
     show({UpdateWindowState::Kind::Failed, {}, {}, QStringLiteral("The update could not be installed: ") + error});
+}
+
+std::unique_ptr<BoundedDownload> AppcastUpdater::startDownload(BoundedDownload::Request request)
+{
+    return m_options.startDownload ? m_options.startDownload(std::move(request)) : nullptr;
 }
 
 void AppcastUpdater::discardDownload()

@@ -1,17 +1,16 @@
 #pragma once
 
 #include "Appcast.h"
+#include "BoundedDownload.h"
 #include "Updater.h"
 #include "platform/Scheduler.h"
 #include "utilities/Logger.h"
 
 #include <QFile>
-#include <QNetworkAccessManager>
 #include <functional>
 #include <memory>
 #include <optional>
 
-class BoundedDownload;
 class Clock;
 class KeyValueStore;
 class PackageVerifier;
@@ -50,6 +49,8 @@ public:
         std::function<bool(const QUrl&)> open;
         // Shows the update window in a state (Hidden closes it).
         std::function<void(const UpdateWindowState&)> present;
+        // Starts the feed's and the package's downloads.
+        StartBoundedDownload startDownload;
     };
 
     static constexpr const char* lastCheckKey = "kalvor.updates.lastCheckTime";
@@ -86,10 +87,10 @@ private:
     void finishVerification(bool valid, const QString& writeError);
     void rejectDownload(const QString& error);
     void discardDownload();
+    std::unique_ptr<BoundedDownload> startDownload(BoundedDownload::Request request);
 
     Options m_options;
     Logger m_log{"AppcastUpdater"};
-    QNetworkAccessManager m_network;
     std::unique_ptr<BoundedDownload> m_fetch;
     std::unique_ptr<BoundedDownload> m_download;
     std::unique_ptr<PackageVerifier> m_verifier;

@@ -1,19 +1,17 @@
 #pragma once
 
-#include <QNetworkAccessManager>
+#include <QByteArray>
 #include <QObject>
-#include <QPointer>
+#include <QString>
 #include <QUrl>
 #include <functional>
-
-class QNetworkReply;
+#include <memory>
 
 // One GET over https (or http to a loopback address) that never takes more than `maxBytes`, gives
 // up after `timeoutMs` without progress, follows at most five redirects and only to addresses as
 // safe, and hands the body over in pieces as it arrives. `done` runs once, on the GUI thread, with
-// an empty error on success.
+// an empty error on success. Destroying it cancels the transfer.
 class BoundedDownload : public QObject {
-    Q_OBJECT
 public:
     struct Request {
         QUrl url;
@@ -26,20 +24,12 @@ public:
         std::function<bool()> hasRoom;
     };
 
-    BoundedDownload(QNetworkAccessManager& network, Request request, QObject* parent = nullptr);
-    ~BoundedDownload() override;
-    void cancel();
+    using QObject::QObject;
+    virtual void cancel() = 0;
     // Takes pieces again after `hasRoom` said no.
-    void resume();
-
-private:
-    void readAvailable();
-    void finish(const QString& error);
-    void completeReply();
-
-    Request m_request;
-    QPointer<QNetworkReply> m_reply;
-    qint64 m_received = 0;
-    bool m_finished = false;
-    bool m_replyFinished = false;
+    virtual void resume() = 0;
 };
+
+// Starts one download. The transfers run on Qt Network (QtBoundedDownload), which Kalvor opens
+// only when the first one starts; none when it cannot be opened.
+using StartBoundedDownload = std::function<std::unique_ptr<BoundedDownload>(BoundedDownload::Request request)>;

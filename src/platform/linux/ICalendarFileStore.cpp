@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cerrno>
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
 #include <linux/magic.h>
@@ -29,8 +30,98 @@
 KALVOR_DECLARE_LOGGER(log, "CalendarService")
 
 namespace {
+// libical is opened by name when the first calendar file is parsed, not linked: loading it at start
+// would cost every launch its relocations for a store that reads files only once calendars are
+// allowed. Never closed.
+#define KALVOR_ICAL_ENTRIES(X)           \
+    X(icalcomponent_free)                \
+    X(icalcomponent_get_description)     \
+    X(icalcomponent_get_first_component) \
+    X(icalcomponent_get_first_property)  \
+    X(icalcomponent_get_location)        \
+    X(icalcomponent_get_next_component)  \
+    X(icalcomponent_get_next_property)   \
+    X(icalcomponent_get_status)          \
+    X(icalcomponent_get_summary)         \
+    X(icalcomponent_get_timezone)        \
+    X(icalcomponent_get_uid)             \
+    X(icalcomponent_isa)                 \
+    X(icaldurationtype_as_int)           \
+    X(icalerror_set_errors_are_fatal)    \
+    X(icalparameter_get_tzid)            \
+    X(icalparser_parse_string)           \
+    X(icalproperty_get_dtend)            \
+    X(icalproperty_get_dtstart)          \
+    X(icalproperty_get_duration)         \
+    X(icalproperty_get_exdate)           \
+    X(icalproperty_get_first_parameter)  \
+    X(icalproperty_get_property_name)    \
+    X(icalproperty_get_rdate)            \
+    X(icalproperty_get_recurrenceid)     \
+    X(icalproperty_get_rrule)            \
+    X(icalproperty_get_url)              \
+    X(icalproperty_get_value_as_string)  \
+    X(icalrecur_iterator_free)           \
+    X(icalrecur_iterator_new)            \
+    X(icalrecur_iterator_next)           \
+    X(icalrecur_iterator_set_start)      \
+    X(icaltime_as_timet_with_zone)       \
+    X(icaltime_is_null_time)             \
+    X(icaltime_is_utc)                   \
+    X(icaltime_is_valid_time)            \
+    X(icaltime_null_time)
+
+struct ICalLibrary {
+#define KALVOR_ICAL_MEMBER(name) decltype(&::name) name = nullptr;
+    KALVOR_ICAL_ENTRIES(KALVOR_ICAL_MEMBER)
+#undef KALVOR_ICAL_MEMBER
+    bool ready = false;
+
+    // The library, opened on the first call (from any thread); none when it cannot be opened.
+    static const ICalLibrary* get()
+    {
+        static const ICalLibrary library = load();
+        return library.ready ? &library : nullptr;
+    }
+
+private:
+    static ICalLibrary load();
+};
+
+ICalLibrary ICalLibrary::load()
+{
+    ICalLibrary library;
+    void* handle = dlopen(KALVOR_LIBICAL_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        log().error(QStringLiteral("Calendar files cannot be read: %1").arg(QString::fromLocal8Bit(dlerror())));
+        return library;
+    }
+    bool complete = true;
+#define KALVOR_ICAL_RESOLVE(name)                                             \
+    library.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name)); \
+    complete = complete && library.name;
+    KALVOR_ICAL_ENTRIES(KALVOR_ICAL_RESOLVE)
+#undef KALVOR_ICAL_RESOLVE
+    if (!complete) {
+        log().error(QStringLiteral("Calendar files cannot be read: this %1 lacks an entry point").arg(QString::fromLatin1(KALVOR_LIBICAL_SONAME)));
+        return library;
+    }
+    // A malformed file is reported through the parse result, never by ending the process.
+    library.icalerror_set_errors_are_fatal(0);
+    library.ready = true;
+    return library;
+}
+
+// Only where a parsed component exists, so the library is open.
+const ICalLibrary& ical()
+{
+    return *ICalLibrary::get();
+}
+} // namespace
+
+namespace {
 struct ComponentDeleter {
-    void operator()(icalcomponent* component) const { icalcomponent_free(component); }
+    void operator()(icalcomponent* component) const { ical().icalcomponent_free(component); }
 };
 using ComponentPointer = std::unique_ptr<icalcomponent, ComponentDeleter>;
 
@@ -124,7 +215,7 @@ QDateTime instantOf(const icaltimetype& wall, const EventZone& zone, const QTime
     case EventZone::Kind::vtimezone: {
         icaltimetype local = wall;
         local.zone = nullptr;
-        const time_t seconds = icaltime_as_timet_with_zone(local, zone.ical);
+        const time_t seconds = ical().icaltime_as_timet_with_zone(local, zone.ical);
         const QDateTime result = QDateTime::fromSecsSinceEpoch(qint64(seconds), QTimeZone::utc());
         return result.isValid() ? result : QDateTime();
     }
@@ -399,11 +490,6 @@ ICalendarFileStore::ICalendarFileStore(KeyValueStore& preferences, Locations loc
     m_notices = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_notices < 0)
         log().info(QStringLiteral("No inotify for calendar folders (%1); every query checks each file").arg(QString::fromLocal8Bit(strerror(errno))));
-    static const bool quiet = [] {
-        icalerror_set_errors_are_fatal(0);
-        return true;
-    }();
-    Q_UNUSED(quiet);
 }
 
 ICalendarFileStore::~ICalendarFileStore()
@@ -777,17 +863,19 @@ ICalendarFileStore::CachedFile* ICalendarFileStore::loadFile(const QString& path
         log().warning(QStringLiteral("Skipped a calendar file nested too deeply: %1").arg(path));
         return keep();
     }
-    icalcomponent* parsed = icalparser_parse_string(data.constData());
+    if (!ICalLibrary::get())
+        return keep(); // said once, when the library could not be opened
+    icalcomponent* parsed = ical().icalparser_parse_string(data.constData());
     if (!parsed) {
         log().warning(QStringLiteral("Skipped a calendar file that is not iCalendar: %1").arg(path));
         return keep();
     }
     entry->root.reset(parsed);
-    if (icalcomponent_isa(parsed) == ICAL_VCALENDAR_COMPONENT) {
+    if (ical().icalcomponent_isa(parsed) == ICAL_VCALENDAR_COMPONENT) {
         entry->calendars.append(parsed);
     } else {
-        for (icalcomponent* c = icalcomponent_get_first_component(parsed, ICAL_VCALENDAR_COMPONENT); c;
-             c = icalcomponent_get_next_component(parsed, ICAL_VCALENDAR_COMPONENT))
+        for (icalcomponent* c = ical().icalcomponent_get_first_component(parsed, ICAL_VCALENDAR_COMPONENT); c;
+             c = ical().icalcomponent_get_next_component(parsed, ICAL_VCALENDAR_COMPONENT))
             entry->calendars.append(c);
     }
     if (entry->calendars.isEmpty()) {
@@ -796,17 +884,17 @@ ICalendarFileStore::CachedFile* ICalendarFileStore::loadFile(const QString& path
         return keep();
     }
     for (icalcomponent* calendar : std::as_const(entry->calendars)) {
-        for (icalproperty* p = icalcomponent_get_first_property(calendar, ICAL_ANY_PROPERTY); p;
-             p = icalcomponent_get_next_property(calendar, ICAL_ANY_PROPERTY)) {
-            const char* name = icalproperty_get_property_name(p);
+        for (icalproperty* p = ical().icalcomponent_get_first_property(calendar, ICAL_ANY_PROPERTY); p;
+             p = ical().icalcomponent_get_next_property(calendar, ICAL_ANY_PROPERTY)) {
+            const char* name = ical().icalproperty_get_property_name(p);
             if (!name)
                 continue;
             if (!entry->calendarName && qstricmp(name, "X-WR-CALNAME") == 0) {
-                const QString value = text(icalproperty_get_value_as_string(p), 256).trimmed();
+                const QString value = text(ical().icalproperty_get_value_as_string(p), 256).trimmed();
                 if (!value.isEmpty())
                     entry->calendarName = value;
             } else if (!entry->calendarColor && qstricmp(name, "COLOR") == 0) {
-                entry->calendarColor = colorFromText(text(icalproperty_get_value_as_string(p), 64));
+                entry->calendarColor = colorFromText(text(ical().icalproperty_get_value_as_string(p), 64));
             }
         }
     }
@@ -830,15 +918,15 @@ struct Expansion {
     EventZone zoneOf(icalproperty* property, icalcomponent* calendar, const icaltimetype& value)
     {
         EventZone zone;
-        if (icaltime_is_utc(value)) {
+        if (ical().icaltime_is_utc(value)) {
             zone.kind = EventZone::Kind::utc;
             return zone;
         }
-        icalparameter* parameter = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
-        const char* tzid = parameter ? icalparameter_get_tzid(parameter) : nullptr;
+        icalparameter* parameter = ical().icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+        const char* tzid = parameter ? ical().icalparameter_get_tzid(parameter) : nullptr;
         if (!tzid || !*tzid)
             return zone;
-        if (icaltimezone* own = icalcomponent_get_timezone(calendar, tzid)) {
+        if (icaltimezone* own = ical().icalcomponent_get_timezone(calendar, tzid)) {
             zone.kind = EventZone::Kind::vtimezone;
             zone.ical = own;
             return zone;
@@ -875,14 +963,14 @@ struct EventTimes {
 
 std::optional<EventTimes> timesOf(icalcomponent* event, icalcomponent* calendar, Expansion& expansion)
 {
-    icalproperty* startProperty = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
+    icalproperty* startProperty = ical().icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
     if (!startProperty) {
         expansion.issue(QStringLiteral("Skipped an event without a start"));
         return std::nullopt;
     }
     EventTimes times;
-    times.startWall = icalproperty_get_dtstart(startProperty);
-    if (icaltime_is_null_time(times.startWall) || !icaltime_is_valid_time(times.startWall)) {
+    times.startWall = ical().icalproperty_get_dtstart(startProperty);
+    if (ical().icaltime_is_null_time(times.startWall) || !ical().icaltime_is_valid_time(times.startWall)) {
         expansion.issue(QStringLiteral("Skipped an event without a valid start"));
         return std::nullopt;
     }
@@ -893,8 +981,8 @@ std::optional<EventTimes> timesOf(icalcomponent* event, icalcomponent* calendar,
         expansion.issue(QStringLiteral("Skipped an event whose start cannot be read"));
         return std::nullopt;
     }
-    if (icalproperty* endProperty = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY)) {
-        const icaltimetype endWall = icalproperty_get_dtend(endProperty);
+    if (icalproperty* endProperty = ical().icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY)) {
+        const icaltimetype endWall = ical().icalproperty_get_dtend(endProperty);
         if (times.isAllDay && endWall.is_date) {
             times.durationDays = QDate(times.startWall.year, times.startWall.month, times.startWall.day)
                                      .daysTo(QDate(endWall.year, endWall.month, endWall.day));
@@ -906,9 +994,9 @@ std::optional<EventTimes> timesOf(icalcomponent* event, icalcomponent* calendar,
             }
             times.durationSeconds = times.start.secsTo(end);
         }
-    } else if (icalproperty* durationProperty = icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY)) {
-        const icaldurationtype duration = icalproperty_get_duration(durationProperty);
-        const qint64 seconds = qint64(icaldurationtype_as_int(duration));
+    } else if (icalproperty* durationProperty = ical().icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY)) {
+        const icaldurationtype duration = ical().icalproperty_get_duration(durationProperty);
+        const qint64 seconds = qint64(ical().icaldurationtype_as_int(duration));
         if (times.isAllDay)
             times.durationDays = seconds / 86400;
         else
@@ -950,7 +1038,7 @@ qint64 occurrenceKey(const QDateTime& start, bool allDay, const QTimeZone& userZ
 // expands step by step.
 int plainPeriodDays(const icalrecurrencetype& rule)
 {
-    if ((rule.freq != ICAL_DAILY_RECURRENCE && rule.freq != ICAL_WEEKLY_RECURRENCE) || rule.count <= 0 || !icaltime_is_null_time(rule.until)
+    if ((rule.freq != ICAL_DAILY_RECURRENCE && rule.freq != ICAL_WEEKLY_RECURRENCE) || rule.count <= 0 || !ical().icaltime_is_null_time(rule.until)
         || rule.interval < 1 || (rule.rscale && *rule.rscale))
         return 0;
     const auto empty = [](const short* list) { return list[0] == ICAL_RECURRENCE_ARRAY_MAX; };
@@ -962,7 +1050,7 @@ int plainPeriodDays(const icalrecurrencetype& rule)
 
 bool isCancelled(icalcomponent* event)
 {
-    return icalcomponent_get_first_property(event, ICAL_STATUS_PROPERTY) && icalcomponent_get_status(event) == ICAL_STATUS_CANCELLED;
+    return ical().icalcomponent_get_first_property(event, ICAL_STATUS_PROPERTY) && ical().icalcomponent_get_status(event) == ICAL_STATUS_CANCELLED;
 }
 // Every occurrence of the file's events that overlaps the expansion's window, in file order
 // (each event's occurrences in time order, then its RDATEs).
@@ -980,16 +1068,16 @@ QList<CalendarStoreEvent> expandCalendars(const QList<icalcomponent*>& calendars
     for (icalcomponent* calendar : calendars) {
         // Overrides of single occurrences, by UID.
         QHash<QString, QList<icalcomponent*>> overrides;
-        for (icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); event;
-             event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
-            if (icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY))
-                overrides[text(icalcomponent_get_uid(event), 1024)].append(event);
+        for (icalcomponent* event = ical().icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); event;
+             event = ical().icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+            if (ical().icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY))
+                overrides[text(ical().icalcomponent_get_uid(event), 1024)].append(event);
         }
-        for (icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); event;
-             event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        for (icalcomponent* event = ical().icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); event;
+             event = ical().icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
             const int eventPosition = position++;
-            const bool isOverride = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY) != nullptr;
-            const QString uid = text(icalcomponent_get_uid(event), 1024);
+            const bool isOverride = ical().icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY) != nullptr;
+            const QString uid = text(ical().icalcomponent_get_uid(event), 1024);
             const auto times = timesOf(event, calendar, expansion);
             if (!times)
                 continue;
@@ -998,17 +1086,17 @@ QList<CalendarStoreEvent> expandCalendars(const QList<icalcomponent*>& calendars
             if (!uid.isEmpty())
                 base.eventIdentifier = uid;
             base.calendarItemIdentifier = stableItemIdentifier(path, eventPosition);
-            base.title = optionalText(icalcomponent_get_summary(event), 4096);
+            base.title = optionalText(ical().icalcomponent_get_summary(event), 4096);
             base.isAllDay = times->isAllDay;
             base.calendarTitle = calendarTitle;
             base.calendarColor = calendarColor;
-            if (icalproperty* urlProperty = icalcomponent_get_first_property(event, ICAL_URL_PROPERTY)) {
-                const QString value = text(icalproperty_get_url(urlProperty), 4096).trimmed();
+            if (icalproperty* urlProperty = ical().icalcomponent_get_first_property(event, ICAL_URL_PROPERTY)) {
+                const QString value = text(ical().icalproperty_get_url(urlProperty), 4096).trimmed();
                 if (!value.isEmpty())
                     base.url = QUrl(value, QUrl::TolerantMode);
             }
-            base.location = optionalText(icalcomponent_get_location(event), 4096);
-            base.notes = optionalText(icalcomponent_get_description(event));
+            base.location = optionalText(ical().icalcomponent_get_location(event), 4096);
+            base.notes = optionalText(ical().icalcomponent_get_description(event));
 
             const auto appendOccurrence = [&](const QDateTime& occurrenceStart, const QDateTime& occurrenceEnd) {
                 CalendarStoreEvent occurrence = base;
@@ -1028,16 +1116,16 @@ QList<CalendarStoreEvent> expandCalendars(const QList<icalcomponent*>& calendars
             // The occurrences the overrides replace, and the excluded ones.
             QSet<qint64> replaced;
             for (icalcomponent* single : overrides.value(uid)) {
-                icalproperty* rid = icalcomponent_get_first_property(single, ICAL_RECURRENCEID_PROPERTY);
-                const icaltimetype wall = icalproperty_get_recurrenceid(rid);
+                icalproperty* rid = ical().icalcomponent_get_first_property(single, ICAL_RECURRENCEID_PROPERTY);
+                const icaltimetype wall = ical().icalproperty_get_recurrenceid(rid);
                 const QDateTime at = instantOf(wall, expansion.zoneOf(rid, calendar, wall), userZone);
                 if (at.isValid())
                     replaced.insert(occurrenceKey(at, times->isAllDay, userZone));
             }
             int exdates = 0;
-            for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p && exdates < 10000;
-                 p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY), ++exdates) {
-                const icaltimetype wall = icalproperty_get_exdate(p);
+            for (icalproperty* p = ical().icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p && exdates < 10000;
+                 p = ical().icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY), ++exdates) {
+                const icaltimetype wall = ical().icalproperty_get_exdate(p);
                 const QDateTime at = instantOf(wall, expansion.zoneOf(p, calendar, wall), userZone);
                 if (at.isValid())
                     replaced.insert(occurrenceKey(at, times->isAllDay, userZone));
@@ -1058,15 +1146,15 @@ QList<CalendarStoreEvent> expandCalendars(const QList<icalcomponent*>& calendars
                 }
             };
 
-            icalproperty* rule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
-            const bool hasRdate = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY) != nullptr;
+            icalproperty* rule = ical().icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
+            const bool hasRdate = ical().icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY) != nullptr;
             if (!rule) {
                 consider(times->start);
             } else {
-                const icalrecurrencetype recurrence = icalproperty_get_rrule(rule);
+                const icalrecurrencetype recurrence = ical().icalproperty_get_rrule(rule);
                 icaltimetype iteratorStart = times->startWall;
                 iteratorStart.zone = nullptr;
-                icalrecur_iterator* iterator = recurrence.freq == ICAL_NO_RECURRENCE ? nullptr : icalrecur_iterator_new(recurrence, iteratorStart);
+                icalrecur_iterator* iterator = recurrence.freq == ICAL_NO_RECURRENCE ? nullptr : ical().icalrecur_iterator_new(recurrence, iteratorStart);
                 if (!iterator) {
                     expansion.issue(QStringLiteral("A repeat rule could not be read; only the first occurrence shows"));
                     consider(times->start);
@@ -1085,7 +1173,7 @@ QList<CalendarStoreEvent> expandCalendars(const QList<icalcomponent*>& calendars
                             jump.minute = from.time().minute();
                             jump.second = from.time().second();
                         }
-                        icalrecur_iterator_set_start(iterator, jump);
+                        ical().icalrecur_iterator_set_start(iterator, jump);
                     }
                     int steps = 0;
                     if (const int period = plainPeriodDays(recurrence)) {
@@ -1111,11 +1199,11 @@ QList<CalendarStoreEvent> expandCalendars(const QList<icalcomponent*>& calendars
                                 break;
                             consider(occurrenceStart);
                         }
-                        icalrecur_iterator_free(iterator);
+                        ical().icalrecur_iterator_free(iterator);
                         iterator = nullptr;
                     }
-                    for (icaltimetype next = iterator ? icalrecur_iterator_next(iterator) : icaltime_null_time(); !icaltime_is_null_time(next);
-                         next = icalrecur_iterator_next(iterator)) {
+                    for (icaltimetype next = iterator ? ical().icalrecur_iterator_next(iterator) : ical().icaltime_null_time(); !ical().icaltime_is_null_time(next);
+                         next = ical().icalrecur_iterator_next(iterator)) {
                         if (++steps > maxRecurrenceSteps || instances >= maxInstancesPerEvent) {
                             expansion.bounded = true;
                             expansion.issue(QStringLiteral("A repeat rule reached the expansion bound; later occurrences are left out"));
@@ -1127,16 +1215,16 @@ QList<CalendarStoreEvent> expandCalendars(const QList<icalcomponent*>& calendars
                         consider(occurrenceStart);
                     }
                     if (iterator)
-                        icalrecur_iterator_free(iterator);
+                        ical().icalrecur_iterator_free(iterator);
                 }
             }
             if (hasRdate) {
                 int rdates = 0;
-                for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p && rdates < 10000;
-                     p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY), ++rdates) {
-                    const icaldatetimeperiodtype value = icalproperty_get_rdate(p);
-                    const icaltimetype wall = icaltime_is_null_time(value.time) ? value.period.start : value.time;
-                    if (icaltime_is_null_time(wall))
+                for (icalproperty* p = ical().icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p && rdates < 10000;
+                     p = ical().icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY), ++rdates) {
+                    const icaldatetimeperiodtype value = ical().icalproperty_get_rdate(p);
+                    const icaltimetype wall = ical().icaltime_is_null_time(value.time) ? value.period.start : value.time;
+                    if (ical().icaltime_is_null_time(wall))
                         continue;
                     consider(instantOf(wall, expansion.zoneOf(p, calendar, wall), userZone));
                 }

@@ -1,4 +1,4 @@
-#include "BoundedDownload.h"
+#include "QtBoundedDownload.h"
 
 #include "Appcast.h"
 
@@ -10,10 +10,11 @@ constexpr qint64 pieceBytes = 256 * 1024;
 constexpr qint64 replyBufferBytes = 4 * 1024 * 1024;
 } // namespace
 
-BoundedDownload::BoundedDownload(QNetworkAccessManager& network, Request request, QObject* parent)
-    : QObject(parent)
+QtBoundedDownload::QtBoundedDownload(Request request, QObject* parent)
+    : BoundedDownload(parent)
     , m_request(std::move(request))
 {
+    m_network.setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
     if (!Appcast::isAllowedURL(m_request.url)) {
         QMetaObject::invokeMethod(
             this, [this] { finish(QStringLiteral("the address is not https")); }, Qt::QueuedConnection);
@@ -24,7 +25,7 @@ BoundedDownload::BoundedDownload(QNetworkAccessManager& network, Request request
     get.setMaximumRedirectsAllowed(5);
     get.setTransferTimeout(m_request.timeoutMs);
     get.setRawHeader("User-Agent", "Kalvor");
-    m_reply = network.get(get);
+    m_reply = m_network.get(get);
     connect(m_reply, &QNetworkReply::redirected, this, [this](const QUrl& target) {
         if (Appcast::isAllowedURL(target))
             emit m_reply->redirectAllowed();
@@ -34,19 +35,19 @@ BoundedDownload::BoundedDownload(QNetworkAccessManager& network, Request request
     // With a consumer that can pause, the reply keeps only a small buffer of its own.
     if (m_request.hasRoom)
         m_reply->setReadBufferSize(replyBufferBytes);
-    connect(m_reply, &QNetworkReply::readyRead, this, &BoundedDownload::readAvailable);
+    connect(m_reply, &QNetworkReply::readyRead, this, &QtBoundedDownload::readAvailable);
     connect(m_reply, &QNetworkReply::finished, this, [this] {
         m_replyFinished = true;
         readAvailable();
     });
 }
 
-BoundedDownload::~BoundedDownload()
+QtBoundedDownload::~QtBoundedDownload()
 {
     cancel();
 }
 
-void BoundedDownload::cancel()
+void QtBoundedDownload::cancel()
 {
     m_finished = true;
     if (m_reply) {
@@ -56,12 +57,12 @@ void BoundedDownload::cancel()
     }
 }
 
-void BoundedDownload::resume()
+void QtBoundedDownload::resume()
 {
     readAvailable();
 }
 
-void BoundedDownload::readAvailable()
+void QtBoundedDownload::readAvailable()
 {
     if (m_finished || !m_reply)
         return;
@@ -88,7 +89,7 @@ void BoundedDownload::readAvailable()
         completeReply();
 }
 
-void BoundedDownload::completeReply()
+void QtBoundedDownload::completeReply()
 {
     if (m_reply->error() != QNetworkReply::NoError) {
         finish(m_reply->errorString());
@@ -102,7 +103,7 @@ void BoundedDownload::completeReply()
     finish(QString());
 }
 
-void BoundedDownload::finish(const QString& error)
+void QtBoundedDownload::finish(const QString& error)
 {
     if (m_finished)
         return;
