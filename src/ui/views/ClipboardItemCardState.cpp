@@ -2,9 +2,11 @@
 
 #include "components/IslandEngineServices.h"
 #include "features/clipboard/store/ClipboardCardClickAction.h"
+#include "features/clipboard/store/ClipboardCardFooterScrimPolicy.h"
 #include "features/clipboard/store/ClipboardCardImageRenderer.h"
 #include "features/clipboard/store/ClipboardCardInteractionPolicy.h"
 #include "features/clipboard/store/ClipboardCardMetrics.h"
+#include "features/clipboard/store/ClipboardRemoteCapturePolicy.h"
 #include "features/clipboard/store/ClipboardStore.h"
 #include "platform/linux/QtClock.h"
 
@@ -128,6 +130,29 @@ void ClipboardItemCardState::present(const ClipboardCardPresentation& presentati
     if (changed)
         emit presentationChanged();
     restartBlankRecovery();
+}
+
+bool ClipboardItemCardState::usesDocumentFooterScrim() const
+{
+    return m_presentation && ClipboardCardFooterScrimPolicy::usesDocumentLegibility(m_presentation->item, hasThumbnail());
+}
+
+bool ClipboardItemCardState::usesEnhancedFooterScrim() const
+{
+    return m_presentation && ClipboardCardFooterScrimPolicy::usesEnhancedLegibility(m_presentation->item, hasThumbnail());
+}
+
+bool ClipboardItemCardState::isRemoteSource() const
+{
+    return m_presentation
+           && ClipboardRemoteCapturePolicy::isRemoteSource(m_presentation->item.sourceBundleIdentifier, m_presentation->item.sourceAppName);
+}
+
+QString ClipboardItemCardState::sourceAppHelp() const
+{
+    if (m_presentation && m_presentation->item.sourceAppName && !m_presentation->item.sourceAppName->isEmpty())
+        return m_presentation->item.sourceAppName->left(120);
+    return QStringLiteral("Source app");
 }
 
 bool ClipboardItemCardState::replacesStableThumbnail(const ClipboardItem& item, const QImage& current, const QImage& incoming)

@@ -46,6 +46,14 @@ class ClipboardItemCardState : public QObject {
     Q_PROPERTY(bool hasThumbnail READ hasThumbnail NOTIFY presentationChanged)
     Q_PROPERTY(bool hasStableThumbnail READ hasStableThumbnail NOTIFY stableThumbnailChanged)
     Q_PROPERTY(QString blankRecoveryKey READ blankRecoveryKey NOTIFY presentationChanged)
+    // The footer's scrim (ClipboardCardFooterScrimPolicy), judged by the presentation's own picture.
+    Q_PROPERTY(bool usesDocumentFooterScrim READ usesDocumentFooterScrim NOTIFY presentationChanged)
+    Q_PROPERTY(bool usesEnhancedFooterScrim READ usesEnhancedFooterScrim NOTIFY presentationChanged)
+    // The source application's icon: whether the presentation has one, whether the clip came from
+    // another device, and the icon's help text (the application's name, else "Source app").
+    Q_PROPERTY(bool hasSourceIcon READ hasSourceIcon NOTIFY presentationChanged)
+    Q_PROPERTY(bool isRemoteSource READ isRemoteSource NOTIFY presentationChanged)
+    Q_PROPERTY(QString sourceAppHelp READ sourceAppHelp NOTIFY presentationChanged)
 
 public:
     static constexpr double blankRecoveryDelaySeconds = 0.048;
@@ -71,6 +79,11 @@ public:
     bool hasStableThumbnail() const { return !m_stableThumbnail.isNull(); }
     const QImage& stableThumbnail() const { return m_stableThumbnail; }
     QString blankRecoveryKey() const;
+    bool usesDocumentFooterScrim() const;
+    bool usesEnhancedFooterScrim() const;
+    bool hasSourceIcon() const { return m_presentation && !m_presentation->sourceIcon.isNull(); }
+    bool isRemoteSource() const;
+    QString sourceAppHelp() const;
     const std::optional<ClipboardCardPresentation>& presentation() const { return m_presentation; }
 
     // The pointer entered (true) or left (false) the card.
