@@ -101,8 +101,19 @@ public:
     // Reads the desktop's double-click interval at each click unless set (seconds; tests).
     void setDoubleClickIntervalForTesting(std::optional<double> seconds) { m_doubleClickInterval = seconds; }
 
+    // What the replacement rule asks of a picture: whether it suits the standard cards and whether
+    // it is only the clip's type icon.
+    struct PictureVerdict {
+        bool adequate = false;
+        bool systemIcon = false;
+    };
+    static PictureVerdict judge(const ClipboardItem& item, const QImage& image);
     // Whether `incoming` replaces `current` as the shown picture of `item`'s card.
     static bool replacesStableThumbnail(const ClipboardItem& item, const QImage& current, const QImage& incoming);
+    // The same with both pictures' verdicts already known (`currentVerdict` is ignored for no
+    // current picture).
+    static bool replacesStableThumbnail(const QImage& current, const PictureVerdict& currentVerdict, const QImage& incoming,
+                                        const PictureVerdict& incomingVerdict);
 
 signals:
     void storeChanged();
@@ -140,6 +151,8 @@ private:
     bool m_isPointerHovered = false;
     std::optional<ClipboardCardPresentation> m_presentation;
     QImage m_stableThumbnail;
+    // The shown picture's verdict, worked out when it was taken.
+    PictureVerdict m_stableVerdict;
     QUuid m_stableClipID;
     std::optional<double> m_lastBodyPrimaryClickAt;
     std::optional<double> m_doubleClickInterval;
