@@ -76,7 +76,7 @@ Item {
         color: IslandStyle.textSecondary
         font: IslandStyle.systemFont(11.5, Font.DemiBold)
     }
-    // Type and age on one baseline; the age gives way first (shrinking to 0.86, then cut).
+    // Type and age on one baseline; the age gives way first (it is cut).
     Item {
         id: labelRow
         anchors { left: actionRow.left; right: actionRow.right; bottom: filenameRow.top; bottomMargin: 5 }
@@ -98,8 +98,6 @@ Item {
             horizontalAlignment: Text.AlignRight
             text: footer.footer.relativeTimeLabel
             elide: Text.ElideRight
-            fontSizeMode: Text.HorizontalFit
-            minimumPointSize: 11 * 0.86
             color: IslandStyle.textTertiary
             font: IslandStyle.systemFont(11, Font.DemiBold)
         }

@@ -3,8 +3,8 @@ import QtQuick
 import Kalvor
 
 // A card's content layer, the card's full size: by the clip's kind its text, its code, a link,
-// its picture (the pending backdrop while it has none) or the unknown clip's symbol, each on its
-// faint wash. Everything comes from `model`, which changes only when the preview's value does, so
+// its picture (the pending backdrop while it has none) or the unknown clip's symbol (on a gray
+// wash). Everything comes from `model`, which changes only when the preview's value does, so
 // hover, selection and the spotlight never rebuild or re-lay out a body. Only the body of the
 // clip's kind is made. Takes no input.
 Item {
@@ -20,29 +20,22 @@ Item {
     readonly property string body: preview.model.body
     enabled: false
 
-    // The wash under a text, code, link or symbol body: three colours top to bottom.
-    readonly property var wash: preview.body === "code" ? [IslandStyle.withOpacity(IslandStyle.cyan, 0.1), IslandStyle.withOpacity(IslandStyle.blue, 0.045), IslandStyle.white(0.025)]
-                              : preview.body === "link" ? [IslandStyle.withOpacity(IslandStyle.cyan, 0.14), IslandStyle.withOpacity(IslandStyle.blue, 0.055), IslandStyle.white(0.035)]
-                              : preview.body === "symbol" ? [IslandStyle.withOpacity(IslandStyle.gray, 0.12), IslandStyle.withOpacity(IslandStyle.gray, 0.12), IslandStyle.withOpacity(IslandStyle.gray, 0.12)]
-                              : [IslandStyle.white(0.085), IslandStyle.withOpacity(IslandStyle.cyan, 0.035), IslandStyle.white(0.03)]
-    Rectangle {
-        anchors.fill: parent
-        visible: preview.body !== "media"
-        radius: preview.cornerRadius
-        antialiasing: true
-        gradient: Gradient {
-            GradientStop { position: 0; color: preview.wash[0] }
-            GradientStop { position: 0.5; color: preview.wash[1] }
-            GradientStop { position: 1; color: preview.wash[2] }
-        }
-    }
-
+    // One host makes the body of the clip's kind: a card makes one body item, and makes it again
+    // only when its kind changes or its picture comes.
     IslandComponentHost {
         anchors.fill: parent
         fillsWidth: true
         fillsHeight: true
-        active: preview.body === "text"
-        sourceComponent: Item {
+        sourceComponent: preview.body === "text" ? textBody
+                       : preview.body === "code" ? codeBody
+                       : preview.body === "link" ? linkBody
+                       : preview.body === "symbol" ? symbolBody
+                       : preview.model.hasImage ? pictureBody : pendingBody
+    }
+
+    Component {
+        id: textBody
+        Item {
             ClipboardCardPlainText {
                 objectName: "clipboardCardText"
                 x: preview.textInset
@@ -55,12 +48,9 @@ Item {
             }
         }
     }
-    IslandComponentHost {
-        anchors.fill: parent
-        fillsWidth: true
-        fillsHeight: true
-        active: preview.body === "code"
-        sourceComponent: Item {
+    Component {
+        id: codeBody
+        Item {
             ClipboardCardCodeText {
                 objectName: "clipboardCardCode"
                 x: preview.textInset
@@ -72,57 +62,68 @@ Item {
             }
         }
     }
-    IslandComponentHost {
-        anchors.fill: parent
-        fillsWidth: true
-        fillsHeight: true
-        active: preview.body === "link"
-        sourceComponent: Item {
+    // The height of one line of a text body.
+    FontMetrics {
+        id: linkLine
+        readonly property real height: linkLine.lineSpacing
+        font: IslandStyle.systemFont(13, Font.Medium)
+    }
+    Component {
+        id: linkBody
+        Item {
             Column {
                 x: preview.textInset
                 y: preview.textTopInset
                 width: parent.width - 2 * preview.textInset
                 spacing: 10
                 IslandSymbol {
+                    id: linkSymbol
                     width: 26; height: 26; pointSize: 22
                     name: "link"
                     color: IslandStyle.cyan
                 }
+                // At most 5 lines, and only as many as end above the text's bottom inset (at least
+                // one): the link's text stays clear of the footer.
                 ClipboardCardPlainText {
+                    id: linkText
                     objectName: "clipboardCardText"
+                    readonly property real room: preview.height - preview.textBottomInset - preview.textTopInset - linkSymbol.height - parent.spacing
                     width: parent.width
                     expandsVertically: false
                     text: preview.model.text
-                    lineLimit: 5
+                    lineLimit: Math.max(1, Math.min(5, Math.floor(linkText.room / Math.max(1, linkLine.height))))
                 }
             }
         }
     }
-    // A picture or file: the picture the card settled on, placed by the layout rule (fit or
-    // fill, inset), or the pending backdrop until there is one.
-    IslandComponentHost {
-        anchors.fill: parent
-        fillsWidth: true
-        fillsHeight: true
-        active: preview.body === "media" && !preview.model.hasImage
-        sourceComponent: ClipboardCardThumbnailBackdrop {}
+    // A picture or file: the picture the card settled on, placed by the layout rule (fit or fill,
+    // inset), or the pending backdrop until there is one.
+    Component {
+        id: pictureBody
+        Item {
+            ClipboardCardThumbnail {
+                objectName: "clipboardCardPicture"
+                anchors.fill: parent
+                anchors.margins: preview.model.imageInset
+                cardState: preview.cardState
+                fills: preview.model.fillsImage
+                cornerRadius: Math.max(0, preview.cornerRadius - preview.model.imageInset)
+            }
+        }
     }
-    ClipboardCardThumbnail {
-        id: thumbnail
-        objectName: "clipboardCardPicture"
-        anchors.fill: parent
-        anchors.margins: preview.model.imageInset
-        visible: preview.body === "media" && hasImage
-        cardState: preview.body === "media" ? preview.cardState : null
-        fills: preview.model.fillsImage
-        cornerRadius: Math.max(0, preview.cornerRadius - preview.model.imageInset)
+    Component {
+        id: pendingBody
+        ClipboardCardThumbnailBackdrop {}
     }
-    IslandComponentHost {
-        anchors.fill: parent
-        fillsWidth: true
-        fillsHeight: true
-        active: preview.body === "symbol"
-        sourceComponent: Item {
+    // The unknown clip's symbol on a gray wash. Text, code and links lie on the glass itself: a
+    // full-card wash under every text card cost the strip's frame time more than its faint tint
+    // showed.
+    Component {
+        id: symbolBody
+        Rectangle {
+            radius: preview.cornerRadius
+            antialiasing: true
+            color: IslandStyle.withOpacity(IslandStyle.gray, 0.12)
             IslandSymbol {
                 anchors.centerIn: parent
                 width: 38; height: 38; pointSize: 32
