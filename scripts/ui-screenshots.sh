@@ -10,7 +10,8 @@
 # clips made at run time (text, Swift code, a link, a pasted picture, an image file, a PDF, a
 # video, a ZIP and an unknown clip) through the application's card work, waiting for their
 # upgraded pictures. gallery-<kind>.png shows that kind's card resting, hovered, selected, receded,
-# copied and deleting (caught half-way through its fade and dust); gallery-scrolling.png shows the Clipboard tab's
+# copied and deleting (caught half-way through its fade and dust), gallery-<kind>-reduce-motion.png
+# the same with Reduce Motion on; gallery-scrolling.png shows the Clipboard tab's
 # strip of all nine caught three times while it scrolls.
 # It runs inside the private test session (Xvfb + openbox) with the OpenGL renderer.
 #   scripts/ui-screenshots.sh [output folder] [build folder] [state ...]

@@ -16,11 +16,13 @@
 #include "platform/linux/HelperProcessFileThumbnailRenderer.h"
 #include "platform/linux/QtScheduler.h"
 #include "views/ClipboardCardCodeText.h"
+#include "views/ClipboardCardMediaPreviewModel.h"
 #include "views/ClipboardCardThumbnail.h"
 #include "views/ClipboardPreviewCodeHighlighter.h"
 #include "views/ClipboardPreviewPdfPage.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QMediaPlayer>
 #include <QPainter>
 #include <QPdfWriter>
@@ -39,6 +41,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <sys/stat.h>
+#include <tuple>
 
 using namespace ClipboardFixtures;
 
@@ -751,6 +754,7 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::newRow("delete") << QStringLiteral("Delete");
         QTest::newRow("pin") << QStringLiteral("Pin");
+        QTest::newRow("preview chip") << QStringLiteral("Preview");
     }
     void aCardControlClickDoesNotCopyTheCard()
     {
@@ -770,7 +774,10 @@ private slots:
         QTest::mouseMove(m_view.get(), point);
         QSignalSpy copies(model, &ClipboardPanelViewModel::copied);
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, point);
-        if (control == QStringLiteral("Delete")) {
+        if (control == QStringLiteral("Preview")) {
+            QTRY_VERIFY(model->isPreviewOpen());
+            QCOMPARE(store().previewOverlayItem()->id, clip);
+        } else if (control == QStringLiteral("Delete")) {
             QTRY_VERIFY(!model->deletingKey().isEmpty());
             // The delete plays the dust effect over the card.
             QTRY_VERIFY(findNamed(card, QStringLiteral("clipboardCardDust")));
@@ -779,6 +786,94 @@ private slots:
         }
         QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
         QCOMPARE(copies.size(), 0);
+    }
+
+    // A card's footer lies on the scrim its clip calls for, its rows at the card's bottom: text on
+    // the standard scrim, a picture on the enhanced one, a document file with its name on the
+    // document one, which takes the footer's whole height. The badge names the card's shortcut and
+    // widens to fit it; the source icon is the clip's own, else the dashed outline.
+    void theFooterFollowsTheClip()
+    {
+        const QString notes = m_dir.filePath(QStringLiteral("notes.txt"));
+        QFile text(notes);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("minutes of the meeting\n");
+        text.close();
+        ClipboardItem document = file(1, notes);
+        document.thumbnailData = pngOf(QSize(120, 160), Qt::darkCyan);
+        document.thumbnailUTI = QStringLiteral("public.png");
+        document.sourceAppName = QStringLiteral("Editor");
+        document.sourceIconData = pngOf(QSize(32, 32), Qt::green);
+        ClipboardItem picture = image(2, QSize(200, 150));
+        picture.sourceIconData.reset();
+        ClipboardItem words = copiedText(3);
+        words.sourceAppName = QStringLiteral("Terminal");
+        words.sourceIconData.reset();
+        load({document, picture, words});
+        QTRY_COMPARE(cardSlots().size(), 3);
+
+        // scrim height (top padding, rows and padding), a file name row, the clip's own icon
+        const QHash<QUuid, std::tuple<double, bool, bool>> expected{
+            {idFor(1), {38 + 16 + 5 + 14 + 5 + 32 + 10, true, true}},
+            {idFor(2), {30 + 16 + 5 + 5 + 32 + 10, false, false}},
+            {idFor(3), {18 + 16 + 5 + 5 + 32 + 10, false, false}},
+        };
+        for (QQuickItem* slot : cardSlots()) {
+            const QUuid id = slot->property("clipId").value<QUuid>();
+            QVERIFY(expected.contains(id));
+            const auto [scrimHeight, named, ownIcon] = expected.value(id);
+            QQuickItem* footer = findNamed(slot, QStringLiteral("clipboardCardFooter"));
+            QVERIFY(footer);
+            QCOMPARE(footer->height(), 120.0);
+            QTRY_COMPARE(findNamed(footer, QStringLiteral("clipboardCardFooterScrim"))->height(), scrimHeight);
+            QCOMPARE(findNamed(footer, QStringLiteral("clipboardCardFilename"))->isVisible(), named);
+            QTRY_COMPARE(findNamed(footer, QStringLiteral("clipboardCardSourceIcon"))->property("hasImage").toBool(), ownIcon);
+            QQuickItem* badge = findNamed(footer, QStringLiteral("clipboardCardQuickCopyBadge"));
+            QVERIFY(badge->isVisible());
+            QVERIFY(badge->width() > badge->height());
+        }
+    }
+
+    // A card's body is made from its preview value alone: hovering, selecting and receding cards
+    // neither make their text, code or picture again nor lay it out again.
+    void hoverAndSelectionLeaveTheCardBodiesAlone()
+    {
+        load({copiedText(1, QStringLiteral("a note to keep")), codeClip(2, QStringLiteral("def f():\n    return 1\n")), image(3, QSize(200, 150))});
+        QTRY_COMPARE(cardSlots().size(), 3);
+        auto* model = m_view->rootObject()->findChild<ClipboardPanelViewModel*>();
+        QVERIFY(model);
+        const QStringList bodies{QStringLiteral("clipboardCardText"), QStringLiteral("clipboardCardCode"), QStringLiteral("clipboardCardPicture")};
+        QList<QPointer<QQuickItem>> made;
+        for (const QString& name : bodies) {
+            QQuickItem* body = nullptr;
+            QTRY_VERIFY((body = findNamed(m_view->rootObject(), name)) && body->isVisible());
+            made.append(body);
+        }
+        // Once the code's colours have come, nothing else is on its way.
+        QTRY_VERIFY_WITH_TIMEOUT(made.at(1)->property("isHighlighted").toBool(), 60000);
+        m_harness->settle();
+        QList<std::shared_ptr<QSignalSpy>> changes;
+        changes.append(std::make_shared<QSignalSpy>(made.at(0), SIGNAL(textChanged())));
+        changes.append(std::make_shared<QSignalSpy>(made.at(0), SIGNAL(contentSizeChanged())));
+        changes.append(std::make_shared<QSignalSpy>(made.at(1), SIGNAL(codeChanged())));
+        changes.append(std::make_shared<QSignalSpy>(made.at(2), SIGNAL(hasImageChanged())));
+        for (QQuickItem* slot : cardSlots()) {
+            auto* value = slot->findChild<ClipboardCardMediaPreviewModel*>();
+            QVERIFY(value);
+            changes.append(std::make_shared<QSignalSpy>(value, &ClipboardCardMediaPreviewModel::previewChanged));
+        }
+        for (QQuickItem* slot : cardSlots()) {
+            QQuickItem* card = slot->findChild<QQuickItem*>(QStringLiteral("clipboardItemCard"));
+            hoverCard(card);
+            QTRY_VERIFY(card->property("isHovered").toBool());
+            model->moveSelection(1);
+        }
+        QTest::mouseMove(m_view.get(), QPoint(1, 1));
+        QTest::qWait(100);
+        for (int i = 0; i < bodies.size(); ++i)
+            QCOMPARE(findNamed(m_view->rootObject(), bodies.at(i)), made.at(i).data());
+        for (const auto& spy : changes)
+            QCOMPARE(spy->size(), 0);
     }
 
     // While the strip scrolls, the pointer's hover does not count: the cards passing under a

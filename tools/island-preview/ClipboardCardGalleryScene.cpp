@@ -43,6 +43,7 @@ Rectangle {
     property string shownKey: ""
     property string kindName: ""
     property bool deleting: false
+    property bool reduceMotion: false
     readonly property var cardStates: ["resting", "hovered", "selected", "receded", "copied", "deleting"]
     color: "#0b0c0f"
     ClipboardPanelViewModel { id: cardsViewModel; store: galleryStore; isActive: true; isIslandSettled: true }
@@ -97,12 +98,13 @@ Rectangle {
                     pinned: row.pinned
                     hasThumbnail: row.hasThumbnail
                     quickCopyLabel: row.quickCopyLabel
-                    footerText: cardsViewModel.footerText(row.clipId, cardsViewModel.relativeTimeGeneration)
+                    footer: cardsViewModel.cardFooter(row.clipId, cardsViewModel.relativeTimeGeneration)
                     forcedPointerHover: modelData === "hovered"
                     isSelected: modelData === "selected"
                     isReceded: modelData === "receded"
                     isCopied: modelData === "copied"
                     isDeleting: modelData === "deleting" && root.deleting
+                    reduceMotion: root.reduceMotion
                 }
             }
         }
@@ -228,8 +230,12 @@ QList<std::pair<QString, QImage>> ClipboardCardGalleryScene::render()
         makeView(m_cards->store(), cardsSource, QSize(labelWidth + columnWidth * int(cardStateNames().size()) + 4, 208));
     view->show();
     pause(300);
-    for (const ClipboardCardFixture& clip : std::as_const(m_clips))
-        pictures.append({QStringLiteral("gallery-") + clip.name, renderKind(*view, clip)});
+    for (const bool reduceMotion : {false, true}) {
+        view->rootObject()->setProperty("reduceMotion", reduceMotion);
+        const QString suffix = reduceMotion ? QStringLiteral("-reduce-motion") : QString();
+        for (const ClipboardCardFixture& clip : std::as_const(m_clips))
+            pictures.append({QStringLiteral("gallery-") + clip.name + suffix, renderKind(*view, clip)});
+    }
     view.reset();
     pictures.append({QStringLiteral("gallery-scrolling"), renderScrolling()});
     return pictures;

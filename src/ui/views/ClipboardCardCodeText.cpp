@@ -64,8 +64,38 @@ void ClipboardCardCodeText::setFontSize(double size)
     update();
 }
 
+ClipboardCardMediaPreviewModel* ClipboardCardCodeText::previewModel() const
+{
+    return m_previewModel;
+}
+
+void ClipboardCardCodeText::setPreviewModel(ClipboardCardMediaPreviewModel* model)
+{
+    if (m_previewModel == model)
+        return;
+    if (m_previewModel)
+        disconnect(m_previewModel, nullptr, this, nullptr);
+    m_previewModel = model;
+    if (model)
+        connect(model, &ClipboardCardMediaPreviewModel::previewChanged, this, &ClipboardCardCodeText::reload);
+    emit previewModelChanged();
+    reload();
+}
+
 void ClipboardCardCodeText::reload()
 {
+    if (m_previewModel) {
+        const ClipboardCardPresentation& presentation = m_previewModel->value().presentation;
+        if (presentation.highlightedCode) {
+            show(*presentation.highlightedCode, true);
+        } else {
+            const ClipboardItem& item = presentation.item;
+            show(ClipboardHighlightService::plainMonospacedPreview(ClipboardHighlightService::leadingCharacters(
+                     item.preview.value_or(item.title), ClipboardHighlightService::maxHighlightedCharacters)),
+                 false);
+        }
+        return;
+    }
     std::optional<ClipboardItem> item;
     if (m_store && !m_itemID.isNull())
         item = m_store->resolvedItem(m_itemID);

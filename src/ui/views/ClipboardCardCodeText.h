@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClipboardCardMediaPreviewModel.h"
 #include "features/clipboard/ClipboardHighlightedCode.h"
 #include "features/clipboard/store/ClipboardStore.h"
 
@@ -24,6 +25,9 @@ class ClipboardCardCodeText : public QQuickPaintedItem {
     // The clip, by its id as text.
     Q_PROPERTY(QString itemKey READ itemKey WRITE setItemKey NOTIFY itemKeyChanged)
     Q_PROPERTY(int refreshToken READ refreshToken WRITE setRefreshToken NOTIFY refreshTokenChanged)
+    // A card's preview value: when set, the runs come from it (read again only when the value
+    // changes) and the store is not read at all.
+    Q_PROPERTY(ClipboardCardMediaPreviewModel* previewModel READ previewModel WRITE setPreviewModel NOTIFY previewModelChanged)
     Q_PROPERTY(int maximumLineCount READ maximumLineCount WRITE setMaximumLineCount NOTIFY maximumLineCountChanged)
     Q_PROPERTY(double fontSize READ fontSize WRITE setFontSize NOTIFY fontSizeChanged)
     // The styled runs are drawn (false: the plain text while they are made, or no code).
@@ -42,6 +46,8 @@ public:
     void setItemKey(const QString& key);
     int refreshToken() const { return m_refreshToken; }
     void setRefreshToken(int token);
+    ClipboardCardMediaPreviewModel* previewModel() const;
+    void setPreviewModel(ClipboardCardMediaPreviewModel* model);
     int maximumLineCount() const { return m_maximumLineCount; }
     void setMaximumLineCount(int count);
     double fontSize() const { return m_fontSize; }
@@ -62,6 +68,7 @@ signals:
     void storeChanged();
     void itemKeyChanged();
     void refreshTokenChanged();
+    void previewModelChanged();
     void maximumLineCountChanged();
     void fontSizeChanged();
     void codeChanged();
@@ -73,6 +80,7 @@ private:
     QPointer<ClipboardStore> m_store;
     QUuid m_itemID;
     int m_refreshToken = 0;
+    QPointer<ClipboardCardMediaPreviewModel> m_previewModel;
     int m_maximumLineCount = defaultMaximumLineCount;
     double m_fontSize = ClipboardHighlightedCode::fontPointSize;
     ClipboardHighlightedCode m_code;

@@ -1,6 +1,7 @@
 #include "ClipboardCardMediaPreviewModel.h"
 
 #include "ClipboardItemCardState.h"
+#include "features/clipboard/store/ClipboardCardImageRenderer.h"
 
 bool ClipboardCardMediaPreviewValue::operator==(const ClipboardCardMediaPreviewValue& other) const
 {
@@ -80,6 +81,44 @@ void ClipboardCardMediaPreviewModel::setValue(const ClipboardCardMediaPreviewVal
     m_hasValue = true;
     if (!changed)
         return;
+    derive();
     ++m_revision;
     emit previewChanged();
+}
+
+QString ClipboardCardMediaPreviewModel::bodyFor(const ClipboardCardPresentation& presentation)
+{
+    switch (presentation.item.kind) {
+    case ClipboardItem::Kind::Text:
+        // Code is drawn in the code font from the start, plain until its colours come, so the
+        // card does not reflow when they do.
+        return presentation.item.previewStyle == ClipboardItem::PreviewStyle::Code ? QStringLiteral("code") : QStringLiteral("text");
+    case ClipboardItem::Kind::Image:
+    case ClipboardItem::Kind::File:
+        return QStringLiteral("media");
+    case ClipboardItem::Kind::Link:
+        return QStringLiteral("link");
+    default:
+        return QStringLiteral("symbol");
+    }
+}
+
+QImage ClipboardCardMediaPreviewModel::image() const
+{
+    return m_value.stableThumbnail.isNull() ? m_value.presentation.thumbnail : m_value.stableThumbnail;
+}
+
+void ClipboardCardMediaPreviewModel::derive()
+{
+    const ClipboardItem& item = m_value.presentation.item;
+    m_body = bodyFor(m_value.presentation);
+    m_text = item.preview.value_or(item.title).left(textLimit);
+    m_fillsImage = false;
+    m_imageInset = 0;
+    if (const QImage shown = image(); !shown.isNull()) {
+        const ClipboardCardImageRenderer::CardThumbnailLayout layout = ClipboardCardImageRenderer::cardThumbnailLayout(
+            shown, QSizeF(m_value.metrics.cardWidth, m_value.metrics.cardHeight), item);
+        m_fillsImage = layout.displayMode == ClipboardCardImageRenderer::DisplayMode::Fill;
+        m_imageInset = layout.inset;
+    }
 }

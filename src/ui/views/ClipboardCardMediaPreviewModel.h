@@ -37,6 +37,14 @@ class ClipboardCardMediaPreviewModel : public QObject {
     Q_PROPERTY(bool isScrolling READ isScrolling WRITE setIsScrolling NOTIFY isScrollingChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
     Q_PROPERTY(int revision READ revision NOTIFY previewChanged)
+    // What the preview draws, worked out when the value changes (never on hover or selection):
+    // the body by the clip's kind ("text", "code", "link", "media" or "symbol"), the text of a
+    // text, code or link body, and how a picture sits in the card.
+    Q_PROPERTY(QString body READ body NOTIFY previewChanged)
+    Q_PROPERTY(QString text READ text NOTIFY previewChanged)
+    Q_PROPERTY(bool hasImage READ hasImage NOTIFY previewChanged)
+    Q_PROPERTY(bool fillsImage READ fillsImage NOTIFY previewChanged)
+    Q_PROPERTY(double imageInset READ imageInset NOTIFY previewChanged)
 
 public:
     explicit ClipboardCardMediaPreviewModel(QObject* parent = nullptr);
@@ -50,6 +58,20 @@ public:
     bool reduceMotion() const { return m_reduceMotion; }
     void setReduceMotion(bool reduceMotion);
     int revision() const { return m_revision; }
+    QString body() const { return m_body; }
+    QString text() const { return m_text; }
+    // The picture the preview shows: the card's settled one, else the presentation's own.
+    QImage image() const;
+    bool hasImage() const { return !image().isNull(); }
+    bool fillsImage() const { return m_fillsImage; }
+    double imageInset() const { return m_imageInset; }
+
+    // The body a clip's preview draws: code (its coloured runs, drawn plain in the code font until
+    // they come), text, a link, a picture or file (its picture or the pending backdrop) or the
+    // unknown clip's symbol.
+    static QString bodyFor(const ClipboardCardPresentation& presentation);
+    // How many characters of a clip's text a card's text body is given at most.
+    static constexpr qsizetype textLimit = 800;
     const ClipboardCardMediaPreviewValue& value() const { return m_value; }
 
     // Takes `value`; previewChanged (and a new revision) only when it differs from the last one.
@@ -64,6 +86,7 @@ signals:
 
 private:
     void refresh();
+    void derive();
 
     QPointer<ClipboardItemCardState> m_cardState;
     ClipboardCardMetrics m_metrics;
@@ -72,4 +95,8 @@ private:
     ClipboardCardMediaPreviewValue m_value;
     bool m_hasValue = false;
     int m_revision = 0;
+    QString m_body;
+    QString m_text;
+    bool m_fillsImage = false;
+    double m_imageInset = 0;
 };

@@ -4,7 +4,9 @@
 
 #include "features/clipboard/store/ClipboardStore.h"
 
+#include <QBrush>
 #include <QPainter>
+#include <QTransform>
 
 ClipboardCardThumbnail::ClipboardCardThumbnail(QQuickItem* parent)
     : QQuickPaintedItem(parent)
@@ -100,10 +102,21 @@ void ClipboardCardThumbnail::setCardState(ClipboardItemCardState* state)
     if (m_cardState)
         disconnect(m_cardState, nullptr, this, nullptr);
     m_cardState = state;
-    if (state)
+    if (state) {
         connect(state, &ClipboardItemCardState::stableThumbnailChanged, this, &ClipboardCardThumbnail::reload);
+        connect(state, &ClipboardItemCardState::presentationChanged, this, &ClipboardCardThumbnail::reload);
+    }
     emit cardStateChanged();
     reload();
+}
+
+void ClipboardCardThumbnail::setCornerRadius(double radius)
+{
+    if (m_cornerRadius == radius)
+        return;
+    m_cornerRadius = radius;
+    emit cornerRadiusChanged();
+    update();
 }
 
 void ClipboardCardThumbnail::reload()
@@ -111,7 +124,10 @@ void ClipboardCardThumbnail::reload()
     QImage next;
     bool isMediaFrame = false;
     if (m_cardState) {
-        next = m_cardState->stableThumbnail();
+        if (!m_showsSourceIcon)
+            next = m_cardState->stableThumbnail();
+        else if (m_cardState->presentation())
+            next = m_cardState->presentation()->sourceIcon;
     } else if (m_store && !m_itemID.isNull()) {
         if (m_showsPreviewPoster) {
             next = m_previewSource && !m_previewSource->previewImage().isNull() ? m_previewSource->previewImage()
@@ -148,6 +164,19 @@ void ClipboardCardThumbnail::paint(QPainter* painter)
     QSizeF drawn = QSizeF(m_image.size()).scaled(box, m_fills ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
     const QRectF target((box.width() - drawn.width()) / 2, (box.height() - drawn.height()) / 2, drawn.width(), drawn.height());
     painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    if (m_cornerRadius > 0) {
+        // The picture as the brush of a rounded rectangle, so the cut corners are antialiased.
+        QBrush brush(m_image);
+        QTransform toTarget;
+        toTarget.translate(target.x(), target.y());
+        toTarget.scale(target.width() / m_image.width(), target.height() / m_image.height());
+        brush.setTransform(toTarget);
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(brush);
+        painter->drawRoundedRect(target.intersected(QRectF(QPointF(0, 0), box)), m_cornerRadius, m_cornerRadius);
+        return;
+    }
     painter->setClipRect(QRectF(QPointF(0, 0), box));
     painter->drawImage(target, m_image);
 }

@@ -27,9 +27,12 @@ class ClipboardCardThumbnail : public QQuickPaintedItem {
     // while it has none).
     Q_PROPERTY(ClipboardPanelViewModel* previewSource READ previewSource WRITE setPreviewSource NOTIFY previewSourceChanged)
     Q_PROPERTY(int refreshToken READ refreshToken WRITE setRefreshToken NOTIFY refreshTokenChanged)
-    // A card's state: the picture it settled on is drawn, and the store is not read at all.
+    // A card's state: the picture it settled on is drawn (with showsSourceIcon, its presentation's
+    // source icon), and the store is not read at all.
     Q_PROPERTY(ClipboardItemCardState* cardState READ cardState WRITE setCardState NOTIFY cardStateChanged)
     Q_PROPERTY(bool fills READ fills WRITE setFills NOTIFY fillsChanged)
+    // The picture is cut to a rounded rectangle of this radius (0: square corners).
+    Q_PROPERTY(double cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY cornerRadiusChanged)
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY hasImageChanged)
     Q_PROPERTY(QSize imageSize READ imageSize NOTIFY hasImageChanged)
     Q_PROPERTY(int renderCount READ renderCount NOTIFY renderCountChanged)
@@ -58,6 +61,8 @@ public:
     void setCardState(ClipboardItemCardState* state);
     bool fills() const { return m_fills; }
     void setFills(bool value);
+    double cornerRadius() const { return m_cornerRadius; }
+    void setCornerRadius(double radius);
     bool hasImage() const { return !m_image.isNull(); }
     QSize imageSize() const { return m_image.size(); }
     // How often the image was read from the store (tests count redraws with it).
@@ -75,6 +80,7 @@ signals:
     void refreshTokenChanged();
     void cardStateChanged();
     void fillsChanged();
+    void cornerRadiusChanged();
     void hasImageChanged();
     void renderCountChanged();
 
@@ -89,6 +95,7 @@ private:
     int m_refreshToken = 0;
     QPointer<ClipboardItemCardState> m_cardState;
     bool m_fills = false;
+    double m_cornerRadius = 0;
     QImage m_image;
     int m_renderCount = 0;
     bool m_isMediaFrame = false;

@@ -2,6 +2,7 @@
 
 #include "components/HeroMomentsStyle.h"
 #include "components/IslandMotionEasing.h"
+#include "features/clipboard/store/ClipboardCardFooterScrimPolicy.h"
 #include "features/clipboard/store/ClipboardCardInteractionPolicy.h"
 #include "features/clipboard/store/ClipboardScrollInteractionGate.h"
 #include "features/clipboard/store/ClipboardSpotlightPolicy.h"
@@ -92,4 +93,22 @@ bool ClipboardItemCardPolicy::animatesSpotlight(bool reduceMotion, bool isScroll
 QVariantMap ClipboardItemCardPolicy::spotlightCurve() const
 {
     return IslandMotionEasing::describe(HeroMomentsStyle::clipboardCardAnimation(false));
+}
+
+QVariantList ClipboardItemCardPolicy::footerScrimColors(bool enhanced, bool document) const
+{
+    QVariantList colors;
+    for (const QColor& color : ClipboardCardFooterScrimPolicy::gradientStops(enhanced, document))
+        colors.append(QVariant::fromValue(color));
+    return colors;
+}
+
+double ClipboardItemCardPolicy::footerTopPadding(bool enhanced, bool document) const
+{
+    return ClipboardCardFooterScrimPolicy::topPadding(enhanced, document);
+}
+
+double ClipboardItemCardPolicy::footerRequiredHeight(bool hasFilename, bool document, bool enhanced) const
+{
+    return ClipboardCardFooterScrimPolicy::requiredOverlayHeight(hasFilename, document, enhanced);
 }

@@ -3,6 +3,7 @@
 #include "features/clipboard/store/ClipboardCardPreviewLayoutPolicy.h"
 
 #include <QObject>
+#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -47,4 +48,10 @@ public:
     Q_INVOKABLE bool animatesSpotlight(bool reduceMotion, bool isScrolling, bool animatesSpotlight) const;
     // {"duration": ms, "type", "overshoot"} of the spotlight's spring, for IslandNumberAnimation.
     Q_INVOKABLE QVariantMap spotlightCurve() const;
+
+    // The footer's scrim (ClipboardCardFooterScrimPolicy): its colours top to bottom, evenly
+    // spaced, how far above the label row it starts, and the height of the footer's rows under it.
+    Q_INVOKABLE QVariantList footerScrimColors(bool enhanced, bool document) const;
+    Q_INVOKABLE double footerTopPadding(bool enhanced, bool document) const;
+    Q_INVOKABLE double footerRequiredHeight(bool hasFilename, bool document, bool enhanced) const;
 };

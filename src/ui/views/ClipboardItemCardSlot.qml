@@ -20,7 +20,7 @@ Item {
     required property bool pinned
     required property bool hasThumbnail
     required property string quickCopyLabel
-    property string footerText: ""
+    property clipboardCardFooter footer
     property bool isSelected: false
     property bool isReceded: false
     property bool isCopied: false
@@ -68,7 +68,8 @@ Item {
         pinned: slot.pinned
         hasThumbnail: slot.hasThumbnail
         quickCopyLabel: slot.quickCopyLabel
-        footerText: slot.footerText
+        footer: slot.footer
+        metrics: slot.metrics
         isSelected: slot.isSelected
         isReceded: slot.isReceded
         isCopied: slot.isCopied

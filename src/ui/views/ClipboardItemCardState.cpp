@@ -2,9 +2,11 @@
 
 #include "components/IslandEngineServices.h"
 #include "features/clipboard/store/ClipboardCardClickAction.h"
+#include "features/clipboard/store/ClipboardCardFooterScrimPolicy.h"
 #include "features/clipboard/store/ClipboardCardImageRenderer.h"
 #include "features/clipboard/store/ClipboardCardInteractionPolicy.h"
 #include "features/clipboard/store/ClipboardCardMetrics.h"
+#include "features/clipboard/store/ClipboardRemoteCapturePolicy.h"
 #include "features/clipboard/store/ClipboardStore.h"
 #include "platform/linux/QtClock.h"
 
@@ -130,7 +132,47 @@ void ClipboardItemCardState::present(const ClipboardCardPresentation& presentati
     restartBlankRecovery();
 }
 
+bool ClipboardItemCardState::usesDocumentFooterScrim() const
+{
+    return m_presentation && ClipboardCardFooterScrimPolicy::usesDocumentLegibility(m_presentation->item, hasThumbnail());
+}
+
+bool ClipboardItemCardState::usesEnhancedFooterScrim() const
+{
+    return m_presentation && ClipboardCardFooterScrimPolicy::usesEnhancedLegibility(m_presentation->item, hasThumbnail());
+}
+
+bool ClipboardItemCardState::isRemoteSource() const
+{
+    return m_presentation
+           && ClipboardRemoteCapturePolicy::isRemoteSource(m_presentation->item.sourceBundleIdentifier, m_presentation->item.sourceAppName);
+}
+
+QString ClipboardItemCardState::sourceAppHelp() const
+{
+    if (m_presentation && m_presentation->item.sourceAppName && !m_presentation->item.sourceAppName->isEmpty())
+        return m_presentation->item.sourceAppName->left(120);
+    return QStringLiteral("Source app");
+}
+
+ClipboardItemCardState::PictureVerdict ClipboardItemCardState::judge(const ClipboardItem& item, const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    using Renderer = ClipboardCardImageRenderer;
+    return {Renderer::hasAdequateThumbnail(item, image, ClipboardCardMetrics::standard(), Renderer::RenderPurpose::Card, Renderer::backingScale()),
+            Renderer::looksLikeSystemIcon(item, image)};
+}
+
 bool ClipboardItemCardState::replacesStableThumbnail(const ClipboardItem& item, const QImage& current, const QImage& incoming)
+{
+    if (incoming.isNull() || current.isNull() || current.cacheKey() == incoming.cacheKey())
+        return replacesStableThumbnail(current, {}, incoming, {});
+    return replacesStableThumbnail(current, judge(item, current), incoming, judge(item, incoming));
+}
+
+bool ClipboardItemCardState::replacesStableThumbnail(const QImage& current, const PictureVerdict& currentVerdict, const QImage& incoming,
+                                                     const PictureVerdict& incomingVerdict)
 {
     if (incoming.isNull())
         return false;
@@ -138,14 +180,9 @@ bool ClipboardItemCardState::replacesStableThumbnail(const ClipboardItem& item, 
         return true;
     if (current.cacheKey() == incoming.cacheKey())
         return false;
-    using Renderer = ClipboardCardImageRenderer;
-    const double scale = Renderer::backingScale();
-    const ClipboardCardMetrics metrics = ClipboardCardMetrics::standard();
-    const bool currentAdequate = Renderer::hasAdequateThumbnail(item, current, metrics, Renderer::RenderPurpose::Card, scale);
-    const bool incomingAdequate = Renderer::hasAdequateThumbnail(item, incoming, metrics, Renderer::RenderPurpose::Card, scale);
-    if (currentAdequate && !incomingAdequate)
+    if (currentVerdict.adequate && !incomingVerdict.adequate)
         return false;
-    if (!Renderer::looksLikeSystemIcon(item, current) && Renderer::looksLikeSystemIcon(item, incoming))
+    if (!currentVerdict.systemIcon && incomingVerdict.systemIcon)
         return false;
     return true;
 }
@@ -160,9 +197,15 @@ void ClipboardItemCardState::syncStableThumbnail()
         emit stableThumbnailChanged();
     }
     m_stableClipID = m_presentation->item.id;
-    if (!replacesStableThumbnail(m_presentation->item, m_stableThumbnail, m_presentation->thumbnail))
+    const QImage& incoming = m_presentation->thumbnail;
+    if (incoming.isNull() || incoming.cacheKey() == m_stableThumbnail.cacheKey())
         return;
-    m_stableThumbnail = m_presentation->thumbnail;
+    // The shown picture's verdict was kept when it was taken; only the new one is judged.
+    const PictureVerdict incomingVerdict = judge(m_presentation->item, incoming);
+    if (!replacesStableThumbnail(m_stableThumbnail, m_stableVerdict, incoming, incomingVerdict))
+        return;
+    m_stableThumbnail = incoming;
+    m_stableVerdict = incomingVerdict;
     emit stableThumbnailChanged();
 }
 

@@ -46,6 +46,14 @@ class ClipboardItemCardState : public QObject {
     Q_PROPERTY(bool hasThumbnail READ hasThumbnail NOTIFY presentationChanged)
     Q_PROPERTY(bool hasStableThumbnail READ hasStableThumbnail NOTIFY stableThumbnailChanged)
     Q_PROPERTY(QString blankRecoveryKey READ blankRecoveryKey NOTIFY presentationChanged)
+    // The footer's scrim (ClipboardCardFooterScrimPolicy), judged by the presentation's own picture.
+    Q_PROPERTY(bool usesDocumentFooterScrim READ usesDocumentFooterScrim NOTIFY presentationChanged)
+    Q_PROPERTY(bool usesEnhancedFooterScrim READ usesEnhancedFooterScrim NOTIFY presentationChanged)
+    // The source application's icon: whether the presentation has one, whether the clip came from
+    // another device, and the icon's help text (the application's name, else "Source app").
+    Q_PROPERTY(bool hasSourceIcon READ hasSourceIcon NOTIFY presentationChanged)
+    Q_PROPERTY(bool isRemoteSource READ isRemoteSource NOTIFY presentationChanged)
+    Q_PROPERTY(QString sourceAppHelp READ sourceAppHelp NOTIFY presentationChanged)
 
 public:
     static constexpr double blankRecoveryDelaySeconds = 0.048;
@@ -71,6 +79,11 @@ public:
     bool hasStableThumbnail() const { return !m_stableThumbnail.isNull(); }
     const QImage& stableThumbnail() const { return m_stableThumbnail; }
     QString blankRecoveryKey() const;
+    bool usesDocumentFooterScrim() const;
+    bool usesEnhancedFooterScrim() const;
+    bool hasSourceIcon() const { return m_presentation && !m_presentation->sourceIcon.isNull(); }
+    bool isRemoteSource() const;
+    QString sourceAppHelp() const;
     const std::optional<ClipboardCardPresentation>& presentation() const { return m_presentation; }
 
     // The pointer entered (true) or left (false) the card.
@@ -88,8 +101,19 @@ public:
     // Reads the desktop's double-click interval at each click unless set (seconds; tests).
     void setDoubleClickIntervalForTesting(std::optional<double> seconds) { m_doubleClickInterval = seconds; }
 
+    // What the replacement rule asks of a picture: whether it suits the standard cards and whether
+    // it is only the clip's type icon.
+    struct PictureVerdict {
+        bool adequate = false;
+        bool systemIcon = false;
+    };
+    static PictureVerdict judge(const ClipboardItem& item, const QImage& image);
     // Whether `incoming` replaces `current` as the shown picture of `item`'s card.
     static bool replacesStableThumbnail(const ClipboardItem& item, const QImage& current, const QImage& incoming);
+    // The same with both pictures' verdicts already known (`currentVerdict` is ignored for no
+    // current picture).
+    static bool replacesStableThumbnail(const QImage& current, const PictureVerdict& currentVerdict, const QImage& incoming,
+                                        const PictureVerdict& incomingVerdict);
 
 signals:
     void storeChanged();
@@ -127,6 +151,8 @@ private:
     bool m_isPointerHovered = false;
     std::optional<ClipboardCardPresentation> m_presentation;
     QImage m_stableThumbnail;
+    // The shown picture's verdict, worked out when it was taken.
+    PictureVerdict m_stableVerdict;
     QUuid m_stableClipID;
     std::optional<double> m_lastBodyPrimaryClickAt;
     std::optional<double> m_doubleClickInterval;

@@ -2,9 +2,11 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Kalvor
 
-// One clip's card in the Clipboard tab's strip: its thumbnail or text, and a footer with the type,
-// the age and the quick-copy shortcut. A click copies the clip, a double click opens its preview;
-// pin and delete show while the pointer rests on the card. Every clip text is plain text.
+// One clip's card in the Clipboard tab's strip: its thumbnail or text, and over its lower part a
+// footer with the type, the age, the file name, the quick-copy shortcut and the source
+// application's icon on a darkening scrim. A click copies the clip, a double click (or the
+// "Preview" chip shown while the pointer rests on the card) opens its preview; pin and delete show
+// while the pointer rests on the card. Every clip text is plain text.
 Item {
     id: card
     required property ClipboardStore store
@@ -17,7 +19,9 @@ Item {
     required property bool pinned
     required property bool hasThumbnail
     required property string quickCopyLabel
-    required property string footerText
+    // The footer's type, age and file name (the view-model's cardFooter).
+    property clipboardCardFooter footer
+    property clipboardCardMetrics metrics
     property bool isSelected: false
     // Another card holds the strip's spotlight and this one steps back.
     property bool isReceded: false
@@ -92,9 +96,6 @@ Item {
     // The copied check is made the first time it shows, then kept.
     property bool wasCopied: false
     onIsCopiedChanged: if (card.isCopied) card.wasCopied = true
-    readonly property bool isCode: card.previewStyle === "code"
-    // Text and code start this far below the card's top, clear of the pin and delete controls.
-    readonly property real textTopInset: ClipboardItemCardPolicy.textTopInset
     readonly property color accent: card.kind === "image" ? IslandStyle.mint
                                   : card.kind === "link" ? IslandStyle.blue
                                   : card.kind === "file" ? IslandStyle.orange : IslandStyle.cyan
@@ -116,68 +117,35 @@ Item {
         usesOverlaySelectionRing: true
     }
 
-    Item {
-        id: body
-        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: footer.top; margins: 10 }
-        clip: true
-
-        ClipboardCardThumbnail {
-            id: thumbnail
-            anchors.fill: parent
-            cardState: memory
-            fills: card.kind === "image"
-            visible: hasImage
-        }
-        // Each of the three bodies below lays its text out only while it shows.
-        ClipboardCardPlainText {
-            id: prose
-            y: card.textTopInset - body.anchors.margins
-            width: parent.width
-            visible: !thumbnail.hasImage && !card.isCode && (card.kind === "text" || card.kind === "unknown")
-            text: !prose.visible ? "" : card.preview.length > 0 ? card.preview.substring(0, 800) : card.title
-            lineLimit: 6
-        }
-        // Code: the presentation's highlighted runs, drawn plain until they have been made.
-        ClipboardCardCodeText {
-            objectName: "clipboardCardCode"
-            anchors.fill: parent
-            anchors.topMargin: card.textTopInset - body.anchors.margins
-            visible: !thumbnail.hasImage && card.isCode
-            store: card.isCode ? card.store : null
-            itemKey: card.isCode ? card.viewModel.keyOf(card.clipId) : ""
-            refreshToken: card.thumbnailRefreshToken
-            maximumLineCount: 7
-        }
-        Column {
-            id: symbolBody
-            anchors.centerIn: parent
-            width: parent.width
-            spacing: 8
-            visible: !thumbnail.hasImage && card.kind !== "text" && card.kind !== "unknown"
-            IslandSymbol {
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: 34; height: 34; pointSize: 28
-                name: card.kind === "link" ? "link" : card.kind === "image" ? "photo" : "doc"
-                color: IslandStyle.withOpacity(card.accent, 0.85)
-            }
-            IslandText {
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                text: symbolBody.visible ? card.title : ""
-                maximumLineCount: 2
-                wrapMode: Text.WrapAnywhere
-                elide: Text.ElideMiddle
-                color: IslandStyle.white(0.88)
-                font: IslandStyle.systemFont(12, Font.Medium)
-            }
-        }
+    // The content: the clip's text, code, link, picture or symbol. Its model changes only with
+    // the preview's own value, never with hover, selection or the spotlight.
+    ClipboardCardMediaPreviewModel {
+        id: previewValue
+        cardState: memory
+        metrics: card.metrics
+        isScrolling: card.isScrollingForRules
+        reduceMotion: card.reduceMotion
+    }
+    ClipboardCardMediaPreview {
+        objectName: "clipboardCardMediaPreview"
+        anchors.fill: parent
+        model: previewValue
+        cardState: memory
+        cornerRadius: 16
     }
 
+    // The footer over the card's lowest `footerOverlayHeight` points; its scrim follows the card's
+    // rounded corners.
     ClipboardCardFooterOverlay {
-        id: footer
-        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 10; rightMargin: 8; bottomMargin: 8 }
-        footerText: card.footerText
+        id: footerOverlay
+        objectName: "clipboardCardFooter"
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        height: card.metrics.footerOverlayHeight
+        cornerRadius: 16
+        cardState: memory
+        footer: card.footer
         quickCopyLabel: card.quickCopyLabel
+        isSelected: card.isSelected
     }
 
     // Copied: a short check over the card, made the first time the card is copied.
@@ -274,8 +242,10 @@ Item {
                 size: 24
                 fill: card.controlFill
                 borderColor: card.controlBorder
+                lightensOnHover: false
+                reduceMotion: card.reduceMotion
                 symbol: "trash"
-                tint: Qt.rgba(1, 0.27, 0.23, 0.92)
+                tint: IslandStyle.withOpacity(IslandStyle.red, 0.92)
                 toolTipText: "Delete"
                 onClicked: card.viewModel.deleteItem(card.clipId)
             }
@@ -284,10 +254,43 @@ Item {
                 size: 24
                 fill: card.controlFill
                 borderColor: card.controlBorder
+                lightensOnHover: false
+                reduceMotion: card.reduceMotion
                 symbol: card.pinSymbol
                 tint: card.pinTint
                 toolTipText: card.pinned ? "Unpin" : "Pin"
                 onClicked: card.viewModel.togglePinned(card.clipId)
+            }
+        }
+    }
+
+    // The "Preview" chip in the middle, shown while the pointer rests on an interactive card and
+    // the strip is still; it fades (0.12 s, at once under Reduce Motion or while scrolling) and is
+    // made the first time it shows.
+    readonly property bool showsPreviewAffordance: ClipboardItemCardPolicy.showsPreviewAffordance(
+        card.allowsInteraction, card.isScrollingForRules, card.isEffectivelyPointerHovered)
+    readonly property bool allowsPreviewHits: ClipboardItemCardPolicy.allowsPreviewHitTesting(
+        card.allowsInteraction, card.isScrollingForRules, card.isEffectivelyPointerHovered)
+    property bool previewChipWasShown: false
+    onShowsPreviewAffordanceChanged: if (card.showsPreviewAffordance) card.previewChipWasShown = true
+    IslandComponentHost {
+        anchors.fill: parent
+        fillsWidth: true
+        fillsHeight: true
+        active: card.showsPreviewAffordance || card.previewChipWasShown
+        sourceComponent: Item {
+            ClipboardCardPreviewChip {
+                objectName: "clipboardCardPreviewChip"
+                anchors.centerIn: parent
+                reduceMotion: card.reduceMotion
+                opacity: card.showsPreviewAffordance ? 1 : 0
+                visible: opacity > 0
+                enabled: card.allowsPreviewHits && !card.isDeleting
+                Behavior on opacity {
+                    enabled: !card.reduceMotion && !card.isScrollingForRules
+                    IslandNumberAnimation { curve: IslandStyle.easeOut(0.12) }
+                }
+                onClicked: card.viewModel.openPreview(card.clipId)
             }
         }
     }

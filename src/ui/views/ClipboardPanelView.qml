@@ -170,7 +170,7 @@ Item {
             store: view.store
             viewModel: viewModel
             metrics: view.metrics
-            footerText: viewModel.footerText(clipId, viewModel.relativeTimeGeneration)
+            footer: viewModel.cardFooter(clipId, viewModel.relativeTimeGeneration)
             // The spotlight's hero is drawn as the selected card; every other card recedes.
             isSelected: viewModel.heroKey === key
             isReceded: ClipboardItemCardPolicy.isReceded(viewModel.heroKey.length > 0, isSelected, isDeleting)

@@ -145,6 +145,13 @@ struct IslandClipboardCardMetricsForeign {
     QML_VALUE_TYPE(clipboardCardMetrics)
 };
 
+// What a card's footer shows, read from the view-model's `cardFooter`.
+struct IslandClipboardCardFooterForeign {
+    Q_GADGET
+    QML_FOREIGN(ClipboardCardFooterPresentation)
+    QML_VALUE_TYPE(clipboardCardFooter)
+};
+
 // The preview image's zoom and pan: made by the preview, one per image.
 struct IslandClipboardPreviewZoomStateForeign {
     Q_GADGET

@@ -542,6 +542,19 @@ QString ClipboardPanelViewModel::footerText(const QUuid& id, int)
     return ClipboardCardFooterFormatter::line(footer, titleLimit);
 }
 
+ClipboardCardFooterPresentation ClipboardPanelViewModel::cardFooter(const QUuid& id, int)
+{
+    if (!m_store)
+        return {};
+    const std::optional<ClipboardItem> item = m_store->resolvedItem(id);
+    if (!item)
+        return {};
+    ClipboardCardFooterPresentation footer = ClipboardCardFooterPresentation::make(*item, std::nullopt, m_store->relativeTimeReference());
+    if (footer.filenameLabel)
+        footer.filenameLabel = ClipboardCardFooterFormatter::displayName(*footer.filenameLabel, titleLimit);
+    return footer;
+}
+
 QString ClipboardPanelViewModel::previewSubtitle() const
 {
     if (!isPreviewOpen())

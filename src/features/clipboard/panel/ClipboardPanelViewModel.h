@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/clipboard/store/ClipboardCardFooterPresentation.h"
 #include "features/clipboard/store/ClipboardCardMetrics.h"
 #include "features/clipboard/store/ClipboardPreviewPresentation.h"
 #include "features/clipboard/store/ClipboardStore.h"
@@ -224,6 +225,9 @@ public:
     // files. `relativeTimeGeneration` is only there so that a binding reads it and follows the
     // tick.
     Q_INVOKABLE QString footerText(const QUuid& id, int relativeTimeGeneration = 0);
+    // A card's footer as its rows show it: the type, the age and (files only) the file name, cut
+    // as the footer line cuts it. The quick-copy label comes with the list's rows.
+    Q_INVOKABLE ClipboardCardFooterPresentation cardFooter(const QUuid& id, int relativeTimeGeneration = 0);
     // The preview header's subtitle: the type and the age.
     QString previewSubtitle() const;
     // The search query as typed, cut to a bound before it reaches the store.

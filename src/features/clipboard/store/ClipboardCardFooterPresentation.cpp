@@ -124,17 +124,21 @@ ClipboardCardFooterPresentation ClipboardCardFooterPresentation::make(
 QString ClipboardCardFooterFormatter::line(const ClipboardCardFooterPresentation& footer, qsizetype nameLimit)
 {
     QStringList parts;
-    if (footer.filenameLabel) {
-        QString name = footer.filenameLabel->left(std::max<qsizetype>(0, nameLimit));
-        for (QChar& c : name) {
-            if (c.category() == QChar::Other_Control)
-                c = QLatin1Char(' ');
-        }
-        parts.append(name);
-    }
+    if (footer.filenameLabel)
+        parts.append(displayName(*footer.filenameLabel, nameLimit));
     if (!footer.contentTypeLabel.isEmpty())
         parts.append(footer.contentTypeLabel);
     if (!footer.relativeTimeLabel.isEmpty())
         parts.append(footer.relativeTimeLabel);
     return parts.join(QStringLiteral(" \u00B7 "));
+}
+
+QString ClipboardCardFooterFormatter::displayName(const QString& name, qsizetype nameLimit)
+{
+    QString shown = name.left(std::max<qsizetype>(0, nameLimit));
+    for (QChar& c : shown) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    }
+    return shown;
 }

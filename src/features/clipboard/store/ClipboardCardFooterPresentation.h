@@ -3,6 +3,7 @@
 #include "features/clipboard/ClipboardItem.h"
 
 #include <QDateTime>
+#include <QObject>
 #include <QString>
 #include <optional>
 
@@ -30,6 +31,16 @@ struct ClipboardCardDisplayMetadata {
 
 // What a card's footer shows.
 struct ClipboardCardFooterPresentation {
+    Q_GADGET
+    Q_PROPERTY(QString filenameLabel READ filenameText)
+    Q_PROPERTY(bool hasFilename READ hasFilename)
+    Q_PROPERTY(QString contentTypeLabel MEMBER contentTypeLabel)
+    Q_PROPERTY(QString relativeTimeLabel MEMBER relativeTimeLabel)
+    Q_PROPERTY(QString quickCopyLabel READ quickCopyText)
+    Q_PROPERTY(double actionControlSize MEMBER actionControlSize)
+    Q_PROPERTY(double badgeFontSize MEMBER badgeFontSize)
+
+public:
     static constexpr double standardActionControlSize = 32;
     static constexpr double standardBadgeFontSize = 13.5;
 
@@ -42,6 +53,10 @@ struct ClipboardCardFooterPresentation {
 
     bool operator==(const ClipboardCardFooterPresentation&) const = default;
 
+    QString filenameText() const { return filenameLabel.value_or(QString()); }
+    bool hasFilename() const { return filenameLabel.has_value(); }
+    QString quickCopyText() const { return quickCopyLabel.value_or(QString()); }
+
     static ClipboardCardFooterPresentation make(
         const ClipboardItem& item, const std::optional<QString>& quickCopyLabel, const QDateTime& now);
 };
@@ -50,4 +65,6 @@ struct ClipboardCardFooterPresentation {
 // characters with control characters shown as spaces, the type and the age.
 struct ClipboardCardFooterFormatter {
     static QString line(const ClipboardCardFooterPresentation& footer, qsizetype nameLimit = 4096);
+    // A file name as a footer shows it: cut to `nameLimit` characters, control characters as spaces.
+    static QString displayName(const QString& name, qsizetype nameLimit);
 };
