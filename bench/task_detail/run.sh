@@ -4,7 +4,7 @@
 set -euo pipefail
 build_dir=${1:-build/bench}
 binary="$build_dir/bench/task_detail/bench_task_detail"
-echo "-- OpenGL renderer"
+echo "-- OpenGL renderer (load average: $(cut -d' ' -f1-3 /proc/loadavg))"
 "$binary"
-echo "-- software renderer"
+echo "-- software renderer (load average: $(cut -d' ' -f1-3 /proc/loadavg))"
 QT_QUICK_BACKEND=software "$binary"

@@ -10,6 +10,7 @@
 //    rendered after the effect ended (none is the aim);
 //  - opening the composer: from the store's create request to the first frame with the title
 //    focused, beside an empty panel of the same size shown by the same kind of request.
+// `--only typing`, `--only effect` or `--only composer` runs that figure alone (for a profiler).
 #include "IslandUi.h"
 #include "core/PermissionsOnboardingDefaults.h"
 #include "core/SettingsStore.h"
@@ -288,6 +289,10 @@ int main(int argc, char** argv)
 {
     // A QApplication: the test library's key simulation expects one where widgets are linked.
     QApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    const qsizetype onlyAt = arguments.indexOf(QStringLiteral("--only"));
+    const QString only = onlyAt >= 0 && onlyAt + 1 < arguments.size() ? arguments.at(onlyAt + 1) : QString();
+    const auto runs = [&](const char* figure) { return only.isEmpty() || only == QLatin1String(figure); };
     QTemporaryDir folder;
     InMemoryKeyValueStore defaults;
     PermissionsOnboardingDefaults onboarding(defaults, folder.path());
@@ -327,152 +332,158 @@ int main(int argc, char** argv)
         auto* editor = field->property("editor").value<QQuickItem*>();
         (editor ? editor : field)->forceActiveFocus();
     };
-    int bursts = 0;
-    const int savesBefore = persistence->saves;
-    focusEditor(title);
-    std::vector<double> detailTimes = typeInBursts(view, keystrokes / 2, [&] { ++bursts; });
-    focusEditor(notes);
-    const auto notesTimes = typeInBursts(view, keystrokes / 2, [&] { ++bursts; });
-    detailTimes.insert(detailTimes.end(), notesTimes.begin(), notesTimes.end());
-    wait(pauseMs);
-    const int saves = persistence->saves - savesBefore;
-    focusEditor(bench::findItem(view.rootObject(), QStringLiteral("bareInput")));
-    const auto peerTimes = typeInBursts(view, keystrokes);
-    out << "typing: " << keystrokes << " keystrokes with " << taskCount << " tasks in the store\n";
-    out << "  detail mean " << mean(detailTimes) << " ms, p99 " << bench::interpolatedPercentile(detailTimes, 99) << " ms per keystroke; bare TextInput mean "
-        << mean(peerTimes) << " ms, p99 " << bench::interpolatedPercentile(peerTimes, 99) << " ms; ratio (means) " << mean(detailTimes) / std::max(1e-9, mean(peerTimes))
-        << ", target <= 1.3\n";
-    out << "  saves " << saves << " over " << bursts << " bursts: " << double(saves) / std::max(1, bursts) << " per burst, target 1\n";
+    if (runs("typing")) {
+        int bursts = 0;
+        const int savesBefore = persistence->saves;
+        focusEditor(title);
+        std::vector<double> detailTimes = typeInBursts(view, keystrokes / 2, [&] { ++bursts; });
+        focusEditor(notes);
+        const auto notesTimes = typeInBursts(view, keystrokes / 2, [&] { ++bursts; });
+        detailTimes.insert(detailTimes.end(), notesTimes.begin(), notesTimes.end());
+        wait(pauseMs);
+        const int saves = persistence->saves - savesBefore;
+        focusEditor(bench::findItem(view.rootObject(), QStringLiteral("bareInput")));
+        const auto peerTimes = typeInBursts(view, keystrokes);
+        out << "typing: " << keystrokes << " keystrokes with " << taskCount << " tasks in the store\n";
+        out << "  detail mean " << mean(detailTimes) << " ms, p99 " << bench::interpolatedPercentile(detailTimes, 99) << " ms per keystroke; bare TextInput mean "
+            << mean(peerTimes) << " ms, p99 " << bench::interpolatedPercentile(peerTimes, 99) << " ms; ratio (means) " << mean(detailTimes) / std::max(1e-9, mean(peerTimes))
+            << ", target <= 1.3\n";
+        out << "  saves " << saves << " over " << bursts << " bursts: " << double(saves) / std::max(1, bursts) << " per burst, target 1\n";
+    }
 
     // --- The delete effect ---
-    // The bare TextInput gives its focus back first: its blinking cursor would draw frames of its
-    // own while the frames after the effect are counted.
-    bench::findItem(view.rootObject(), QStringLiteral("bareInput"))->setFocus(false);
-    std::vector<double> effectFrames;
-    std::vector<double> plainFrames;
-    std::vector<double> effectRenderTimes;
-    std::vector<double> plainRenderTimes;
-    int framesAfterEffect = 0;
-    constexpr int deletions = 10;
-    for (int run = 0; run < deletions; ++run) {
-        view.rootObject()->setProperty("taskID", idFor(100 + run));
-        QQuickItem* del = nullptr;
-        TaskDeleteDustOverlay* dust = nullptr;
-        waitFor([&] {
-            del = bench::findItem(view.rootObject(), QStringLiteral("detailDeleteButton"));
-            dust = qobject_cast<TaskDeleteDustOverlay*>(bench::findItem(view.rootObject(), QStringLiteral("detailDeleteDust")));
-            return del && dust && del->isEnabled();
-        });
-        if (!del || !dust) {
-            QTextStream(stderr) << "the detail's delete button was not found\n";
-            return 1;
+    if (runs("effect")) {
+        // The bare TextInput gives its focus back first: its blinking cursor would draw frames of its
+        // own while the frames after the effect are counted.
+        bench::findItem(view.rootObject(), QStringLiteral("bareInput"))->setFocus(false);
+        std::vector<double> effectFrames;
+        std::vector<double> plainFrames;
+        std::vector<double> effectRenderTimes;
+        std::vector<double> plainRenderTimes;
+        int framesAfterEffect = 0;
+        constexpr int deletions = 10;
+        for (int run = 0; run < deletions; ++run) {
+            view.rootObject()->setProperty("taskID", idFor(100 + run));
+            QQuickItem* del = nullptr;
+            TaskDeleteDustOverlay* dust = nullptr;
+            waitFor([&] {
+                del = bench::findItem(view.rootObject(), QStringLiteral("detailDeleteButton"));
+                dust = qobject_cast<TaskDeleteDustOverlay*>(bench::findItem(view.rootObject(), QStringLiteral("detailDeleteDust")));
+                return del && dust && del->isEnabled();
+            });
+            if (!del || !dust) {
+                QTextStream(stderr) << "the detail's delete button was not found\n";
+                return 1;
+            }
+            wait(200);
+            // The same detail repainted for as long as the effect lasts, without it. A frame animation
+            // asks for each frame, as the effect's does: frames asked for back to back (the next one
+            // on the last one's swap) come at another pace than an animation's on the software
+            // renderer, and the intervals would compare the pacing rather than the drawing.
+            QElapsedTimer plainClock;
+            plainClock.start();
+            view.rootObject()->setProperty("repaintsOnFrames", true);
+            std::vector<double> plainRenders;
+            const auto plain = renderTimes(view, plainRenders, [&] {
+                return frameIntervals(view, [&] { return plainClock.elapsed() < 340; }, {});
+            });
+            view.rootObject()->setProperty("repaintsOnFrames", false);
+            plainFrames.insert(plainFrames.end(), plain.begin(), plain.end());
+            plainRenderTimes.insert(plainRenderTimes.end(), plainRenders.begin(), plainRenders.end());
+            wait(100);
+            const QPoint centre = del->mapToScene(QPointF(del->width() / 2, del->height() / 2)).toPoint();
+            QTest::mouseClick(&view, Qt::LeftButton, {}, centre);
+            waitFor([&] { return dust->isVisible(); }, 2000);
+            std::vector<double> renders;
+            const auto frames = renderTimes(view, renders, [&] {
+                return frameIntervals(view, [&] { return dust->progress() < 1.0; }, {});
+            });
+            effectFrames.insert(effectFrames.end(), frames.begin(), frames.end());
+            effectRenderTimes.insert(effectRenderTimes.end(), renders.begin(), renders.end());
+            wait(400); // the last frame of the effect and the change of the deleted task land
+            int count = 0;
+            {
+                QObject receiver;
+                QObject::connect(&view, &QQuickWindow::frameSwapped, &receiver, [&] { ++count; });
+                wait(500);
+            }
+            framesAfterEffect += count;
         }
-        wait(200);
-        // The same detail repainted for as long as the effect lasts, without it. A frame animation
-        // asks for each frame, as the effect's does: frames asked for back to back (the next one
-        // on the last one's swap) come at another pace than an animation's on the software
-        // renderer, and the intervals would compare the pacing rather than the drawing.
-        QElapsedTimer plainClock;
-        plainClock.start();
-        view.rootObject()->setProperty("repaintsOnFrames", true);
-        std::vector<double> plainRenders;
-        const auto plain = renderTimes(view, plainRenders, [&] {
-            return frameIntervals(view, [&] { return plainClock.elapsed() < 340; }, {});
-        });
-        view.rootObject()->setProperty("repaintsOnFrames", false);
-        plainFrames.insert(plainFrames.end(), plain.begin(), plain.end());
-        plainRenderTimes.insert(plainRenderTimes.end(), plainRenders.begin(), plainRenders.end());
-        wait(100);
-        const QPoint centre = del->mapToScene(QPointF(del->width() / 2, del->height() / 2)).toPoint();
-        QTest::mouseClick(&view, Qt::LeftButton, {}, centre);
-        waitFor([&] { return dust->isVisible(); }, 2000);
-        std::vector<double> renders;
-        const auto frames = renderTimes(view, renders, [&] {
-            return frameIntervals(view, [&] { return dust->progress() < 1.0; }, {});
-        });
-        effectFrames.insert(effectFrames.end(), frames.begin(), frames.end());
-        effectRenderTimes.insert(effectRenderTimes.end(), renders.begin(), renders.end());
-        wait(400); // the last frame of the effect and the change of the deleted task land
-        int count = 0;
-        {
-            QObject receiver;
-            QObject::connect(&view, &QQuickWindow::frameSwapped, &receiver, [&] { ++count; });
-            wait(500);
-        }
-        framesAfterEffect += count;
+        const QSGRendererInterface* renderer = view.rendererInterface();
+        const bool software = renderer && renderer->graphicsApi() == QSGRendererInterface::Software;
+        const double effectP99 = bench::interpolatedPercentile(effectFrames, 99);
+        const double plainP99 = bench::interpolatedPercentile(plainFrames, 99);
+        out << "delete effect (" << (software ? "software" : "opengl") << " renderer), " << deletions << " deletions\n";
+        out << "  frame p99 with the effect " << effectP99 << " ms over " << effectFrames.size() << " frames, without it " << plainP99
+            << " ms; ratio " << effectP99 / std::max(1e-9, plainP99) << ", target <= 1.15\n";
+        out << "  render time p99 (drawing alone) with the effect " << bench::interpolatedPercentile(effectRenderTimes, 99) << " ms, without it "
+            << bench::interpolatedPercentile(plainRenderTimes, 99) << " ms\n";
+        out << "  frames rendered 0.4 to 0.9 s after each effect ended " << framesAfterEffect << ", target 0\n";
     }
-    const QSGRendererInterface* renderer = view.rendererInterface();
-    const bool software = renderer && renderer->graphicsApi() == QSGRendererInterface::Software;
-    const double effectP99 = bench::interpolatedPercentile(effectFrames, 99);
-    const double plainP99 = bench::interpolatedPercentile(plainFrames, 99);
-    out << "delete effect (" << (software ? "software" : "opengl") << " renderer), " << deletions << " deletions\n";
-    out << "  frame p99 with the effect " << effectP99 << " ms over " << effectFrames.size() << " frames, without it " << plainP99
-        << " ms; ratio " << effectP99 / std::max(1e-9, plainP99) << ", target <= 1.15\n";
-    out << "  render time p99 (drawing alone) with the effect " << bench::interpolatedPercentile(effectRenderTimes, 99) << " ms, without it "
-        << bench::interpolatedPercentile(plainRenderTimes, 99) << " ms\n";
-    out << "  frames rendered 0.4 to 0.9 s after each effect ended " << framesAfterEffect << ", target 0\n";
     detailView.reset();
 
-    // --- Opening the composer ---
-    auto tabView = makeView(folder.path(), tabHost, store, settings);
-    if (!tabView)
-        return 1;
-    QQuickView& tab = *tabView;
-    waitFor([&] { return bench::findItem(tab.rootObject(), QStringLiteral("tasksPanelView")) != nullptr; });
-    wait(800);
-    std::vector<double> composerTimes;
-    std::vector<double> peerPanelTimes;
-    constexpr int openings = 10;
-    for (int run = 0; run < openings; ++run) {
-        // The composer: the store's request, then frames until one shows the title focused.
-        QElapsedTimer timer;
-        timer.start();
-        store.composer().requestCreateTask(std::nullopt);
-        double composerMs = -1;
-        QEventLoop loop;
-        auto receiver = std::make_unique<QObject>();
-        QObject::connect(&tab, &QQuickWindow::frameSwapped, receiver.get(), [&] {
-            // The focused item is the title's editor: no walk over the whole tab each frame.
-            QQuickItem* focused = tab.activeFocusItem();
-            QQuickItem* field = focused ? focused->parentItem() : nullptr;
-            if (field && field->objectName() == QLatin1String("composerTitleField")) {
-                composerMs = double(timer.nsecsElapsed()) / 1e6;
-                loop.quit();
-            } else {
-                tab.update();
-            }
-        });
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        loop.exec();
-        receiver.reset();
-        if (composerMs >= 0)
-            composerTimes.push_back(composerMs);
-        store.composer().requestCloseCreate();
-        waitFor([&] { return !store.composer().isTaskCreateOpen(); });
-        wait(600);
+    if (runs("composer")) {
+        // --- Opening the composer ---
+        auto tabView = makeView(folder.path(), tabHost, store, settings);
+        if (!tabView)
+            return 1;
+        QQuickView& tab = *tabView;
+        waitFor([&] { return bench::findItem(tab.rootObject(), QStringLiteral("tasksPanelView")) != nullptr; });
+        wait(800);
+        std::vector<double> composerTimes;
+        std::vector<double> peerPanelTimes;
+        constexpr int openings = 10;
+        for (int run = 0; run < openings; ++run) {
+            // The composer: the store's request, then frames until one shows the title focused.
+            QElapsedTimer timer;
+            timer.start();
+            store.composer().requestCreateTask(std::nullopt);
+            double composerMs = -1;
+            QEventLoop loop;
+            auto receiver = std::make_unique<QObject>();
+            QObject::connect(&tab, &QQuickWindow::frameSwapped, receiver.get(), [&] {
+                // The focused item is the title's editor: no walk over the whole tab each frame.
+                QQuickItem* focused = tab.activeFocusItem();
+                QQuickItem* field = focused ? focused->parentItem() : nullptr;
+                if (field && field->objectName() == QLatin1String("composerTitleField")) {
+                    composerMs = double(timer.nsecsElapsed()) / 1e6;
+                    loop.quit();
+                } else {
+                    tab.update();
+                }
+            });
+            QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+            loop.exec();
+            receiver.reset();
+            if (composerMs >= 0)
+                composerTimes.push_back(composerMs);
+            store.composer().requestCloseCreate();
+            waitFor([&] { return !store.composer().isTaskCreateOpen(); });
+            wait(600);
 
-        // The peer: an empty panel of the same size shown by a property change, to its first frame.
-        timer.start();
-        tab.rootObject()->setProperty("showsPeer", true);
-        double peerMs = -1;
-        QEventLoop peerLoop;
-        receiver = std::make_unique<QObject>();
-        QObject::connect(&tab, &QQuickWindow::frameSwapped, receiver.get(), [&] {
-            peerMs = double(timer.nsecsElapsed()) / 1e6;
-            peerLoop.quit();
-        });
-        QTimer::singleShot(5000, &peerLoop, &QEventLoop::quit);
-        peerLoop.exec();
-        receiver.reset();
-        if (peerMs >= 0)
-            peerPanelTimes.push_back(peerMs);
-        tab.rootObject()->setProperty("showsPeer", false);
-        wait(600);
+            // The peer: an empty panel of the same size shown by a property change, to its first frame.
+            timer.start();
+            tab.rootObject()->setProperty("showsPeer", true);
+            double peerMs = -1;
+            QEventLoop peerLoop;
+            receiver = std::make_unique<QObject>();
+            QObject::connect(&tab, &QQuickWindow::frameSwapped, receiver.get(), [&] {
+                peerMs = double(timer.nsecsElapsed()) / 1e6;
+                peerLoop.quit();
+            });
+            QTimer::singleShot(5000, &peerLoop, &QEventLoop::quit);
+            peerLoop.exec();
+            receiver.reset();
+            if (peerMs >= 0)
+                peerPanelTimes.push_back(peerMs);
+            tab.rootObject()->setProperty("showsPeer", false);
+            wait(600);
+        }
+        const double composerMedian = bench::interpolatedPercentile(composerTimes, 50);
+        const double peerMedian = bench::interpolatedPercentile(peerPanelTimes, 50);
+        out << "opening the composer: request to the first frame with the title focused, median " << composerMedian << " ms over "
+            << composerTimes.size() << " of " << openings << " openings; empty panel to its first frame " << peerMedian << " ms; ratio "
+            << composerMedian / std::max(1e-9, peerMedian) << ", target <= 1.2\n";
     }
-    const double composerMedian = bench::interpolatedPercentile(composerTimes, 50);
-    const double peerMedian = bench::interpolatedPercentile(peerPanelTimes, 50);
-    out << "opening the composer: request to the first frame with the title focused, median " << composerMedian << " ms over "
-        << composerTimes.size() << " of " << openings << " openings; empty panel to its first frame " << peerMedian << " ms; ratio "
-        << composerMedian / std::max(1e-9, peerMedian) << ", target <= 1.2\n";
     return 0;
 }

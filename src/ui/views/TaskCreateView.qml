@@ -44,16 +44,9 @@ Item {
     Component.onCompleted: if (isPresented) composerState.appear()
     Component.onDestruction: composerState.disappear()
 
-    // The card: a mint glow from the top leading corner under a prominent jewel surface.
-    Rectangle {
-        anchors.fill: parent
-        radius: 16
-        gradient: Gradient {
-            orientation: Gradient.Vertical
-            GradientStop { position: 0; color: IslandStyle.withOpacity(IslandStyle.mint, 0.07) }
-            GradientStop { position: 1; color: "transparent" }
-        }
-    }
+    // The card: a prominent jewel surface. Its base fill is opaque inside its continuous-corner
+    // outline, so a faint mint wash laid under it, in the same outline, would never show: none is
+    // drawn, which spares the renderer a blended layer the size of the card on every frame.
     IslandJewelSurface {
         anchors.fill: parent
         accent: IslandStyle.mint
