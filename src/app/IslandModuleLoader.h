@@ -26,8 +26,6 @@ public:
     bool isLoaded() const { return m_module != nullptr; }
     // Why the module could not be opened; empty while it has not failed.
     const QString& failure() const { return m_failure; }
-    // Where the module is looked for, in order.
-    static QStringList candidatePaths(const QString& applicationFolder);
 
 private:
     QString m_applicationFolder;

@@ -1,10 +1,7 @@
 #include "NetworkModuleLoader.h"
 
-#include "IslandModuleLoader.h"
+#include "LoadedModuleLibrary.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
 #include <QMutexLocker>
 
 NetworkModuleLoader::NetworkModuleLoader(QString applicationFolder)
@@ -21,31 +18,12 @@ NetworkModule* NetworkModuleLoader::module()
     if (m_tried)
         return m_module.get();
     m_tried = true;
-    // The same places as the island's module.
-    QStringList candidates;
-    for (const QString& islandPath : IslandModuleLoader::candidatePaths(m_applicationFolder))
-        candidates.append(QFileInfo(islandPath).dir().filePath(QString::fromLatin1(fileName)));
     QString path;
-    for (const QString& candidate : candidates) {
-        if (QFileInfo(candidate).isFile()) {
-            path = candidate;
-            break;
-        }
-    }
-    if (path.isEmpty()) {
-        m_failure = QStringLiteral("%1 is missing (looked in %2)").arg(QString::fromLatin1(fileName), candidates.join(QStringLiteral(", ")));
-    } else {
-        // Every symbol is bound now: a module that does not fit this executable fails here, once.
-        QLibrary library(path);
-        library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-        auto factory = reinterpret_cast<NetworkModule::Factory>(library.resolve(NetworkModule::factorySymbol));
-        if (!factory) {
-            m_failure = QStringLiteral("%1 cannot be opened: %2").arg(path, library.errorString());
-        } else {
-            m_module.reset(factory(NetworkModule::interfaceVersion));
-            if (!m_module)
-                m_failure = QStringLiteral("%1 was built for another version of Kalvor").arg(path);
-        }
+    if (const auto factory = reinterpret_cast<NetworkModule::Factory>(LoadedModuleLibrary::resolveEntry(
+            m_applicationFolder, QString::fromLatin1(fileName), NetworkModule::factorySymbol, &path, &m_failure))) {
+        m_module.reset(factory(NetworkModule::interfaceVersion));
+        if (!m_module)
+            m_failure = QStringLiteral("%1 was built for another version of Kalvor").arg(path);
     }
     if (m_module)
         m_log.info(QStringLiteral("Network module loaded from %1").arg(path));
