@@ -1,8 +1,8 @@
 import QtQuick
 import Kalvor
 
-// A capsule button with the island's pressable style: it presses in (0.97) and dims a little
-// while held, and shows an accent outline while pressed. It never takes keyboard focus.
+// A capsule button in the island's pressable style (IslandPressableButtonStyle). It never takes
+// keyboard focus.
 Item {
     id: button
     property string text: ""
@@ -23,11 +23,14 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: text
 
-    Item {
-        id: face
+    IslandPressableButtonStyle {
         anchors.fill: parent
-        scale: button.pressed && button.includeScale && !button.reduceMotion ? 0.97 : 1
-        Behavior on scale { IslandNumberAnimation { curve: IslandStyle.pressAnimation() } }
+        accent: button.accent
+        cornerRadius: 12
+        prominent: button.prominent
+        includeScale: button.includeScale
+        reduceMotion: button.reduceMotion
+        pressed: button.pressed
         Rectangle {
             anchors.fill: parent
             radius: height / 2
@@ -42,15 +45,6 @@ Item {
             text: button.text
             font: IslandStyle.font("microSemibold")
             color: button.textColor
-        }
-        // Pressed: a 1 pt accent outline inside the edge and a slight dim.
-        Rectangle {
-            anchors.fill: parent
-            radius: 12
-            antialiasing: true
-            color: button.pressed ? IslandStyle.black(0.02) : "transparent"
-            border.width: 1
-            border.color: IslandStyle.withOpacity(button.accent, button.pressed ? (button.prominent ? 0.28 : 0.18) : 0)
         }
     }
     MouseArea {
