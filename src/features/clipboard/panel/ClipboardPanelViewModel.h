@@ -87,7 +87,7 @@ class ClipboardPanelViewModel : public QObject {
     Q_PROPERTY(bool previewHasMedia READ previewHasMedia NOTIFY previewMediaChanged)
     // The tab is on screen: only then do the cards' ages follow the time.
     Q_PROPERTY(bool isActive READ isActive WRITE setActive NOTIFY isActiveChanged)
-    // Grows each time the ages are worded again; card footers pass it to footerText so their
+    // Grows each time the ages are worded again; card footers pass it to cardFooter so their
     // bindings follow.
     Q_PROPERTY(int relativeTimeGeneration READ relativeTimeGeneration NOTIFY relativeTimesChanged)
     // The lengths the tab and its cards lay out with, made from the pane the view reports
