@@ -878,13 +878,17 @@ private slots:
 
     // While the strip scrolls, the pointer's hover does not count: the cards passing under a
     // resting pointer do not light up one after another. Once the strip is still, the card under
-    // the pointer shows its hover again.
+    // the pointer shows its hover again. Pictures are drawn unsmoothed while the strip moves.
     void aCardUnderThePointerIsNotHoveredWhileTheStripScrolls()
     {
         QList<ClipboardItem> clips;
         for (int n = 1; n <= 12; ++n)
             clips.append(copiedText(n));
+        clips.append(image(13, QSize(200, 150)));
         load(clips);
+        QQuickItem* picture = nullptr;
+        QTRY_VERIFY((picture = findNamed(m_view->rootObject(), QStringLiteral("clipboardCardPicture"))));
+        QVERIFY(picture->smooth());
         QTRY_VERIFY(cardSlots().size() > 2);
         QQuickItem* strip = find(QStringLiteral("clipboardStrip"));
         QVERIFY(strip);
@@ -899,10 +903,12 @@ private slots:
             strip->setProperty("contentX", start + 4 * step);
             QVERIFY(store().isClipboardScrolling());
             QVERIFY(!card->property("isHovered").toBool());
+            QVERIFY(!picture->smooth());
             QTest::qWait(30);
         }
         QTRY_VERIFY(!store().isClipboardScrolling());
         QTRY_VERIFY(card->property("isHovered").toBool());
+        QVERIFY(picture->smooth());
     }
 
     // The selected card is the strip's hero: above its neighbours, larger, the others receded. A

@@ -12,6 +12,9 @@ Item {
     required property ClipboardCardMediaPreviewModel model
     required property ClipboardItemCardState cardState
     property real cornerRadius: 16
+    // While the strip scrolls the picture is drawn without smoothing: its texture is sampled
+    // at every step, and the unfiltered copy is cheaper and cannot be told apart in motion.
+    property bool isScrolling: false
     // Where the text of a text, code or link body sits.
     property real textTopInset: ClipboardItemCardPolicy.textTopInset
     property real textBottomInset: ClipboardItemCardPolicy.textBottomInset
@@ -108,6 +111,7 @@ Item {
                 cardState: preview.cardState
                 fills: preview.model.fillsImage
                 cornerRadius: Math.max(0, preview.cornerRadius - preview.model.imageInset)
+                smooth: !preview.isScrolling
             }
         }
     }

@@ -132,6 +132,7 @@ Item {
         model: previewValue
         cardState: memory
         cornerRadius: 16
+        isScrolling: card.isScrollingForRules
     }
 
     // The footer over the card's lowest `footerOverlayHeight` points; its scrim follows the card's
