@@ -426,18 +426,18 @@ void ClipboardPanelTest::agesFollowTheTimeOnlyWhileTheTabIsOnScreen()
     model.setScheduler(&h.time);
     model.setStore(&store);
     QSignalSpy ticks(&model, &ClipboardPanelViewModel::relativeTimesChanged);
-    QCOMPARE(model.footerText(idFor(1)), QStringLiteral("Text \u00B7 just now"));
+    QCOMPARE(ClipboardCardFooterFormatter::line(model.cardFooter(idFor(1))), QStringLiteral("Text \u00B7 just now"));
 
     h.time.advance(600); // off screen: nothing is worded again
     QCOMPARE(ticks.count(), 0);
-    QCOMPARE(model.footerText(idFor(1)), QStringLiteral("Text \u00B7 just now"));
+    QCOMPARE(ClipboardCardFooterFormatter::line(model.cardFooter(idFor(1))), QStringLiteral("Text \u00B7 just now"));
 
     model.setActive(true); // on screen: at once, then once a tick
     QCOMPARE(ticks.count(), 1);
-    QCOMPARE(model.footerText(idFor(1), model.relativeTimeGeneration()), QStringLiteral("Text \u00B7 10 minutes ago"));
+    QCOMPARE(ClipboardCardFooterFormatter::line(model.cardFooter(idFor(1), model.relativeTimeGeneration())), QStringLiteral("Text \u00B7 10 minutes ago"));
     h.time.advance(ClipboardPanelViewModel::relativeTimeRefreshSeconds);
     QCOMPARE(ticks.count(), 2);
-    QCOMPARE(model.footerText(idFor(1)), QStringLiteral("Text \u00B7 11 minutes ago"));
+    QCOMPARE(ClipboardCardFooterFormatter::line(model.cardFooter(idFor(1))), QStringLiteral("Text \u00B7 11 minutes ago"));
 
     model.openPreview(idFor(1));
     QSignalSpy subtitles(&model, &ClipboardPanelViewModel::previewSubtitleChanged);

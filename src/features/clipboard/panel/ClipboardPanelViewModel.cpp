@@ -531,17 +531,6 @@ void ClipboardPanelViewModel::moveSelection(int delta)
     m_store->moveSelection(delta, false);
 }
 
-QString ClipboardPanelViewModel::footerText(const QUuid& id, int)
-{
-    if (!m_store)
-        return QString();
-    const std::optional<ClipboardItem> item = m_store->resolvedItem(id);
-    if (!item)
-        return QString();
-    const ClipboardCardFooterPresentation footer = ClipboardCardFooterPresentation::make(*item, std::nullopt, m_store->relativeTimeReference());
-    return ClipboardCardFooterFormatter::line(footer, titleLimit);
-}
-
 ClipboardCardFooterPresentation ClipboardPanelViewModel::cardFooter(const QUuid& id, int)
 {
     if (!m_store)

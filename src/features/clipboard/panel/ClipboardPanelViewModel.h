@@ -221,12 +221,9 @@ public:
     static constexpr double selectionRevealSeconds = 0.096;
     // Arrow keys that reach the tab; ignored while a preview is open.
     Q_INVOKABLE void moveSelection(int delta);
-    // A card's footer line: its type and its age ("PDF · 3 minutes ago"); the file name leads for
-    // files. `relativeTimeGeneration` is only there so that a binding reads it and follows the
-    // tick.
-    Q_INVOKABLE QString footerText(const QUuid& id, int relativeTimeGeneration = 0);
     // A card's footer as its rows show it: the type, the age and (files only) the file name, cut
     // as the footer line cuts it. The quick-copy label comes with the list's rows.
+    // `relativeTimeGeneration` is only there so that a binding reads it and follows the tick.
     Q_INVOKABLE ClipboardCardFooterPresentation cardFooter(const QUuid& id, int relativeTimeGeneration = 0);
     // The preview header's subtitle: the type and the age.
     QString previewSubtitle() const;
