@@ -185,6 +185,13 @@ private:
 // tells the difference.
 constexpr int engineNicenessAdded = 5;
 
+// The engine's collector starts its first cycle once 1 MB has been allocated, and the next ones
+// after little more: highlighting a few hundred lines allocates that several times over, so a
+// collection fell inside nearly every call. With the first cycles at 8 MB, colouring 500 lines
+// took 15 to 25 % less time, for about 0.5 MB more resident memory once idle.
+constexpr const char* engineSmallHeapVariable = "JSC_smallHeapSize";
+constexpr const char* engineSmallHeapBytes = "8388608";
+
 class EngineThread final : public QThread {
 public:
     EngineThread()
@@ -229,6 +236,9 @@ protected:
             QMutexLocker lock(&loopMutex);
             loop = new EngineLoop(engineContext);
         }
+        // Read by the engine when it first starts, on this thread; a value set by the user stays.
+        if (!qEnvironmentVariableIsSet(engineSmallHeapVariable))
+            qputenv(engineSmallHeapVariable, engineSmallHeapBytes);
 #ifndef NDEBUG
         // Debug builds can keep the engine's report of every regular expression it compiles,
         // so grammar expressions that miss its JIT are found (ClipboardHighlightEngine reads
