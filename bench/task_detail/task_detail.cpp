@@ -2,7 +2,8 @@
 // task_detail), over a real task store of 10 000 tasks writing quick-tasks.json in a temporary
 // folder. Each figure is printed beside a peer measured in the same run:
 //  - typing: GUI-thread time per keystroke sent through the window to the detail's title and
-//    notes, beside the same keystrokes into a bare TextInput in the same window; and the saves
+//    notes, beside the same keystrokes into a bare TextInput in the same window (means, and
+//    medians, which preempted keystrokes on a loaded machine hardly move); and the saves
 //    the store writes per burst of typing (one per pause is the aim);
 //  - the delete effect: the 99th percentile frame time of the detail during the dust effect,
 //    beside the same detail drawn again on each frame of an animation for as long without it
@@ -348,6 +349,12 @@ int main(int argc, char** argv)
         out << "  detail mean " << mean(detailTimes) << " ms, p99 " << bench::interpolatedPercentile(detailTimes, 99) << " ms per keystroke; bare TextInput mean "
             << mean(peerTimes) << " ms, p99 " << bench::interpolatedPercentile(peerTimes, 99) << " ms; ratio (means) " << mean(detailTimes) / std::max(1e-9, mean(peerTimes))
             << ", target <= 1.3\n";
+        // The median keystroke beside the peer's: on a loaded machine a few preempted keystrokes
+        // move the means by more than the detail's own work, the medians hardly.
+        const double detailMedian = bench::interpolatedPercentile(detailTimes, 50);
+        const double peerMedian = bench::interpolatedPercentile(peerTimes, 50);
+        out << "  detail median " << detailMedian << " ms, bare TextInput median " << peerMedian << " ms; ratio (medians) "
+            << detailMedian / std::max(1e-9, peerMedian) << "\n";
         out << "  saves " << saves << " over " << bursts << " bursts: " << double(saves) / std::max(1, bursts) << " per burst, target 1\n";
     }
 

@@ -23,6 +23,9 @@ public:
     void cancel();
     // True while the callback is still to run (a single shot) or repeating.
     bool isActive() const;
+    // Moves a waiting single shot to `delaySeconds` from now, as if it had just been scheduled,
+    // keeping its callback. False (and nothing changes) when it is no longer waiting.
+    bool restart(double delaySeconds);
 
 private:
     Scheduler* m_scheduler = nullptr;
@@ -44,6 +47,9 @@ public:
 
     virtual bool isActive(quint64 id) const = 0;
     virtual void cancel(quint64 id) = 0;
+    // Moves the waiting single shot `id` to `delaySeconds` from now, ordered after everything
+    // scheduled before this call; false when `id` is not a waiting single shot.
+    virtual bool restart(quint64 id, double delaySeconds) = 0;
 
 protected:
     static ScheduledTask makeTask(Scheduler* scheduler, quint64 id) { return ScheduledTask(scheduler, id); }
@@ -72,4 +78,9 @@ inline void ScheduledTask::cancel()
 inline bool ScheduledTask::isActive() const
 {
     return m_scheduler && m_id && m_scheduler->isActive(m_id);
+}
+
+inline bool ScheduledTask::restart(double delaySeconds)
+{
+    return m_scheduler && m_id && m_scheduler->restart(m_id, delaySeconds);
 }

@@ -64,6 +64,30 @@ private slots:
         QCOMPARE(at, (QList<double>{0.1, 0.2}));
     }
 
+    // A restart moves a waiting single shot as if it had been scheduled anew: to the new time,
+    // after work scheduled earlier for that time. A repeating, finished or cancelled task stays.
+    void aRestartMovesAWaitingShotAsIfScheduledAnew()
+    {
+        VirtualTime time;
+        QStringList fired;
+        auto moved = time.after(0.1, nullptr, [&] { fired.append("moved"); });
+        auto other = time.after(0.3, nullptr, [&] { fired.append("other"); });
+        time.advance(0.05);
+        QVERIFY(moved.restart(0.25));
+        time.advance(0.2);
+        QVERIFY(fired.isEmpty());
+        time.advance(0.05);
+        QCOMPARE(fired, (QStringList{"other", "moved"}));
+        QVERIFY(!moved.restart(0.1));
+        auto repeating = time.every(0.1, nullptr, [&] { fired.append("tick"); });
+        QVERIFY(!repeating.restart(1));
+        auto cancelled = time.after(0.1, nullptr, [&] { fired.append("cancelled"); });
+        cancelled.cancel();
+        QVERIFY(!cancelled.restart(0.1));
+        time.advance(0.15);
+        QCOMPARE(fired, (QStringList{"other", "moved", "tick"}));
+    }
+
     void wallClockFollowsUptime()
     {
         VirtualTime time(QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC));

@@ -154,6 +154,36 @@ private slots:
             QCOMPARE(d.stored(1).dueDate, std::optional<QDateTime>(d.f.now().addMSecs(-400).addSecs(3600)));
     }
 
+    // Later keystrokes move the waiting save on past its first wait; moved on, it is still dropped
+    // by a snooze (which writes the texts itself) or run at once by a task switch, and never twice.
+    void aMovedSaveIsStillDroppedOrRunAtOnce_data()
+    {
+        QTest::addColumn<bool>("bySnooze");
+        QTest::newRow("snooze") << true;
+        QTest::newRow("task switch") << false;
+    }
+    void aMovedSaveIsStillDroppedOrRunAtOnce()
+    {
+        QFETCH(bool, bySnooze);
+        Detail d;
+        const int before = d.saves();
+        d.editor->setEditTitle(QStringLiteral("Ren"));
+        d.advanceMs(200);
+        d.editor->setEditTitle(QStringLiteral("Renamed"));
+        d.advanceMs(200);
+        QVERIFY(d.editor->hasPendingAutosave());
+        QCOMPARE(d.saves(), before);
+        if (bySnooze)
+            d.editor->selectSnoozePreset(QStringLiteral("1h"));
+        else
+            d.editor->setTask(d.stored(2));
+        QCOMPARE(d.stored(1).title, QStringLiteral("Renamed"));
+        QCOMPARE(d.saves(), before + 1);
+        QCOMPARE(QuickTaskDetailAutosaves::of(*d.store).pendingCount(), 0);
+        d.advanceMs(1000);
+        QCOMPARE(d.saves(), before + 1);
+    }
+
     // Switching the detail to another task while a save waits stores the old task's edits at once.
     void aTaskSwitchSavesThePreviousTaskFirst()
     {

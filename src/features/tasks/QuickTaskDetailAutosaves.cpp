@@ -3,6 +3,7 @@
 #include "platform/Scheduler.h"
 
 struct QuickTaskDetailAutosaves::Job {
+    Scheduler* scheduler = nullptr;
     ScheduledTask task;
     std::function<void()> save;
     quint64 generation = 0;
@@ -25,7 +26,17 @@ QuickTaskDetailAutosaves& QuickTaskDetailAutosaves::of(QObject& store)
 
 void QuickTaskDetailAutosaves::schedule(Scheduler& scheduler, const QUuid& taskID, double delaySeconds, std::function<void()> save)
 {
+    // Typing replaces the waiting save at every keystroke: the waiting job takes the new save and
+    // its timer is started again, rather than a new job made and the old one cancelled.
+    if (const auto waiting = m_jobs.constFind(taskID); waiting != m_jobs.constEnd()) {
+        Job& job = **waiting;
+        if (job.scheduler == &scheduler && job.task.restart(delaySeconds)) {
+            job.save = std::move(save);
+            return;
+        }
+    }
     auto job = std::make_shared<Job>();
+    job->scheduler = &scheduler;
     job->save = std::move(save);
     job->generation = ++m_nextGeneration;
     const quint64 generation = job->generation;

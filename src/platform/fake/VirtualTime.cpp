@@ -29,6 +29,7 @@ quint64 VirtualTime::add(double delay, double interval, QObject* context, std::f
     const quint64 id = m_nextId++;
     Entry entry;
     entry.due = m_uptime + sanitizedDelay(delay);
+    entry.order = m_nextOrder++;
     entry.interval = interval;
     entry.hasContext = context != nullptr;
     entry.context = context;
@@ -57,16 +58,28 @@ bool VirtualTime::isActive(quint64 id) const { return m_entries.count(id) > 0; }
 
 void VirtualTime::cancel(quint64 id) { m_entries.erase(id); }
 
+bool VirtualTime::restart(quint64 id, double delaySeconds)
+{
+    const auto it = m_entries.find(id);
+    if (it == m_entries.end() || it->second.interval > 0)
+        return false;
+    it->second.due = m_uptime + sanitizedDelay(delaySeconds);
+    it->second.order = m_nextOrder++;
+    return true;
+}
+
 void VirtualTime::advance(double seconds)
 {
     const double target = m_uptime + sanitizedDelay(seconds);
     for (;;) {
-        // Earliest due entry; ids grow with scheduling order, so ties keep that order.
+        // Earliest due entry; ties run in scheduling order (a restart counts as scheduling).
         quint64 nextId = 0;
+        quint64 nextOrder = 0;
         double nextDue = std::numeric_limits<double>::infinity();
         for (const auto& [id, entry] : m_entries) {
-            if (entry.due < nextDue) {
+            if (entry.due < nextDue || (entry.due == nextDue && entry.order < nextOrder)) {
                 nextDue = entry.due;
+                nextOrder = entry.order;
                 nextId = id;
             }
         }

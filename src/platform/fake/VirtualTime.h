@@ -21,6 +21,7 @@ public:
     void post(QObject* context, std::function<void()> callback) override;
     bool isActive(quint64 id) const override;
     void cancel(quint64 id) override;
+    bool restart(quint64 id, double delaySeconds) override;
 
     // Moves time forward by `seconds`, running what falls due on the way.
     void advance(double seconds);
@@ -33,6 +34,7 @@ public:
 private:
     struct Entry {
         double due = 0;
+        quint64 order = 0;   // ties at one due time run in this order (scheduling order)
         double interval = 0; // > 0: repeating
         bool hasContext = false;
         QPointer<QObject> context;
@@ -43,5 +45,6 @@ private:
     QDateTime m_wallAtZero;
     double m_uptime = 0;
     quint64 m_nextId = 1;
+    quint64 m_nextOrder = 1;
     std::map<quint64, Entry> m_entries;
 };

@@ -12,6 +12,11 @@ int toMilliseconds(double seconds)
     // Clamp to a day: nothing in the application waits longer in one step.
     return int(std::llround(std::min(seconds, 86400.0) * 1000.0));
 }
+
+Qt::TimerType timerTypeFor(int ms)
+{
+    return ms < 100 ? Qt::PreciseTimer : Qt::CoarseTimer;
+}
 }
 
 QtScheduler::QtScheduler(QObject* parent)
@@ -36,7 +41,7 @@ quint64 QtScheduler::start(double seconds, bool repeating, QObject* context, std
     timer->setSingleShot(!repeating);
     const int ms = toMilliseconds(seconds);
     timer->setInterval(repeating ? std::max(ms, 1) : ms);
-    timer->setTimerType(ms < 100 ? Qt::PreciseTimer : Qt::CoarseTimer);
+    timer->setTimerType(timerTypeFor(ms));
     QPointer<QObject> guard(context);
     const bool hasContext = context != nullptr;
     connect(timer, &QTimer::timeout, this, [this, id, repeating, guard, hasContext, callback = std::move(callback)]() {
@@ -84,4 +89,16 @@ void QtScheduler::cancel(quint64 id)
         timer->stop();
         timer->deleteLater(); // may be inside its own timeout
     }
+}
+
+bool QtScheduler::restart(quint64 id, double delaySeconds)
+{
+    QTimer* timer = m_timers.value(id);
+    if (!timer || !timer->isSingleShot())
+        return false;
+    // The same timer started again: no timer object, connection or deferred deletion per restart.
+    const int ms = toMilliseconds(delaySeconds);
+    timer->setTimerType(timerTypeFor(ms));
+    timer->start(ms);
+    return true;
 }

@@ -19,6 +19,7 @@ public:
     void post(QObject* context, std::function<void()> callback) override;
     bool isActive(quint64 id) const override;
     void cancel(quint64 id) override;
+    bool restart(quint64 id, double delaySeconds) override;
 
     static QtScheduler& shared();
 

@@ -40,7 +40,7 @@ Item {
     }
     IslandText {
         anchors.fill: parent
-        visible: input.text.length === 0 && field.placeholder.length > 0
+        visible: input.length === 0 && field.placeholder.length > 0
         text: field.placeholder
         font: input.font
         color: IslandStyle.textPlaceholder

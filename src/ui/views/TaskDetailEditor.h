@@ -110,8 +110,9 @@ public:
     QuickTask currentPreviewTask() const;
     QString trimmedNotes() const { return m_editNotes.trimmed(); }
     double detailContentSpacing() const { return currentPreviewTask().isArchived() ? 5 : 6; }
-    bool showsArchivedNotesSummary() const { return currentPreviewTask().isArchived() && !trimmedNotes().isEmpty(); }
-    bool showsNotesSection() const { return !currentPreviewTask().isArchived(); }
+    // The preview differs from the task only in its texts: whether it is archived is the task's.
+    bool showsArchivedNotesSummary() const { return isTaskArchived() && !trimmedNotes().isEmpty(); }
+    bool showsNotesSection() const { return !isTaskArchived(); }
     bool showsHistory() const { return currentPreviewTask().isCompleted(); }
     bool isPreviewArchived() const { return currentPreviewTask().isArchived(); }
     QString dueLineText() const;
@@ -120,6 +121,7 @@ public:
     QString archivedHistoryTimestamp() const;
     QString autoArchiveText() const;
     bool isTaskCompleted() const { return m_task && m_task->isCompleted(); }
+    bool isTaskArchived() const { return m_task && m_task->isArchived(); }
     QString completionTitle() const;
     QString completionSymbol() const;
     QString completionAccent() const;

@@ -141,7 +141,7 @@ Item {
                         text: editor.editTitle
                         isFocused: editor.isTitleFocused
                         isEnabled: !editor.isDeleting
-                        onTextChanged: if (text !== editor.editTitle) editor.editTitle = text
+                        onTextChanged: editor.editTitle = text
                         onFocusChange: function(focused) { editor.titleFocusChanged(focused) }
                         onCommand: function(command) { editor.titleCommand(command === "moveFocusForward") }
                     }
@@ -235,7 +235,8 @@ Item {
                                 anchors.leftMargin: 8
                                 anchors.rightMargin: 8
                                 anchors.topMargin: 4
-                                visible: editor.trimmedNotes.length === 0 && !editor.isNotesFocused
+                                // Focus first: while the notes are edited the texts are not read at all.
+                                visible: !editor.isNotesFocused && editor.trimmedNotes.length === 0
                                 text: "Tap to add description or context..."
                                 font: IslandStyle.font("bodyMedium")
                                 color: IslandStyle.textTertiary
@@ -253,7 +254,7 @@ Item {
                                 text: editor.editNotes
                                 isFocused: editor.isNotesFocused
                                 isEnabled: !editor.isDeleting
-                                onTextChanged: if (text !== editor.editNotes) editor.editNotes = text
+                                onTextChanged: editor.editNotes = text
                                 onFocusChange: function(focused) { editor.notesFocusChanged(focused) }
                                 onCommand: function(command) { editor.notesCommand(command === "moveFocusForward") }
                             }
