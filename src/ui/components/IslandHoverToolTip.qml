@@ -8,9 +8,16 @@ Item {
     id: lazyTip
     property bool shown: false
     property string text: ""
-    // Typed as a plain object and made from its file: naming the tooltip's type here would load
-    // the controls module with every view that holds a button.
-    property QtObject tip: null
+    // Where the tooltip shows, in this item's coordinates, when `placed`; otherwise the tooltip's
+    // own place, centred above the item.
+    property bool placed: false
+    property real tipX: 0
+    property real tipY: 0
+    // Untyped and made from its file: naming the tooltip's type here would load the controls
+    // module with every view that holds a button.
+    property var tip: null
+    // The tooltip is on screen (it shows once the pointer has rested for its delay).
+    readonly property bool isTipVisible: lazyTip.tip !== null && lazyTip.tip.visible
     anchors.fill: parent
 
     // Made with this item as its parent, so the popup finds its window from the start.
@@ -26,6 +33,18 @@ Item {
         property: "text"
         value: lazyTip.text
         when: lazyTip.tip !== null
+    }
+    Binding {
+        target: lazyTip.tip
+        property: "x"
+        value: lazyTip.tipX
+        when: lazyTip.tip !== null && lazyTip.placed
+    }
+    Binding {
+        target: lazyTip.tip
+        property: "y"
+        value: lazyTip.tipY
+        when: lazyTip.tip !== null && lazyTip.placed
     }
     Binding {
         target: lazyTip.tip
