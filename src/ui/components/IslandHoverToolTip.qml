@@ -25,26 +25,20 @@ Item {
         if (!lazyTip.shown || lazyTip.tip !== null)
             return
         const component = Qt.createComponent(Qt.resolvedUrl("IslandToolTip.qml"))
-        if (component.status === Component.Ready)
-            lazyTip.tip = component.createObject(lazyTip, { text: lazyTip.text, visible: false })
+        if (component.status !== Component.Ready)
+            return
+        const properties = { text: lazyTip.text, visible: false }
+        if (lazyTip.placed) {
+            properties.x = Qt.binding(() => lazyTip.tipX)
+            properties.y = Qt.binding(() => lazyTip.tipY)
+        }
+        lazyTip.tip = component.createObject(lazyTip, properties)
     }
     Binding {
         target: lazyTip.tip
         property: "text"
         value: lazyTip.text
         when: lazyTip.tip !== null
-    }
-    Binding {
-        target: lazyTip.tip
-        property: "x"
-        value: lazyTip.tipX
-        when: lazyTip.tip !== null && lazyTip.placed
-    }
-    Binding {
-        target: lazyTip.tip
-        property: "y"
-        value: lazyTip.tipY
-        when: lazyTip.tip !== null && lazyTip.placed
     }
     Binding {
         target: lazyTip.tip
