@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 
@@ -515,9 +516,18 @@ private slots:
             if (!QByteArray(item->metaObject()->className()).contains("PopupItem") || !item->isVisible() || item->opacity() <= 0)
                 continue;
             tooltips << item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-            // The tooltip's owner: the row, or the chip's capsule.
+            // The tooltip's owner (the item it is declared in): inside the hovered row, or inside
+            // the chip's capsule and none of the rows.
             auto* owner = item->parent() ? item->parent()->property("parent").value<QQuickItem*>() : nullptr;
-            if (owner == hovered || (hoveredRow < 0 && owner && owner->parentItem() == chip))
+            const auto within = [](QQuickItem* inner, QQuickItem* outer) {
+                for (; inner; inner = inner->parentItem()) {
+                    if (inner == outer)
+                        return true;
+                }
+                return false;
+            };
+            const bool inRow = std::any_of(rows.cbegin(), rows.cend(), [&](QQuickItem* row) { return within(owner, row); });
+            if (hoveredRow >= 0 ? within(owner, hovered) : within(owner, chip) && !inRow)
                 hoveredTooltipShown = true;
         }
         QCOMPARE(hoveredTooltipShown, tooltipShown);

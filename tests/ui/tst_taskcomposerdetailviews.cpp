@@ -313,6 +313,11 @@ private slots:
         QCOMPARE(loader->y(), -38.0);
         QCOMPARE(loader->x() + loader->width(), row->width());
         QCOMPARE(loader->z(), 20.0);
+        // A click on the date opens the month grid (made from its file at this first click).
+        QQuickItem* picker = find(QStringLiteral("composerCustomPicker"));
+        QCOMPARE(picker->property("isMonthGridOpen").toBool(), false);
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centerOf(find(QStringLiteral("pickerDateField"))));
+        QTRY_COMPARE(picker->property("isMonthGridOpen").toBool(), true);
     }
 
     // The overlay takes clicks above the pass-through threshold and lets clicks and hover through

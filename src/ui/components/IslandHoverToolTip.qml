@@ -8,9 +8,16 @@ Item {
     id: lazyTip
     property bool shown: false
     property string text: ""
-    // Typed as a plain object and made from its file: naming the tooltip's type here would load
-    // the controls module with every view that holds a button.
-    property QtObject tip: null
+    // Where the tooltip shows, in this item's coordinates, when `placed`; otherwise the tooltip's
+    // own place, centred above the item.
+    property bool placed: false
+    property real tipX: 0
+    property real tipY: 0
+    // Untyped and made from its file: naming the tooltip's type here would load the controls
+    // module with every view that holds a button.
+    property var tip: null
+    // The tooltip is on screen (it shows once the pointer has rested for its delay).
+    readonly property bool isTipVisible: lazyTip.tip !== null && lazyTip.tip.visible
     anchors.fill: parent
 
     // Made with this item as its parent, so the popup finds its window from the start.
@@ -18,8 +25,14 @@ Item {
         if (!lazyTip.shown || lazyTip.tip !== null)
             return
         const component = Qt.createComponent(Qt.resolvedUrl("IslandToolTip.qml"))
-        if (component.status === Component.Ready)
-            lazyTip.tip = component.createObject(lazyTip, { text: lazyTip.text, visible: false })
+        if (component.status !== Component.Ready)
+            return
+        const properties = { text: lazyTip.text, visible: false }
+        if (lazyTip.placed) {
+            properties.x = Qt.binding(() => lazyTip.tipX)
+            properties.y = Qt.binding(() => lazyTip.tipY)
+        }
+        lazyTip.tip = component.createObject(lazyTip, properties)
     }
     Binding {
         target: lazyTip.tip

@@ -27,7 +27,7 @@ Item {
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
         onClicked: button.activated()
-        IslandToolTip { visible: area.containsMouse && button.help.length > 0; text: button.help }
+        IslandHoverToolTip { shown: area.containsMouse && button.help.length > 0; text: button.help }
     }
     Accessible.role: Accessible.Button
     Accessible.name: button.help

@@ -42,28 +42,16 @@ Item {
             isShownByHost: tab.isShownByHost
         }
     }
-    Component {
-        id: settingsPanes
-        SettingsPanelView {
-            objectName: "tabContentView"
-            anchors.fill: parent
-            context: tab.context
-        }
-    }
-    Component {
-        id: mirror
-        MirrorPanelView {
-            objectName: "tabContentView"
-            anchors.fill: parent
-            context: tab.context
-        }
-    }
+    // The settings panes and the mirror are made from their files when first shown: naming their
+    // types here would load them, and the toolkit's controls and the media module they import,
+    // with the tabs the island makes ahead while it is still closed.
+    readonly property string viewFile: modeKind === "settings" ? "SettingsPanelView.qml"
+                                     : modeKind === "mirror" ? "MirrorPanelView.qml" : ""
 
     // The view of the current mode, made from its bound component here (a Loader would make it in
     // a context of its own, which a bound component refuses).
     property Item view: null
-    readonly property Component viewComponent: modeKind === "settings" ? settingsPanes
-                                              : modeKind === "mirror" ? mirror
+    readonly property Component viewComponent: viewFile.length > 0 ? Qt.createComponent(Qt.resolvedUrl(viewFile))
                                               : tabName === "Clipboard" ? clipboard
                                               : tabName === "Tasks" ? tasks : live
     // The component `view` was made from, and whether this item is complete. The component's
@@ -85,6 +73,17 @@ Item {
         if (view)
             view.destroy()
         viewMadeFrom = viewComponent
-        view = viewComponent.createObject(tab) as Item
+        if (viewFile.length === 0) {
+            view = viewComponent.createObject(tab) as Item
+            return
+        }
+        if (viewComponent.status !== Component.Ready) {
+            console.warn("The view of", viewFile, "cannot be made:", viewComponent.errorString())
+            view = null
+            return
+        }
+        view = viewComponent.createObject(tab, { objectName: "tabContentView", context: tab.context }) as Item
+        if (view)
+            view.anchors.fill = tab
     }
 }

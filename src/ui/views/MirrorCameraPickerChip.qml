@@ -17,7 +17,7 @@ Item {
     readonly property bool hot: area.containsMouse && hasMenu
     // Something of the chip's is drawn beyond the capsule, over the picture: the list, or the
     // tooltip (asked for while the pointer rests on the chip).
-    readonly property bool coversPicture: list.visible || tip.visible
+    readonly property bool coversPicture: list.visible || tip.isTipVisible
     width: capsule.width
     height: capsule.height
     visible: cameraCount > 0
@@ -37,7 +37,7 @@ Item {
         }
         // The chip's name only while the list is closed: above the chip it would cover the
         // list's lowest row.
-        IslandToolTip { id: tip; text: chip.title; visible: area.containsMouse && !chip.showsList }
+        IslandHoverToolTip { id: tip; text: chip.title; shown: area.containsMouse && !chip.showsList }
     }
 
     // The list of cameras, above the chip, anchored at its bottom-left corner.
@@ -113,11 +113,13 @@ Item {
                     }
                 }
                 // Beside the list rather than above the row, where it would cover the row above.
-                IslandToolTip {
+                IslandHoverToolTip {
+                    id: rowTip
                     text: cameraRow.modelData.name
-                    visible: rowArea.containsMouse
-                    x: cameraRow.width + 14 // past the list's edge
-                    y: (cameraRow.height - height) / 2
+                    shown: rowArea.containsMouse
+                    placed: true
+                    tipX: cameraRow.width + 14 // past the list's edge
+                    tipY: rowTip.tip !== null ? (cameraRow.height - rowTip.tip.height) / 2 : 0
                 }
             }
         }

@@ -202,7 +202,7 @@ Item {
                                 hoverEnabled: true
                                 cursorShape: Qt.PointingHandCursor
                                 onClicked: header.selectTab(tabButton.tab)
-                                IslandToolTip { visible: tabArea.containsMouse; text: tabButton.tab }
+                                IslandHoverToolTip { shown: tabArea.containsMouse; text: tabButton.tab }
                             }
                             Accessible.role: Accessible.PageTab
                             Accessible.name: tabButton.tab

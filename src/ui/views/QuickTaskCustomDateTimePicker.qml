@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic as Basic
 import Kalvor
 
 // The custom due date and time: one mint capsule holding a date field and a time field, written
@@ -17,7 +16,7 @@ Item {
     property bool reportsFocus: false
     property bool reduceMotion: false
     readonly property QuickTaskCustomDateTimePickerState viewState: pickerState
-    readonly property bool isMonthGridOpen: monthPopup.opened
+    readonly property bool isMonthGridOpen: monthPopup !== null && monthPopup.opened
     signal selectionEdited(date selection)
     signal focusChange(string composerFocus)
 
@@ -138,28 +137,6 @@ Item {
         }
     }
 
-    // One day of the month grid; the chosen day is lit in mint.
-    component DayCell: Rectangle {
-        id: dayCell
-        required property var model
-        property int shownMonth: 0
-        property int selectedYear: 0
-        property int selectedMonth: 0
-        property int selectedDay: 0
-        readonly property bool isChosen: model.year === selectedYear && model.month === selectedMonth && model.day === selectedDay
-        implicitWidth: 26
-        implicitHeight: 22
-        radius: 6
-        color: isChosen ? IslandStyle.withOpacity(IslandStyle.mint, 0.3) : "transparent"
-        opacity: model.month === shownMonth ? 1 : 0.4
-        IslandText {
-            anchors.centerIn: parent
-            text: dayCell.model.day
-            font: IslandStyle.font("caption")
-            color: dayCell.isChosen ? IslandStyle.mint : IslandStyle.textPrimary
-        }
-    }
-
     Row {
         id: fields
         anchors.centerIn: parent
@@ -170,7 +147,7 @@ Item {
             part: "date"
             pieces: pickerState.datePieces
             owner: pickerState
-            onOpened: monthPopup.open()
+            onOpened: picker.openMonthGrid()
         }
         SegmentedField {
             id: timeField
@@ -181,97 +158,19 @@ Item {
         }
     }
 
-    // The month grid, inside the island window.
-    Basic.Popup {
-        id: monthPopup
-        objectName: "pickerMonthGrid"
-        y: picker.height + 6
-        x: picker.width - width
-        width: 220
-        padding: 8
-        modal: false
-        focus: false
-        closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutsideParent
-        property int shownYear: pickerState.selectedYear
-        property int shownMonth: pickerState.selectedMonthIndex
-        onAboutToShow: {
-            shownYear = pickerState.selectedYear
-            shownMonth = pickerState.selectedMonthIndex
-        }
-        background: Rectangle {
-            radius: 12
-            color: TasksTabStyle.detailBackdrop()
-            border.width: 1
-            border.color: IslandStyle.withOpacity(IslandStyle.mint, 0.34)
-        }
-        contentItem: Column {
-            spacing: 4
-            Item {
-                width: parent.width
-                height: 20
-                IslandText {
-                    anchors.centerIn: parent
-                    text: pickerState.monthTitle(monthPopup.shownYear, monthPopup.shownMonth)
-                    font: IslandStyle.font("captionSemibold")
-                }
-                IslandText {
-                    anchors.left: parent.left
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "‹"
-                    font: IslandStyle.font("bodySemibold")
-                    TapHandler {
-                        onTapped: {
-                            if (monthPopup.shownMonth === 0) {
-                                monthPopup.shownMonth = 11
-                                monthPopup.shownYear = Math.max(1, monthPopup.shownYear - 1)
-                            } else {
-                                monthPopup.shownMonth -= 1
-                            }
-                        }
-                    }
-                }
-                IslandText {
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "›"
-                    font: IslandStyle.font("bodySemibold")
-                    TapHandler {
-                        onTapped: {
-                            if (monthPopup.shownMonth === 11) {
-                                monthPopup.shownMonth = 0
-                                monthPopup.shownYear = Math.min(9999, monthPopup.shownYear + 1)
-                            } else {
-                                monthPopup.shownMonth += 1
-                            }
-                        }
-                    }
-                }
+    // The month grid, inside the island window: made from its file the first time the date is
+    // clicked, so a composer or a detail showing the picker does not load the toolkit's popups.
+    property var monthPopup: null
+    function openMonthGrid() {
+        if (picker.monthPopup === null) {
+            const component = Qt.createComponent(Qt.resolvedUrl("QuickTaskMonthGridPopup.qml"))
+            if (component.status !== Component.Ready) {
+                console.warn("The month grid cannot be made:", component.errorString())
+                return
             }
-            Basic.DayOfWeekRow {
-                width: parent.width
-                delegate: IslandText {
-                    required property string shortName
-                    horizontalAlignment: Text.AlignHCenter
-                    text: shortName
-                    font: IslandStyle.font("caption")
-                    color: IslandStyle.textTertiary
-                }
-            }
-            Basic.MonthGrid {
-                width: parent.width
-                month: monthPopup.shownMonth
-                year: monthPopup.shownYear
-                delegate: DayCell {
-                    shownMonth: monthPopup.shownMonth
-                    selectedYear: pickerState.selectedYear
-                    selectedMonth: pickerState.selectedMonthIndex
-                    selectedDay: pickerState.selectedDayOfMonth
-                }
-                onClicked: function(day) {
-                    pickerState.chooseDay(day)
-                    monthPopup.close()
-                }
-            }
+            picker.monthPopup = component.createObject(picker, { pickerState: pickerState })
         }
+        if (picker.monthPopup !== null)
+            picker.monthPopup.open()
     }
 }

@@ -119,7 +119,7 @@ Item {
                 hoverEnabled: true
                 cursorShape: Qt.PointingHandCursor
                 onClicked: pill.open()
-                IslandToolTip { visible: headerArea.containsMouse; text: "Open task detail" }
+                IslandHoverToolTip { shown: headerArea.containsMouse; text: "Open task detail" }
             }
         }
 

@@ -95,6 +95,6 @@ Item {
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
         onClicked: pill.open()
-        IslandToolTip { visible: area.containsMouse; text: "Open task" }
+        IslandHoverToolTip { shown: area.containsMouse; text: "Open task" }
     }
 }

@@ -1,7 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic as Basic
-import QtQuick.Templates as T
 import Kalvor
 
 // The Tasks tab. It draws only: every decision is its view-model's (TasksPanelViewModel), built
@@ -50,10 +48,7 @@ Item {
     Connections {
         target: vm
         function onDeleteConfirmationChanged() {
-            if (vm.showsDeleteConfirmation)
-                deleteDialog.open()
-            else
-                deleteDialog.close()
+            view.showDeleteConfirmation(vm.showsDeleteConfirmation)
         }
     }
 
@@ -554,68 +549,24 @@ Item {
         }
     }
 
-    // The delete question: an in-island modal, so the non-activating island keeps its focus and
-    // its outside-click dismissal. "Cancel" has the focus first; Escape is "Cancel".
-    Basic.Popup {
-        id: deleteDialog
-        objectName: "tasksDeleteConfirmation"
-        parent: view
-        anchors.centerIn: parent
-        width: Math.min(view.width - 40, 300)
-        modal: true
-        focus: true
-        closePolicy: Basic.Popup.CloseOnEscape
-        padding: 14
-        onClosed: vm.cancelDelete()
-        onOpened: cancelButton.forceActiveFocus()
-        T.Overlay.modal: Rectangle { color: IslandStyle.black(0.45) }
-        background: Rectangle {
-            radius: 14
-            color: TasksTabStyle.detailBackdrop()
-            border.width: 1
-            border.color: IslandStyle.white(0.12)
+    // The delete question (TasksDeleteDialog): made from its file the first time it is asked, so
+    // the tab, which the island makes ahead while it is closed, does not load the toolkit's
+    // popups with it.
+    property var deleteDialog: null
+    function showDeleteConfirmation(shows) {
+        if (shows && view.deleteDialog === null) {
+            const component = Qt.createComponent(Qt.resolvedUrl("TasksDeleteDialog.qml"))
+            if (component.status !== Component.Ready) {
+                console.warn("The delete question cannot be made:", component.errorString())
+                return
+            }
+            view.deleteDialog = component.createObject(view, { viewModel: vm })
         }
-        Column {
-            // While the question shows its buttons hold the focus, and every key is theirs:
-            // the island's key chain steps aside (Escape is "Cancel", not "close the island").
-            property bool islandTakesAllKeys: true
-            width: deleteDialog.availableWidth
-            spacing: 12
-            IslandText {
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                text: "Delete this task?"
-                font: IslandStyle.font("bodySemibold")
-            }
-            IslandText {
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                text: vm.taskPendingDeletionTitle
-                font: IslandStyle.font("small")
-                color: IslandStyle.textSecondary
-                elide: Text.ElideRight
-            }
-            Row {
-                anchors.horizontalCenter: parent.horizontalCenter
-                spacing: 10
-                TasksDialogButton {
-                    id: cancelButton
-                    objectName: "tasksDeleteCancelButton"
-                    text: "Cancel"
-                    KeyNavigation.tab: deleteButton
-                    KeyNavigation.backtab: deleteButton
-                    onActivated: deleteDialog.close()
-                }
-                TasksDialogButton {
-                    id: deleteButton
-                    objectName: "tasksDeleteConfirmButton"
-                    text: "Delete"
-                    isDestructive: true
-                    KeyNavigation.tab: cancelButton
-                    KeyNavigation.backtab: cancelButton
-                    onActivated: vm.confirmDelete()
-                }
-            }
-        }
+        if (view.deleteDialog === null)
+            return
+        if (shows)
+            view.deleteDialog.open()
+        else
+            view.deleteDialog.close()
     }
 }

@@ -173,9 +173,9 @@ Item {
         objectName: "tileTap"
         onTapped: if (tile.column.hasMeetingURL) tile.viewModel.openEventURL(tile.isCurrentRole)
     }
-    IslandToolTip {
+    IslandHoverToolTip {
         objectName: "meetingToolTip"
-        visible: tile.isHovered && tile.column.meetingHelpText.length > 0
+        shown: tile.isHovered && tile.column.meetingHelpText.length > 0
         text: tile.column.meetingHelpText
     }
 }

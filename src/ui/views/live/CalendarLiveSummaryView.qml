@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic as Basic
 import Kalvor
 
 // The calendar card: the section header over one of four bodies (checking, connect, access off,
@@ -214,13 +213,14 @@ Item {
                                     id: buttonRow
                                     anchors.centerIn: parent
                                     spacing: 6
-                                    Basic.BusyIndicator {
+                                    // Made from its file while a request runs: the toolkit's
+                                    // indicator stays out of the island until it is needed.
+                                    Loader {
                                         anchors.verticalCenter: parent.verticalCenter
-                                        visible: card.viewModel.isCalendarRequestInFlight
-                                        running: visible
+                                        active: card.viewModel.isCalendarRequestInFlight
+                                        visible: active
                                         width: 20; height: 20
-                                        scale: 0.62
-                                        focusPolicy: Qt.NoFocus
+                                        source: Qt.resolvedUrl("CalendarRequestSpinner.qml")
                                     }
                                     IslandText {
                                         anchors.verticalCenter: parent.verticalCenter

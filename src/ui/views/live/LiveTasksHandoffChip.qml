@@ -75,8 +75,8 @@ Item {
         cursorShape: Qt.PointingHandCursor
         onClicked: chip.activated()
     }
-    IslandToolTip {
-        visible: area.containsMouse && chip.helpText.length > 0
+    IslandHoverToolTip {
+        shown: area.containsMouse && chip.helpText.length > 0
         text: chip.helpText
     }
 }

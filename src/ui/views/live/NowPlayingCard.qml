@@ -161,8 +161,8 @@ Item {
                 if (mediaModel.canOpenProviderApp && card.coordinator !== null)
                     card.coordinator.openNowPlayingApp()
             }
-            IslandToolTip {
-                visible: tapArea.containsMouse && text.length > 0
+            IslandHoverToolTip {
+                shown: tapArea.containsMouse && text.length > 0
                 text: mediaModel.canOpenProviderApp ? mediaModel.openProviderHelp : ""
             }
         }

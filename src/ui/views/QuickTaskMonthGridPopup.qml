@@ -1,0 +1,123 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import Kalvor
+
+// The custom date picker's month grid, inside the island window: the month shown is stepped with
+// the arrows, and a day chosen keeps the time of day. The picker makes it, below itself, the first
+// time its date is clicked.
+Basic.Popup {
+    id: monthPopup
+    objectName: "pickerMonthGrid"
+    required property QuickTaskCustomDateTimePickerState pickerState
+    y: (parent ? parent.height : 0) + 6
+    x: (parent ? parent.width : 0) - width
+    width: 220
+    padding: 8
+    modal: false
+    focus: false
+    closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutsideParent
+    property int shownYear: monthPopup.pickerState.selectedYear
+    property int shownMonth: monthPopup.pickerState.selectedMonthIndex
+    onAboutToShow: {
+        shownYear = monthPopup.pickerState.selectedYear
+        shownMonth = monthPopup.pickerState.selectedMonthIndex
+    }
+    background: Rectangle {
+        radius: 12
+        color: TasksTabStyle.detailBackdrop()
+        border.width: 1
+        border.color: IslandStyle.withOpacity(IslandStyle.mint, 0.34)
+    }
+    contentItem: Column {
+        spacing: 4
+        Item {
+            width: parent.width
+            height: 20
+            IslandText {
+                anchors.centerIn: parent
+                text: monthPopup.pickerState.monthTitle(monthPopup.shownYear, monthPopup.shownMonth)
+                font: IslandStyle.font("captionSemibold")
+            }
+            IslandText {
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: "‹"
+                font: IslandStyle.font("bodySemibold")
+                TapHandler {
+                    onTapped: {
+                        if (monthPopup.shownMonth === 0) {
+                            monthPopup.shownMonth = 11
+                            monthPopup.shownYear = Math.max(1, monthPopup.shownYear - 1)
+                        } else {
+                            monthPopup.shownMonth -= 1
+                        }
+                    }
+                }
+            }
+            IslandText {
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: "›"
+                font: IslandStyle.font("bodySemibold")
+                TapHandler {
+                    onTapped: {
+                        if (monthPopup.shownMonth === 11) {
+                            monthPopup.shownMonth = 0
+                            monthPopup.shownYear = Math.min(9999, monthPopup.shownYear + 1)
+                        } else {
+                            monthPopup.shownMonth += 1
+                        }
+                    }
+                }
+            }
+        }
+        Basic.DayOfWeekRow {
+            width: parent.width
+            delegate: IslandText {
+                required property string shortName
+                horizontalAlignment: Text.AlignHCenter
+                text: shortName
+                font: IslandStyle.font("caption")
+                color: IslandStyle.textTertiary
+            }
+        }
+        Basic.MonthGrid {
+            width: parent.width
+            month: monthPopup.shownMonth
+            year: monthPopup.shownYear
+            delegate: DayCell {
+                shownMonth: monthPopup.shownMonth
+                selectedYear: monthPopup.pickerState.selectedYear
+                selectedMonth: monthPopup.pickerState.selectedMonthIndex
+                selectedDay: monthPopup.pickerState.selectedDayOfMonth
+            }
+            onClicked: function(day) {
+                monthPopup.pickerState.chooseDay(day)
+                monthPopup.close()
+            }
+        }
+    }
+
+    // One day of the month grid; the chosen day is lit in mint.
+    component DayCell: Rectangle {
+        id: dayCell
+        required property var model
+        property int shownMonth: 0
+        property int selectedYear: 0
+        property int selectedMonth: 0
+        property int selectedDay: 0
+        readonly property bool isChosen: model.year === selectedYear && model.month === selectedMonth && model.day === selectedDay
+        implicitWidth: 26
+        implicitHeight: 22
+        radius: 6
+        color: isChosen ? IslandStyle.withOpacity(IslandStyle.mint, 0.3) : "transparent"
+        opacity: model.month === shownMonth ? 1 : 0.4
+        IslandText {
+            anchors.centerIn: parent
+            text: dayCell.model.day
+            font: IslandStyle.font("caption")
+            color: dayCell.isChosen ? IslandStyle.mint : IslandStyle.textPrimary
+        }
+    }
+}
