@@ -1,10 +1,13 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Shapes
 import Kalvor
 
 // A border drawn inside the edge of a continuous rounded rectangle, filled with a linear gradient
 // from the top-leading to the bottom-trailing corner through evenly spaced `colors` (2 or 3).
-Shape {
+// Under the software renderer it is one painted picture (`IslandShapePicture`), which that renderer
+// redraws only where something over it changes; under other renderers a Shape.
+Item {
     id: border
     property real radius: 0
     property real lineWidth: 1
@@ -13,19 +16,41 @@ Shape {
     readonly property color first: colors.length > 0 ? colors[0] : "transparent"
     readonly property color middle: colors.length > 2 ? colors[1] : first
     readonly property color last: colors.length > 1 ? colors[colors.length - 1] : first
+    readonly property bool paintsPicture: GraphicsInfo.api === GraphicsInfo.Software
 
-    ShapePath {
-        strokeColor: "transparent"
-        strokeWidth: -1
-        fillRule: ShapePath.OddEvenFill
-        fillGradient: LinearGradient {
-            x1: 0; y1: 0; x2: border.width; y2: border.height
-            GradientStop { position: 0.0; color: border.first }
-            GradientStop { position: 0.5; color: border.colors.length > 2 ? border.middle
-                                                                   : Qt.rgba((border.first.r + border.last.r) / 2, (border.first.g + border.last.g) / 2,
-                                                                             (border.first.b + border.last.b) / 2, (border.first.a + border.last.a) / 2) }
-            GradientStop { position: 1.0; color: border.last }
+    LinearGradient {
+        id: gradient
+        x1: 0; y1: 0; x2: border.width; y2: border.height
+        GradientStop { position: 0.0; color: border.first }
+        GradientStop { position: 0.5; color: border.colors.length > 2 ? border.middle
+                                                               : Qt.rgba((border.first.r + border.last.r) / 2, (border.first.g + border.last.g) / 2,
+                                                                         (border.first.b + border.last.b) / 2, (border.first.a + border.last.a) / 2) }
+        GradientStop { position: 1.0; color: border.last }
+    }
+
+    Repeater {
+        model: border.paintsPicture ? 1 : 0
+        delegate: IslandShapePicture {
+            width: border.width
+            height: border.height
+            topRadius: border.radius
+            bottomRadius: border.radius
+            ringWidth: border.lineWidth
+            fillGradient: gradient
         }
-        PathSvg { path: IslandStyle.ringPath(border.width, border.height, border.radius, border.lineWidth) }
+    }
+    Repeater {
+        model: border.paintsPicture ? 0 : 1
+        delegate: Shape {
+            width: border.width
+            height: border.height
+            ShapePath {
+                strokeColor: "transparent"
+                strokeWidth: -1
+                fillRule: ShapePath.OddEvenFill
+                fillGradient: gradient
+                PathSvg { path: IslandStyle.ringPath(border.width, border.height, border.radius, border.lineWidth) }
+            }
+        }
     }
 }

@@ -41,6 +41,12 @@ IslandPictureItem::IslandPictureItem(QQuickItem* parent)
 
 void IslandPictureItem::preparePicture(const QSizeF&, double) const { }
 
+QRectF IslandPictureItem::pictureRect(const QSize&, double) const
+{
+    const double margin = pictureMargin();
+    return QRectF(-margin, -margin, width() + 2 * margin, height() + 2 * margin);
+}
+
 void IslandPictureItem::invalidatePicture()
 {
     m_dirty = true;
@@ -89,8 +95,7 @@ QSGNode* IslandPictureItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeDat
         node->image->setTexture(texture.get());
         node->texture = std::move(texture); // the previous picture goes only now
     }
-    const double margin = pictureMargin();
-    node->image->setRect(QRectF(-margin, -margin, width() + 2 * margin, height() + 2 * margin));
+    node->image->setRect(pictureRect(node->texture->textureSize(), win->effectiveDevicePixelRatio()));
     node->image->setSourceRect(QRectF(QPointF(0, 0), node->texture->textureSize()));
     return node;
 }

@@ -38,6 +38,9 @@ protected:
     virtual QImage pictureFor(const QSizeF& size, double devicePixelRatio) const = 0;
     // How far the picture reaches past the item's edges, in points.
     virtual double pictureMargin() const = 0;
+    // Where the picture of `pixels` is drawn, in the item's points: by default the item's rectangle
+    // grown by pictureMargin() on every side, whatever the picture's own size.
+    virtual QRectF pictureRect(const QSize& pixels, double devicePixelRatio) const;
     // Starts making the picture pictureFor will be asked for, away from the GUI thread; by default
     // nothing, and pictureFor makes it when the frame needs it.
     virtual void preparePicture(const QSizeF& size, double devicePixelRatio) const;

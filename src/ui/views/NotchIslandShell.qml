@@ -18,6 +18,8 @@ Item {
     readonly property Item bodyItem: body
     readonly property real radius: presentation.bodyBottomRadius
     readonly property islandShellValues values: presentation.shell
+    // Large still shapes are drawn as painted pictures under the software renderer.
+    readonly property bool paintsPictures: GraphicsInfo.api === GraphicsInfo.Software
 
     Item {
         id: body
@@ -33,7 +35,7 @@ Item {
         layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software && shell.values.compositingEnabled && shell.opacity < 1
                        && width > 0 && height > 0
 
-        IslandRoundedShape {
+        IslandStillShape {
             id: fill
             anchors.fill: parent
             topRadius: shell.values.topCornerRadius
@@ -50,33 +52,52 @@ Item {
             }
         }
 
-        // The tab's atmosphere: two faint glows, masked by the outline.
+        // The tab's atmosphere: two faint glows, masked by the outline. Under the software
+        // renderer both are one picture, which that renderer redraws only where something over it
+        // changes (see IslandStillShape).
+        RadialGradient {
+            id: leadingGlow
+            centerX: 0; centerY: 0; focalX: 0; focalY: 0; centerRadius: 280
+            GradientStop { position: 0; color: shell.presentation.panel.atmosphereLeadingColor }
+            GradientStop { position: 1; color: "transparent" }
+        }
+        RadialGradient {
+            id: trailingGlow
+            centerX: body.width; centerY: body.height; focalX: body.width; focalY: body.height; centerRadius: 260
+            GradientStop { position: 0; color: shell.presentation.panel.atmosphereTrailingColor }
+            GradientStop { position: 1; color: "transparent" }
+        }
         Shape {
             id: atmosphereShape
             objectName: "shellAtmosphere"
             anchors.fill: parent
-            visible: shell.values.drawsAtmosphere
+            visible: shell.values.drawsAtmosphere && !shell.paintsPictures
             opacity: shell.values.continuityAccentChromeOpacity * shell.values.shellFillOpacity
             readonly property string outline: visible ? IslandStyle.roundedPath(body.width, body.height, fill.topRadius, shell.radius) : ""
             ShapePath {
                 strokeColor: "transparent"
                 strokeWidth: -1
-                fillGradient: RadialGradient {
-                    centerX: 0; centerY: 0; focalX: 0; focalY: 0; centerRadius: 280
-                    GradientStop { position: 0; color: shell.presentation.panel.atmosphereLeadingColor }
-                    GradientStop { position: 1; color: "transparent" }
-                }
+                fillGradient: leadingGlow
                 PathSvg { path: atmosphereShape.outline }
             }
             ShapePath {
                 strokeColor: "transparent"
                 strokeWidth: -1
-                fillGradient: RadialGradient {
-                    centerX: body.width; centerY: body.height; focalX: body.width; focalY: body.height; centerRadius: 260
-                    GradientStop { position: 0; color: shell.presentation.panel.atmosphereTrailingColor }
-                    GradientStop { position: 1; color: "transparent" }
-                }
+                fillGradient: trailingGlow
                 PathSvg { path: atmosphereShape.outline }
+            }
+        }
+        Repeater {
+            model: shell.values.drawsAtmosphere && shell.paintsPictures ? 1 : 0
+            delegate: IslandShapePicture {
+                objectName: "shellAtmospherePicture"
+                width: body.width
+                height: body.height
+                opacity: shell.values.continuityAccentChromeOpacity * shell.values.shellFillOpacity
+                topRadius: fill.topRadius
+                bottomRadius: shell.radius
+                fillGradient: leadingGlow
+                overlayGradient: trailingGlow
             }
         }
 

@@ -194,7 +194,7 @@ Item {
                         height: contentArea.height
                         // The island's base fill behind the content, rounded to sit inside
                         // the shell's bottom corners.
-                        IslandRoundedShape {
+                        IslandStillShape {
                             anchors { fill: parent; leftMargin: 14; rightMargin: 14; topMargin: 2; bottomMargin: 10 }
                             topRadius: 0
                             bottomRadius: Math.max(0, island.presentation.expandedCornerRadius - 12)

@@ -37,7 +37,7 @@ Item {
     enabled: false
 
     // The duo's and the hero's dark ground.
-    IslandRoundedShape {
+    IslandStillShape {
         anchors.fill: parent
         visible: wash.isBase && !wash.isStrip
         topRadius: wash.cornerRadius
@@ -50,7 +50,7 @@ Item {
         visible: !wash.isBase
 
         // The strip's flat film of the primary colour.
-        IslandRoundedShape {
+        IslandStillShape {
             anchors.fill: parent
             visible: wash.isStrip
             topRadius: wash.cornerRadius
@@ -59,7 +59,7 @@ Item {
         }
         // The hero's vignette: clear in a circle round a point left of and above the middle,
         // darkening outwards.
-        IslandRoundedShape {
+        IslandStillShape {
             anchors.fill: parent
             visible: wash.isHero
             topRadius: wash.cornerRadius
@@ -73,7 +73,7 @@ Item {
             }
         }
         // Leading to trailing: the primary colour fading into black.
-        IslandRoundedShape {
+        IslandStillShape {
             anchors.fill: parent
             topRadius: wash.cornerRadius
             bottomRadius: wash.cornerRadius
