@@ -203,6 +203,50 @@ private slots:
         QCOMPARE(IslandShapePicture::picturesPainted() - before, paints ? 1 : 0);
         QVERIFY2(d.off * 50 <= d.lit && d.worst <= 64, qPrintable(describe(d)));
     }
+
+    // A still shape being resized (the island growing) draws those frames as its Shape and paints
+    // no picture; once its size has rested it shows one picture of the last size.
+    void aStillShapePaintsNoPictureWhileItIsResized()
+    {
+        QQuickWindow window;
+        QQmlEngine engine;
+        IslandUi::install(engine, QtScheduler::shared());
+        QQmlComponent component(&engine);
+        component.setData(R"(import QtQuick
+import Kalvor
+Item {
+    width: 440; height: 150
+    Rectangle { anchors.fill: parent; color: "#101214" }
+    IslandStillShape {
+        objectName: "still"
+        x: 10; y: 10; width: 180; height: 110
+        topRadius: 18; bottomRadius: 24
+        fillColor: Qt.rgba(0.36, 0.86, 0.78, 0.8)
+    }
+})",
+                          QUrl(QStringLiteral("qrc:/tst_islandshapepicture_still.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        qobject_cast<QQuickItem*>(root.get())->setParentItem(window.contentItem());
+        window.resize(440, 150);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* still = root->findChild<QQuickItem*>(QStringLiteral("still"));
+        QVERIFY(still);
+        QTRY_VERIFY(still->property("paintsPicture").toBool());
+        window.grabWindow();
+        const int before = IslandShapePicture::picturesPainted();
+        for (int step = 1; step <= 8; ++step) {
+            still->setWidth(180 + 20 * step);
+            window.grabWindow();
+            QVERIFY(!still->property("paintsPicture").toBool());
+        }
+        QCOMPARE(IslandShapePicture::picturesPainted(), before);
+        QTRY_VERIFY(still->property("paintsPicture").toBool());
+        window.grabWindow();
+        QCoreApplication::processEvents();
+        QCOMPARE(IslandShapePicture::picturesPainted(), before + 1);
+    }
 };
 
 QTEST_MAIN(IslandShapePictureTest)

@@ -5,8 +5,9 @@ import Kalvor
 
 // A border drawn inside the edge of a continuous rounded rectangle, filled with a linear gradient
 // from the top-leading to the bottom-trailing corner through evenly spaced `colors` (2 or 3).
-// Under the software renderer it is one painted picture (`IslandShapePicture`), which that renderer
-// redraws only where something over it changes; under other renderers a Shape.
+// Under the software renderer it is one painted picture (`IslandShapePicture`) while its size
+// rests, which that renderer redraws only where something over it changes; under other renderers,
+// and while it is resized, a Shape.
 Item {
     id: border
     property real radius: 0
@@ -16,7 +17,9 @@ Item {
     readonly property color first: colors.length > 0 ? colors[0] : "transparent"
     readonly property color middle: colors.length > 2 ? colors[1] : first
     readonly property color last: colors.length > 1 ? colors[colors.length - 1] : first
-    readonly property bool paintsPicture: GraphicsInfo.api === GraphicsInfo.Software
+    readonly property bool isSoftware: GraphicsInfo.api === GraphicsInfo.Software
+    // A picture only while the size rests: the Shape draws the frames of a resize.
+    readonly property bool paintsPicture: isSoftware && sizeRest.atRest
 
     LinearGradient {
         id: gradient
@@ -28,29 +31,32 @@ Item {
         GradientStop { position: 1.0; color: border.last }
     }
 
+    IslandSizeRest {
+        id: sizeRest
+        target: border
+    }
     Repeater {
-        model: border.paintsPicture ? 1 : 0
+        model: border.isSoftware ? 1 : 0
         delegate: IslandShapePicture {
             width: border.width
             height: border.height
+            visible: border.paintsPicture
             topRadius: border.radius
             bottomRadius: border.radius
             ringWidth: border.lineWidth
             fillGradient: gradient
         }
     }
-    Repeater {
-        model: border.paintsPicture ? 0 : 1
-        delegate: Shape {
-            width: border.width
-            height: border.height
-            ShapePath {
-                strokeColor: "transparent"
-                strokeWidth: -1
-                fillRule: ShapePath.OddEvenFill
-                fillGradient: gradient
-                PathSvg { path: IslandStyle.ringPath(border.width, border.height, border.radius, border.lineWidth) }
-            }
+    Shape {
+        width: border.width
+        height: border.height
+        visible: !border.paintsPicture
+        ShapePath {
+            strokeColor: "transparent"
+            strokeWidth: -1
+            fillRule: ShapePath.OddEvenFill
+            fillGradient: gradient
+            PathSvg { path: IslandStyle.ringPath(border.width, border.height, border.radius, border.lineWidth) }
         }
     }
 }

@@ -78,6 +78,8 @@ QSGNode* IslandPictureItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeDat
         delete node;
         return nullptr;
     }
+    if (m_dirty && !isVisible() && !paintsWhileHidden())
+        return node; // made when the item shows again (itemChange)
     if (!node || m_dirty) {
         const QImage picture = pictureFor(size(), win->effectiveDevicePixelRatio());
         m_dirty = false;
@@ -113,6 +115,8 @@ void IslandPictureItem::itemChange(ItemChange change, const ItemChangeData& valu
     if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged)
         m_dirty = true;
     QQuickItem::itemChange(change, value);
+    if (change == ItemVisibleHasChanged && value.boolValue && m_dirty)
+        update();
     if (change == ItemSceneChange)
         prepareAhead(value.window);
     else if (change == ItemDevicePixelRatioHasChanged)

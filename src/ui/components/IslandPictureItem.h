@@ -44,6 +44,9 @@ protected:
     // Starts making the picture pictureFor will be asked for, away from the GUI thread; by default
     // nothing, and pictureFor makes it when the frame needs it.
     virtual void preparePicture(const QSizeF& size, double devicePixelRatio) const;
+    // Whether a hidden item's picture is still made at each new look (the scene graph keeps
+    // updating hidden items); false leaves it until the item shows again.
+    virtual bool paintsWhileHidden() const { return true; }
     // The look changed: the picture is asked for again before the next frame.
     void invalidatePicture();
 

@@ -60,6 +60,9 @@ protected:
     // The picture's whole pixels at their own size: a fractional edge is antialiased inside the
     // last pixel, as the Shape draws it, instead of the picture being stretched over the item.
     QRectF pictureRect(const QSize& pixels, double devicePixelRatio) const override;
+    // Hidden while its shape is being resized (the Shape draws those frames): painting each
+    // size there would cost what hiding it saves.
+    bool paintsWhileHidden() const override { return false; }
 
 private:
     void setGradient(QPointer<QQuickShapeGradient>& slot, QQuickShapeGradient* gradient);

@@ -4,9 +4,10 @@ import QtQuick.Shapes
 import Kalvor
 
 // A large rounded shape that changes seldom (the shell's fill, the base fill, the cinema washes),
-// with the outline and fill of `IslandRoundedShape`. Under the software renderer it is one painted picture (`IslandShapePicture`): that
-// renderer redraws a Shape whole whenever anything over it changes, a picture only where the
-// change lies. Under other renderers it is the Shape itself.
+// with the outline and fill of `IslandRoundedShape`. Under the software renderer it is one painted
+// picture (`IslandShapePicture`) while its size rests: that renderer redraws a Shape whole whenever
+// anything over it changes, a picture only where the change lies. Under other renderers, and
+// while it is being resized, it is the Shape itself.
 Item {
     id: still
     property real topRadius: 0
@@ -15,13 +16,21 @@ Item {
     property color fillColor: "transparent"
     property ShapeGradient fillGradient: null
 
-    readonly property bool paintsPicture: GraphicsInfo.api === GraphicsInfo.Software
+    readonly property bool isSoftware: GraphicsInfo.api === GraphicsInfo.Software
+    // The picture is shown only while the size rests (see IslandSizeRest); the Shape draws the
+    // frames of a resize.
+    readonly property bool paintsPicture: isSoftware && sizeRest.atRest
 
+    IslandSizeRest {
+        id: sizeRest
+        target: still
+    }
     Repeater {
-        model: still.paintsPicture ? 1 : 0
+        model: still.isSoftware ? 1 : 0
         delegate: IslandShapePicture {
             width: still.width
             height: still.height
+            visible: still.paintsPicture
             topRadius: still.topRadius
             bottomRadius: still.bottomRadius
             inset: still.inset
@@ -29,16 +38,14 @@ Item {
             fillGradient: still.fillGradient
         }
     }
-    Repeater {
-        model: still.paintsPicture ? 0 : 1
-        delegate: IslandRoundedShape {
-            width: still.width
-            height: still.height
-            topRadius: still.topRadius
-            bottomRadius: still.bottomRadius
-            inset: still.inset
-            fillColor: still.fillColor
-            fillGradient: still.fillGradient
-        }
+    IslandRoundedShape {
+        width: still.width
+        height: still.height
+        visible: !still.paintsPicture
+        topRadius: still.topRadius
+        bottomRadius: still.bottomRadius
+        inset: still.inset
+        fillColor: still.fillColor
+        fillGradient: still.fillGradient
     }
 }

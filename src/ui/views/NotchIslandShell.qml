@@ -18,8 +18,10 @@ Item {
     readonly property Item bodyItem: body
     readonly property real radius: presentation.bodyBottomRadius
     readonly property islandShellValues values: presentation.shell
-    // Large still shapes are drawn as painted pictures under the software renderer.
+    // Large still shapes are drawn as painted pictures under the software renderer, while the
+    // shell's size rests (a picture is painted again at every new size).
     readonly property bool paintsPictures: GraphicsInfo.api === GraphicsInfo.Software
+    readonly property bool showsPictures: paintsPictures && bodyRest.atRest
 
     Item {
         id: body
@@ -35,6 +37,10 @@ Item {
         layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software && shell.values.compositingEnabled && shell.opacity < 1
                        && width > 0 && height > 0
 
+        IslandSizeRest {
+            id: bodyRest
+            target: body
+        }
         IslandStillShape {
             id: fill
             anchors.fill: parent
@@ -71,7 +77,7 @@ Item {
             id: atmosphereShape
             objectName: "shellAtmosphere"
             anchors.fill: parent
-            visible: shell.values.drawsAtmosphere && !shell.paintsPictures
+            visible: shell.values.drawsAtmosphere && !shell.showsPictures
             opacity: shell.values.continuityAccentChromeOpacity * shell.values.shellFillOpacity
             readonly property string outline: visible ? IslandStyle.roundedPath(body.width, body.height, fill.topRadius, shell.radius) : ""
             ShapePath {
@@ -93,6 +99,7 @@ Item {
                 objectName: "shellAtmospherePicture"
                 width: body.width
                 height: body.height
+                visible: shell.showsPictures
                 opacity: shell.values.continuityAccentChromeOpacity * shell.values.shellFillOpacity
                 topRadius: fill.topRadius
                 bottomRadius: shell.radius
