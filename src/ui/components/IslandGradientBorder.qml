@@ -34,6 +34,7 @@ Item {
     IslandSizeRest {
         id: sizeRest
         target: border
+        watches: border.isSoftware
     }
     Repeater {
         model: border.isSoftware ? 1 : 0

@@ -7,10 +7,14 @@ Item {
     id: rest
     required property Item target
     property int settleMilliseconds: 150
+    // Off where no picture is shown (other renderers): a resize then restarts nothing.
+    property bool watches: true
     property bool atRest: true
     readonly property size watchedSize: Qt.size(rest.target.width, rest.target.height)
     visible: false
     onWatchedSizeChanged: {
+        if (!rest.watches)
+            return
         rest.atRest = false
         settle.restart()
     }

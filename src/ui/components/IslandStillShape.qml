@@ -24,6 +24,7 @@ Item {
     IslandSizeRest {
         id: sizeRest
         target: still
+        watches: still.isSoftware
     }
     Repeater {
         model: still.isSoftware ? 1 : 0

@@ -40,6 +40,7 @@ Item {
         IslandSizeRest {
             id: bodyRest
             target: body
+            watches: shell.paintsPictures
         }
         IslandStillShape {
             id: fill
