@@ -202,20 +202,8 @@ import Kalvor
 Item {
     id: host
     required property ClipboardStore store
-    IslandTabContext { id: context; clipboardStore: host.store; isPanelSettled: true }
-    ClipboardPanelView { anchors.fill: parent; context: context }
-}
-)";
-
-// The tab as the island holds it: made ahead, hidden and told it is not shown, while the island
-// rests (one kept tab per tick), then shown by a section key.
-const char* keptTabSource = R"(
-import QtQuick
-import Kalvor
-Item {
-    id: host
-    required property ClipboardStore store
-    property bool shown: false
+    // False while the tab is kept hidden, as the island keeps a tab it made ahead.
+    property bool shown: true
     IslandTabContext { id: context; clipboardStore: host.store; isPanelSettled: true }
     ClipboardPanelView { anchors.fill: parent; context: context; visible: host.shown; isShownByHost: host.shown }
 }
@@ -326,7 +314,7 @@ double openTab(QQuickView& view, ClipboardStore& store, const QString& file)
 // key, then shows it; ms from the switch to the first frame after it (the cards are on it).
 double switchToKeptTab(QQuickView& view, ClipboardStore& store, const QString& file)
 {
-    view.setInitialProperties({{QStringLiteral("store"), QVariant::fromValue(&store)}});
+    view.setInitialProperties({{QStringLiteral("store"), QVariant::fromValue(&store)}, {QStringLiteral("shown"), false}});
     view.setSource(QUrl::fromLocalFile(file));
     view.show();
     nextFrame(view);
@@ -648,16 +636,13 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QString tabFile = dir.filePath(QStringLiteral("Tab.qml"));
     const QString peerFile = dir.filePath(QStringLiteral("Peer.qml"));
-    const QString keptTabFile = dir.filePath(QStringLiteral("KeptTab.qml"));
     {
         QFile tabQml(tabFile);
         QFile peerQml(peerFile);
-        QFile keptTabQml(keptTabFile);
-        if (!tabQml.open(QIODevice::WriteOnly) || !peerQml.open(QIODevice::WriteOnly) || !keptTabQml.open(QIODevice::WriteOnly))
+        if (!tabQml.open(QIODevice::WriteOnly) || !peerQml.open(QIODevice::WriteOnly))
             return 1;
         tabQml.write(tabSource);
         peerQml.write(peerSource);
-        keptTabQml.write(keptTabSource);
     }
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--rss")); at >= 0 && at + 1 < arguments.size())
         return rssMode(arguments.at(at + 1).toInt(), tabFile);
@@ -716,7 +701,7 @@ int main(int argc, char** argv)
         // first open is the kept tab shown; the tab made at the switch, above, is what a key
         // within the first two seconds after launch would find.
         auto keptView = makeView();
-        const double keptOpen = switchToKeptTab(*keptView, *tab.store, keptTabFile);
+        const double keptOpen = switchToKeptTab(*keptView, *tab.store, tabFile);
         keptView.reset();
         std::printf("3. first open to cards, the tab made ahead as the island makes it: switch to its first frame %.1f ms, peer ListView %.1f ms, "
                     "ratio %.2f (target <= 1.5)\n",
