@@ -17,6 +17,7 @@
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 
 using F = TaskFixtures;
 
@@ -316,8 +317,19 @@ private slots:
         // A click on the date opens the month grid (made from its file at this first click).
         QQuickItem* picker = find(QStringLiteral("composerCustomPicker"));
         QCOMPARE(picker->property("isMonthGridOpen").toBool(), false);
+        // Its days make no complaint, and the picked day is the one lit.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".+")));
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centerOf(find(QStringLiteral("pickerDateField"))));
         QTRY_COMPARE(picker->property("isMonthGridOpen").toBool(), true);
+        int litDays = 0;
+        std::function<void(QQuickItem*)> countLit = [&](QQuickItem* item) {
+            if (item->property("isChosen").toBool())
+                ++litDays;
+            for (QQuickItem* child : item->childItems())
+                countLit(child);
+        };
+        countLit(m_view->contentItem());
+        QCOMPARE(litDays, 1);
     }
 
     // The overlay takes clicks above the pass-through threshold and lets clicks and hover through

@@ -52,7 +52,8 @@ Item {
                 delegate: Row {
                     id: command
                     required property var modelData
-                    anchors.verticalCenter: parent.verticalCenter
+                    // A command taken out of the strip is unparented before it goes.
+                    anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                     spacing: 4
                     Repeater {
                         model: command.modelData.keys

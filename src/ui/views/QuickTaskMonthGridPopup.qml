@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import Kalvor
@@ -86,12 +85,16 @@ Basic.Popup {
             width: parent.width
             month: monthPopup.shownMonth
             year: monthPopup.shownYear
+            // The days read the popup through their context: the grid sets a context property on
+            // each day it makes, which a delegate bound to this file's context would refuse.
+            // qmllint disable unqualified
             delegate: DayCell {
                 shownMonth: monthPopup.shownMonth
                 selectedYear: monthPopup.pickerState.selectedYear
                 selectedMonth: monthPopup.pickerState.selectedMonthIndex
                 selectedDay: monthPopup.pickerState.selectedDayOfMonth
             }
+            // qmllint enable unqualified
             onClicked: function(day) {
                 monthPopup.pickerState.chooseDay(day)
                 monthPopup.close()
