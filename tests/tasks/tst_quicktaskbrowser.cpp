@@ -20,11 +20,14 @@ private slots:
                                        F::task(2, t0, F::at("Europe/Berlin", 2026, 3, 11, 22, 0)),                            // later today
                                        F::task(3, t0, F::at("Europe/Berlin", 2026, 3, 10, 9, 0)),                             // overdue since yesterday
                                        F::snoozed(F::task(4, t0, t0.addDays(-1)), F::at("Europe/Berlin", 2026, 3, 12, 9, 0)), // snoozed to tomorrow
+                                       F::task(5, t0, F::at("Europe/Berlin", 2026, 3, 11, 23, 59).addSecs(59)),               // today's last second
+                                       F::task(6, t0, F::at("Europe/Berlin", 2026, 3, 12, 0, 0)),                             // tomorrow's first
+                                       F::task(7, t0, F::at("Europe/Berlin", 2026, 3, 13, 0, 0)),                             // the day after's first
                                    },
                                    std::nullopt);
-        QCOMPARE(F::ids(s.browser().visibleTasks()), (QList<QUuid>{F::id(3), F::id(2)}));
+        QCOMPARE(F::ids(s.browser().visibleTasks()), (QList<QUuid>{F::id(3), F::id(2), F::id(5)}));
         s.browser().selectFilter(QuickTaskFilter::Upcoming);
-        QCOMPARE(F::ids(s.browser().visibleTasks()), (QList<QUuid>{F::id(3), F::id(2), F::id(4), F::id(1)}));
+        QCOMPARE(F::ids(s.browser().visibleTasks()), (QList<QUuid>{F::id(3), F::id(2), F::id(5), F::id(6), F::id(4), F::id(7), F::id(1)}));
         s.browser().setSearchQuery("TASK 4");
         QCOMPARE(F::ids(s.browser().visibleTasks()), (QList<QUuid>{F::id(4)}));
     }

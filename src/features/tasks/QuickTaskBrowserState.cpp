@@ -89,11 +89,14 @@ QList<QuickTask> QuickTaskBrowserState::filteredTasks() const
     case QuickTaskFilter::Today: {
         const QuickTaskCalendar cal = m_list.calendar();
         const QDateTime now = m_list.clock().now();
-        for (const QuickTask& task : m_list.activeTasks()) {
+        // A due date from the start of the day after tomorrow on cannot fall today (a clock set
+        // back at midnight moves the date back by one day at most), so only the nearer ones are
+        // turned into the calendar's day: with thousands of tasks that is most of this work.
+        const QDateTime horizon = cal.startOfDay(cal.day(now).addDays(2));
+        tasks = m_list.activeTasksWhere([&](const QuickTask& task) {
             const std::optional<QDateTime> due = task.effectiveDueDate();
-            if (due && (cal.isSameDay(*due, now) || task.isOverdue(now)))
-                tasks.append(task);
-        }
+            return due && (task.isOverdue(now) || (*due < horizon && cal.isSameDay(*due, now)));
+        });
         break;
     }
     case QuickTaskFilter::Upcoming:

@@ -387,6 +387,17 @@ QList<QuickTask> QuickTaskList::activeTasks() const
     return result;
 }
 
+QList<QuickTask> QuickTaskList::activeTasksWhere(const std::function<bool(const QuickTask&)>& keep) const
+{
+    QList<QuickTask> result;
+    for (const qsizetype index : displayOrderIndexes()) {
+        const QuickTask& task = m_tasks.at(index);
+        if (!task.isCompleted() && !task.isArchived() && keep(task))
+            result.append(task);
+    }
+    return result;
+}
+
 QList<QuickTask> QuickTaskList::upcomingTasks() const
 {
     // Every active task is open, so the due-date keys of the main order already decide.
