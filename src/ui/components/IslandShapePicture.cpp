@@ -41,43 +41,22 @@ IslandShapePicture::IslandShapePicture(QQuickItem* parent)
 
 int IslandShapePicture::picturesPainted() { return paintedCount.load(); }
 
-void IslandShapePicture::changeOutline()
+void IslandShapePicture::setOutlineValue(double& field, double value)
 {
+    if (same(field, value))
+        return;
+    field = value;
     invalidatePicture();
     emit outlineChanged();
 }
 
-void IslandShapePicture::setTopRadius(double radius)
-{
-    if (same(m_topRadius, radius))
-        return;
-    m_topRadius = radius;
-    changeOutline();
-}
+void IslandShapePicture::setTopRadius(double radius) { setOutlineValue(m_topRadius, radius); }
 
-void IslandShapePicture::setBottomRadius(double radius)
-{
-    if (same(m_bottomRadius, radius))
-        return;
-    m_bottomRadius = radius;
-    changeOutline();
-}
+void IslandShapePicture::setBottomRadius(double radius) { setOutlineValue(m_bottomRadius, radius); }
 
-void IslandShapePicture::setInset(double inset)
-{
-    if (same(m_inset, inset))
-        return;
-    m_inset = inset;
-    changeOutline();
-}
+void IslandShapePicture::setInset(double inset) { setOutlineValue(m_inset, inset); }
 
-void IslandShapePicture::setRingWidth(double width)
-{
-    if (same(m_ringWidth, width))
-        return;
-    m_ringWidth = width;
-    changeOutline();
-}
+void IslandShapePicture::setRingWidth(double width) { setOutlineValue(m_ringWidth, width); }
 
 void IslandShapePicture::setFillColor(const QColor& color)
 {

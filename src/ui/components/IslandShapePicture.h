@@ -66,7 +66,8 @@ protected:
 
 private:
     void setGradient(QPointer<QQuickShapeGradient>& slot, QQuickShapeGradient* gradient);
-    void changeOutline();
+    // Sets one of the outline's numbers; a new value is a new picture.
+    void setOutlineValue(double& field, double value);
 
     double m_topRadius = 0;
     double m_bottomRadius = 0;
