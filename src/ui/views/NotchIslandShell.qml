@@ -21,7 +21,8 @@ Item {
     // Large still shapes are drawn as painted pictures under the software renderer, while the
     // shell's size rests (a picture is painted again at every new size).
     readonly property bool paintsPictures: GraphicsInfo.api === GraphicsInfo.Software
-    readonly property bool showsPictures: paintsPictures && bodyRest.atRest
+    // The fill fills the body, so its own watch of the size tells when the body rests.
+    readonly property bool showsPictures: fill.paintsPicture
 
     Item {
         id: body
@@ -37,11 +38,6 @@ Item {
         layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software && shell.values.compositingEnabled && shell.opacity < 1
                        && width > 0 && height > 0
 
-        IslandSizeRest {
-            id: bodyRest
-            target: body
-            watches: shell.paintsPictures
-        }
         IslandStillShape {
             id: fill
             anchors.fill: parent
