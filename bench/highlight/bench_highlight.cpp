@@ -1,9 +1,11 @@
 // Highlights generated Swift, JSON, Python and JavaScript files (50, 500 and 5 000 lines each)
 // with our highlighting path (highlight.js in JavaScriptCore on the highlighting engine thread,
-// its HTML parsed into styled runs) and with node running the pristine highlight.min.js on the
-// same files, and prints the best times and their ratio (node is the floor: the same engine code
-// on V8, with nothing around it). Also prints the cost of one card preview through the service
-// (the first 600 characters, cache miss and cache hit).
+// its token tree written as runs and read into styled runs) and with node running the pristine
+// highlight.min.js (writing its HTML) on the same files, and prints the best times and their
+// ratio (node is the floor: the same engine code on V8, with nothing around it). An extra column
+// gives node running our run writer too (the same script as ours, only the JavaScript engine
+// differs). Also prints the cost of one card preview through the service (the first 600
+// characters, cache miss and cache hit).
 #include "../support/LoadAverage.h"
 #include "features/clipboard/ClipboardHighlightEngine.h"
 #include "features/clipboard/ClipboardHighlightEngineThread.h"
@@ -67,20 +69,28 @@ double best(const QList<double>& values)
     return values.isEmpty() ? 0 : *std::min_element(values.begin(), values.end());
 }
 
-// One process per row, as our engine is one per run: each line read is a round (three warm-up
-// calls, then the timed ones), answered with its best and median.
+// One process per row and side, as our engine is one per run: each line read is a round (three
+// warm-up calls, then the timed ones), answered with its best and median. With a sixth argument
+// (our run writer's script) the results are read as runs instead of highlight.js's HTML.
 constexpr const char* nodeDriver = R"JS(
+const fs = require('fs');
 const hljs = require(process.argv[2]);
-const code = require('fs').readFileSync(process.argv[3], 'utf8');
+const code = fs.readFileSync(process.argv[3], 'utf8');
 const runs = parseInt(process.argv[4]);
 const language = process.argv[5];
+let read = result => result.value;
+if (process.argv[6]) {
+    globalThis.hljs = hljs;
+    require('vm').runInThisContext(fs.readFileSync(process.argv[6], 'utf8'));
+    read = result => runWriter.runs(result);
+}
 require('readline').createInterface({ input: process.stdin }).on('line', () => {
     for (let i = 0; i < 3; ++i)
-        hljs.highlight(code, { language, ignoreIllegals: true });
+        read(hljs.highlight(code, { language, ignoreIllegals: true }));
     const times = [];
     for (let i = 0; i < runs; ++i) {
         const start = process.hrtime.bigint();
-        hljs.highlight(code, { language, ignoreIllegals: true }).value;
+        read(hljs.highlight(code, { language, ignoreIllegals: true }));
         times.push(Number(process.hrtime.bigint() - start) / 1e6);
     }
     times.sort((a, b) => a - b);
@@ -114,14 +124,20 @@ int main(int argc, char** argv)
         out.open(QIODevice::WriteOnly);
         out.write(nodeDriver);
     }
+    const QString runWriter = dir.filePath(QStringLiteral("run-writer.js"));
+    {
+        QFile out(runWriter);
+        out.open(QIODevice::WriteOnly);
+        out.write(ClipboardHighlightEngine::runWriterScript());
+    }
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
 
     // Best of the runs (the cost with the least interference from other processes) and the
     // median; the ratio is of the best times. The optional arguments pick rows (for profiling one
     // of them): a language, then a line count, then the number of rounds.
     std::printf("load average at start: %s\n", bench::loadAverage().c_str());
-    std::printf("%-11s %6s %8s %11s %11s %11s %11s %8s\n", "language", "lines", "chars", "engine ms", "+runs ms", "+runs med", "node ms",
-                "ratio");
+    std::printf("%-11s %6s %8s %11s %11s %11s %11s %8s %13s %10s\n", "language", "lines", "chars", "engine ms", "+runs ms", "+runs med", "node ms",
+                "ratio", "node runs ms", "same-js");
     const QStringList arguments = QCoreApplication::arguments();
     const QString onlyLanguage = arguments.value(1);
     const int onlyLines = arguments.value(2).toInt();
@@ -142,11 +158,15 @@ int main(int argc, char** argv)
             const int runs = lines <= 50 ? 60 : (lines <= 500 ? 20 : 7);
             QList<double> engineTimes, totalTimes;
             bool failed = false;
-            double nodeMs = -1;
-            QProcess nodeProcess;
-            if (!node.isEmpty()) {
-                nodeProcess.start(node, {driver, QStringLiteral(KALVOR_HIGHLIGHTJS_FILE), file, QString::number(runs), language});
-                nodeProcess.waitForStarted(60000);
+            // node writing highlight.js's HTML (the peer), and node writing our runs.
+            double nodeMs[2] = {-1, -1};
+            QProcess nodeProcess[2];
+            for (int side = 0; side < 2 && !node.isEmpty(); ++side) {
+                QStringList arguments{driver, QStringLiteral(KALVOR_HIGHLIGHTJS_FILE), file, QString::number(runs), language};
+                if (side == 1)
+                    arguments << runWriter;
+                nodeProcess[side].start(node, arguments);
+                nodeProcess[side].waitForStarted(60000);
             }
             // Both sides in turns, several rounds, each side's best of all of them: a burst of
             // other work on the machine falls on one round of one side, not on the whole row.
@@ -157,33 +177,40 @@ int main(int argc, char** argv)
                     for (int i = 0; i < runs && !failed; ++i) {
                         QElapsedTimer timer;
                         timer.start();
-                        const std::optional<QString> html = engine->highlight(code, language);
+                        const std::optional<QString> output = engine->highlight(code, language);
                         const double engineMs = timer.nsecsElapsed() / 1e6;
-                        const auto styled = html ? ClipboardHighlightMarkup::parse(*html, *theme, 0.95) : std::nullopt;
+                        const auto styled = output ? ClipboardHighlightMarkup::parseRuns(*output, *theme, 0.95) : std::nullopt;
                         const double totalMs = timer.nsecsElapsed() / 1e6;
                         failed = !styled || styled->text != code;
                         engineTimes << engineMs;
                         totalTimes << totalMs;
                     }
                 });
-                if (!failed && nodeProcess.state() == QProcess::Running) {
-                    nodeProcess.write("round\n");
-                    while (!nodeProcess.canReadLine() && nodeProcess.waitForReadyRead(600000)) { }
-                    const double roundMs = nodeProcess.readLine().trimmed().split(' ').value(0).toDouble();
+                for (int side = 0; side < 2 && !failed; ++side) {
+                    QProcess& process = nodeProcess[side];
+                    if (process.state() != QProcess::Running)
+                        continue;
+                    process.write("round\n");
+                    while (!process.canReadLine() && process.waitForReadyRead(600000)) { }
+                    const double roundMs = process.readLine().trimmed().split(' ').value(0).toDouble();
                     if (roundMs > 0)
-                        nodeMs = nodeMs > 0 ? std::min(nodeMs, roundMs) : roundMs;
+                        nodeMs[side] = nodeMs[side] > 0 ? std::min(nodeMs[side], roundMs) : roundMs;
                 }
             }
-            nodeProcess.closeWriteChannel();
-            nodeProcess.waitForFinished(10000);
+            for (QProcess& process : nodeProcess) {
+                process.closeWriteChannel();
+                process.waitForFinished(10000);
+            }
             if (failed) {
                 std::printf("highlighting failed for %s, %d lines\n", qPrintable(language), lines);
                 return 1;
             }
-            const double ratio = nodeMs > 0 ? best(totalTimes) / nodeMs : 0;
+            const double ratio = nodeMs[0] > 0 ? best(totalTimes) / nodeMs[0] : 0;
+            const double sameScriptRatio = nodeMs[1] > 0 ? best(totalTimes) / nodeMs[1] : 0;
             worst = std::max(worst, ratio);
-            std::printf("%-11s %6d %8lld %11.2f %11.2f %11.2f %11.2f %8s\n", qPrintable(language), lines, qlonglong(code.size()), best(engineTimes),
-                        best(totalTimes), median(totalTimes), nodeMs, nodeMs > 0 ? qPrintable(QString::number(ratio, 'f', 2)) : "n/a");
+            std::printf("%-11s %6d %8lld %11.2f %11.2f %11.2f %11.2f %8s %13.2f %10s\n", qPrintable(language), lines, qlonglong(code.size()),
+                        best(engineTimes), best(totalTimes), median(totalTimes), nodeMs[0], nodeMs[0] > 0 ? qPrintable(QString::number(ratio, 'f', 2)) : "n/a",
+                        nodeMs[1], nodeMs[1] > 0 ? qPrintable(QString::number(sameScriptRatio, 'f', 2)) : "n/a");
         }
     }
     if (node.isEmpty())

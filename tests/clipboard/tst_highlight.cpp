@@ -363,34 +363,61 @@ private slots:
 
     void markupIsParsedStrictly_data()
     {
-        QTest::addColumn<QString>("html");
+        QTest::addColumn<bool>("runs"); // the engine's run records, else highlight.js's HTML
+        QTest::addColumn<QString>("markup");
         QTest::addColumn<QString>("text"); // "<reject>" when the markup must be refused
-        QTest::newRow("entities") << "<span class=\"hljs-string\">&quot;a&lt;b&gt; &amp; &#x27;c&#39;&quot;</span>"
+        QTest::newRow("entities") << false << "<span class=\"hljs-string\">&quot;a&lt;b&gt; &amp; &#x27;c&#39;&quot;</span>"
                                   << "\"a<b> & 'c'\"";
-        QTest::newRow("nested") << "<span class=\"hljs-meta\">#if <span class=\"hljs-string\">x</span></span>y"
+        QTest::newRow("nested") << false << "<span class=\"hljs-meta\">#if <span class=\"hljs-string\">x</span></span>y"
                                 << "#if xy";
-        QTest::newRow("other element") << "<b>x</b>"
+        QTest::newRow("other element") << false << "<b>x</b>"
                                        << "<reject>";
-        QTest::newRow("unbalanced") << "<span class=\"hljs-string\">x"
+        QTest::newRow("unbalanced") << false << "<span class=\"hljs-string\">x"
                                     << "<reject>";
-        QTest::newRow("stray close") << "x</span>"
+        QTest::newRow("stray close") << false << "x</span>"
                                      << "<reject>";
-        QTest::newRow("unknown entity") << "&nbsp;"
+        QTest::newRow("unknown entity") << false << "&nbsp;"
                                         << "<reject>";
-        QTest::newRow("attribute injection") << "<span class=\"a\" onclick=\"x\">y</span>"
+        QTest::newRow("attribute injection") << false << "<span class=\"a\" onclick=\"x\">y</span>"
                                              << "<reject>";
+        // Text is taken by its count, whatever it holds: record letters, digits, markup.
+        QTest::newRow("runs: nested") << true << "o9:hljs-metat4:#if o11:hljs-stringt1:xcct1:y"
+                                      << "#if xy";
+        QTest::newRow("runs: text like records") << true << "o11:hljs-stringt12:t3:o1:c<b>&ac"
+                                                 << "t3:o1:c<b>&a";
+        QTest::newRow("runs: empty") << true << ""
+                                     << "";
+        QTest::newRow("runs: unbalanced") << true << "o11:hljs-stringt1:x"
+                                          << "<reject>";
+        QTest::newRow("runs: stray close") << true << "t1:xc"
+                                           << "<reject>";
+        QTest::newRow("runs: count past the end") << true << "t5:abc"
+                                                  << "<reject>";
+        QTest::newRow("runs: no count") << true << "t:abc"
+                                        << "<reject>";
+        QTest::newRow("runs: huge count") << true << "t99999999999999999999:abc"
+                                          << "<reject>";
+        QTest::newRow("runs: unknown record") << true << "x1:a"
+                                              << "<reject>";
     }
     void markupIsParsedStrictly()
     {
-        QFETCH(QString, html);
+        QFETCH(bool, runs);
+        QFETCH(QString, markup);
         QFETCH(QString, text);
-        const auto code = ClipboardHighlightMarkup::parse(html, atomOneDark());
+        const auto code = runs ? ClipboardHighlightMarkup::parseRuns(markup, atomOneDark()) : ClipboardHighlightMarkup::parse(markup, atomOneDark());
         if (text == QLatin1String("<reject>")) {
             QVERIFY(!code);
             return;
         }
         QVERIFY(code);
         QCOMPARE(code->text, text);
+        // Both forms style alike: the string inside the meta is a string, the rest plain.
+        if (QTest::currentDataTag() == QByteArrayLiteral("nested") || QTest::currentDataTag() == QByteArrayLiteral("runs: nested")) {
+            QCOMPARE(code->runs.size(), 3);
+            QCOMPARE(code->runs.at(1).color, atomOneDark().resolve({{"hljs-meta"}, {"hljs-string"}}).color);
+            QCOMPARE(code->runs.at(2).color, atomOneDark().resolve({}).color);
+        }
     }
 
     void themeFollowsSpecificityAndDescent()

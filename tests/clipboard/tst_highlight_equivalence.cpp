@@ -151,17 +151,20 @@ private slots:
         QVERIFY(!expected.isEmpty());
 
         std::optional<QString> html;
-        QVERIFY(ClipboardHighlightEngineThread::run([&] { html = m_engine->highlight(code, language); }));
+        QVERIFY(ClipboardHighlightEngineThread::run([&] { html = m_engine->highlightHtml(code, language); }));
         QVERIFY(html);
         QCOMPARE(*html, expected);
 
         // Once the grammar is compiled, every match runs in the regexp JIT's code: none is
-        // handed to the interpreter on this input.
+        // handed to the interpreter on this input. The runs the application reads style the
+        // text as highlight.js's HTML does.
         QVERIFY(libraryInterpret());
         interpretedMatches = 0;
-        QVERIFY(ClipboardHighlightEngineThread::run([&] { html = m_engine->highlight(code, language); }));
+        std::optional<QString> runs;
+        QVERIFY(ClipboardHighlightEngineThread::run([&] { runs = m_engine->highlight(code, language); }));
         QCOMPARE(interpretedMatches.load(), 0);
-        const auto ours = ClipboardHighlightMarkup::parse(*html, *m_theme);
+        QVERIFY(runs);
+        const auto ours = ClipboardHighlightMarkup::parseRuns(*runs, *m_theme);
         const auto theirs = ClipboardHighlightMarkup::parse(expected, *m_theme);
         QVERIFY(ours && theirs);
         QCOMPARE(ours->text, code);

@@ -322,11 +322,16 @@ private slots:
             var hljs = {
                 listLanguages: function () { return []; },
                 getLanguage: function () { return {}; },
+                configure: function () {},
                 highlight: function (code) {
-                    if (code.length <= %1)
-                        return { value: '<span class="hljs-comment">' + code + '</span>' };
-                    for (var until = Date.now() + 400; Date.now() < until;) {}
-                    return { value: '<span class="hljs-string">' + code + '</span>' };
+                    var scope = 'hljs-comment';
+                    if (code.length > %1) {
+                        for (var until = Date.now() + 400; Date.now() < until;) {}
+                        scope = 'hljs-string';
+                    }
+                    // A result's tree, written as the application's run records.
+                    var runs = 'o' + scope.length + ':' + scope + 't' + code.length + ':' + code + 'c';
+                    return { _emitter: { toHTML: function () { return runs; } } };
                 }
             };)JS")
                          .arg(ClipboardHighlightService::previewHeadCharacters)

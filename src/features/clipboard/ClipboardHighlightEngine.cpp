@@ -52,15 +52,71 @@ QString describe(JSContextRef context, JSValueRef value)
     return text;
 }
 
-// Our own glue, the only other script evaluated: a function taking the code and the language as
-// arguments.
+// Our own glue, the only other scripts evaluated. highlight.js builds a tree of scoped tokens
+// and writes it as HTML, escaping every piece of text; we read the tree itself instead, written
+// as runs: "t<n>:<n characters of text>", "o<n>:<n characters of the scope's class list>" and
+// "c" (the scope closes). The class lists are those highlight.js puts in its HTML, so the theme
+// resolves them alike. Its emitter is replaced only to leave out the HTML it would write for every
+// result; the HTML stays at hand (`html` argument) for comparing with highlight.js elsewhere.
+constexpr const char* runWriterSource = R"JS(
+var runWriter = (function () {
+    'use strict';
+    // The emitter highlight.js uses, from a result (the plain-text grammar costs nothing to compile).
+    const any = hljs.getLanguage('plaintext') ? 'plaintext' : hljs.listLanguages()[0];
+    const TreeEmitter = hljs.highlight('', { language: any })._emitter.constructor;
+    // As highlight.js names a scope's classes: "title.class" is "hljs-title class_".
+    function scopeClasses(scope, prefix) {
+        if (scope.startsWith('language:'))
+            return scope.replace('language:', 'language-');
+        if (scope.includes('.')) {
+            const parts = scope.split('.');
+            return [prefix + parts.shift(), ...parts.map((part, i) => part + '_'.repeat(i + 1))].join(' ');
+        }
+        return prefix + scope;
+    }
+    function write(root, prefix) {
+        let out = '';
+        (function walk(node) {
+            if (typeof node === 'string') {
+                out += 't' + node.length + ':' + node;
+                return;
+            }
+            if (!node.children)
+                return;
+            const classes = node.scope ? scopeClasses(node.scope, prefix) : null;
+            if (classes !== null)
+                out += 'o' + classes.length + ':' + classes;
+            for (const child of node.children)
+                walk(child);
+            if (classes !== null)
+                out += 'c';
+        })(root);
+        return out;
+    }
+    class RunEmitter extends TreeEmitter {
+        // What highlight.js stores as a result's `value`: the runs, written once.
+        toHTML() {
+            if (this.runs === undefined)
+                this.runs = write(this.rootNode, this.options.classPrefix);
+            return this.runs;
+        }
+    }
+    hljs.configure({ __emitter: RunEmitter });
+    // A result's `value` is not always its tree (text no grammar claimed is only escaped), so
+    // the tree is read from the result's emitter.
+    return {
+        runs: result => result._emitter.toHTML(),
+        html: result => TreeEmitter.prototype.toHTML.call(result._emitter),
+    };
+})();
+)JS";
+
 constexpr const char* glueSource = R"JS(
-(function (code, language) {
+(function (code, language, html) {
     if (typeof hljs !== 'object' || hljs === null)
         throw new Error('highlight.js is not loaded');
-    if (language)
-        return hljs.highlight(code, { language: language, ignoreIllegals: true }).value;
-    return hljs.highlightAuto(code).value;
+    const result = language ? hljs.highlight(code, { language: language, ignoreIllegals: true }) : hljs.highlightAuto(code);
+    return html ? runWriter.html(result) : runWriter.runs(result);
 })
 )JS";
 
@@ -126,6 +182,38 @@ std::unique_ptr<ClipboardHighlightEngine> ClipboardHighlightEngine::create(const
         return nullptr;
     if (!context.evaluate(QString::fromUtf8(ClipboardHighlightGrammarTuning::script()), QStringLiteral("grammar-tuning.js"), error))
         return nullptr;
+    if (qEnvironmentVariableIsSet("XCOMPACT")) {
+        const char* x = R"JS(
+(function(){
+const Base = hljs.highlight('x', {language:'plaintext'})._emitter.constructor;
+function scopeClass(scope, prefix) {
+  if (scope.startsWith('language:')) return scope.replace('language:', 'language-');
+  if (scope.includes('.')) { const p = scope.split('.'); return [prefix + p.shift(), ...p.map((x, n) => x + '_'.repeat(n + 1))].join(' '); }
+  return prefix + scope;
+}
+class Compact extends Base {
+  toHTML() {
+    let out = ''; const prefix = this.options.classPrefix;
+    const walk = node => {
+      if (typeof node === 'string') { out += 't' + node.length + ':' + node; return; }
+      if (!node.children) return;
+      const c = node.scope ? scopeClass(node.scope, prefix) : null;
+      if (c !== null) out += 'o' + c.length + ':' + c;
+      for (const ch of node.children) walk(ch);
+      if (c !== null) out += 'c';
+    };
+    walk(this.rootNode);
+    return out;
+  }
+}
+hljs.configure({__emitter: Compact});
+})();
+)JS";
+        if (!context.evaluate(QString::fromUtf8(x), QStringLiteral("x.js"), error))
+            return nullptr;
+    }
+    if (!context.evaluate(QString::fromLatin1(runWriterSource), QStringLiteral("run-writer.js"), error))
+        return nullptr;
     JSValueRef glue = context.evaluate(QString::fromLatin1(glueSource), QStringLiteral("glue.js"), error);
     if (!glue)
         return nullptr;
@@ -149,6 +237,8 @@ std::unique_ptr<ClipboardHighlightEngine> ClipboardHighlightEngine::create(const
         [global = context.global] { jsc().JSSynchronousGarbageCollectForDebugging(global); });
     return engine;
 }
+
+const char* ClipboardHighlightEngine::runWriterScript() { return runWriterSource; }
 
 std::optional<QStringList> ClipboardHighlightEngine::interpretedExpressions(const QString& language)
 {
@@ -198,14 +288,25 @@ void ClipboardHighlightEngine::releaseGarbage()
 
 std::optional<QString> ClipboardHighlightEngine::highlight(const QString& code, const QString& language, QString* error)
 {
+    return call(code, language, false, error);
+}
+
+std::optional<QString> ClipboardHighlightEngine::highlightHtml(const QString& code, const QString& language, QString* error)
+{
+    return call(code, language, true, error);
+}
+
+std::optional<QString> ClipboardHighlightEngine::call(const QString& code, const QString& language, bool asHtml, QString* error)
+{
     Context& context = *m_context;
     JSStringRef codeString = toCompactJSString(code);
     JSStringRef languageString = toJSString(language);
-    const JSValueRef arguments[2] = {jsc().JSValueMakeString(context.global, codeString), jsc().JSValueMakeString(context.global, languageString)};
+    const JSValueRef arguments[3] = {jsc().JSValueMakeString(context.global, codeString), jsc().JSValueMakeString(context.global, languageString),
+                                     jsc().JSValueMakeBoolean(context.global, asHtml)};
     jsc().JSStringRelease(codeString);
     jsc().JSStringRelease(languageString);
     JSValueRef exception = nullptr;
-    JSValueRef result = jsc().JSObjectCallAsFunction(context.global, context.highlightFunction, nullptr, 2, arguments, &exception);
+    JSValueRef result = jsc().JSObjectCallAsFunction(context.global, context.highlightFunction, nullptr, 3, arguments, &exception);
     if (exception || !result) {
         setError(error, exception ? describe(context.global, exception) : QStringLiteral("no result"));
         return std::nullopt;

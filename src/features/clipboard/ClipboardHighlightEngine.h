@@ -26,9 +26,17 @@ public:
     // evaluate or does not define the engine.
     static std::unique_ptr<ClipboardHighlightEngine> create(const QByteArray& script, QString* error = nullptr);
 
-    // The engine's HTML for `code` in `language` (an engine language name), or with the language
-    // detected when `language` is empty. Illegal syntax is ignored. Nothing on failure.
+    // `code` highlighted in `language` (an engine language name), or with the language detected
+    // when `language` is empty, as styled runs (read by ClipboardHighlightMarkup::parseRuns).
+    // Illegal syntax is ignored. Nothing on failure.
     std::optional<QString> highlight(const QString& code, const QString& language, QString* error = nullptr);
+    // The same highlighting as highlight.js's own HTML (ClipboardHighlightMarkup::parse), to
+    // compare with highlight.js run elsewhere.
+    std::optional<QString> highlightHtml(const QString& code, const QString& language, QString* error = nullptr);
+
+    // The script that makes highlight.js write runs (`runWriter.runs(result)`), for running the
+    // same reading of a result on another JavaScript engine.
+    static const char* runWriterScript();
 
     // Expressions of `language`'s grammar that JavaScriptCore runs in its regexp interpreter
     // instead of JIT code, as the engine reports them (each one's reason and the start of its
@@ -43,6 +51,7 @@ public:
 
 private:
     ClipboardHighlightEngine() = default;
+    std::optional<QString> call(const QString& code, const QString& language, bool asHtml, QString* error);
     struct Context;
     std::unique_ptr<Context> m_context;
     quint64 m_quietCollection = 0;

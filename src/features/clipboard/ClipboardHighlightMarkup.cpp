@@ -36,65 +36,154 @@ std::optional<QStringView> spanClasses(QStringView tag)
         return std::nullopt;
     return classes;
 }
-}
 
-// One pass over the markup: text between tags and entities is copied in slices, and each nest of
-// spans is resolved against the theme once (a span's style is found from its parent's style and
-// its own class list).
-std::optional<ClipboardHighlightedCode> ClipboardHighlightMarkup::parse(const QString& html, const ClipboardHighlightTheme& theme, double colorAlpha)
-{
-    ClipboardHighlightedCode code;
-    code.text.reserve(html.size());
+// The styles of nested scopes while a highlighting is read: each nest of class lists is resolved
+// against the theme once (a scope's style is found from its parent's style and its own class
+// list), and text is appended in the innermost open scope's style.
+class StyleNest {
+public:
+    StyleNest(const ClipboardHighlightTheme& theme, double colorAlpha, qsizetype textSize)
+        : m_theme(theme)
+        , m_colorAlpha(colorAlpha)
+    {
+        m_code.text.reserve(textSize);
+        resolve();
+    }
 
-    // Styles met so far; 0 is the text outside every span.
-    QList<ClipboardHighlightedCode::Run> styles;
-    // "<parent style>|<class list>" to the style of that span inside that parent.
-    QHash<QString, int> nested;
-    QString key;
-    // The open spans, outermost first: their class lists (views into `html`) and styles.
-    QList<QStringView> openClasses;
-    QList<int> openStyles;
+    // `classes` must stay valid until the scope closes.
+    void open(QStringView classes)
+    {
+        m_openClasses.append(classes);
+        m_key.resize(0);
+        m_key += QString::number(m_current);
+        m_key += u'|';
+        m_key += classes;
+        auto found = m_nested.constFind(m_key);
+        if (found == m_nested.constEnd())
+            found = m_nested.insert(m_key, resolve());
+        m_current = *found;
+        m_openStyles.append(m_current);
+    }
 
-    const auto resolve = [&]() {
+    // False when no scope is open.
+    bool close()
+    {
+        if (m_openStyles.isEmpty())
+            return false;
+        m_openClasses.removeLast();
+        m_openStyles.removeLast();
+        m_current = m_openStyles.isEmpty() ? 0 : m_openStyles.last();
+        return true;
+    }
+
+    void text(QStringView piece)
+    {
+        if (piece.isEmpty())
+            return;
+        const ClipboardHighlightedCode::Run& style = m_styles.at(m_current);
+        if (!m_code.runs.isEmpty() && m_code.runs.last().sameStyle(style)) {
+            m_code.runs.last().length += int(piece.size());
+        } else {
+            ClipboardHighlightedCode::Run run = style;
+            run.start = int(m_code.text.size());
+            run.length = int(piece.size());
+            m_code.runs.append(run);
+        }
+        m_code.text.append(piece);
+    }
+
+    // The code read, when every scope was closed.
+    std::optional<ClipboardHighlightedCode> finish()
+    {
+        if (!m_openStyles.isEmpty())
+            return std::nullopt;
+        return std::move(m_code);
+    }
+
+private:
+    int resolve()
+    {
         QList<QStringList> spans;
-        spans.reserve(openClasses.size());
-        for (QStringView classes : openClasses) {
+        spans.reserve(m_openClasses.size());
+        for (QStringView classes : m_openClasses) {
             QStringList names;
             for (QStringView name : classes.split(u' ', Qt::SkipEmptyParts))
                 names.append(name.toString());
             spans.append(names);
         }
-        const ClipboardHighlightTheme::ResolvedStyle resolved = theme.resolve(spans);
+        const ClipboardHighlightTheme::ResolvedStyle resolved = m_theme.resolve(spans);
         ClipboardHighlightedCode::Run run;
         if (resolved.color) {
             QColor color = *resolved.color;
-            color.setAlphaF(float(color.alphaF() * colorAlpha));
+            color.setAlphaF(float(color.alphaF() * m_colorAlpha));
             run.color = color;
         }
         run.italic = resolved.italic;
         run.bold = resolved.bold;
         run.underline = resolved.underline;
-        styles.append(run);
-        return int(styles.size() - 1);
-    };
-    resolve();
-    int current = 0;
+        m_styles.append(run);
+        return int(m_styles.size() - 1);
+    }
 
-    const auto emitText = [&](QStringView piece) {
-        if (piece.isEmpty())
-            return;
-        const ClipboardHighlightedCode::Run& style = styles.at(current);
-        if (!code.runs.isEmpty() && code.runs.last().sameStyle(style)) {
-            code.runs.last().length += int(piece.size());
-        } else {
-            ClipboardHighlightedCode::Run run = style;
-            run.start = int(code.text.size());
-            run.length = int(piece.size());
-            code.runs.append(run);
+    const ClipboardHighlightTheme& m_theme;
+    const double m_colorAlpha;
+    ClipboardHighlightedCode m_code;
+    // Styles met so far; 0 is the text outside every scope.
+    QList<ClipboardHighlightedCode::Run> m_styles;
+    // "<parent style>|<class list>" to the style of that scope inside that parent.
+    QHash<QString, int> m_nested;
+    QString m_key;
+    // The open scopes, outermost first: their class lists and styles.
+    QList<QStringView> m_openClasses;
+    QList<int> m_openStyles;
+    int m_current = 0;
+};
+
+// The number of a run record's "<n>:" at `at`, within what is left of `runs`; -1 when malformed.
+qsizetype recordLength(QStringView runs, qsizetype& at)
+{
+    qsizetype length = 0;
+    const qsizetype first = at;
+    while (at < runs.size() && runs[at] >= u'0' && runs[at] <= u'9' && at - first < 9)
+        length = length * 10 + (runs[at++].unicode() - u'0');
+    if (at == first || at >= runs.size() || runs[at] != u':')
+        return -1;
+    ++at;
+    return length <= runs.size() - at ? length : -1;
+}
+}
+
+std::optional<ClipboardHighlightedCode> ClipboardHighlightMarkup::parseRuns(const QString& runs, const ClipboardHighlightTheme& theme, double colorAlpha)
+{
+    const QStringView records(runs);
+    StyleNest nest(theme, colorAlpha, records.size());
+    qsizetype at = 0;
+    while (at < records.size()) {
+        const QChar kind = records[at++];
+        if (kind == u'c') {
+            if (!nest.close())
+                return std::nullopt;
+            continue;
         }
-        code.text.append(piece);
-    };
+        if (kind != u't' && kind != u'o')
+            return std::nullopt;
+        const qsizetype length = recordLength(records, at);
+        if (length < 0)
+            return std::nullopt;
+        const QStringView value = records.sliced(at, length);
+        at += length;
+        if (kind == u't')
+            nest.text(value);
+        else
+            nest.open(value);
+    }
+    return nest.finish();
+}
 
+// One pass over the markup: text between tags and entities is copied in slices.
+std::optional<ClipboardHighlightedCode> ClipboardHighlightMarkup::parse(const QString& html, const ClipboardHighlightTheme& theme, double colorAlpha)
+{
+    StyleNest nest(theme, colorAlpha, html.size());
     const QStringView markup(html);
     const qsizetype size = markup.size();
     qsizetype i = 0;
@@ -103,7 +192,7 @@ std::optional<ClipboardHighlightedCode> ClipboardHighlightMarkup::parse(const QS
         qsizetype next = i;
         while (next < size && markup[next] != u'<' && markup[next] != u'&')
             ++next;
-        emitText(markup.sliced(i, next - i));
+        nest.text(markup.sliced(i, next - i));
         i = next;
         if (i >= size)
             break;
@@ -113,22 +202,10 @@ std::optional<ClipboardHighlightedCode> ClipboardHighlightMarkup::parse(const QS
                 return std::nullopt;
             const QStringView tag = markup.sliced(i, end - i + 1);
             if (tag == u"</span>") {
-                if (openStyles.isEmpty())
+                if (!nest.close())
                     return std::nullopt;
-                openClasses.removeLast();
-                openStyles.removeLast();
-                current = openStyles.isEmpty() ? 0 : openStyles.last();
             } else if (const std::optional<QStringView> classes = spanClasses(tag)) {
-                openClasses.append(*classes);
-                key.resize(0);
-                key += QString::number(current);
-                key += u'|';
-                key += *classes;
-                auto found = nested.constFind(key);
-                if (found == nested.constEnd())
-                    found = nested.insert(key, resolve());
-                current = *found;
-                openStyles.append(current);
+                nest.open(*classes);
             } else {
                 return std::nullopt;
             }
@@ -142,15 +219,13 @@ std::optional<ClipboardHighlightedCode> ClipboardHighlightMarkup::parse(const QS
                 return std::nullopt;
             if (QChar::requiresSurrogates(character)) {
                 const QChar pair[2] = {QChar(QChar::highSurrogate(character)), QChar(QChar::lowSurrogate(character))};
-                emitText(QStringView(pair, 2));
+                nest.text(QStringView(pair, 2));
             } else {
                 const QChar single{char16_t(character)};
-                emitText(QStringView(&single, 1));
+                nest.text(QStringView(&single, 1));
             }
             i = end + 1;
         }
     }
-    if (!openStyles.isEmpty())
-        return std::nullopt;
-    return code;
+    return nest.finish();
 }

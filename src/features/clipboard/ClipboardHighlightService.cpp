@@ -90,8 +90,8 @@ public:
         std::optional<ClipboardHighlightedCode> result;
         if (m_engine) {
             const QString name = language == ClipboardCodeLanguage::Unknown ? QString() : ClipboardCodeLanguages::hljsName(language);
-            if (const std::optional<QString> html = m_engine->highlight(text, name)) {
-                result = ClipboardHighlightMarkup::parse(*html, *m_theme, ClipboardHighlightService::codeColorAlpha);
+            if (const std::optional<QString> runs = m_engine->highlight(text, name)) {
+                result = ClipboardHighlightMarkup::parseRuns(*runs, *m_theme, ClipboardHighlightService::codeColorAlpha);
                 // The engine must give back exactly the text it was given, only styled.
                 if (result && result->text != text)
                     result.reset();

@@ -30,6 +30,7 @@ struct ClipboardJavaScriptCore {
     decltype(&::JSStringRelease) JSStringRelease = nullptr;
     decltype(&::JSSynchronousGarbageCollectForDebugging) JSSynchronousGarbageCollectForDebugging = nullptr;
     decltype(&::JSValueIsString) JSValueIsString = nullptr;
+    decltype(&::JSValueMakeBoolean) JSValueMakeBoolean = nullptr;
     decltype(&::JSValueMakeString) JSValueMakeString = nullptr;
     decltype(&::JSValueProtect) JSValueProtect = nullptr;
     decltype(&::JSValueToObject) JSValueToObject = nullptr;
