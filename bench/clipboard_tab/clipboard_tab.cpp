@@ -656,6 +656,8 @@ int main(int argc, char** argv)
     const bool openOnly = arguments.contains(QStringLiteral("--open-only"));
     // Only the wheel panning of a zoomed image (row 7).
     const bool wheelOnly = arguments.contains(QStringLiteral("--wheel-only"));
+    // Only the search keystrokes (row 4), over more rounds, for looking into them.
+    const bool searchOnly = arguments.contains(QStringLiteral("--search-only"));
 
     Tab tab(clips);
     QStandardItemModel peerModel;
@@ -696,7 +698,7 @@ int main(int argc, char** argv)
     waitFor([&] { return peerView->rootObject() && peerView->rootObject()->property("count").toInt() > 0; });
     nextFrame(*peerView);
     const double peerOpen = double(peerOpenTimer.nsecsElapsed()) / 1e6;
-    if (!stripOnly) {
+    if (!stripOnly && !searchOnly) {
         // The island makes the tab ahead of its first key (see NotchOpenIsland's kept tabs), so a
         // first open is the kept tab shown; the tab made at the switch, above, is what a key
         // within the first two seconds after launch would find.
@@ -708,7 +710,7 @@ int main(int argc, char** argv)
                     keptOpen, peerOpen, ratio(keptOpen, peerOpen));
         std::printf("   the tab made at the switch (a key before the island made it ahead): %.1f ms, ratio %.2f\n", tabOpen, ratio(tabOpen, peerOpen));
     }
-    if (!stripOnly && !previewOnly) {
+    if (!stripOnly && !previewOnly && !searchOnly) {
         QStringList texts;
         for (int row = 0; row < peerModel.rowCount(); ++row)
             texts.append(peerModel.item(row)->text());
@@ -723,7 +725,7 @@ int main(int argc, char** argv)
 
     // 1. Scrolling.
     wait(1000);
-    if (!previewOnly) {
+    if (!previewOnly && !searchOnly) {
         QQuickItem* strip = bench::findItem(tabView->rootObject(), QStringLiteral("clipboardStrip"));
         ScrollFigures ours{scroll(*tabView, strip, 0)};
         ScrollFigures peer{scroll(*peerView, peerView->rootObject(), 0)};
@@ -748,7 +750,10 @@ int main(int argc, char** argv)
         const QString typed = QStringLiteral("release budget");
         std::vector<double> keys;
         std::vector<double> peerKeys;
-        for (int round = 0; round < 3; ++round) {
+        // And the query emptied again (every clip back), to the next frame.
+        std::vector<double> clears;
+        std::vector<double> peerClears;
+        for (int round = 0; round < (searchOnly ? 20 : 3); ++round) {
             for (qsizetype n = 1; n <= typed.size(); ++n) {
                 QElapsedTimer timer;
                 timer.start();
@@ -760,13 +765,25 @@ int main(int argc, char** argv)
                 nextFrame(*peerView);
                 peerKeys.push_back(double(timer.nsecsElapsed()) / 1e6);
             }
+            QElapsedTimer timer;
+            timer.start();
             model->setSearchQuery(QString());
+            nextFrame(*tabView);
+            clears.push_back(double(timer.nsecsElapsed()) / 1e6);
+            timer.restart();
             peerFilter.setFilterFixedString(QString());
+            nextFrame(*peerView);
+            peerClears.push_back(double(timer.nsecsElapsed()) / 1e6);
             wait(300);
         }
         std::printf("4. search keystroke to frame: p50 %.2f p99 %.2f ms; peer proxy filter p50 %.2f p99 %.2f ms; p99 ratio %.2f (target <= 1.0)\n",
                     bench::interpolatedPercentile(keys, 50), bench::interpolatedPercentile(keys, 99), bench::interpolatedPercentile(peerKeys, 50), bench::interpolatedPercentile(peerKeys, 99),
                     ratio(bench::interpolatedPercentile(keys, 99), bench::interpolatedPercentile(peerKeys, 99)));
+        std::printf("   the query emptied to frame: p50 %.2f, longest %.2f ms; peer p50 %.2f, longest %.2f ms\n", bench::interpolatedPercentile(clears, 50),
+                    *std::max_element(clears.begin(), clears.end()), bench::interpolatedPercentile(peerClears, 50),
+                    *std::max_element(peerClears.begin(), peerClears.end()));
+        if (searchOnly)
+            return 0;
     }
 
     // 5. The preview of a 5 000-line code clip.

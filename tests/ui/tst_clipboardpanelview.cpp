@@ -974,6 +974,57 @@ private slots:
         QTRY_COMPARE(cardOf(1)->scale(), 1.014);
     }
 
+    // A search hands the cards of the clips it hides to the clips it brings into view. Such a card
+    // shows its new clip's spotlight at once: it does not spring from the hero it was.
+    void aCardHandedToAnotherClipTakesItsLookAtOnce()
+    {
+        QList<ClipboardItem> clips;
+        for (int n = 1; n <= 12; ++n)
+            clips.append(copiedText(n, n % 2 ? QStringLiteral("beta %1").arg(n) : QStringLiteral("alpha %1").arg(n)));
+        load(clips);
+        auto* model = m_view->rootObject()->findChild<ClipboardPanelViewModel*>();
+        QVERIFY(model);
+        QTRY_VERIFY(cardSlots().size() >= 4);
+        // The first card (an alpha clip) is the hero; every other card recedes.
+        QTest::mouseMove(m_view.get(), QPoint(1, 1));
+        const QUuid hero = store().filteredItemAt(0)->id;
+        QVERIFY(store().filteredItemAt(0)->preview->startsWith(QStringLiteral("alpha")));
+        model->select(hero);
+        QHash<QQuickItem*, QUuid> shown;
+        QQuickItem* heroCard = nullptr;
+        for (QQuickItem* slot : cardSlots()) {
+            shown.insert(slot, slot->property("clipId").value<QUuid>());
+            if (slot->property("clipId").value<QUuid>() == hero)
+                heroCard = slot->findChild<QQuickItem*>(QStringLiteral("clipboardItemCard"));
+        }
+        QVERIFY(heroCard);
+        QTRY_COMPARE(heroCard->scale(), 1.028);
+
+        model->setSearchQuery(QStringLiteral("beta"));
+        QTRY_COMPARE(store().filteredCount(), qsizetype(6));
+        // Every card on show holds a beta clip.
+        QSet<QUuid> found;
+        for (const ClipboardItem& item : store().filteredItems())
+            found.insert(item.id);
+        QTRY_VERIFY(std::ranges::all_of(cardSlots(), [&found](QQuickItem* slot) {
+            return !slot->isVisible() || found.contains(slot->property("clipId").value<QUuid>());
+        }));
+        QList<QQuickItem*> handedOver;
+        for (QQuickItem* slot : cardSlots()) {
+            if (slot->isVisible() && shown.contains(slot) && shown.value(slot) != slot->property("clipId").value<QUuid>())
+                handedOver.append(slot->findChild<QQuickItem*>(QStringLiteral("clipboardItemCard")));
+        }
+        QVERIFY(!handedOver.isEmpty());
+        QList<std::pair<double, double>> first;
+        for (QQuickItem* card : handedOver)
+            first.append({card->scale(), card->opacity()});
+        QTest::qWait(600); // past the spotlight's spring
+        for (qsizetype i = 0; i < handedOver.size(); ++i) {
+            QCOMPARE(handedOver.at(i)->scale(), first.at(i).first);
+            QCOMPARE(handedOver.at(i)->opacity(), first.at(i).second);
+        }
+    }
+
     // A card's controls explain themselves when the pointer rests on them: the tooltip is made
     // from its own file on the first hover.
     void aCardButtonShowsItsToolTip()

@@ -28,6 +28,13 @@ Item {
     property bool reduceMotion: false
     property bool animatesSpotlight: true
 
+    // The strip hands a card that left it to a clip that comes in (a search removes and brings in
+    // rows at once). The card takes its new clip's spotlight at once, never springing from the
+    // clip it showed before: the new clip's values are set while the card is still pooled.
+    property bool isPooled: false
+    ListView.onPooled: slot.isPooled = true
+    ListView.onReused: slot.isPooled = false
+
     readonly property string key: slot.viewModel.keyOf(slot.clipId)
     // Grows by one for each new thumbnail announced for this clip; nothing else changes it.
     property int thumbnailRefreshToken: 0
@@ -75,7 +82,7 @@ Item {
         isCopied: slot.isCopied
         isDeleting: slot.isDeleting
         reduceMotion: slot.reduceMotion
-        animatesSpotlight: slot.animatesSpotlight
+        animatesSpotlight: slot.animatesSpotlight && !slot.isPooled
         thumbnailRefreshToken: slot.thumbnailRefreshToken
         forcedPointerHover: slot.key.length > 0 && slot.viewModel.simulatedHoverKey === slot.key
     }

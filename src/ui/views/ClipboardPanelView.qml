@@ -145,6 +145,9 @@ Item {
         rightMargin: view.metrics.horizontalContentPadding
         clip: true
         cacheBuffer: Math.round(view.metrics.cardWidth)
+        // A search takes cards out and brings others in within one change: the cards that leave
+        // are handed to the clips that come in instead of being destroyed and made again.
+        reuseItems: true
         boundsBehavior: Flickable.StopAtBounds
         // Under the preview the strip stays drawn but takes nothing, wheel events included.
         interactive: !view.isPreviewChromeHidden

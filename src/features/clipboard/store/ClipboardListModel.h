@@ -40,8 +40,11 @@ public:
     };
     Q_ENUM(Role)
 
-    // Scattered runs of removed or inserted rows beyond which one reset is cheaper.
-    static constexpr qsizetype maximumRunsBeforeReset = 32;
+    // Scattered runs of removed or inserted rows beyond which one reset is cheaper. A reset makes
+    // the strip drop and make again every card it shows, while removals and insertions keep the
+    // cards that stay and hand the others to the clips that come in, so the bound is high: a
+    // keystroke in a search over 10 000 clips costs less in runs than reset.
+    static constexpr qsizetype maximumRunsBeforeReset = 1024;
 
     explicit ClipboardListModel(ClipboardStore& store, QObject* parent = nullptr);
 
