@@ -182,36 +182,6 @@ std::unique_ptr<ClipboardHighlightEngine> ClipboardHighlightEngine::create(const
         return nullptr;
     if (!context.evaluate(QString::fromUtf8(ClipboardHighlightGrammarTuning::script()), QStringLiteral("grammar-tuning.js"), error))
         return nullptr;
-    if (qEnvironmentVariableIsSet("XCOMPACT")) {
-        const char* x = R"JS(
-(function(){
-const Base = hljs.highlight('x', {language:'plaintext'})._emitter.constructor;
-function scopeClass(scope, prefix) {
-  if (scope.startsWith('language:')) return scope.replace('language:', 'language-');
-  if (scope.includes('.')) { const p = scope.split('.'); return [prefix + p.shift(), ...p.map((x, n) => x + '_'.repeat(n + 1))].join(' '); }
-  return prefix + scope;
-}
-class Compact extends Base {
-  toHTML() {
-    let out = ''; const prefix = this.options.classPrefix;
-    const walk = node => {
-      if (typeof node === 'string') { out += 't' + node.length + ':' + node; return; }
-      if (!node.children) return;
-      const c = node.scope ? scopeClass(node.scope, prefix) : null;
-      if (c !== null) out += 'o' + c.length + ':' + c;
-      for (const ch of node.children) walk(ch);
-      if (c !== null) out += 'c';
-    };
-    walk(this.rootNode);
-    return out;
-  }
-}
-hljs.configure({__emitter: Compact});
-})();
-)JS";
-        if (!context.evaluate(QString::fromUtf8(x), QStringLiteral("x.js"), error))
-            return nullptr;
-    }
     if (!context.evaluate(QString::fromLatin1(runWriterSource), QStringLiteral("run-writer.js"), error))
         return nullptr;
     JSValueRef glue = context.evaluate(QString::fromLatin1(glueSource), QStringLiteral("glue.js"), error);
