@@ -375,24 +375,16 @@ const std::vector<qsizetype>& QuickTaskList::displayOrderIndexes() const
     return m_displayOrder;
 }
 
-QList<QuickTask> QuickTaskList::activeTasks() const
-{
-    QList<QuickTask> result;
-    result.reserve(m_tasks.size());
-    for (const qsizetype index : displayOrderIndexes()) {
-        const QuickTask& task = m_tasks.at(index);
-        if (!task.isCompleted() && !task.isArchived())
-            result.append(task);
-    }
-    return result;
-}
+QList<QuickTask> QuickTaskList::activeTasks() const { return activeTasksWhere({}); }
 
 QList<QuickTask> QuickTaskList::activeTasksWhere(const std::function<bool(const QuickTask&)>& keep) const
 {
     QList<QuickTask> result;
+    if (!keep)
+        result.reserve(m_tasks.size());
     for (const qsizetype index : displayOrderIndexes()) {
         const QuickTask& task = m_tasks.at(index);
-        if (!task.isCompleted() && !task.isArchived() && keep(task))
+        if (!task.isCompleted() && !task.isArchived() && (!keep || keep(task)))
             result.append(task);
     }
     return result;

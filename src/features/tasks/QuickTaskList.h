@@ -94,7 +94,8 @@ public:
 
     // ---- Derived lists ----
     QList<QuickTask> activeTasks() const;
-    // The active tasks `keep` accepts, in the same order; only those are copied.
+    // The active tasks `keep` accepts (all of them when it is empty), in the same order; only
+    // those are copied.
     QList<QuickTask> activeTasksWhere(const std::function<bool(const QuickTask&)>& keep) const;
     QList<QuickTask> upcomingTasks() const;
     QList<QuickTask> completedTasks() const;
