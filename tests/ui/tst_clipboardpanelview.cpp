@@ -61,6 +61,7 @@ Item {
         isPanelSettled: true
     }
     ClipboardPanelView {
+        objectName: "clipboardPanel"
         anchors.fill: parent
         context: context
     }
@@ -914,6 +915,75 @@ private slots:
         QTRY_VERIFY(!store().isClipboardScrolling());
         QTRY_VERIFY(card->property("isHovered").toBool());
         QVERIFY(picture->smooth());
+    }
+
+    // While the strip scrolls, the cards may be drawn as pictures that move with it. A scrolling
+    // strip drawn so looks as one drawn card by card: the hero's glow and larger scale, the
+    // receded cards, the picture and the texts are all inside the pictures.
+    void cardsDrawnAsPicturesLookAsCardsDrawnDirectly()
+    {
+        QList<ClipboardItem> clips;
+        clips.append(copiedText(1));
+        clips.append(image(2, QSize(200, 150)));
+        for (int n = 3; n <= 8; ++n)
+            clips.append(copiedText(n));
+        load(clips);
+        auto* model = m_view->rootObject()->findChild<ClipboardPanelViewModel*>();
+        QVERIFY(model);
+        auto* panel = findNamed(m_view->rootObject(), QStringLiteral("clipboardPanel"));
+        QVERIFY(panel);
+        QTRY_VERIFY(cardSlots().size() >= 4);
+        QTest::mouseMove(m_view.get(), QPoint(1, 1));
+        // The picture card is the hero: it glows and stands larger than the receded cards beside it.
+        const QUuid hero = idFor(2);
+        QVERIFY(store().filteredItemAt(0)->id != hero);
+        model->select(hero);
+        QQuickItem* heroSlot = nullptr;
+        for (QQuickItem* slot : cardSlots()) {
+            if (slot->property("clipId").value<QUuid>() == hero)
+                heroSlot = slot;
+        }
+        QVERIFY(heroSlot);
+        QQuickItem* heroCard = heroSlot->findChild<QQuickItem*>(QStringLiteral("clipboardItemCard"));
+        QTRY_COMPARE(heroCard->scale(), 1.028);
+        QTRY_VERIFY(findNamed(heroCard, QStringLiteral("clipboardCardPicture")));
+        QTest::qWait(300);
+
+        store().beginClipboardScrolling();
+        const auto layerOf = [](QQuickItem* slot) {
+            return slot->findChild<QQuickItem*>(QStringLiteral("clipboardItemCardSurface"))->property("layer").value<QObject*>();
+        };
+        panel->setProperty("drawsCardsAsPicturesWhileScrolling", false);
+        QTRY_VERIFY(!layerOf(heroSlot)->property("enabled").toBool());
+        const QImage direct = m_view->grabWindow().convertToFormat(QImage::Format_ARGB32);
+        panel->setProperty("drawsCardsAsPicturesWhileScrolling", true);
+        for (QQuickItem* slot : cardSlots())
+            QTRY_VERIFY(layerOf(slot)->property("enabled").toBool());
+        QTest::qWait(200);
+        const QImage pictures = m_view->grabWindow().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(pictures.size(), direct.size());
+        // Texts and edges may land a shade apart; a cut glow or a shifted card differs by far more.
+        int differing = 0;
+        int worst = 0;
+        for (int y = 0; y < direct.height(); ++y) {
+            for (int x = 0; x < direct.width(); ++x) {
+                const QRgb a = direct.pixel(x, y);
+                const QRgb b = pictures.pixel(x, y);
+                const int delta = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                worst = std::max(worst, delta);
+                if (delta > 24)
+                    ++differing;
+            }
+        }
+        QVERIFY2(differing <= direct.width() * direct.height() / 1000,
+                 qPrintable(QStringLiteral("%1 pixels differ, by up to %2").arg(differing).arg(worst)));
+
+        // Still again, the cards are drawn as they are and take the pointer's hover.
+        store().endClipboardScrolling();
+        for (QQuickItem* slot : cardSlots())
+            QTRY_VERIFY(!layerOf(slot)->property("enabled").toBool());
+        hoverCard(heroCard);
+        QTRY_VERIFY(heroCard->property("isHovered").toBool());
     }
 
     // The selected card is the strip's hero: above its neighbours, larger, the others receded. A

@@ -39,6 +39,17 @@ Item {
     // Grows by one for each new thumbnail announced for this clip; nothing else changes it.
     property int thumbnailRefreshToken: 0
 
+    // While the strip scrolls, the card can be drawn once into a picture that then moves with the
+    // strip, instead of painting its texts, picture and outline again on every frame. Nothing
+    // changes a card's look while the strip moves (its hover and the spotlight's springs wait for
+    // the strip to settle); a card whose content does change is drawn into its picture again.
+    property bool drawsAsPictureWhileScrolling: false
+    readonly property bool isDrawnAsPicture: slot.drawsAsPictureWhileScrolling && (slot.store ? slot.store.isClipboardScrolling : false)
+    // The picture takes in the hero's glow and its larger scale around the slot. Only a picture
+    // reaches past the slot: a still card's surface over its neighbours' edges would take their
+    // hover.
+    readonly property real pictureMargin: slot.isDrawnAsPicture ? 16 : 0
+
     width: slot.metrics.cardWidth + 4
     height: slot.metrics.cardHeight
     // The hero's slot stacks above its neighbours, so its larger card is not overlapped.
@@ -59,31 +70,42 @@ Item {
         }
     }
 
-    ClipboardItemCardView {
-        id: cardView
-        objectName: "clipboardItemCard"
-        x: 2
-        width: slot.metrics.cardWidth
-        height: slot.metrics.cardHeight
-        store: slot.store
-        viewModel: slot.viewModel
-        clipId: slot.clipId
-        kind: slot.kind
-        title: slot.title
-        preview: slot.preview
-        previewStyle: slot.previewStyle
-        pinned: slot.pinned
-        hasThumbnail: slot.hasThumbnail
-        quickCopyLabel: slot.quickCopyLabel
-        footer: slot.footer
-        metrics: slot.metrics
-        isSelected: slot.isSelected
-        isReceded: slot.isReceded
-        isCopied: slot.isCopied
-        isDeleting: slot.isDeleting
-        reduceMotion: slot.reduceMotion
-        animatesSpotlight: slot.animatesSpotlight && !slot.isPooled
-        thumbnailRefreshToken: slot.thumbnailRefreshToken
-        forcedPointerHover: slot.key.length > 0 && slot.viewModel.simulatedHoverKey === slot.key
+    Item {
+        id: surface
+        x: -slot.pictureMargin
+        y: -slot.pictureMargin
+        width: slot.width + 2 * slot.pictureMargin
+        height: slot.height + 2 * slot.pictureMargin
+        objectName: "clipboardItemCardSurface"
+        layer.enabled: slot.isDrawnAsPicture
+
+        ClipboardItemCardView {
+            id: cardView
+            objectName: "clipboardItemCard"
+            x: 2 + slot.pictureMargin
+            y: slot.pictureMargin
+            width: slot.metrics.cardWidth
+            height: slot.metrics.cardHeight
+            store: slot.store
+            viewModel: slot.viewModel
+            clipId: slot.clipId
+            kind: slot.kind
+            title: slot.title
+            preview: slot.preview
+            previewStyle: slot.previewStyle
+            pinned: slot.pinned
+            hasThumbnail: slot.hasThumbnail
+            quickCopyLabel: slot.quickCopyLabel
+            footer: slot.footer
+            metrics: slot.metrics
+            isSelected: slot.isSelected
+            isReceded: slot.isReceded
+            isCopied: slot.isCopied
+            isDeleting: slot.isDeleting
+            reduceMotion: slot.reduceMotion
+            animatesSpotlight: slot.animatesSpotlight && !slot.isPooled
+            thumbnailRefreshToken: slot.thumbnailRefreshToken
+            forcedPointerHover: slot.key.length > 0 && slot.viewModel.simulatedHoverKey === slot.key
+        }
     }
 }

@@ -23,6 +23,11 @@ Item {
     // The cards' spotlight animates once the island has settled open with the tab on screen;
     // until then it takes its values at once.
     readonly property bool animatesSpotlight: view.isShownByHost && view.context.isPanelSettled
+    // While the strip scrolls, each card is drawn once into a picture that moves with the strip
+    // (see ClipboardItemCardSlot). Under Qt's software renderer this halves the strip's drawing
+    // while it scrolls. Under OpenGL the pictures cost more than they save (a render target per
+    // card): there the cards are drawn as they are.
+    property bool drawsCardsAsPicturesWhileScrolling: view.GraphicsInfo.api === GraphicsInfo.Software
 
     // The lengths of the pane: made from the size the tab is given (the expanded island's pane
     // when it is given too little).
@@ -181,6 +186,7 @@ Item {
             isDeleting: viewModel.deletingKey === key
             reduceMotion: view.reduceMotion
             animatesSpotlight: view.animatesSpotlight
+            drawsAsPictureWhileScrolling: view.drawsCardsAsPicturesWhileScrolling
         }
 
         // The selection moved by keys is brought into view, once the strip holds the list it
