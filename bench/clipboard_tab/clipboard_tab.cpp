@@ -753,27 +753,21 @@ int main(int argc, char** argv)
         // And the query emptied again (every clip back), to the next frame.
         std::vector<double> clears;
         std::vector<double> peerClears;
-        for (int round = 0; round < (searchOnly ? 20 : 3); ++round) {
-            for (qsizetype n = 1; n <= typed.size(); ++n) {
-                QElapsedTimer timer;
-                timer.start();
-                model->setSearchQuery(typed.left(n));
-                nextFrame(*tabView);
-                keys.push_back(double(timer.nsecsElapsed()) / 1e6);
-                timer.restart();
-                peerFilter.setFilterFixedString(typed.left(n));
-                nextFrame(*peerView);
-                peerKeys.push_back(double(timer.nsecsElapsed()) / 1e6);
-            }
+        // A change to the next frame its window shows, in ms.
+        const auto toFrame = [](QQuickWindow& window, const auto& change) {
             QElapsedTimer timer;
             timer.start();
-            model->setSearchQuery(QString());
-            nextFrame(*tabView);
-            clears.push_back(double(timer.nsecsElapsed()) / 1e6);
-            timer.restart();
-            peerFilter.setFilterFixedString(QString());
-            nextFrame(*peerView);
-            peerClears.push_back(double(timer.nsecsElapsed()) / 1e6);
+            change();
+            nextFrame(window);
+            return double(timer.nsecsElapsed()) / 1e6;
+        };
+        for (int round = 0; round < (searchOnly ? 20 : 3); ++round) {
+            for (qsizetype n = 1; n <= typed.size(); ++n) {
+                keys.push_back(toFrame(*tabView, [&] { model->setSearchQuery(typed.left(n)); }));
+                peerKeys.push_back(toFrame(*peerView, [&] { peerFilter.setFilterFixedString(typed.left(n)); }));
+            }
+            clears.push_back(toFrame(*tabView, [&] { model->setSearchQuery(QString()); }));
+            peerClears.push_back(toFrame(*peerView, [&] { peerFilter.setFilterFixedString(QString()); }));
             wait(300);
         }
         std::printf("4. search keystroke to frame: p50 %.2f p99 %.2f ms; peer proxy filter p50 %.2f p99 %.2f ms; p99 ratio %.2f (target <= 1.0)\n",

@@ -43,8 +43,8 @@ Item {
     // strip, instead of painting its texts, picture and outline again on every frame. Nothing
     // changes a card's look while the strip moves (its hover and the spotlight's springs wait for
     // the strip to settle); a card whose content does change is drawn into its picture again.
-    property bool drawsAsPictureWhileScrolling: false
-    readonly property bool isDrawnAsPicture: slot.drawsAsPictureWhileScrolling && (slot.store ? slot.store.isClipboardScrolling : false)
+    // The strip sets this while it scrolls (see the panel view's `cardsAreDrawnAsPictures`).
+    property bool isDrawnAsPicture: false
     // The picture takes in the hero's glow and its larger scale around the slot. Only a picture
     // reaches past the slot: a still card's surface over its neighbours' edges would take their
     // hover.

@@ -28,6 +28,8 @@ Item {
     // while it scrolls. Under OpenGL the pictures cost more than they save (a render target per
     // card): there the cards are drawn as they are.
     property bool drawsCardsAsPicturesWhileScrolling: view.GraphicsInfo.api === GraphicsInfo.Software
+    readonly property bool cardsAreDrawnAsPictures: view.drawsCardsAsPicturesWhileScrolling
+                                                    && (view.store ? view.store.isClipboardScrolling : false)
 
     // The lengths of the pane: made from the size the tab is given (the expanded island's pane
     // when it is given too little).
@@ -186,7 +188,7 @@ Item {
             isDeleting: viewModel.deletingKey === key
             reduceMotion: view.reduceMotion
             animatesSpotlight: view.animatesSpotlight
-            drawsAsPictureWhileScrolling: view.drawsCardsAsPicturesWhileScrolling
+            isDrawnAsPicture: view.cardsAreDrawnAsPictures
         }
 
         // The selection moved by keys is brought into view, once the strip holds the list it
