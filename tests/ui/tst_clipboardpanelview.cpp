@@ -198,6 +198,16 @@ class ClipboardPanelViewTest : public QObject {
         return found;
     }
 
+    // The slot showing the clip `id`, if one does.
+    QQuickItem* slotShowing(const QUuid& id) const
+    {
+        for (QQuickItem* slot : cardSlots()) {
+            if (slot->property("clipId").value<QUuid>() == id)
+                return slot;
+        }
+        return nullptr;
+    }
+
     QMediaPlayer* previewPlayer() const
     {
         QQuickItem* media = findNamed(m_view->rootObject(), QStringLiteral("clipboardPreviewMedia"));
@@ -938,11 +948,7 @@ private slots:
         const QUuid hero = idFor(2);
         QVERIFY(store().filteredItemAt(0)->id != hero);
         model->select(hero);
-        QQuickItem* heroSlot = nullptr;
-        for (QQuickItem* slot : cardSlots()) {
-            if (slot->property("clipId").value<QUuid>() == hero)
-                heroSlot = slot;
-        }
+        QQuickItem* heroSlot = slotShowing(hero);
         QVERIFY(heroSlot);
         QQuickItem* heroCard = heroSlot->findChild<QQuickItem*>(QStringLiteral("clipboardItemCard"));
         QTRY_COMPARE(heroCard->scale(), 1.028);
@@ -995,14 +1001,7 @@ private slots:
         QTRY_COMPARE(cardSlots().size(), 3);
         auto* model = m_view->rootObject()->findChild<ClipboardPanelViewModel*>();
         QVERIFY(model);
-        const auto slotOf = [this](qsizetype position) {
-            const QUuid id = store().filteredItemAt(position)->id;
-            for (QQuickItem* slot : cardSlots()) {
-                if (slot->property("clipId").value<QUuid>() == id)
-                    return slot;
-            }
-            return static_cast<QQuickItem*>(nullptr);
-        };
+        const auto slotOf = [this](qsizetype position) { return slotShowing(store().filteredItemAt(position)->id); };
         const auto cardOf = [&](qsizetype position) {
             return slotOf(position)->findChild<QQuickItem*>(QStringLiteral("clipboardItemCard"));
         };
@@ -1061,13 +1060,10 @@ private slots:
         QVERIFY(store().filteredItemAt(0)->preview->startsWith(QStringLiteral("alpha")));
         model->select(hero);
         QHash<QQuickItem*, QUuid> shown;
-        QQuickItem* heroCard = nullptr;
-        for (QQuickItem* slot : cardSlots()) {
+        for (QQuickItem* slot : cardSlots())
             shown.insert(slot, slot->property("clipId").value<QUuid>());
-            if (slot->property("clipId").value<QUuid>() == hero)
-                heroCard = slot->findChild<QQuickItem*>(QStringLiteral("clipboardItemCard"));
-        }
-        QVERIFY(heroCard);
+        QVERIFY(slotShowing(hero));
+        QQuickItem* heroCard = slotShowing(hero)->findChild<QQuickItem*>(QStringLiteral("clipboardItemCard"));
         QTRY_COMPARE(heroCard->scale(), 1.028);
 
         model->setSearchQuery(QStringLiteral("beta"));
