@@ -232,9 +232,11 @@ private slots:
         auto fake = fakeWithEvents();
         fake->setStatus(CalendarStoreAuthorization::fullAccess);
         Rig rig(fake);
+        fake->holdReads(true);
         const QFuture<void> a = rig.coordinator.refresh(false);
         const QFuture<void> b = rig.coordinator.refresh(false);
         const QFuture<void> c = rig.coordinator.refresh(false);
+        fake->holdReads(false);
         waitFor(a);
         waitFor(b);
         waitFor(c);
@@ -249,14 +251,18 @@ private slots:
         auto fake = fakeWithEvents();
         fake->setStatus(CalendarStoreAuthorization::fullAccess);
         Rig rig(fake);
+        fake->holdReads(true);
         const QFuture<void> running = rig.coordinator.refresh(false);
         rig.coordinator.start();
+        fake->holdReads(false);
         waitFor(running);
         QTRY_COMPARE(rig.time.pendingCount(), 1); // the loop's sleep
         QCOMPARE(fake->eventsCount(), 1);
+        fake->holdReads(true);
         rig.coordinator.refresh(false);
         const QFuture<void> queued = rig.coordinator.refresh(false);
         rig.coordinator.start();
+        fake->holdReads(false);
         waitFor(queued);
         QTRY_COMPARE(rig.time.pendingCount(), 1);
         QCOMPARE(fake->eventsCount(), 3);
@@ -269,9 +275,11 @@ private slots:
         auto fake = fakeWithEvents();
         fake->setStatus(CalendarStoreAuthorization::fullAccess);
         Rig rig(fake);
+        fake->holdReads(true);
         const QFuture<void> refresh = rig.coordinator.refresh(false);
         rig.settings.assignCalendarIntegrationEnabled(false);
         rig.coordinator.refresh(false);
+        fake->holdReads(false);
         waitFor(refresh);
         QCOMPARE(rig.store.calendarPermissionStatus(), CalendarPermissionStatus::unknown);
         QVERIFY(!rig.store.currentCalendarEvent());
@@ -284,8 +292,10 @@ private slots:
         auto fake = fakeWithEvents();
         fake->setStatus(CalendarStoreAuthorization::fullAccess);
         Rig rig(fake);
+        fake->holdReads(true);
         const QFuture<void> running = rig.coordinator.refresh(false);
         rig.coordinator.holdForFixtures();
+        fake->holdReads(false);
         waitFor(running);
         QVERIFY(!rig.store.currentCalendarEvent());
         const int reads = fake->eventsCount();

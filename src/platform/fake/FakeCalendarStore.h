@@ -38,6 +38,8 @@ public:
         QMutexLocker lock(&m_mutex);
         ++m_eventsCount;
         m_lastWindow = {start, end};
+        while (m_readsHeld)
+            m_released.wait(&m_mutex);
         return m_events;
     }
     QStringList watchedFolders() const override
@@ -63,6 +65,14 @@ public:
     {
         QMutexLocker lock(&m_mutex);
         m_requestsHeld = held;
+        if (!held)
+            m_released.wakeAll();
+    }
+    // While held, a read of the events waits on the worker as a slow disk would.
+    void holdReads(bool held)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_readsHeld = held;
         if (!held)
             m_released.wakeAll();
     }
@@ -106,6 +116,7 @@ private:
     mutable QMutex m_mutex;
     QWaitCondition m_released;
     bool m_requestsHeld = false;
+    bool m_readsHeld = false;
     CalendarStoreAuthorization m_status = CalendarStoreAuthorization::notDetermined;
     CalendarStoreAccessReply m_reply{true, std::nullopt};
     std::optional<CalendarStoreAuthorization> m_statusAfterGrant = CalendarStoreAuthorization::fullAccess;
