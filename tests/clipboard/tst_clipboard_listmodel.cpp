@@ -37,6 +37,7 @@ struct RowSignals {
                              seen.append(QStringLiteral("move %1 to %2").arg(first).arg(to));
                          });
         QObject::connect(&model, &QAbstractItemModel::modelReset, &model, [this] { seen.append(QStringLiteral("reset")); });
+        QObject::connect(&model, &ClipboardListModel::rowsRemovedBeforeInsertion, &model, [this] { seen.append(QStringLiteral("handover")); });
     }
     QStringList take() { return std::exchange(seen, {}); }
 };
@@ -50,7 +51,7 @@ private slots:
     void rowsFollowTheHistory_data();
     void rowsFollowTheHistory();
     void searchRemovesAndInsertsRuns();
-    void scatteredChangesResetOnce();
+    void scatteredChangesReplaceEveryRowOnce();
     void loadedHistoryArrivesAsOneInsertion();
     void rowsCarryWhatACardShows();
     void rowsReadTheStoreBetweenSyncs();
@@ -62,7 +63,7 @@ void ClipboardListModelTest::rowsFollowTheHistory_data()
     QTest::addColumn<QStringList>("expected");
     // Clips 1..5 listed newest first: 5 4 3 2 1.
     QTest::newRow("a new clip") << "add" << QStringList{"insert 0-0"};
-    QTest::newRow("the same text again") << "recopy" << QStringList{"remove 2-2", "insert 0-0"};
+    QTest::newRow("the same text again") << "recopy" << QStringList{"remove 2-2", "handover", "insert 0-0"};
     QTest::newRow("a deletion") << "delete" << QStringList{"remove 1-1"};
     QTest::newRow("the deletion undone") << "undo" << QStringList{"remove 1-1", "insert 1-1"};
     QTest::newRow("a pin moves the clip up") << "pin" << QStringList{"move 3 to 0"};
@@ -134,13 +135,21 @@ void ClipboardListModelTest::searchRemovesAndInsertsRuns()
     QCoreApplication::processEvents();
     QCOMPARE(rows.take(), (QStringList{"insert 0-2", "insert 4-5"}));
     QCOMPARE(rowsOf(model), ids(store.filteredItems()));
+    // From the cats to the dogs: the rows that leave go before the others come in.
+    store.setSearchQuery(QStringLiteral("cat"));
+    QCoreApplication::processEvents();
+    rows.take();
+    store.setSearchQuery(QStringLiteral("dog"));
+    QCoreApplication::processEvents();
+    QCOMPARE(rows.take(), (QStringList{"remove 0-2", "handover", "insert 0-2"}));
+    QCOMPARE(rowsOf(model), (QList<QUuid>{idFor(6), idFor(4), idFor(2)}));
 }
 
-void ClipboardListModelTest::scatteredChangesResetOnce()
+void ClipboardListModelTest::scatteredChangesReplaceEveryRowOnce()
 {
     StoreHarness h;
     ClipboardStore& store = h.build();
-    const int count = int(ClipboardListModel::maximumRunsBeforeReset) * 2 + 10;
+    const int count = int(ClipboardListModel::maximumRunsBeforeReplacingAll) * 2 + 10;
     for (int n = 1; n <= count; ++n)
         store.add(copiedText(n, n % 2 ? QStringLiteral("odd %1").arg(n) : QStringLiteral("even %1").arg(n)));
     QCoreApplication::processEvents();
@@ -149,9 +158,16 @@ void ClipboardListModelTest::scatteredChangesResetOnce()
     RowSignals rows(model);
     store.setSearchQuery(QStringLiteral("odd"));
     QCoreApplication::processEvents();
-    QCOMPARE(rows.take(), QStringList{"reset"});
+    // Every row leaves, then the new list comes in (not a reset, which would make the strip drop
+    // the cards it shows).
+    QCOMPARE(rows.take(), (QStringList{QStringLiteral("remove 0-%1").arg(count - 1), "handover", QStringLiteral("insert 0-%1").arg((count + 1) / 2 - 1)}));
     QCOMPARE(rowsOf(model), ids(store.filteredItems()));
     QCOMPARE(model.rowCount(), (count + 1) / 2);
+    // Back to every clip: the rows come in in scattered runs, again all at once.
+    store.setSearchQuery(QString());
+    QCoreApplication::processEvents();
+    QCOMPARE(rows.take(), (QStringList{QStringLiteral("remove 0-%1").arg((count + 1) / 2 - 1), "handover", QStringLiteral("insert 0-%1").arg(count - 1)}));
+    QCOMPARE(rowsOf(model), ids(store.filteredItems()));
 }
 
 void ClipboardListModelTest::loadedHistoryArrivesAsOneInsertion()

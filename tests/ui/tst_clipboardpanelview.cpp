@@ -1091,6 +1091,48 @@ private slots:
         }
     }
 
+    // A search that swaps every clip on show hands the cards to the clips that come in: the
+    // strip makes no new card.
+    void aSearchThatSwapsEveryClipKeepsTheCards()
+    {
+        QList<ClipboardItem> clips;
+        for (int n = 1; n <= 12; ++n)
+            clips.append(copiedText(n, n % 2 ? QStringLiteral("beta %1").arg(n) : QStringLiteral("alpha %1").arg(n)));
+        load(clips);
+        auto* model = m_view->rootObject()->findChild<ClipboardPanelViewModel*>();
+        QVERIFY(model);
+        // The cards in the strip (a card waiting in the strip's pool shows nothing).
+        const auto visibleSlots = [this] {
+            QList<QQuickItem*> shown;
+            for (QQuickItem* slot : cardSlots()) {
+                if (slot->isVisible() && !slot->property("isPooled").toBool())
+                    shown.append(slot);
+            }
+            return shown;
+        };
+        const auto showsTheList = [&] {
+            const QList<QQuickItem*> shown = visibleSlots();
+            return shown.size() >= 4 && std::ranges::all_of(shown, [this](QQuickItem* slot) {
+                       return store().visibleIndex(slot->property("clipId").value<QUuid>()).has_value();
+                   });
+        };
+        // Each query's list shares no clip with the one before.
+        const QStringList queries{QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("alpha")};
+        for (const QString& query : queries) {
+            model->setSearchQuery(query);
+            QTRY_COMPARE(store().listModel()->count(), int(store().filteredCount()));
+            QTRY_VERIFY(showsTheList());
+            if (query == queries.first()) {
+                // The cards on show from here on.
+                for (QQuickItem* slot : cardSlots())
+                    slot->setProperty("madeBeforeTheSwap", true);
+                continue;
+            }
+            for (QQuickItem* slot : visibleSlots())
+                QVERIFY2(slot->property("madeBeforeTheSwap").toBool(), qPrintable(QStringLiteral("a new card for \"%1\"").arg(query)));
+        }
+    }
+
     // A card's controls explain themselves when the pointer rests on them: the tooltip is made
     // from its own file on the first hover.
     void aCardButtonShowsItsToolTip()

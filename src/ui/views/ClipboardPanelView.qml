@@ -222,6 +222,12 @@ Item {
         }
         Connections {
             target: viewModel
+            // The strip lets the cards of the rows that left go before the rows that replace them
+            // arrive, so they take those cards instead of new ones (a list view makes the cards
+            // for new rows before it lets go of the removed ones it learnt of at the same time).
+            function onRowsRemovedBeforeInsertion() {
+                strip.forceLayout()
+            }
             function onRowsSynced() {
                 if (!strip.revealPending)
                     return

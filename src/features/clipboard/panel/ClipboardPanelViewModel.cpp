@@ -305,8 +305,11 @@ void ClipboardPanelViewModel::setStore(ClipboardStore* store)
         connect(store, &ClipboardStore::copiedItemIDChanged, this, &ClipboardPanelViewModel::cardFlagsChanged);
         connect(store, &ClipboardStore::deletingItemIDChanged, this, &ClipboardPanelViewModel::cardFlagsChanged);
         connect(store, &ClipboardStore::regressionPointerHoverItemIDChanged, this, &ClipboardPanelViewModel::cardFlagsChanged);
-        if (store->listModel())
+        if (store->listModel()) {
             connect(store->listModel(), &ClipboardListModel::synced, this, &ClipboardPanelViewModel::rowsSynced);
+            connect(store->listModel(), &ClipboardListModel::rowsRemovedBeforeInsertion, this,
+                    &ClipboardPanelViewModel::rowsRemovedBeforeInsertion);
+        }
         connect(store, &ClipboardStore::searchQueryChanged, this, &ClipboardPanelViewModel::listChanged);
         connect(store, &ClipboardStore::lastDeletedItemChanged, this, &ClipboardPanelViewModel::undoChanged);
         connect(store, &ClipboardStore::previewPresentationDidChange, this, &ClipboardPanelViewModel::previewChanged);

@@ -247,6 +247,8 @@ signals:
     void listChanged();
     // The strip's rows have taken the store's current list.
     void rowsSynced();
+    // Within a sync, some of the strip's rows have left and others are about to come in.
+    void rowsRemovedBeforeInsertion();
     void cardFlagsChanged();
     void undoChanged();
     void previewChanged();

@@ -129,10 +129,13 @@ void ClipboardListModel::sync()
         return;
     const QList<QUuid> next = m_store->visibleIDs();
     const qsizetype before = m_rowIDs.size();
-    if (!applyRemovals(next) || !applyInsertions(next) || !applyMove(next)) {
-        beginResetModel();
-        m_rowIDs = next;
-        endResetModel();
+    const bool removed = applyRemovals(next);
+    // Rows left and others come in (a search that swaps the listed clips): the strip can hand the
+    // cards of the rows that left to the rows that come in only once it has let them go.
+    if (removed && m_rowIDs.size() < before && m_rowIDs.size() < next.size())
+        emit rowsRemovedBeforeInsertion();
+    if (!removed || !applyInsertions(next) || !applyMove(next)) {
+        replaceAllRows(next);
     } else if (!m_rowIDs.isEmpty()) {
         // Whatever stayed may have changed in place (a pin, a flag, the quick-copy labels).
         emit dataChanged(index(0), index(int(m_rowIDs.size()) - 1));
@@ -140,6 +143,23 @@ void ClipboardListModel::sync()
     if (m_rowIDs.size() != before)
         emit countChanged();
     emit synced();
+}
+
+void ClipboardListModel::replaceAllRows(const QList<QUuid>& next)
+{
+    // Every row leaves, then every row of the new list comes in: unlike a reset, this lets the
+    // strip hand the cards it shows to the rows that come in.
+    if (!m_rowIDs.isEmpty()) {
+        beginRemoveRows(QModelIndex(), 0, int(m_rowIDs.size()) - 1);
+        m_rowIDs.clear();
+        endRemoveRows();
+    }
+    if (next.isEmpty())
+        return;
+    emit rowsRemovedBeforeInsertion();
+    beginInsertRows(QModelIndex(), 0, int(next.size()) - 1);
+    m_rowIDs = next;
+    endInsertRows();
 }
 
 bool ClipboardListModel::applyRemovals(const QList<QUuid>& next)
@@ -151,7 +171,7 @@ bool ClipboardListModel::applyRemovals(const QList<QUuid>& next)
             gone.append(i);
     }
     const auto runs = runsOf(gone);
-    if (runs.size() > maximumRunsBeforeReset)
+    if (runs.size() > maximumRunsBeforeReplacingAll)
         return false;
     // From the end, so that earlier rows keep their numbers.
     for (auto run = runs.crbegin(); run != runs.crend(); ++run) {
@@ -171,10 +191,10 @@ bool ClipboardListModel::applyInsertions(const QList<QUuid>& next)
             added.append(i);
     }
     const auto runs = runsOf(added);
-    if (runs.size() > maximumRunsBeforeReset)
+    if (runs.size() > maximumRunsBeforeReplacingAll)
         return false;
     // In ascending order, each run at its final position: the rows before it are final already
-    // when the rows that stayed keep their order (otherwise applyMove() or a reset follows).
+    // when the rows that stayed keep their order (otherwise applyMove() or replacing every row follows).
     for (const auto& [first, last] : runs) {
         beginInsertRows(QModelIndex(), int(first), int(last));
         m_rowIDs.insert(first, last - first + 1, QUuid());

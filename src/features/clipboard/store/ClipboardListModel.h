@@ -16,8 +16,10 @@ class ClipboardStore;
 // a row whose clip has already left (its removal arrives with the next sync) reads empty values.
 // It follows the store one event-loop turn later (the changes of one turn arrive together): a new
 // clip is a row inserted, a deleted or trimmed one a row removed, a pin that moves a clip a row
-// moved, a search that narrows or widens the list rows removed or inserted (a reset only when the
-// change falls into many scattered runs), and a change in place a row's data changed.
+// moved, a search that narrows or widens the list rows removed or inserted (every row replaced at
+// once only when the change falls into many scattered runs), and a change in place a row's data
+// changed. It never resets: a reset makes the strip drop the cards it shows, while rows removed
+// and inserted let it hand those cards to the rows that come in.
 class ClipboardListModel final : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
@@ -40,11 +42,11 @@ public:
     };
     Q_ENUM(Role)
 
-    // Scattered runs of removed or inserted rows beyond which one reset is cheaper. A reset makes
-    // the strip drop and make again every card it shows, while removals and insertions keep the
-    // cards that stay and hand the others to the clips that come in, so the bound is high: a
-    // keystroke in a search over 10 000 clips costs less in runs than reset.
-    static constexpr qsizetype maximumRunsBeforeReset = 1024;
+    // Scattered runs of removed or inserted rows beyond which every row is replaced at once. Runs
+    // keep the cards of the rows that stay, while replacing every row hands each card shown to
+    // another clip, so the bound is high: a keystroke in a search over 10 000 clips costs less
+    // in runs.
+    static constexpr qsizetype maximumRunsBeforeReplacingAll = 1024;
 
     explicit ClipboardListModel(ClipboardStore& store, QObject* parent = nullptr);
 
@@ -62,6 +64,8 @@ signals:
     void countChanged();
     // Emitted after the rows have taken the store's current list.
     void synced();
+    // Emitted within a sync between the removal of rows and the insertion of others.
+    void rowsRemovedBeforeInsertion();
 
 private:
     void scheduleSync();
@@ -70,6 +74,7 @@ private:
     bool applyRemovals(const QList<QUuid>& next);
     bool applyInsertions(const QList<QUuid>& next);
     bool applyMove(const QList<QUuid>& next);
+    void replaceAllRows(const QList<QUuid>& next);
 
     QPointer<ClipboardStore> m_store;
     QList<QUuid> m_rowIDs;
