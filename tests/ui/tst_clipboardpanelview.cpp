@@ -198,6 +198,17 @@ class ClipboardPanelViewTest : public QObject {
         return found;
     }
 
+    // The tab over twelve clips, alpha 12 (the newest) down to beta 1, alternating; its
+    // view-model.
+    ClipboardPanelViewModel* loadAlphasAndBetas()
+    {
+        QList<ClipboardItem> clips;
+        for (int n = 1; n <= 12; ++n)
+            clips.append(copiedText(n, n % 2 ? QStringLiteral("beta %1").arg(n) : QStringLiteral("alpha %1").arg(n)));
+        load(clips);
+        return m_view && m_view->rootObject() ? m_view->rootObject()->findChild<ClipboardPanelViewModel*>() : nullptr;
+    }
+
     // The slot showing the clip `id`, if one does.
     QQuickItem* slotShowing(const QUuid& id) const
     {
@@ -1047,11 +1058,7 @@ private slots:
     // shows its new clip's spotlight at once: it does not spring from the hero it was.
     void aCardHandedToAnotherClipTakesItsLookAtOnce()
     {
-        QList<ClipboardItem> clips;
-        for (int n = 1; n <= 12; ++n)
-            clips.append(copiedText(n, n % 2 ? QStringLiteral("beta %1").arg(n) : QStringLiteral("alpha %1").arg(n)));
-        load(clips);
-        auto* model = m_view->rootObject()->findChild<ClipboardPanelViewModel*>();
+        ClipboardPanelViewModel* model = loadAlphasAndBetas();
         QVERIFY(model);
         QTRY_VERIFY(cardSlots().size() >= 4);
         // The first card (an alpha clip) is the hero; every other card recedes.
@@ -1095,11 +1102,7 @@ private slots:
     // strip makes no new card.
     void aSearchThatSwapsEveryClipKeepsTheCards()
     {
-        QList<ClipboardItem> clips;
-        for (int n = 1; n <= 12; ++n)
-            clips.append(copiedText(n, n % 2 ? QStringLiteral("beta %1").arg(n) : QStringLiteral("alpha %1").arg(n)));
-        load(clips);
-        auto* model = m_view->rootObject()->findChild<ClipboardPanelViewModel*>();
+        ClipboardPanelViewModel* model = loadAlphasAndBetas();
         QVERIFY(model);
         // The cards in the strip (a card waiting in the strip's pool shows nothing).
         const auto visibleSlots = [this] {

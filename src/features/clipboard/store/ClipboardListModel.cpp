@@ -194,7 +194,8 @@ bool ClipboardListModel::applyInsertions(const QList<QUuid>& next)
     if (runs.size() > maximumRunsBeforeReplacingAll)
         return false;
     // In ascending order, each run at its final position: the rows before it are final already
-    // when the rows that stayed keep their order (otherwise applyMove() or replacing every row follows).
+    // when the rows that stayed keep their order (otherwise applyMove() or replacing every row
+    // follows).
     for (const auto& [first, last] : runs) {
         beginInsertRows(QModelIndex(), int(first), int(last));
         m_rowIDs.insert(first, last - first + 1, QUuid());
