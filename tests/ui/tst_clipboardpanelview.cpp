@@ -1119,6 +1119,8 @@ private slots:
                        return store().visibleIndex(slot->property("clipId").value<QUuid>()).has_value();
                    });
         };
+        QQuickItem* strip = findNamed(m_view->rootObject(), QStringLiteral("clipboardStrip"));
+        QVERIFY(strip);
         // Each query's list shares no clip with the one before.
         const QStringList queries{QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("alpha")};
         for (const QString& query : queries) {
@@ -1126,13 +1128,16 @@ private slots:
             QTRY_COMPARE(store().listModel()->count(), int(store().filteredCount()));
             QTRY_VERIFY(showsTheList());
             if (query == queries.first()) {
-                // The cards on show from here on.
+                // The cards on show from here on, with the strip a little past its start.
                 for (QQuickItem* slot : cardSlots())
                     slot->setProperty("madeBeforeTheSwap", true);
+                strip->setProperty("contentX", 6.0);
                 continue;
             }
             for (QQuickItem* slot : visibleSlots())
                 QVERIFY2(slot->property("madeBeforeTheSwap").toBool(), qPrintable(QStringLiteral("a new card for \"%1\"").arg(query)));
+            // The strip stays where it was.
+            QCOMPARE(strip->property("contentX").toDouble(), 6.0);
         }
     }
 

@@ -203,6 +203,8 @@ Item {
         // Set while the selected clip waits for its row: the list model takes a new list on a
         // later turn than the selection moves to it.
         property bool revealPending: false
+        // Where the strip was when rows left to be replaced within one sync, until the sync ends.
+        property real contentXBeforeHandover: NaN
         Timer {
             id: revealAfterRows
             interval: 0
@@ -225,10 +227,19 @@ Item {
             // The strip lets the cards of the rows that left go before the rows that replace them
             // arrive, so they take those cards instead of new ones (a list view makes the cards
             // for new rows before it lets go of the removed ones it learnt of at the same time).
+            // Left with no rows for a moment, the strip would fall back to its start; it stays
+            // where it was, as it does when rows leave and come in together.
             function onRowsRemovedBeforeInsertion() {
+                if (isNaN(strip.contentXBeforeHandover))
+                    strip.contentXBeforeHandover = strip.contentX
                 strip.forceLayout()
             }
             function onRowsSynced() {
+                if (!isNaN(strip.contentXBeforeHandover)) {
+                    strip.forceLayout()
+                    strip.contentX = strip.contentXBeforeHandover
+                    strip.contentXBeforeHandover = NaN
+                }
                 if (!strip.revealPending)
                     return
                 strip.revealPending = false
