@@ -1069,8 +1069,9 @@ private slots:
         QHash<QQuickItem*, QUuid> shown;
         for (QQuickItem* slot : cardSlots())
             shown.insert(slot, slot->property("clipId").value<QUuid>());
-        QVERIFY(slotShowing(hero));
-        QQuickItem* heroCard = slotShowing(hero)->findChild<QQuickItem*>(QStringLiteral("clipboardItemCard"));
+        QQuickItem* heroSlot = slotShowing(hero);
+        QVERIFY(heroSlot);
+        QQuickItem* heroCard = heroSlot->findChild<QQuickItem*>(QStringLiteral("clipboardItemCard"));
         QTRY_COMPARE(heroCard->scale(), 1.028);
 
         model->setSearchQuery(QStringLiteral("beta"));
