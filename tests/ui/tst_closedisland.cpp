@@ -1,9 +1,10 @@
-// What the island holds while it is closed. The root view and the open island made ahead of the
-// first opening (its header, the kept Tasks and Clipboard tabs) must not load Qt Quick Controls:
-// its styles, templates and their types cost megabytes a closed island never shows. Its popups
-// (tooltips, the delete question, the month grid, the calendar's spinner) and the tabs that use
-// its controls (the settings panes) are made from their own files when first needed. The check has
-// this process to itself, so nothing else can have loaded the toolkit before it.
+// What the island holds while it is closed. Only the root view (the shell and the pills) is made;
+// the open island comes with the first opening. None of it, the open island's header and kept
+// Tasks and Clipboard tabs included, may load Qt Quick Controls: its styles, templates and their
+// types cost megabytes a closed island never shows. Its popups (tooltips, the delete question, the
+// month grid, the calendar's spinner) and the tabs that use its controls (the settings panes) are
+// made from their own files when first needed. The check has this process to itself, so nothing
+// else can have loaded the toolkit before it.
 #include "IslandUi.h"
 #include "core/PermissionsOnboardingDefaults.h"
 #include "core/SettingsStore.h"
@@ -101,7 +102,16 @@ private slots:
         m_controller.reset();
     }
 
-    // The closed island with everything it makes ahead: the open island and its kept tabs.
+    // Left closed, the island makes nothing beyond its shell and pills: the open island and its
+    // kept tabs wait for the first opening, however long the application runs before it.
+    void theClosedIslandMakesOnlyItsShell()
+    {
+        QTest::qWait(2000);
+        QVERIFY(!find(QStringLiteral("openIslandColumn")));
+        QVERIFY(!m_view->rootObject()->property("openIslandPrepared").toBool());
+    }
+
+    // The open island and its kept tabs, made as the first opening makes them.
     void theClosedIslandLoadsNoControls()
     {
         QVERIFY(controlsLibrariesLoaded().isEmpty());

@@ -72,18 +72,13 @@ Item {
     // The open island (header, strip, tab content, help) is on screen or on its way.
     readonly property bool showsOpenIsland: p.panel.showsHeader || p.panel.shouldRenderContent
                                             || p.panel.usesExpandedIslandContinuityMorph
-    // Set a moment after launch: the open island and what its first dismissal needs are then made
-    // while the island is still closed, so neither the launch nor the first opening and closing
-    // waits for them. Once made, the open island stays.
+    // Set when the island first opens: until then the closed island holds the shell and the pills
+    // alone, however long the application has run (the open island and its kept tabs are most of
+    // the scene's memory). Once made, the open island stays.
     property bool openIslandPrepared: false
     onShowsOpenIslandChanged: {
         if (showsOpenIsland)
             openIslandPrepared = true
-    }
-    Timer {
-        interval: 1500
-        running: !root.openIslandPrepared
-        onTriggered: root.openIslandPrepared = true
     }
 
     // The reminder pill's buttons reach the controller one event-loop turn after the click.
@@ -199,8 +194,7 @@ Item {
                 }
             }
 
-            // The open island: made when the island first opens, or ahead of that once the
-            // application has settled after launch, never in the launch path itself.
+            // The open island: made when the island first opens, never while it is closed.
             Repeater {
                 objectName: "openIslandMaker"
                 model: root.openIslandPrepared || root.showsOpenIsland ? 1 : 0
