@@ -456,6 +456,55 @@ private slots:
         QCOMPARE(tasks->property("isShownByHost").toBool(), true);
     }
 
+    // A swap container made with its key already set (the open island made at the first opening,
+    // on the tab it opens on) shows that key's view once: the view is never hidden and shown again
+    // by the container's own making (a kept Tasks tab would drop the detail it opened with).
+    void aContainerMadeWithItsKeyShowsItsViewOnce()
+    {
+        QQmlComponent component(m_view->engine());
+        component.setData(R"(import QtQuick
+import Kalvor
+Item {
+    id: root
+    property string mode: ""
+    property int made: 0
+    property int hidden: 0
+    property Item container: null
+    Component {
+        id: maker
+        IslandSwapContainer {
+            width: 200; height: 100
+            key: root.mode
+            keepsView: function(key) { return true }
+            delegate: Component {
+                Item {
+                    property string swapKey: ""
+                    property bool isShownByHost: true
+                    Component.onCompleted: root.made += 1
+                    onIsShownByHostChanged: if (!isShownByHost) root.hidden += 1
+                }
+            }
+        }
+    }
+    function make() { mode = "tab:Tasks"; container = maker.createObject(root) }
+})",
+                          QUrl(QStringLiteral("qrc:/tst_notchpanelview_swap.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        QVERIFY(QMetaObject::invokeMethod(root.get(), "make"));
+        QCOMPARE(root->property("made").toInt(), 1);
+        QCOMPARE(root->property("hidden").toInt(), 0);
+        auto* container = root->property("container").value<QQuickItem*>();
+        QVERIFY(container);
+        QCOMPARE(container->property("item").value<QQuickItem*>()->property("swapKey").toString(), QStringLiteral("tab:Tasks"));
+        // A real change of key still swaps, and coming back shows the kept view again.
+        root->setProperty("mode", QStringLiteral("tab:Clipboard"));
+        QCOMPARE(root->property("made").toInt(), 2);
+        root->setProperty("mode", QStringLiteral("tab:Tasks"));
+        QCOMPARE(root->property("made").toInt(), 2);
+        QCOMPARE(container->property("item").value<QQuickItem*>()->property("swapKey").toString(), QStringLiteral("tab:Tasks"));
+    }
+
     // Opened on Tasks before anything was made ahead, the island makes the Clipboard tab at its
     // first rest: the tick that finds Tasks already made goes on to the next tab.
     void theFirstRestMakesTheTabTheIslandDidNotOpenOn()

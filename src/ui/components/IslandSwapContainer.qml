@@ -134,6 +134,10 @@ Item {
     }
 
     function swap() {
+        // Already showing that key: a container made with its key set is told twice (the key's
+        // first value and its completion), and a second swap would hide and show the view again.
+        if (host.item !== null && host.key !== "" && host.item.swapKey === host.key)
+            return
         var old = host.item
         host.item = null
         var moving = host.animated && host.curve !== null
