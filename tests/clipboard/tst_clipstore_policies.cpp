@@ -17,6 +17,8 @@
 #include "features/clipboard/store/ClipboardSpotlightPolicy.h"
 
 #include <QScopeGuard>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
 using namespace ClipboardFixtures;
@@ -61,6 +63,7 @@ class ClipStorePoliciesTest : public QObject {
 private slots:
     void displayOrder();
     void reclassifyingCopiesOnlyWhatChanged();
+    void pooledReclassificationMatchesOneThread();
     void duplicates_data();
     void duplicates();
     void intakeKeepsThePin();
@@ -128,6 +131,46 @@ void ClipStorePoliciesTest::reclassifyingCopiesOnlyWhatChanged()
     QCOMPARE(stale.at(2).detectedLanguage, std::optional(ClipboardCodeLanguage::Python));
     QCOMPARE(stale.at(0).title, classified.at(0).title);
     QCOMPARE(stale.at(0).previewStyle, classified.at(0).previewStyle);
+}
+
+// A long history is classified in pieces on a pool: the outcome is the one thread's, record for
+// record, an unchanged history is still not copied, and a pool of one thread called from its own
+// thread does the work itself instead of waiting for itself.
+void ClipStorePoliciesTest::pooledReclassificationMatchesOneThread()
+{
+    QList<ClipboardCatalogEntry> history;
+    for (int n = 0; n < 2000; ++n) {
+        ClipboardItem item = copiedText(n);
+        if (n % 97 == 5)
+            item.preview = QStringLiteral("import os\n\ndef main():\n    for name in os.listdir('.'):\n        print(name)\n");
+        history.append(ClipboardHistoryPolicy::reclassified(ClipboardCatalogEntry::make(item, n)));
+    }
+    QList<ClipboardCatalogEntry> stale = history;
+    for (qsizetype i = 5; i < stale.size(); i += 97) {
+        stale[i].previewStyle = ClipboardItem::PreviewStyle::PlainText;
+        stale[i].detectedLanguage = std::nullopt;
+    }
+    QThreadPool pool;
+    pool.setMaxThreadCount(4);
+    QList<ClipboardCatalogEntry> pooled = stale;
+    QVERIFY(ClipboardHistoryPolicy::reclassifyAll(pooled, &pool));
+    QList<ClipboardCatalogEntry> single = stale;
+    QVERIFY(ClipboardHistoryPolicy::reclassifyAll(single));
+    QVERIFY(pooled == single);
+    QVERIFY(pooled == history);
+    QCOMPARE(pooled.at(5).detectedLanguage, std::optional(ClipboardCodeLanguage::Python));
+
+    QList<ClipboardCatalogEntry> unchanged = history;
+    QVERIFY(!ClipboardHistoryPolicy::reclassifyAll(unchanged, &pool));
+    QVERIFY(unchanged.isSharedWith(history));
+
+    QThreadPool one;
+    one.setMaxThreadCount(1);
+    QList<ClipboardCatalogEntry> fromThePool = stale;
+    QFuture<bool> changed = QtConcurrent::run(&one, [&fromThePool, &one] { return ClipboardHistoryPolicy::reclassifyAll(fromThePool, &one); });
+    QTRY_VERIFY_WITH_TIMEOUT(changed.isFinished(), 10000);
+    QVERIFY(changed.result());
+    QVERIFY(fromThePool == history);
 }
 
 void ClipStorePoliciesTest::duplicates_data()

@@ -8,6 +8,8 @@
 
 #include <QHashFunctions>
 #include <QTextBoundaryFinder>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <numeric>
 #include <utility>
@@ -229,24 +231,45 @@ ClipboardItem ClipboardHistoryPolicy::reclassified(const ClipboardItem& item)
 
 namespace {
 template<typename Record>
-bool reclassifyEach(QList<Record>& records)
+bool reclassifyEach(QList<Record>& records, QThreadPool* pool)
 {
-    // Read through a const view and write only the records whose class changed: a list shared
-    // with its loader (a whole history) is then not copied when nothing changes.
-    bool changed = false;
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        const Record& record = std::as_const(records).at(i);
-        Record updated = ClipboardHistoryPolicy::reclassified(record);
-        if (!ClipboardHistoryPolicy::classificationDiffers(
-                record.previewStyle, record.detectedLanguage, updated.previewStyle, updated.detectedLanguage))
-            continue;
-        changed = true;
-        records[i] = std::move(updated);
-    }
-    return changed;
+    // The records are read through a const view (from several threads when pooled) and only the
+    // ones whose class changed are written, here: a list shared with its loader (a whole history)
+    // is then not copied when nothing changes.
+    using Changes = QList<std::pair<qsizetype, Record>>;
+    const QList<Record>& view = std::as_const(records);
+    const auto classify = [&view](qsizetype begin, qsizetype end) {
+        Changes changes;
+        for (qsizetype i = begin; i < end; ++i) {
+            const Record& record = view.at(i);
+            Record updated = ClipboardHistoryPolicy::reclassified(record);
+            if (ClipboardHistoryPolicy::classificationDiffers(record.previewStyle, record.detectedLanguage,
+                                                              updated.previewStyle, updated.detectedLanguage))
+                changes.append({i, std::move(updated)});
+        }
+        return changes;
+    };
+    const qsizetype count = view.size();
+    // A pool of one thread is left alone: this thread may be its only one.
+    const qsizetype pieces = pool && pool->maxThreadCount() > 1 && count >= ClipboardHistoryPolicy::parallelReclassificationMinimum
+                                 ? std::min<qsizetype>(pool->maxThreadCount(), 16)
+                                 : 1;
+    const qsizetype step = (count + pieces - 1) / std::max<qsizetype>(pieces, 1);
+    QList<QFuture<Changes>> others;
+    for (qsizetype begin = step; begin < count; begin += step)
+        others.append(QtConcurrent::run(pool, classify, begin, std::min(count, begin + step)));
+    Changes changes = classify(0, std::min(count, step));
+    for (QFuture<Changes>& piece : others)
+        changes.append(piece.result());
+    for (auto& [index, updated] : changes)
+        records[index] = std::move(updated);
+    return !changes.isEmpty();
 }
 } // namespace
 
-bool ClipboardHistoryPolicy::reclassifyAll(QList<ClipboardCatalogEntry>& entries) { return reclassifyEach(entries); }
+bool ClipboardHistoryPolicy::reclassifyAll(QList<ClipboardCatalogEntry>& entries, QThreadPool* pool)
+{
+    return reclassifyEach(entries, pool);
+}
 
-bool ClipboardHistoryPolicy::reclassifyAll(QList<ClipboardItem>& items) { return reclassifyEach(items); }
+bool ClipboardHistoryPolicy::reclassifyAll(QList<ClipboardItem>& items, QThreadPool* pool) { return reclassifyEach(items, pool); }

@@ -15,6 +15,8 @@
 // The rules of the clipboard history that do not depend on the store's state: display order,
 // what makes two clips the same, how far the history is trimmed, and how text entries are
 // re-classified when the history is loaded.
+class QThreadPool;
+
 struct ClipboardHistoryPolicy {
     // Unpinned clips kept; pinned clips are never trimmed and do not count.
     static constexpr qsizetype unpinnedLimit = 10000;
@@ -114,9 +116,14 @@ struct ClipboardHistoryPolicy {
     // classifier (judging the preview, else the title); other entries are returned unchanged.
     static ClipboardCatalogEntry reclassified(const ClipboardCatalogEntry& entry);
     static ClipboardItem reclassified(const ClipboardItem& item);
-    // Re-classifies every entry (or clip) in place; true when any of them changed.
-    static bool reclassifyAll(QList<ClipboardCatalogEntry>& entries);
-    static bool reclassifyAll(QList<ClipboardItem>& items);
+    // Re-classifies every entry (or clip) in place; true when any of them changed. With a pool, a
+    // long list is classified in pieces on the pool and the calling thread at once (each record is
+    // judged alone, so the result is the same); only the records that changed are written, on the
+    // calling thread.
+    static bool reclassifyAll(QList<ClipboardCatalogEntry>& entries, QThreadPool* pool = nullptr);
+    static bool reclassifyAll(QList<ClipboardItem>& items, QThreadPool* pool = nullptr);
+    // Shorter lists are classified on the calling thread alone.
+    static constexpr qsizetype parallelReclassificationMinimum = 512;
     // Whether re-classification changed a pair (style or language).
     static bool classificationDiffers(ClipboardItem::PreviewStyle leftStyle,
                                       const std::optional<ClipboardCodeLanguage>& leftLanguage, ClipboardItem::PreviewStyle rightStyle,

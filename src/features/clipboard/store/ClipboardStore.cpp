@@ -459,9 +459,18 @@ void ClipboardStore::load()
         return;
     m_history.setLoading(true);
     if (m_persistence.defersHeavyPayloads()) {
+        // The loaded entries are classified again off the GUI thread, on the background pool
+        // (10 000 texts take a processor about 170 ms); a catalog that is there at once (a
+        // backend that answers on the spot) is classified here.
+        QFuture<QList<ClipboardCatalogEntry>> catalog = m_persistence.loadCatalog({});
+        const auto reclassify = [](QList<ClipboardCatalogEntry> entries) {
+            const bool changed = ClipboardHistoryPolicy::reclassifyAll(entries, BackgroundWork::pool());
+            return ReclassifiedCatalog{std::move(entries), changed};
+        };
+        QFuture<ReclassifiedCatalog> reclassified = catalog.isFinished() ? catalog.then(QtFuture::Launch::Sync, reclassify)
+                                                                         : catalog.then(BackgroundWork::pool(), reclassify);
         whenFinished(
-            m_persistence.loadCatalog({}),
-            [this](QList<ClipboardCatalogEntry> entries) { finishCatalogLoad(std::move(entries)); },
+            reclassified, [this](ReclassifiedCatalog loaded) { finishCatalogLoad(std::move(loaded)); },
             [this] { finishCatalogLoad({}); });
     } else {
         whenFinished(
@@ -470,15 +479,14 @@ void ClipboardStore::load()
     }
 }
 
-void ClipboardStore::finishCatalogLoad(QList<ClipboardCatalogEntry> entries)
+void ClipboardStore::finishCatalogLoad(ReclassifiedCatalog loaded)
 {
-    const bool changed = ClipboardHistoryPolicy::reclassifyAll(entries);
-    m_history.replace(std::move(entries));
+    m_history.replace(std::move(loaded.entries));
     m_payloads.clear();
     m_presentationCache->clear();
     rebuildSortedEntries();
     bumpItemsRevision();
-    if (changed)
+    if (loaded.changed)
         m_history.enqueueManifest();
     finishLoad();
 }

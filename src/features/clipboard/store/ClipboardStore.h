@@ -412,7 +412,12 @@ private:
 
     // MARK: Loading
     void load();
-    void finishCatalogLoad(QList<ClipboardCatalogEntry> entries);
+    // A loaded catalog, classified again; `changed` when that changed any entry.
+    struct ReclassifiedCatalog {
+        QList<ClipboardCatalogEntry> entries;
+        bool changed = false;
+    };
+    void finishCatalogLoad(ReclassifiedCatalog loaded);
     void finishItemsLoad(QList<ClipboardItem> items);
     void finishLoad();
     void prewarmLeadingCardPresentations();
