@@ -184,6 +184,7 @@ void ClipboardListModelTest::loadedHistoryArrivesAsOneInsertion()
     RowSignals rows(model);
     QCOMPARE(model.rowCount(), 0);
     h.persistence.releaseCatalog();
+    QTRY_VERIFY(!store.isLoading());
     h.settle();
     QCOMPARE(rows.take(), QStringList{"insert 0-29"});
     QCOMPARE(rowsOf(model), ids(store.filteredItems()));

@@ -391,7 +391,8 @@ void ClipStoreIntakeTest::clipsCapturedWhileLoadingAreKept()
     store.add(copiedText(11, QStringLiteral("stored 2"))); // duplicates a stored clip
     QCOMPARE(store.catalogCount(), 0);
     h.persistence.releaseCatalog();
-    QVERIFY(!store.isLoading());
+    // The loaded catalog is classified again on the background pool before the store takes it.
+    QTRY_VERIFY(!store.isLoading());
     QCOMPARE(ids(store.catalog()), (QList<QUuid>{idFor(11), idFor(10), idFor(1), idFor(3)}));
     QCOMPARE(store.selectedItemID(), idFor(11));
     QCOMPARE(kinds(store.pendingPersistenceChanges()), (QList<Kind>{Kind::Prepend, Kind::RemoveItem, Kind::Prepend}));

@@ -79,6 +79,10 @@ Item {
         host.motions = list
     }
 
+    function shows(view, key) {
+        return view !== null && view.swapKey === key
+    }
+
     function isKept(view) {
         return view !== null && host.kept[view.swapKey] === view
     }
@@ -136,7 +140,7 @@ Item {
     function swap() {
         // Already showing that key: a container made with its key set is told twice (the key's
         // first value and its completion), and a second swap would hide and show the view again.
-        if (host.item !== null && host.key !== "" && host.item.swapKey === host.key)
+        if (host.key !== "" && host.shows(host.item, host.key))
             return
         var old = host.item
         host.item = null
