@@ -12,11 +12,11 @@
 #include <functional>
 #include <optional>
 
+class QThreadPool;
+
 // The rules of the clipboard history that do not depend on the store's state: display order,
 // what makes two clips the same, how far the history is trimmed, and how text entries are
 // re-classified when the history is loaded.
-class QThreadPool;
-
 struct ClipboardHistoryPolicy {
     // Unpinned clips kept; pinned clips are never trimmed and do not count.
     static constexpr qsizetype unpinnedLimit = 10000;
