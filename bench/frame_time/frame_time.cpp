@@ -94,7 +94,8 @@ int main(int argc, char** argv)
     NotchPanelModel& model = scene.model();
     scene.apply(QStringLiteral("collapsed"), false);
     view.show();
-    // As after a launch: the first opening comes after the view has prepared the open island.
+    // As after a launch: the closed island has shown a while; its first opening makes the open
+    // island, as in the application.
     wait(2000);
 
     // The island on a screen with a camera notch (no rim, no launch fill) when asked.
@@ -136,7 +137,7 @@ int main(int argc, char** argv)
     const auto counter = QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] { ++idleFrames; });
     wait(300); // let the last frame of the close land
     // Once closed, the island makes the tabs it keeps, one per tick (in the application this
-    // happens once, soon after launch, while the island is closed); adding them to the window
+    // happens once, at the rests after the first opening); adding them to the window
     // draws frames. Those are counted on their own; the idle second starts when they are made.
     idleFrames = 0;
     QObject* keptTabsMaker = findNamed(view.contentItem(), QStringLiteral("keptTabsMaker"));
