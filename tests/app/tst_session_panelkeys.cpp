@@ -625,20 +625,51 @@ private slots:
             QStringList geometry;
             const bool shown = QTest::qWaitFor(
                 [&] { return pillShows(window, geometry); }, 30000);
-            if (!shown)
+            if (!shown) {
+                qWarning("No pill showed");
                 return false;
+            }
             QTest::qWait(800); // grown and settled
             geometry = xdotool({"getwindowgeometry", "--shell", window}).split('\n');
             const auto value = [&](const char* key) { return geometry.filter(key).value(0).section('=', 1).toInt(); };
             const int x = value("X=") + int(value("WIDTH=") * across);
             const int y = value("Y=") + int(value("HEIGHT=") * 0.7);
-            if (xdotool({"getwindowfocus"}) != m_helperWindow)
+            if (xdotool({"getwindowfocus"}) != m_helperWindow) {
+                qWarning("The pill took the focus");
                 return false;
+            }
             shot(shotName);
+            // The pill leaves before the next one may come, though the next one, already due, comes
+            // at once: the window's unmapping tells, a poll of what shows could miss it.
+            // (A property set on the window shows when xev has begun to listen.)
+            QProcess structure;
+            structure.start("xev", {"-id", window, "-event", "structure", "-event", "property"});
+            QByteArray events;
+            const bool listening = structure.waitForStarted(5000) && QTest::qWaitFor([&] {
+                                       QProcess::execute("xprop", {"-id", window, "-f", "_KALVOR_TEST_MARK", "8s", "-set", "_KALVOR_TEST_MARK", "1"});
+                                       events += structure.readAll();
+                                       return events.contains("_KALVOR_TEST_MARK");
+                                   },
+                                                                                     5000);
+            if (!listening) {
+                qWarning("xev did not listen");
+                return false;
+            }
             xdotool({"mousemove", QString::number(x), QString::number(y), "click", "1"});
             xdotool({"mousemove", "200", "700"});
-            // The pill leaves before the next one may come.
-            return QTest::qWaitFor([&] { return !pillShows(window, geometry); }, 10000);
+            const bool left = QTest::qWaitFor(
+                [&] {
+                    events += structure.readAll();
+                    return events.contains("UnmapNotify");
+                },
+                10000);
+            structure.kill();
+            structure.waitForFinished(5000);
+            if (left)
+                return true;
+            shot(shotName + "-stayed");
+            qWarning("The pill stayed after a click at %d,%d: %s", x, y, qPrintable(geometry.join(' ')));
+            return false;
         };
         QVERIFY(clickPillButton(0.27, "reminder-pill"));
         QTRY_VERIFY_WITH_TIMEOUT(stored("Reminder to complete").contains("completedAt"), 10000);
