@@ -653,8 +653,8 @@ struct WriteResult {
     double bytesPerClipAfter = -1; // the history on disk once kalvor has quit
     IoCounters kalvor;
     // The next copies of the same session: what a copy costs once the launch's history has met
-    // its first capture (a history written by a full save keeps its long texts in a chunk, which
-    // the first trim of one of them takes apart into item files, once).
+    // its first capture (a history written by a full save keeps its long texts in chunks, one per
+    // span of list positions; the first trim of one of them takes the oldest span's apart, once).
     IoCounters kalvorLater;
     IoCounters copyq;
     int kalvorCaptured = -1;

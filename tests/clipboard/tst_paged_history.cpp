@@ -567,6 +567,45 @@ private slots:
         }
     }
 
+    // Where few clips need records, a chunk still holds those of one span of 250 list positions
+    // only: trimming the oldest clips takes apart the oldest span's chunk and leaves the others.
+    void fullSaveChunksFollowListPositions()
+    {
+        // A short text whose snapshot is its preview: its entry is its whole record.
+        const auto whole = [](int n) {
+            ClipboardItem item = text(n);
+            ClipboardPasteboardRepresentation snapshot;
+            snapshot.items.append({{{QStringLiteral("public.utf8-plain-text"), item.preview->toUtf8()}}});
+            item.pasteboardRepresentation = snapshot;
+            return item;
+        };
+        QList<ClipboardItem> clips;
+        for (int i = 0; i < 600; ++i)
+            clips.append(i % 100 == 0 || i == 550 ? heavy(i + 1) : whole(i + 1));
+        QVERIFY(history().save(clips));
+        QCOMPARE(namesIn(chunks()), (QStringList{"0000.json", "0001.json", "0002.json"}));
+        QCOMPARE(readJson(history().chunkPath(0)).toArray().size(), 3);
+        QCOMPARE(readJson(history().chunkPath(1)).toArray().size(), 2);
+        QCOMPARE(readJson(history().chunkPath(2)).toArray().size(), 2);
+        const auto written = manifestAt(manifest());
+        QCOMPARE(written->entries[400].chunkIndex, 1);
+        QCOMPARE(written->entries[401].chunkIndex, -1);
+        QCOMPARE(written->entries[500].chunkIndex, 2);
+        const QByteArray first = readAll(history().chunkPath(0));
+        const QByteArray second = readAll(history().chunkPath(1));
+
+        QVERIFY(history().applyChange(Change::trimItems({clips[599].id, clips[550].id})));
+        QCOMPARE(namesIn(chunks()), (QStringList{"0000.json", "0001.json"}));
+        QCOMPARE(readAll(history().chunkPath(0)), first);
+        QCOMPARE(readAll(history().chunkPath(1)), second);
+        QCOMPARE(namesIn(items()), QStringList{QFileInfo(history().itemPath(clips[500].id)).fileName()});
+        auto again = reopened();
+        const QList<ClipboardCatalogEntry> catalog = again->loadCatalog({});
+        QCOMPARE(catalog.size(), 598);
+        for (const int i : {0, 300, 500, 549})
+            QCOMPARE(catalog.at(i).materializedItem(again->loadPayload(clips[i].id)), clips[i]);
+    }
+
     void shorterFullSaveLeavesNoStaleFiles()
     {
         QVERIFY(history().save(mixedItems(600)));

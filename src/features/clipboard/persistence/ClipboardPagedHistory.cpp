@@ -1146,25 +1146,31 @@ bool ClipboardPagedHistory::fullSave(const QList<ClipboardItem>& items, QString*
     // Each record is written once: in its entry when that holds all of it, else into a chunk. The
     // chunks take numbers the stored manifest does not use, so until the new manifest replaces it
     // the previous history stays whole (and a migration that stops half-way is simply run again).
+    // A chunk holds the records of at most one span of list positions: trimming the oldest clip
+    // takes apart only the chunk of the oldest span, however few of the clips need records.
     const qint64 perChunk = ClipboardHistoryManifest::itemsPerChunk;
     ClipboardHistoryManifest manifest;
     manifest.entries.reserve(prepared.size());
-    QList<qsizetype> chunked; // positions of the records that go into chunks
+    QList<QList<qsizetype>> chunks; // per chunk, the positions of its records
+    qsizetype openSpan = -1;
     for (qsizetype position = 0; position < prepared.size(); ++position) {
         const ClipboardItem& item = prepared.at(position);
         if (recordFitsInEntry(item)) {
             manifest.entries.append(ClipboardCatalogEntry::make(item, contentInEntry));
-        } else {
-            manifest.entries.append(ClipboardCatalogEntry::make(item, firstChunk + chunked.size() / perChunk));
-            chunked.append(position);
+            continue;
         }
+        if (position / perChunk != openSpan) {
+            openSpan = position / perChunk;
+            chunks.emplaceBack();
+        }
+        manifest.entries.append(ClipboardCatalogEntry::make(item, firstChunk + chunks.size() - 1));
+        chunks.last().append(position);
     }
-    const qint64 chunkCount = (chunked.size() + perChunk - 1) / perChunk;
+    const qint64 chunkCount = chunks.size();
     for (qint64 index = 0; index < chunkCount; ++index) {
         QJsonArray records;
-        const qsizetype end = std::min<qsizetype>(chunked.size(), (index + 1) * perChunk);
-        for (qsizetype k = index * perChunk; k < end; ++k)
-            records.append(recordJson(recordForDisk(prepared.at(chunked.at(k)))));
+        for (const qsizetype position : std::as_const(chunks.at(index)))
+            records.append(recordJson(recordForDisk(prepared.at(position))));
         if (!m_files->writeFileAtomically(chunkPath(firstChunk + index), compactFile(QJsonDocument(records)), error))
             return false;
     }
