@@ -645,12 +645,12 @@ private slots:
             QProcess structure;
             structure.start("xev", {"-id", window, "-event", "structure", "-event", "property"});
             QByteArray events;
-            const bool listening = structure.waitForStarted(5000) && QTest::qWaitFor([&] {
-                                       QProcess::execute("xprop", {"-id", window, "-f", "_KALVOR_TEST_MARK", "8s", "-set", "_KALVOR_TEST_MARK", "1"});
-                                       events += structure.readAll();
-                                       return events.contains("_KALVOR_TEST_MARK");
-                                   },
-                                                                                     5000);
+            const auto markSeen = [&] {
+                QProcess::execute("xprop", {"-id", window, "-f", "_KALVOR_TEST_MARK", "8s", "-set", "_KALVOR_TEST_MARK", "1"});
+                events += structure.readAll();
+                return events.contains("_KALVOR_TEST_MARK");
+            };
+            const bool listening = structure.waitForStarted(5000) && QTest::qWaitFor(markSeen, 5000);
             if (!listening) {
                 qWarning("xev did not listen");
                 return false;
