@@ -133,14 +133,29 @@ Item {
             hasHardwareNotch: shell.presentation.hasHardwareNotch
         }
 
-        NotchShellJewelRim {
+        // Geometry, rebuilt cheaply at every size while the shell grows; a painted picture under
+        // the software renderer, which draws no custom geometry.
+        NotchShellJewelRimStroke {
             objectName: "shellJewelRim"
             anchors.fill: parent
-            visible: shell.values.drawsJewelRim
+            visible: shell.values.drawsJewelRim && !shell.paintsPictures
             topRadius: fill.topRadius
             bottomRadius: shell.radius
             strength: shell.values.jewelRimStrength
             hasHardwareNotch: shell.presentation.hasHardwareNotch
+        }
+        Repeater {
+            model: shell.paintsPictures ? 1 : 0
+            delegate: NotchShellJewelRim {
+                objectName: "shellJewelRimPicture"
+                width: body.width
+                height: body.height
+                visible: shell.values.drawsJewelRim
+                topRadius: fill.topRadius
+                bottomRadius: shell.radius
+                strength: shell.values.jewelRimStrength
+                hasHardwareNotch: shell.presentation.hasHardwareNotch
+            }
         }
 
         // Made only while shown.
