@@ -134,15 +134,20 @@ Item {
         }
 
         // Geometry, rebuilt cheaply at every size while the shell grows; a painted picture under
-        // the software renderer, which draws no custom geometry.
-        NotchShellJewelRimStroke {
-            objectName: "shellJewelRim"
-            anchors.fill: parent
-            visible: shell.values.drawsJewelRim && !shell.paintsPictures
-            topRadius: fill.topRadius
-            bottomRadius: shell.radius
-            strength: shell.values.jewelRimStrength
-            hasHardwareNotch: shell.presentation.hasHardwareNotch
+        // the software renderer, which draws no custom geometry. Only the one drawn is made (a
+        // hidden item would still be rebuilt at every size).
+        Repeater {
+            model: shell.paintsPictures ? 0 : 1
+            delegate: NotchShellJewelRimStroke {
+                objectName: "shellJewelRim"
+                width: body.width
+                height: body.height
+                visible: shell.values.drawsJewelRim
+                topRadius: fill.topRadius
+                bottomRadius: shell.radius
+                strength: shell.values.jewelRimStrength
+                hasHardwareNotch: shell.presentation.hasHardwareNotch
+            }
         }
         Repeater {
             model: shell.paintsPictures ? 1 : 0
