@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include <unistd.h>
+
 // The permission probe against the session's X server, which offers XInput 2.1: both questions
 // are answered on one connection, its own or one it is given, and no connection is left open
 // afterwards (the one that asked listens to raw keys, which nobody would read).
@@ -17,12 +19,25 @@ class SessionX11PermissionProbeTest : public QObject {
 
     std::unique_ptr<X11Connection> m_observer;
 
-    // Clients the X server has now (X-Resource).
+    // Clients of this process the X server has now (X-Resource, by the local client's pid). Other
+    // tests run beside this one on the same server, so counting every client would race them.
     int clientCount() const
     {
         xcb_connection_t* c = m_observer->get();
-        xcb_res_query_clients_reply_t* reply = xcb_res_query_clients_reply(c, xcb_res_query_clients(c), nullptr);
-        const int count = reply ? int(reply->num_clients) : -1;
+        xcb_res_client_id_spec_t spec{};
+        spec.client = 0; // every client
+        spec.mask = XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID;
+        xcb_res_query_client_ids_reply_t* reply = xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr);
+        if (!reply)
+            return -1;
+        int count = 0;
+        const uint32_t self = uint32_t(::getpid());
+        for (xcb_res_client_id_value_iterator_t it = xcb_res_query_client_ids_ids_iterator(reply); it.rem;
+             xcb_res_client_id_value_next(&it)) {
+            if (xcb_res_client_id_value_value_length(it.data) >= 1
+                && *xcb_res_client_id_value_value(it.data) == self)
+                ++count;
+        }
         std::free(reply);
         return count;
     }
