@@ -10,7 +10,8 @@
 //     never showed it;
 //  3. wake-ups per second while the window shows, beside that kalvor without the window: the
 //     permission poll's and nothing more, and none added after the close.
-// `--pulse-peer X Y` runs the bare animated window (the peer of 2) at X, Y on the screen.
+// `--pulse-peer X Y` runs the bare animated window (the peer of 2) at X, Y on the screen;
+// `--opening-only` measures 1 alone (for profiling it).
 //
 // Frames are counted from outside, as X Damage on each process's windows. Without a compositor a
 // window has no pixels of its own where another covers it: a draw there is clipped away and
@@ -401,5 +402,7 @@ int main(int argc, char** argv)
         QApplication app(argc, argv);
         opening();
     }
+    if (argc > 1 && std::strcmp(argv[1], "--opening-only") == 0)
+        return 0;
     return realApplication(argv[0]);
 }
