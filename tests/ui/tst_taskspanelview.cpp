@@ -278,6 +278,25 @@ private slots:
         QTRY_VERIFY(!store().list().task(task.id));
     }
 
+    // A delete asked before the tab's appear step gave the list the keys (a busy machine runs
+    // that step late): the question keeps them until it closes, then the list takes them.
+    void aDeleteAskedBeforeTheListTakesTheKeysKeepsThem()
+    {
+        const QDateTime now = TaskStoreFixture().now();
+        const QuickTask task = F::task(1, now, now.addSecs(3600));
+        load({task});
+        store().browser().setSelectedTaskID(task.id);
+        store().browser().requestDeleteSelectedTask();
+        const auto focusedName = [&] { return m_view->activeFocusItem() ? m_view->activeFocusItem()->objectName() : QString(); };
+        QTRY_COMPARE(focusedName(), QStringLiteral("tasksDeleteCancelButton"));
+        QTest::qWait(600); // past the appear step
+        QCOMPARE(focusedName(), QStringLiteral("tasksDeleteCancelButton"));
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!viewModel()->showsDeleteConfirmation());
+        QTRY_COMPARE(focusedName(), QStringLiteral("tasksListBody"));
+        QVERIFY(store().list().task(task.id));
+    }
+
     // The island keeps the tab's view while another tab shows. Hidden, it drops what a fresh
     // tab would not have (the open detail, the composer's text, focus) and keeps the store as it
     // is; shown again, it runs its appear setup anew, so a detail asked for meanwhile opens.

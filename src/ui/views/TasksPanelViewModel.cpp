@@ -518,6 +518,7 @@ void TasksPanelViewModel::disappear()
     setCreateConfirmationTask(std::nullopt);
     setCreateConfirmationExiting(false);
     setLandingTaskListAfterCreate(false);
+    m_activatesListAfterDeleteQuestion = false;
     if (m_taskPendingDeletion || m_showsDeleteConfirmation) {
         m_taskPendingDeletion.reset();
         m_showsDeleteConfirmation = false;
@@ -597,6 +598,12 @@ void TasksPanelViewModel::activateTasksList()
 {
     if (!m_store || m_editingTask || m_store->composer().isTaskCreateOpen())
         return;
+    // The delete question holds every key while it shows (a settle or the appear step may come
+    // late on a busy machine, after it opened): the list takes them once it closes.
+    if (m_showsDeleteConfirmation) {
+        m_activatesListAfterDeleteQuestion = true;
+        return;
+    }
     setSearchFocused(false);
     m_store->browser().setSearchFocused(false);
     m_store->browser().activateTasksListNavigation();
@@ -643,6 +650,7 @@ void TasksPanelViewModel::confirmDelete()
     emit deleteConfirmationChanged();
     if (task)
         deleteTaskFromList(*task);
+    activateListHeldByDeleteQuestion();
 }
 
 void TasksPanelViewModel::cancelDelete()
@@ -652,6 +660,13 @@ void TasksPanelViewModel::cancelDelete()
     m_taskPendingDeletion.reset();
     m_showsDeleteConfirmation = false;
     emit deleteConfirmationChanged();
+    activateListHeldByDeleteQuestion();
+}
+
+void TasksPanelViewModel::activateListHeldByDeleteQuestion()
+{
+    if (std::exchange(m_activatesListAfterDeleteQuestion, false) && m_hasAppeared)
+        activateTasksList();
 }
 
 // ---- Detail ----

@@ -244,6 +244,7 @@ private:
     std::optional<QuickTask> storedTask(const QUuid& id) const;
     std::optional<QuickTask> storedTask(const QString& taskID) const;
     void attachObservers();
+    void activateListHeldByDeleteQuestion();
     void appearSetup();
     // Holds the store's list rows while the tab is hidden, or releases them.
     void holdListRows(bool hold);
@@ -309,6 +310,9 @@ private:
     bool m_isLandingTaskListAfterCreate = false;
     std::optional<QuickTask> m_taskPendingDeletion;
     bool m_showsDeleteConfirmation = false;
+    // The list was to take the keys while the delete question held them: it takes them when the
+    // question closes.
+    bool m_activatesListAfterDeleteQuestion = false;
     bool m_isSearchFocused = false;
     bool m_isListFocused = false;
 };
