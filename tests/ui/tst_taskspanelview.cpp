@@ -279,12 +279,13 @@ private slots:
     }
 
     // A delete asked before the tab's appear step gave the list the keys (a busy machine runs
-    // that step late): the question keeps them until it closes, then the list takes them.
+    // that step late): the question keeps them until it closes, then the list takes them with
+    // the selection the user made.
     void aDeleteAskedBeforeTheListTakesTheKeysKeepsThem()
     {
         const QDateTime now = TaskStoreFixture().now();
-        const QuickTask task = F::task(1, now, now.addSecs(3600));
-        load({task});
+        const QuickTask task = F::task(2, now, now.addSecs(7200));
+        load({F::task(1, now, now.addSecs(3600)), task});
         store().browser().setSelectedTaskID(task.id);
         store().browser().requestDeleteSelectedTask();
         const auto focusedName = [&] { return m_view->activeFocusItem() ? m_view->activeFocusItem()->objectName() : QString(); };
@@ -295,6 +296,7 @@ private slots:
         QTRY_VERIFY(!viewModel()->showsDeleteConfirmation());
         QTRY_COMPARE(focusedName(), QStringLiteral("tasksListBody"));
         QVERIFY(store().list().task(task.id));
+        QCOMPARE(store().browser().selectedTaskID(), std::optional<QUuid>(task.id));
     }
 
     // The island keeps the tab's view while another tab shows. Hidden, it drops what a fresh

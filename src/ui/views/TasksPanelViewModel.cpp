@@ -665,8 +665,13 @@ void TasksPanelViewModel::cancelDelete()
 
 void TasksPanelViewModel::activateListHeldByDeleteQuestion()
 {
-    if (std::exchange(m_activatesListAfterDeleteQuestion, false) && m_hasAppeared)
-        activateTasksList();
+    if (!std::exchange(m_activatesListAfterDeleteQuestion, false) || !m_hasAppeared || !m_store || m_editingTask
+        || m_store->composer().isTaskCreateOpen())
+        return;
+    // Only the keys go back to the list: the selection the user made before asking stays.
+    setSearchFocused(false);
+    m_store->browser().setSearchFocused(false);
+    setListFocused(true);
 }
 
 // ---- Detail ----
