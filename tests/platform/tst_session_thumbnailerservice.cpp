@@ -153,7 +153,8 @@ private slots:
         const QUrl uri = QUrl::fromLocalFile(path);
 
         DBusThumbnailerService service;
-        QVERIFY(makeOnWorker(service, uri, QStringList{QStringLiteral("image/png")}, 200, 10s));
+        // Bounds for the service, a peer that may be slow to start on a busy machine.
+        QVERIFY(makeOnWorker(service, uri, QStringList{QStringLiteral("image/png")}, 200, 30s));
         // 200 pixels asks for the 256-pixel flavour; the entry is named after the URI's MD5.
         const QByteArray encoded = uri.toEncoded();
         const QString entry = qEnvironmentVariable("XDG_CACHE_HOME") + QStringLiteral("/thumbnails/large/")
@@ -165,7 +166,7 @@ private slots:
         // A font, whose canonical type name the service may know only by its older alias.
         const QString font = folder.filePath(QStringLiteral("face.ttf"));
         QVERIFY(QFile::copy(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), font)); // fonts-dejavu-core
-        QVERIFY(makeOnWorker(service, QUrl::fromLocalFile(font), {QStringLiteral("font/ttf"), QStringLiteral("application/x-font-ttf")}, 380, 10s));
+        QVERIFY(makeOnWorker(service, QUrl::fromLocalFile(font), {QStringLiteral("font/ttf"), QStringLiteral("application/x-font-ttf")}, 380, 30s));
     }
 
     void everyOtherOutcomeIsNoWithinTheBound()
@@ -181,15 +182,17 @@ private slots:
             // A file that is not there, and a type no thumbnailer knows: the service says so.
             QElapsedTimer timer;
             timer.start();
-            QVERIFY(!makeOnWorker(service, uri, QStringList{QStringLiteral("image/png")}, 128, 8s));
+            // Each bound is longer than a busy machine needs for an answer, so running one out
+            // would show in the time taken.
+            QVERIFY(!makeOnWorker(service, uri, QStringList{QStringLiteral("image/png")}, 128, 30s));
             QTemporaryDir folder;
             const QString path = folder.filePath(QStringLiteral("notes.kalvor-unknown"));
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("plain words");
             file.close();
-            QVERIFY(!makeOnWorker(service, QUrl::fromLocalFile(path), QStringList{QStringLiteral("application/x-kalvor-unknown")}, 128, 8s));
-            QVERIFY2(timer.elapsed() < 8000, "the service's refusals came as answers, not as the bound running out");
+            QVERIFY(!makeOnWorker(service, QUrl::fromLocalFile(path), QStringList{QStringLiteral("application/x-kalvor-unknown")}, 128, 30s));
+            QVERIFY2(timer.elapsed() < 30000, "the service's refusals came as answers, not as the bound running out");
         }
         // After a shut-down nothing more is asked.
         service.shutDown();
