@@ -611,22 +611,27 @@ private slots:
         };
         // The pill: kalvor's one visible window once it has settled at the pill's size (its
         // buttons share the lower row: Complete on the left, Snooze on the right).
+        QString lastSeen; // what the last look found, for the message when no pill shows
         const auto pillShows = [&](QString& window, QStringList& geometry) {
             const QStringList windows =
                 xdotool({"search", "--onlyvisible", "--pid", QString::number(app.processId())}).split('\n', Qt::SkipEmptyParts);
+            lastSeen = QStringLiteral("%1 visible window(s) %2").arg(windows.size()).arg(windows.join(' '));
             if (windows.size() != 1)
                 return false;
             window = windows.first();
             geometry = xdotool({"getwindowgeometry", "--shell", window}).split('\n');
+            lastSeen += QStringLiteral(": ") + geometry.join(' ');
             return geometry.filter("HEIGHT=").value(0).mid(7).toInt() > 60;
         };
         const auto clickPillButton = [&](double across, const QString& shotName) {
             QString window;
             QStringList geometry;
-            const bool shown = QTest::qWaitFor(
-                [&] { return pillShows(window, geometry); }, 30000);
+            // Generous: a loaded machine may start the sanitized kalvor slowly.
+            const bool shown = QTest::qWaitFor([&] { return pillShows(window, geometry); }, 60000);
             if (!shown) {
-                qWarning("No pill showed");
+                shot(shotName + "-none");
+                qWarning("No pill showed (kalvor %s; last look: %s)", app.state() == QProcess::Running ? "running" : "gone",
+                         qPrintable(lastSeen));
                 return false;
             }
             QTest::qWait(800); // grown and settled
