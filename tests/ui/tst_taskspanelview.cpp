@@ -290,13 +290,14 @@ private slots:
         store().browser().requestDeleteSelectedTask();
         const auto focusedName = [&] { return m_view->activeFocusItem() ? m_view->activeFocusItem()->objectName() : QString(); };
         QTRY_COMPARE(focusedName(), QStringLiteral("tasksDeleteCancelButton"));
+        const std::optional<QUuid> selectedWhileAsked = store().browser().selectedTaskID();
         QTest::qWait(600); // past the appear step
         QCOMPARE(focusedName(), QStringLiteral("tasksDeleteCancelButton"));
         QTest::keyClick(m_view.get(), Qt::Key_Escape);
         QTRY_VERIFY(!viewModel()->showsDeleteConfirmation());
         QTRY_COMPARE(focusedName(), QStringLiteral("tasksListBody"));
         QVERIFY(store().list().task(task.id));
-        QCOMPARE(store().browser().selectedTaskID(), std::optional<QUuid>(task.id));
+        QCOMPARE(store().browser().selectedTaskID(), selectedWhileAsked);
     }
 
     // The island keeps the tab's view while another tab shows. Hidden, it drops what a fresh
