@@ -3,6 +3,20 @@
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
+// What a jewel rim is drawn from, kept by both rims (this painted one and the geometry of
+// NotchShellJewelRimStroke), with their one setter rule.
+struct NotchShellJewelRimLook {
+    double topRadius = 0;
+    double bottomRadius = 0;
+    double strength = 1;
+    bool hasHardwareNotch = false;
+
+    // Assigns and returns whether the value changed; numbers closer than qFuzzyCompare tells
+    // apart count as unchanged.
+    static bool assign(double& field, double value);
+    static bool assign(bool& field, bool value);
+};
+
 // The thin luminous border of the shell on a screen without a notch: the shell's outline stroked
 // inside its edge with the jewel gradient, faded out along the top edge where the shell meets the
 // top of the screen.
@@ -17,13 +31,13 @@ class NotchShellJewelRim : public QQuickPaintedItem {
 public:
     explicit NotchShellJewelRim(QQuickItem* parent = nullptr);
 
-    double topRadius() const { return m_topRadius; }
+    double topRadius() const { return m_look.topRadius; }
     void setTopRadius(double value);
-    double bottomRadius() const { return m_bottomRadius; }
+    double bottomRadius() const { return m_look.bottomRadius; }
     void setBottomRadius(double value);
-    double strength() const { return m_strength; }
+    double strength() const { return m_look.strength; }
     void setStrength(double value);
-    bool hasHardwareNotch() const { return m_hasHardwareNotch; }
+    bool hasHardwareNotch() const { return m_look.hasHardwareNotch; }
     void setHasHardwareNotch(bool value);
 
     void paint(QPainter* painter) override;
@@ -34,8 +48,7 @@ signals:
     void changed();
 
 private:
-    double m_topRadius = 0;
-    double m_bottomRadius = 0;
-    double m_strength = 1;
-    bool m_hasHardwareNotch = false;
+    void lookChanged();
+
+    NotchShellJewelRimLook m_look;
 };

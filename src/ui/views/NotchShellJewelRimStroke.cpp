@@ -1,6 +1,5 @@
 #include "NotchShellJewelRimStroke.h"
 
-#include "NotchShellJewelRim.h"
 #include "components/ContinuousCornerPath.h"
 #include "components/NotchShellChromeStyle.h"
 
@@ -78,36 +77,30 @@ NotchShellJewelRimStroke::NotchShellJewelRimStroke(QQuickItem* parent)
 
 void NotchShellJewelRimStroke::setTopRadius(double value)
 {
-    if (qFuzzyCompare(m_topRadius + 1, value + 1))
-        return;
-    m_topRadius = value;
-    update();
-    emit changed();
+    if (NotchShellJewelRimLook::assign(m_look.topRadius, value))
+        lookChanged();
 }
 
 void NotchShellJewelRimStroke::setBottomRadius(double value)
 {
-    if (qFuzzyCompare(m_bottomRadius + 1, value + 1))
-        return;
-    m_bottomRadius = value;
-    update();
-    emit changed();
+    if (NotchShellJewelRimLook::assign(m_look.bottomRadius, value))
+        lookChanged();
 }
 
 void NotchShellJewelRimStroke::setStrength(double value)
 {
-    if (qFuzzyCompare(m_strength + 1, value + 1))
-        return;
-    m_strength = value;
-    update();
-    emit changed();
+    if (NotchShellJewelRimLook::assign(m_look.strength, value))
+        lookChanged();
 }
 
 void NotchShellJewelRimStroke::setHasHardwareNotch(bool value)
 {
-    if (m_hasHardwareNotch == value)
-        return;
-    m_hasHardwareNotch = value;
+    if (NotchShellJewelRimLook::assign(m_look.hasHardwareNotch, value))
+        lookChanged();
+}
+
+void NotchShellJewelRimStroke::lookChanged()
+{
     update();
     emit changed();
 }
@@ -184,7 +177,7 @@ QList<QSGGeometry::ColoredPoint2D> NotchShellJewelRimStroke::triangles(QSizeF si
 QSGNode* NotchShellJewelRimStroke::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
 {
     const QList<QSGGeometry::ColoredPoint2D> vertices =
-        triangles(size(), m_topRadius, m_bottomRadius, m_strength, m_hasHardwareNotch);
+        triangles(size(), m_look.topRadius, m_look.bottomRadius, m_look.strength, m_look.hasHardwareNotch);
     if (vertices.isEmpty()) {
         delete oldNode;
         return nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NotchShellJewelRim.h"
+
 #include <QQuickItem>
 #include <QSGGeometry>
 #include <QtQml/qqmlregistration.h>
@@ -19,13 +21,13 @@ class NotchShellJewelRimStroke : public QQuickItem {
 public:
     explicit NotchShellJewelRimStroke(QQuickItem* parent = nullptr);
 
-    double topRadius() const { return m_topRadius; }
+    double topRadius() const { return m_look.topRadius; }
     void setTopRadius(double value);
-    double bottomRadius() const { return m_bottomRadius; }
+    double bottomRadius() const { return m_look.bottomRadius; }
     void setBottomRadius(double value);
-    double strength() const { return m_strength; }
+    double strength() const { return m_look.strength; }
     void setStrength(double value);
-    bool hasHardwareNotch() const { return m_hasHardwareNotch; }
+    bool hasHardwareNotch() const { return m_look.hasHardwareNotch; }
     void setHasHardwareNotch(bool value);
 
     // The band's triangles (premultiplied colours) for a rim of `size`: the line runs
@@ -42,8 +44,7 @@ protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
-    double m_topRadius = 0;
-    double m_bottomRadius = 0;
-    double m_strength = 1;
-    bool m_hasHardwareNotch = false;
+    void lookChanged();
+
+    NotchShellJewelRimLook m_look;
 };
