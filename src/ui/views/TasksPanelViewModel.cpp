@@ -435,9 +435,7 @@ void TasksPanelViewModel::attachObservers()
     search.watch([store] { return QVariant::fromValue(store->browser().tasksListFocusRequestID()); }, [this, store, editingID](auto&, auto&) {
         if (editingID() || store->composer().isTaskCreateOpen())
             return;
-        setSearchFocused(false);
-        store->browser().setSearchFocused(false);
-        setListFocused(true); });
+        giveListTheKeys(); });
     search.watch([store] { return QVariant(store->browser().searchQuery()); }, [store](auto&, auto&) { store->browser().ensureSelectionIsVisible(); });
 
     // The composer.
@@ -669,6 +667,11 @@ void TasksPanelViewModel::activateListHeldByDeleteQuestion()
         || m_store->composer().isTaskCreateOpen())
         return;
     // Only the keys go back to the list: the selection the user made before asking stays.
+    giveListTheKeys();
+}
+
+void TasksPanelViewModel::giveListTheKeys()
+{
     setSearchFocused(false);
     m_store->browser().setSearchFocused(false);
     setListFocused(true);

@@ -245,6 +245,8 @@ private:
     std::optional<QuickTask> storedTask(const QString& taskID) const;
     void attachObservers();
     void activateListHeldByDeleteQuestion();
+    // The search field lets go and the list takes the keys, the selection as it is.
+    void giveListTheKeys();
     void appearSetup();
     // Holds the store's list rows while the tab is hidden, or releases them.
     void holdListRows(bool hold);
