@@ -10,7 +10,9 @@
 //    (both runs paced by the animation driver); the render time alone of both; and the frames
 //    rendered after the effect ended (none is the aim);
 //  - opening the composer: from the store's create request to the first frame with the title
-//    focused, beside an empty panel of the same size shown by the same kind of request.
+//    focused, beside an empty panel of the same size shown by the same kind of request; and, for
+//    both, where the time goes (the request's work, the wait for the frame, the frame's GUI side,
+//    drawing, the swap).
 // `--only typing`, `--only effect` or `--only composer` runs that figure alone (for a profiler).
 #include "IslandUi.h"
 #include "core/PermissionsOnboardingDefaults.h"
@@ -40,6 +42,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -284,6 +287,51 @@ auto renderTimes(QQuickView& view, std::vector<double>& renders, Measure measure
     renders.insert(renders.end(), shared->rendered.begin(), shared->rendered.end());
     return result;
 }
+
+// Where one opening's time goes, in ms from the request: the request's own work on the GUI
+// thread, the wait for the frame (the window's update timer), the frame's GUI side up to the
+// scene graph's sync, drawing (recording, or painting under the software renderer) and the
+// swap with its hand-back to the GUI thread. The first frame's marks only; the render-thread
+// marks are written from that thread, hence atomics.
+struct FramePhases {
+    double requestDone = -1;
+    std::atomic<qint64> animated{-1}, rendering{-1}, rendered{-1};
+    double swapped = -1;
+
+    // Marks the first frame after `timer` started; the connections go with `receiver`.
+    void watch(QQuickWindow& window, QObject* receiver, const QElapsedTimer& timer)
+    {
+        const auto mark = [&timer](std::atomic<qint64>& slot) {
+            qint64 unset = -1;
+            slot.compare_exchange_strong(unset, timer.nsecsElapsed());
+        };
+        QObject::connect(
+            &window, &QQuickWindow::afterAnimating, receiver, [this, mark] { mark(animated); }, Qt::DirectConnection);
+        QObject::connect(
+            &window, &QQuickWindow::beforeRendering, receiver, [this, mark] { mark(rendering); }, Qt::DirectConnection);
+        QObject::connect(
+            &window, &QQuickWindow::afterRendering, receiver, [this, mark] { mark(rendered); }, Qt::DirectConnection);
+    }
+    bool complete() const { return requestDone >= 0 && animated >= 0 && rendering >= 0 && rendered >= 0 && swapped >= 0; }
+};
+
+// The medians of each phase over `phases`, as one line.
+QString phaseLine(const std::deque<FramePhases>& phases)
+{
+    std::vector<double> request, wait, frame, draw, swap;
+    for (const FramePhases& p : phases) {
+        if (!p.complete())
+            continue;
+        request.push_back(p.requestDone);
+        wait.push_back(double(p.animated) / 1e6 - p.requestDone);
+        frame.push_back(double(p.rendering - p.animated) / 1e6);
+        draw.push_back(double(p.rendered - p.rendering) / 1e6);
+        swap.push_back(p.swapped - double(p.rendered) / 1e6);
+    }
+    const auto median = [](std::vector<double>& v) { return QString::number(bench::interpolatedPercentile(v, 50), 'f', 3); };
+    return QStringLiteral("request %1, wait for the frame %2, frame to drawing %3, drawing %4, swap %5 ms")
+        .arg(median(request), median(wait), median(frame), median(draw), median(swap));
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -439,16 +487,24 @@ int main(int argc, char** argv)
         wait(800);
         std::vector<double> composerTimes;
         std::vector<double> peerPanelTimes;
+        // Deque: the render thread writes into an element while later ones are added.
+        std::deque<FramePhases> composerPhases;
+        std::deque<FramePhases> peerPhases;
         constexpr int openings = 10;
         for (int run = 0; run < openings; ++run) {
             // The composer: the store's request, then frames until one shows the title focused.
             QElapsedTimer timer;
+            auto receiver = std::make_unique<QObject>();
+            FramePhases& phases = composerPhases.emplace_back();
+            phases.watch(tab, receiver.get(), timer);
             timer.start();
             store.composer().requestCreateTask(std::nullopt);
+            phases.requestDone = double(timer.nsecsElapsed()) / 1e6;
             double composerMs = -1;
             QEventLoop loop;
-            auto receiver = std::make_unique<QObject>();
             QObject::connect(&tab, &QQuickWindow::frameSwapped, receiver.get(), [&] {
+                if (phases.swapped < 0)
+                    phases.swapped = double(timer.nsecsElapsed()) / 1e6;
                 // The focused item is the title's editor: no walk over the whole tab each frame.
                 QQuickItem* focused = tab.activeFocusItem();
                 QQuickItem* field = focused ? focused->parentItem() : nullptr;
@@ -469,13 +525,17 @@ int main(int argc, char** argv)
             wait(600);
 
             // The peer: an empty panel of the same size shown by a property change, to its first frame.
+            receiver = std::make_unique<QObject>();
+            FramePhases& peer = peerPhases.emplace_back();
+            peer.watch(tab, receiver.get(), timer);
             timer.start();
             tab.rootObject()->setProperty("showsPeer", true);
+            peer.requestDone = double(timer.nsecsElapsed()) / 1e6;
             double peerMs = -1;
             QEventLoop peerLoop;
-            receiver = std::make_unique<QObject>();
             QObject::connect(&tab, &QQuickWindow::frameSwapped, receiver.get(), [&] {
                 peerMs = double(timer.nsecsElapsed()) / 1e6;
+                peer.swapped = peerMs;
                 peerLoop.quit();
             });
             QTimer::singleShot(5000, &peerLoop, &QEventLoop::quit);
@@ -491,6 +551,8 @@ int main(int argc, char** argv)
         out << "opening the composer: request to the first frame with the title focused, median " << composerMedian << " ms over "
             << composerTimes.size() << " of " << openings << " openings; empty panel to its first frame " << peerMedian << " ms; ratio "
             << composerMedian / std::max(1e-9, peerMedian) << ", target <= 1.2\n";
+        out << "  composer, medians: " << phaseLine(composerPhases) << "\n";
+        out << "  empty panel, medians: " << phaseLine(peerPhases) << "\n";
     }
     return 0;
 }
