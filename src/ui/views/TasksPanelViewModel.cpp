@@ -424,16 +424,16 @@ void TasksPanelViewModel::attachObservers()
     // Search field and list focus.
     search.watch([this] { return QVariant(m_isSearchFocused); },
                  [store](const QVariant&, const QVariant& now) { store->browser().setSearchFocused(now.toBool()); });
-    search.watch([store] { return QVariant::fromValue(store->browser().searchFocusRequestID()); }, [this, store, editingID](auto&, auto&) {
-        if (editingID() || store->composer().isTaskCreateOpen())
+    search.watch([store] { return QVariant::fromValue(store->browser().searchFocusRequestID()); }, [this](auto&, auto&) {
+        if (!listShows())
             return;
         setListFocused(false);
         setSearchFocused(true); });
     search.watch([store] { return QVariant::fromValue(store->browser().searchBlurRequestID()); }, [store, requestSearchBlur](auto&, auto&) {
         if (!store->composer().isTaskCreateOpen())
             requestSearchBlur(); });
-    search.watch([store] { return QVariant::fromValue(store->browser().tasksListFocusRequestID()); }, [this, store, editingID](auto&, auto&) {
-        if (editingID() || store->composer().isTaskCreateOpen())
+    search.watch([store] { return QVariant::fromValue(store->browser().tasksListFocusRequestID()); }, [this](auto&, auto&) {
+        if (!listShows())
             return;
         giveListTheKeys(); });
     search.watch([store] { return QVariant(store->browser().searchQuery()); }, [store](auto&, auto&) { store->browser().ensureSelectionIsVisible(); });
@@ -583,7 +583,7 @@ void TasksPanelViewModel::syncPresentationFlags()
     if (!m_store)
         return;
     QuickTaskBrowserState& browser = m_store->browser();
-    const bool listActive = !m_editingTask && !m_store->composer().isTaskCreateOpen();
+    const bool listActive = listShows();
     const bool detailOpen = m_editingTask.has_value();
     // The store's setters notify only on change, so a flag that already holds its value is
     // written without waking anyone.
@@ -594,7 +594,7 @@ void TasksPanelViewModel::syncPresentationFlags()
 
 void TasksPanelViewModel::activateTasksList()
 {
-    if (!m_store || m_editingTask || m_store->composer().isTaskCreateOpen())
+    if (!listShows())
         return;
     // The delete question holds every key while it shows (a settle or the appear step may come
     // late on a busy machine, after it opened): the list takes them once it closes.
@@ -663,11 +663,15 @@ void TasksPanelViewModel::cancelDelete()
 
 void TasksPanelViewModel::activateListHeldByDeleteQuestion()
 {
-    if (!std::exchange(m_activatesListAfterDeleteQuestion, false) || !m_hasAppeared || !m_store || m_editingTask
-        || m_store->composer().isTaskCreateOpen())
+    if (!std::exchange(m_activatesListAfterDeleteQuestion, false) || !m_hasAppeared || !listShows())
         return;
     // Only the keys go back to the list: the selection the user made before asking stays.
     giveListTheKeys();
+}
+
+bool TasksPanelViewModel::listShows() const
+{
+    return m_store && !m_editingTask && !m_store->composer().isTaskCreateOpen();
 }
 
 void TasksPanelViewModel::giveListTheKeys()
@@ -752,7 +756,7 @@ QuickTask TasksPanelViewModel::currentTask(const QuickTask& task) const
 
 void TasksPanelViewModel::handleLiveHandoffLandingIfNeeded()
 {
-    if (!m_store || m_store->composer().isTaskCreateOpen() || m_editingTask)
+    if (!listShows())
         return;
     QuickTaskBrowserState& browser = m_store->browser();
     QuickTaskLiveHandoff& handoff = m_store->handoff();
@@ -768,7 +772,7 @@ void TasksPanelViewModel::handleLiveHandoffLandingIfNeeded()
                 m_highlightedLandingTaskIDs.remove(landed.id);
                 rowStateChanged();
                 afterInTab(TaskDetailLandingPolicy::handoffDetailOpenDelayMilliseconds(m_reduceMotion), [this, landed] {
-                    if (m_store && !m_store->composer().isTaskCreateOpen() && !m_editingTask)
+                    if (listShows())
                         presentTaskDetail(landed, TaskDetailLandingSource::LiveHandoff);
                 });
             });

@@ -245,6 +245,8 @@ private:
     std::optional<QuickTask> storedTask(const QString& taskID) const;
     void attachObservers();
     void activateListHeldByDeleteQuestion();
+    // The list is what the tab shows: no detail over it, no composer in its place.
+    bool listShows() const;
     // The search field lets go and the list takes the keys, the selection as it is.
     void giveListTheKeys();
     void appearSetup();
