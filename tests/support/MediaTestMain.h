@@ -1,7 +1,13 @@
 #pragma once
 
-#include <QApplication>
 #include <QtTest>
+#ifdef QT_WIDGETS_LIB
+#include <QApplication>
+using KalvorMediaTestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using KalvorMediaTestApplication = QGuiApplication;
+#endif
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,7 +18,7 @@
 #define KALVOR_MEDIA_TEST_MAIN(TestObject)                  \
     int main(int argc, char** argv)                         \
     {                                                       \
-        QApplication application(argc, argv);               \
+        KalvorMediaTestApplication application(argc, argv); \
         TestObject test;                                    \
         QTEST_SET_MAIN_SOURCE_PATH                          \
         const int result = QTest::qExec(&test, argc, argv); \

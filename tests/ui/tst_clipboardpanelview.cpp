@@ -15,6 +15,7 @@
 #include "features/clipboard/store/ClipboardPreviewZoomPolicy.h"
 #include "platform/linux/HelperProcessFileThumbnailRenderer.h"
 #include "platform/linux/QtScheduler.h"
+#include "support/MediaTestMain.h"
 #include "views/ClipboardCardCodeText.h"
 #include "views/ClipboardCardMediaPreviewModel.h"
 #include "views/ClipboardCardThumbnail.h"
@@ -1342,5 +1343,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ClipboardPanelViewTest)
+KALVOR_MEDIA_TEST_MAIN(ClipboardPanelViewTest)
 #include "tst_clipboardpanelview.moc"
