@@ -2,6 +2,7 @@
 
 #include "components/ContinuousCornerPath.h"
 #include "components/NotchShellChromeStyle.h"
+#include "utilities/PropertyAssign.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -12,14 +13,6 @@
 bool NotchShellJewelRimLook::assign(double& field, double value)
 {
     if (qFuzzyCompare(field + 1, value + 1))
-        return false;
-    field = value;
-    return true;
-}
-
-bool NotchShellJewelRimLook::assign(bool& field, bool value)
-{
-    if (field == value)
         return false;
     field = value;
     return true;
@@ -51,7 +44,7 @@ void NotchShellJewelRim::setStrength(double value)
 
 void NotchShellJewelRim::setHasHardwareNotch(bool value)
 {
-    if (NotchShellJewelRimLook::assign(m_look.hasHardwareNotch, value))
+    if (assignIfChanged(m_look.hasHardwareNotch, value))
         lookChanged();
 }
 

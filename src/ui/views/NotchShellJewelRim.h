@@ -12,9 +12,8 @@ struct NotchShellJewelRimLook {
     bool hasHardwareNotch = false;
 
     // Assigns and returns whether the value changed; numbers closer than qFuzzyCompare tells
-    // apart count as unchanged.
+    // apart count as unchanged (the switch uses assignIfChanged).
     static bool assign(double& field, double value);
-    static bool assign(bool& field, bool value);
 };
 
 // The thin luminous border of the shell on a screen without a notch: the shell's outline stroked

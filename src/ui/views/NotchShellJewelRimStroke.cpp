@@ -2,6 +2,7 @@
 
 #include "components/ContinuousCornerPath.h"
 #include "components/NotchShellChromeStyle.h"
+#include "utilities/PropertyAssign.h"
 
 #include <QSGGeometryNode>
 #include <QSGVertexColorMaterial>
@@ -95,7 +96,7 @@ void NotchShellJewelRimStroke::setStrength(double value)
 
 void NotchShellJewelRimStroke::setHasHardwareNotch(bool value)
 {
-    if (NotchShellJewelRimLook::assign(m_look.hasHardwareNotch, value))
+    if (assignIfChanged(m_look.hasHardwareNotch, value))
         lookChanged();
 }
 
