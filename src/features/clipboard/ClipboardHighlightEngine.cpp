@@ -120,6 +120,18 @@ constexpr const char* glueSource = R"JS(
 })
 )JS";
 
+// Compiles one grammar (`name`), or with no name lists the grammars detection runs, as
+// "a,b,c". highlight.js compiles a grammar the first time it highlights with it and keeps it.
+constexpr const char* compileSource = R"JS(
+(function (name) {
+    if (name) {
+        hljs.highlight('', { language: name, ignoreIllegals: true });
+        return '';
+    }
+    return hljs.listLanguages().filter(language => hljs.autoDetection(language)).join(',');
+})
+)JS";
+
 void setError(QString* error, const QString& message)
 {
     if (error)
@@ -131,6 +143,53 @@ struct ClipboardHighlightEngine::Context {
     JSContextGroupRef group = nullptr;
     JSGlobalContextRef global = nullptr;
     JSObjectRef highlightFunction = nullptr;
+    JSObjectRef compileFunction = nullptr;
+    // Whether every grammar detection runs has been compiled.
+    bool detectionCompiled = false;
+
+    // `function` (one of our glue functions) with string arguments; its result as text, or
+    // nothing with `error` set.
+    std::optional<QString> callText(JSObjectRef function, std::initializer_list<JSValueRef> arguments, QString* error)
+    {
+        JSValueRef exception = nullptr;
+        JSValueRef result = jsc().JSObjectCallAsFunction(global, function, nullptr, arguments.size(), std::data(arguments), &exception);
+        if (exception || !result) {
+            setError(error, exception ? describe(global, exception) : QStringLiteral("no result"));
+            return std::nullopt;
+        }
+        if (!jsc().JSValueIsString(global, result)) {
+            setError(error, QStringLiteral("The engine did not return text."));
+            return std::nullopt;
+        }
+        JSStringRef string = jsc().JSValueToStringCopy(global, result, nullptr);
+        if (!string) {
+            setError(error, QStringLiteral("The engine's result is unreadable."));
+            return std::nullopt;
+        }
+        const QString text = toQString(string);
+        jsc().JSStringRelease(string);
+        return text;
+    }
+
+    // Detection runs every grammar, and the first detection compiles them all: on a busy machine
+    // more than one call's time limit. Each grammar is compiled in a call of its own first, so the
+    // limit bounds only the detection itself. A grammar that fails to compile is left to the
+    // detection, as before.
+    void compileForDetection()
+    {
+        if (detectionCompiled)
+            return;
+        detectionCompiled = true;
+        const auto compile = [this](const QString& name) {
+            JSStringRef string = toJSString(name);
+            const JSValueRef value = jsc().JSValueMakeString(global, string);
+            jsc().JSStringRelease(string);
+            return callText(compileFunction, {value}, nullptr);
+        };
+        const std::optional<QString> names = compile(QString());
+        for (const QString& name : names.value_or(QString()).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            compile(name);
+    }
 
     // The JavaScript VM is deliberately kept until the process ends. Tearing it down runs
     // JavaScriptCore's C++ destructors through the application's own copies of the standard
@@ -194,6 +253,14 @@ std::unique_ptr<ClipboardHighlightEngine> ClipboardHighlightEngine::create(const
     }
     jsc().JSValueProtect(context.global, function);
     context.highlightFunction = function;
+    JSValueRef compile = context.evaluate(QString::fromLatin1(compileSource), QStringLiteral("compile.js"), error);
+    JSObjectRef compileFunction = compile ? jsc().JSValueToObject(context.global, compile, nullptr) : nullptr;
+    if (!compileFunction || !jsc().JSObjectIsFunction(context.global, compileFunction)) {
+        setError(error, QStringLiteral("The grammar compiler glue is not a function."));
+        return nullptr;
+    }
+    jsc().JSValueProtect(context.global, compileFunction);
+    context.compileFunction = compileFunction;
     // Probe once, so an engine that loads but cannot highlight is reported as missing now.
     if (!engine->highlight(QStringLiteral("x = 1"), QStringLiteral("python"), error))
         return nullptr;
@@ -269,28 +336,13 @@ std::optional<QString> ClipboardHighlightEngine::highlightHtml(const QString& co
 std::optional<QString> ClipboardHighlightEngine::call(const QString& code, const QString& language, bool asHtml, QString* error)
 {
     Context& context = *m_context;
+    if (language.isEmpty())
+        context.compileForDetection();
     JSStringRef codeString = toCompactJSString(code);
     JSStringRef languageString = toJSString(language);
-    const JSValueRef arguments[3] = {jsc().JSValueMakeString(context.global, codeString), jsc().JSValueMakeString(context.global, languageString),
-                                     jsc().JSValueMakeBoolean(context.global, asHtml)};
+    const JSValueRef codeValue = jsc().JSValueMakeString(context.global, codeString);
+    const JSValueRef languageValue = jsc().JSValueMakeString(context.global, languageString);
     jsc().JSStringRelease(codeString);
     jsc().JSStringRelease(languageString);
-    JSValueRef exception = nullptr;
-    JSValueRef result = jsc().JSObjectCallAsFunction(context.global, context.highlightFunction, nullptr, 3, arguments, &exception);
-    if (exception || !result) {
-        setError(error, exception ? describe(context.global, exception) : QStringLiteral("no result"));
-        return std::nullopt;
-    }
-    if (!jsc().JSValueIsString(context.global, result)) {
-        setError(error, QStringLiteral("The engine did not return text."));
-        return std::nullopt;
-    }
-    JSStringRef html = jsc().JSValueToStringCopy(context.global, result, nullptr);
-    if (!html) {
-        setError(error, QStringLiteral("The engine's result is unreadable."));
-        return std::nullopt;
-    }
-    const QString text = toQString(html);
-    jsc().JSStringRelease(html);
-    return text;
+    return context.callText(context.highlightFunction, {codeValue, languageValue, jsc().JSValueMakeBoolean(context.global, asHtml)}, error);
 }
