@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QSGImageNode>
 #include <QSvgRenderer>
 #include <QtMath>
 #include <algorithm>
@@ -28,9 +29,9 @@ QCache<QString, QImage>& drawings()
 } // namespace
 
 IslandSymbol::IslandSymbol(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : QQuickItem(parent)
 {
-    setAntialiasing(true);
+    setFlag(ItemHasContents);
     updateImplicitSize();
 }
 
@@ -87,49 +88,85 @@ void IslandSymbol::updateImplicitSize()
     setImplicitSize(side, side);
 }
 
-void IslandSymbol::paint(QPainter* painter)
+namespace {
+QString drawingKey(const QString& name, QSizeF size, qreal ratio, const QColor& color, const QColor& gradientEnd)
+{
+    return QStringLiteral("%1|%2x%3|%4|%5|%6")
+        .arg(name)
+        .arg(size.width())
+        .arg(size.height())
+        .arg(ratio)
+        .arg(color.name(QColor::HexArgb), gradientEnd.isValid() ? gradientEnd.name(QColor::HexArgb) : QString());
+}
+} // namespace
+
+QImage IslandSymbol::drawing(qreal ratio) const
 {
     if (width() <= 0 || height() <= 0)
-        return;
-    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    const QSize pixels(qCeil(width() * ratio), qCeil(height() * ratio));
-    const QString key = QStringLiteral("%1|%2x%3|%4|%5|%6")
-                            .arg(m_name)
-                            .arg(width())
-                            .arg(height())
-                            .arg(ratio)
-                            .arg(m_color.name(QColor::HexArgb), m_gradientEnd.isValid() ? m_gradientEnd.name(QColor::HexArgb) : QString());
-    QImage image;
+        return {};
+    const QString key = drawingKey(m_name, size(), ratio, m_color, m_gradientEnd);
     {
         QMutexLocker lock(&drawingsMutex());
         if (const QImage* found = drawings().object(key))
-            image = *found;
+            return *found;
     }
-    if (image.isNull()) {
-        if (!available())
-            return;
-        QSvgRenderer renderer(resourcePath(m_name));
-        const double side = std::min(width(), height());
-        const QRectF box((width() - side) / 2, (height() - side) / 2, side, side);
-        image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
-        image.fill(Qt::transparent);
-        {
-            QPainter p(&image);
-            p.setRenderHint(QPainter::Antialiasing);
-            renderer.render(&p, box);
-            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            if (m_gradientEnd.isValid()) {
-                QLinearGradient gradient(box.topLeft(), box.bottomRight());
-                gradient.setColorAt(0, m_color);
-                gradient.setColorAt(1, m_gradientEnd);
-                p.fillRect(QRectF(0, 0, width(), height()), gradient);
-            } else {
-                p.fillRect(QRectF(0, 0, width(), height()), m_color);
-            }
+    if (!available())
+        return {};
+    const QSize pixels(qCeil(width() * ratio), qCeil(height() * ratio));
+    QSvgRenderer renderer(resourcePath(m_name));
+    const double side = std::min(width(), height());
+    const QRectF box((width() - side) / 2, (height() - side) / 2, side, side);
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&p, box);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        if (m_gradientEnd.isValid()) {
+            QLinearGradient gradient(box.topLeft(), box.bottomRight());
+            gradient.setColorAt(0, m_color);
+            gradient.setColorAt(1, m_gradientEnd);
+            p.fillRect(QRectF(0, 0, width(), height()), gradient);
+        } else {
+            p.fillRect(QRectF(0, 0, width(), height()), m_color);
         }
-        QMutexLocker lock(&drawingsMutex());
-        drawings().insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
     }
-    painter->drawImage(QRectF(0, 0, width(), height()), image);
+    QMutexLocker lock(&drawingsMutex());
+    drawings().insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+    return image;
+}
+
+void IslandSymbol::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+QSGNode* IslandSymbol::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
+{
+    auto* node = static_cast<QSGImageNode*>(oldNode);
+    QQuickWindow* const view = window();
+    const qreal ratio = view ? view->effectiveDevicePixelRatio() : 1.0;
+    const QString key = drawingKey(m_name, size(), ratio, m_color, m_gradientEnd);
+    if (!node || key != m_textureKey) {
+        const QImage image = view ? drawing(ratio) : QImage();
+        if (image.isNull()) {
+            delete node;
+            m_textureKey.clear();
+            return nullptr;
+        }
+        if (!node) {
+            node = view->createImageNode();
+            node->setOwnsTexture(true);
+            node->setFiltering(QSGTexture::Linear);
+        }
+        // The node owns its texture and lets the previous one go.
+        node->setTexture(view->createTextureFromImage(image, QQuickWindow::TextureCanUseAtlas));
+        m_textureKey = key;
+    }
+    node->setRect(boundingRect());
+    return node;
 }

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include <QImage>
+#include <QQuickItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 // A bundled symbol drawn in one colour. `name` is the symbol's name ("sparkles", "gearshape", …),
 // `pointSize` the text size it stands beside (the symbol's box is 1.2 × that), `color` its tint.
-// Drawn once per change of name, size or colour; it never animates by itself.
-class IslandSymbol : public QQuickPaintedItem {
+// Drawn once per change of name, size or colour; it never animates by itself. A drawing is
+// painted once for all symbols alike and goes to the window's shared texture atlas, so a list
+// that rebinds its rows to other data repaints and uploads nothing for an unchanged symbol.
+class IslandSymbol : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
@@ -32,10 +35,15 @@ public:
     void setPointSize(double size);
     bool available() const;
 
-    void paint(QPainter* painter) override;
-
     // The resource path of a symbol's drawing.
     static QString resourcePath(const QString& name);
+
+    // The tinted drawing at `ratio` device pixels per point: null when there is nothing to draw.
+    QImage drawing(qreal ratio) const;
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 signals:
     void nameChanged();
@@ -50,4 +58,6 @@ private:
     QColor m_color = Qt::white;
     QColor m_gradientEnd;
     double m_pointSize = 13;
+    // The drawing the node's texture holds (see drawingKey).
+    QString m_textureKey;
 };
