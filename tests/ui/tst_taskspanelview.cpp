@@ -362,6 +362,70 @@ private slots:
     }
 
     // A title holding markup is shown as it stands and loads nothing.
+    // The rows' backgrounds lie on one layer beneath the list: each shown row has its own under
+    // it, through scrolling, a search that drops rows and a row's exit after completion, and no
+    // background shows where no row is.
+    void rowBackgroundsFollowTheirRows()
+    {
+        const QDateTime now = TaskStoreFixture().now();
+        QList<QuickTask> tasks;
+        for (int n = 1; n <= 120; ++n)
+            tasks.append(F::task(n, now, now.addSecs(60 + n)));
+        load(tasks);
+        QQuickItem* list = find(QStringLiteral("tasksList"));
+        QQuickItem* layer = find(QStringLiteral("tasksRowBackdrops"));
+        QVERIFY(list && layer);
+        QTRY_COMPARE(list->property("count").toInt(), 120);
+        const auto sceneRect = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+        const auto verify = [&](const char* step, int rowsAtLeast = 4) {
+            const QRectF viewport = sceneRect(list);
+            int shownRows = 0;
+            for (QQuickItem* backdrop : layer->childItems()) {
+                if (!backdrop->isVisible() || !sceneRect(backdrop).intersects(viewport))
+                    continue;
+                // Made inside its row's body, drawn on the layer.
+                auto* body = qobject_cast<QQuickItem*>(backdrop->parent());
+                QQuickItem* row = body ? body->parentItem() : nullptr;
+                QQuickItem* cell = row ? row->parentItem() : nullptr;
+                QVERIFY2(cell && row->isVisible() && !cell->property("isPooled").toBool(), step);
+                QCOMPARE(sceneRect(backdrop), sceneRect(body));
+                ++shownRows;
+            }
+            QVERIFY2(shownRows >= rowsAtLeast, step);
+        };
+        verify("at the top");
+        list->setProperty("contentY", list->property("contentY").toDouble() + 26 * 40 + 13);
+        QTest::qWait(50);
+        verify("scrolled");
+        store().browser().setSearchQuery(QStringLiteral("1"));
+        QTRY_VERIFY(list->property("count").toInt() < 120);
+        QTest::qWait(50);
+        verify("searched");
+        // Narrowed to two rows: the rows that went are kept for reuse, out of sight with their
+        // backgrounds.
+        store().browser().setSearchQuery(QStringLiteral("Task 12"));
+        QTRY_COMPARE(list->property("count").toInt(), 2);
+        QTest::qWait(50);
+        verify("narrowed", 2);
+        store().browser().setSearchQuery(QStringLiteral("1"));
+        QTRY_VERIFY(list->property("count").toInt() > 20);
+        QTest::qWait(50);
+        // A completed row moves out before it goes; its background goes with it.
+        QQuickItem* first = nullptr;
+        for (QQuickItem* cell : list->property("contentItem").value<QQuickItem*>()->childItems()) {
+            if (cell->property("isPooled").toBool())
+                continue;
+            for (QQuickItem* row : cell->childItems())
+                if (row->objectName().startsWith(QStringLiteral("taskRow_")) && row->isVisible()
+                    && sceneRect(row).intersects(sceneRect(list)) && (!first || sceneRect(row).top() < sceneRect(first).top()))
+                    first = row;
+        }
+        QVERIFY(first);
+        first->setProperty("isCompleting", true);
+        QTRY_VERIFY(first->childItems().value(0)->x() > 1);
+        verify("completing");
+    }
+
     void htmlTitlesAreShownLiterally()
     {
         QTcpServer server;

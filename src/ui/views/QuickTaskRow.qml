@@ -20,6 +20,13 @@ Item {
     property bool reduceMotion: false
     // False while the row changes to another task: its state is set, not animated.
     property bool animatesChanges: true
+    // A layer beneath all the list's rows where the row draws its background, at `backdropOrigin`
+    // (the row's place on the layer), shown while `backdropShown`. With every background drawn
+    // before every row's texts and symbols, the renderer draws each kind for the whole list at
+    // once rather than row by row. None: the background is drawn under the row itself.
+    property Item backdropLayer: null
+    property point backdropOrigin: Qt.point(0, 0)
+    property bool backdropShown: true
     readonly property bool isHovered: hover.hovered
     readonly property bool isArchivedHistory: filter === "Completed" && isArchived
     signal selectRequested()
@@ -36,32 +43,45 @@ Item {
         Behavior on x { enabled: row.animatesChanges; IslandNumberAnimation { curve: TasksTabStyle.rowAnimation(row.reduceMotion) } }
         Behavior on opacity { enabled: row.animatesChanges; IslandNumberAnimation { curve: TasksTabStyle.rowAnimation(row.reduceMotion) } }
 
-        Rectangle {
-            anchors.fill: parent
-            radius: 9
-            antialiasing: true
-            color: TasksTabStyle.rowBackground(row.urgency, row.filter, row.isArchived, row.isSelected, row.isHovered,
-                                               row.isCompleting, row.isHighlighted)
-        }
-        Rectangle {
-            anchors.fill: parent
-            radius: 9
-            antialiasing: true
-            color: TasksTabStyle.completingLayer(row.isCompleting)
-        }
-        Rectangle {
-            anchors.fill: parent
-            radius: 9
-            antialiasing: true
-            color: TasksTabStyle.highlightLayer(row.isHighlighted)
-        }
-        Rectangle {
-            anchors.fill: parent
-            radius: 9
-            antialiasing: true
-            color: "transparent"
-            border.width: 1
-            border.color: TasksTabStyle.rowBorder(row.urgency, row.filter, row.isSelected, row.isHovered)
+        // The row's tint and outline: under the row, or on the list's layer beneath all its rows
+        // (`backdropLayer`), where it follows the row's place and its exit motion.
+        Item {
+            id: backdrop
+            objectName: "taskRowBackdrop_" + row.taskID
+            parent: row.backdropLayer ? row.backdropLayer : body
+            x: row.backdropLayer ? row.backdropOrigin.x + body.x : 0
+            y: row.backdropLayer ? row.backdropOrigin.y : 0
+            width: body.width
+            height: body.height
+            opacity: row.backdropLayer ? body.opacity : 1
+            visible: row.visible && row.backdropShown
+            Rectangle {
+                anchors.fill: parent
+                radius: 9
+                antialiasing: true
+                color: TasksTabStyle.rowBackground(row.urgency, row.filter, row.isArchived, row.isSelected, row.isHovered,
+                                                   row.isCompleting, row.isHighlighted)
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 9
+                antialiasing: true
+                color: TasksTabStyle.completingLayer(row.isCompleting)
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 9
+                antialiasing: true
+                color: TasksTabStyle.highlightLayer(row.isHighlighted)
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 9
+                antialiasing: true
+                color: "transparent"
+                border.width: 1
+                border.color: TasksTabStyle.rowBorder(row.urgency, row.filter, row.isSelected, row.isHovered)
+            }
         }
         MouseArea {
             id: rowArea

@@ -363,6 +363,15 @@ Item {
                         curve: TasksTabStyle.scrollAnimation(vm.reduceMotion)
                     }
 
+                    // The rows' backgrounds, beneath every row (QuickTaskRow.backdropLayer).
+                    Item {
+                        id: rowBackdrops
+                        objectName: "tasksRowBackdrops"
+                        // In the rows' own coordinates, so it scrolls with them.
+                        parent: taskList.contentItem
+                        z: -1
+                    }
+
                     delegate: Item {
                         id: cell
                         required property int index
@@ -407,6 +416,9 @@ Item {
                             isHighlighted: vm.rowStateRevision >= 0 && vm.isHighlighted(cell.taskID)
                             reduceMotion: vm.reduceMotion
                             animatesChanges: !cell.isPooled && !taskList.isRewritingRows
+                            backdropLayer: rowBackdrops
+                            backdropOrigin: Qt.point(cell.x, cell.y)
+                            backdropShown: !cell.isPooled
                             onSelectRequested: vm.selectRow(cell.taskID)
                             onCompleteRequested: vm.completeRow(cell.taskID)
                         }
