@@ -145,6 +145,14 @@ void IslandSymbol::geometryChange(const QRectF& newGeometry, const QRectF& oldGe
         update();
 }
 
+void IslandSymbol::itemChange(ItemChange change, const ItemChangeData& data)
+{
+    QQuickItem::itemChange(change, data);
+    // A screen of another pixel density needs the drawing at its own ratio.
+    if (change == ItemDevicePixelRatioHasChanged)
+        update();
+}
+
 QSGNode* IslandSymbol::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
 {
     auto* node = static_cast<QSGImageNode*>(oldNode);
