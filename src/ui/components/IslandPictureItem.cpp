@@ -93,7 +93,8 @@ QSGNode* IslandPictureItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeDat
             node->image->setFiltering(QSGTexture::Linear);
             node->appendChildNode(node->image);
         }
-        std::unique_ptr<QSGTexture> texture(win->createTextureFromImage(picture));
+        std::unique_ptr<QSGTexture> texture(win->createTextureFromImage(
+            picture, sharesTextureAtlas() ? QQuickWindow::TextureCanUseAtlas : QQuickWindow::CreateTextureOptions()));
         node->image->setTexture(texture.get());
         node->texture = std::move(texture); // the previous picture goes only now
     }

@@ -47,6 +47,9 @@ protected:
     // Whether a hidden item's picture is still made at each new look (the scene graph keeps
     // updating hidden items); false leaves it until the item shows again.
     virtual bool paintsWhileHidden() const { return true; }
+    // Whether the picture may go to the window's shared texture atlas, where small pictures of
+    // many items are drawn together; false gives each picture a texture of its own.
+    virtual bool sharesTextureAtlas() const { return false; }
     // The look changed: the picture is asked for again before the next frame.
     void invalidatePicture();
 

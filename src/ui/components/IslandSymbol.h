@@ -1,8 +1,8 @@
 #pragma once
 
+#include "IslandPictureItem.h"
+
 #include <QColor>
-#include <QImage>
-#include <QQuickItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -11,7 +11,7 @@
 // Drawn once per change of name, size or colour; it never animates by itself. A drawing is
 // painted once for all symbols alike and goes to the window's shared texture atlas, so a list
 // that rebinds its rows to other data repaints and uploads nothing for an unchanged symbol.
-class IslandSymbol : public QQuickItem {
+class IslandSymbol : public IslandPictureItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
@@ -38,13 +38,10 @@ public:
     // The resource path of a symbol's drawing.
     static QString resourcePath(const QString& name);
 
-    // The tinted drawing at `ratio` device pixels per point: null when there is nothing to draw.
-    QImage drawing(qreal ratio) const;
-
 protected:
-    QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
-    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
-    void itemChange(ItemChange change, const ItemChangeData& data) override;
+    QImage pictureFor(const QSizeF& size, double devicePixelRatio) const override;
+    double pictureMargin() const override { return 0; }
+    bool sharesTextureAtlas() const override { return true; }
 
 signals:
     void nameChanged();
@@ -59,6 +56,4 @@ private:
     QColor m_color = Qt::white;
     QColor m_gradientEnd;
     double m_pointSize = 13;
-    // The drawing the node's texture holds (see drawingKey).
-    QString m_textureKey;
 };
