@@ -18,6 +18,8 @@ IslandModule* IslandModuleLoader::module()
     if (m_tried)
         return m_module.get();
     m_tried = true;
+    if (beforeOpening)
+        beforeOpening();
     StartupTrace::mark("island module loading");
     QString path;
     if (const auto factory = reinterpret_cast<IslandModule::Factory>(LoadedModuleLibrary::resolveEntry(

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 // Opens the island's module (IslandModule) once, on first need, and keeps it for the life of the
@@ -26,6 +27,10 @@ public:
     bool isLoaded() const { return m_module != nullptr; }
     // Why the module could not be opened; empty while it has not failed.
     const QString& failure() const { return m_failure; }
+
+    // Runs once, just before the module is first opened, so that what every window of the module
+    // needs (the application's window icon) is in place before the first window is made.
+    std::function<void()> beforeOpening;
 
 private:
     QString m_applicationFolder;

@@ -122,14 +122,20 @@ int run(int argc, char** argv)
     // Everything drawn with Qt Quick and the camera: opened once the launch is over (below), or by
     // the first thing that needs it before then.
     IslandModuleLoader islandModule(QCoreApplication::applicationDirPath(), softwareScene);
+    // Kalvor's own window icon: the tray's drawing without the update dot. Every window is given
+    // it in each size offered, and drawing them all costs more than showing the tray item, so it
+    // is set when the first window may be made (the module opens) or once the launch is over.
+    const auto applyWindowIcon = [] {
+        if (QGuiApplication::windowIcon().isNull())
+            QApplication::setWindowIcon(StatusItemUpdateCue::icon(false));
+    };
+    islandModule.beforeOpening = applyWindowIcon;
     // Downloads (artwork, updates) on Qt Network: opened by the first one.
     NetworkModuleLoader network(QCoreApplication::applicationDirPath());
     QApplication::setApplicationName(QStringLiteral("Kalvor"));
     QApplication::setOrganizationName(QStringLiteral("Kalvor"));
     QApplication::setApplicationVersion(QStringLiteral(KALVOR_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("kalvor"));
-    // Kalvor's own icon, drawn here: the tray's drawing without the update dot.
-    QApplication::setWindowIcon(StatusItemUpdateCue::icon(false));
     QApplication::setQuitOnLastWindowClosed(false);
 
     QCommandLineParser parser;
@@ -316,8 +322,9 @@ int run(int argc, char** argv)
             QTimer::singleShot(0, &app, [&islandModule] { QCoreApplication::exit(islandModule.module() ? 0 : 1); });
             return;
         }
-        QTimer::singleShot(0, &app, [&islandModule, &islandWindow] {
+        QTimer::singleShot(0, &app, [&islandModule, &islandWindow, &applyWindowIcon] {
             islandModule.module();
+            applyWindowIcon();
             if (islandWindow)
                 islandWindow->realize();
         });

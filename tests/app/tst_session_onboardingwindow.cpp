@@ -91,6 +91,8 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(run("xprop", {"-id", window, "_NET_WM_DESKTOP"}).section('=', 1).trimmed(),
                                       QStringLiteral("1"), 10000);
         }
+        // Kalvor's own icon, though the window was asked for before the launch was over.
+        QTRY_VERIFY_WITH_TIMEOUT(run("xprop", {"-id", window, "_NET_WM_ICON"}).contains("Icon (16 x 16)"), 10000);
         // Not resizable: the size hints fix it at 440 × 700.
         const QString hints = run("xprop", {"-id", window, "WM_NORMAL_HINTS"});
         QVERIFY2(hints.contains("minimum size: 440 by 700") && hints.contains("maximum size: 440 by 700"), qPrintable(hints));
