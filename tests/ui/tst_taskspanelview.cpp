@@ -79,6 +79,16 @@ class TasksPanelViewTest : public QObject {
     }
     QuickTaskStore& store() const { return *m_fixture->store; }
 
+    // `count` open tasks, each due a minute after the one before.
+    void loadUpcoming(int count)
+    {
+        const QDateTime now = TaskStoreFixture().now();
+        QList<QuickTask> tasks;
+        for (int n = 1; n <= count; ++n)
+            tasks.append(F::task(n, now, now.addSecs(60 + n)));
+        load(tasks);
+    }
+
     void load(QList<QuickTask> tasks, bool shown = true)
     {
         m_fixture = std::make_unique<TaskStoreFixture>();
@@ -134,11 +144,7 @@ private slots:
     // A long list keeps delegates only near the visible rows.
     void tenThousandTasksKeepFewDelegates()
     {
-        const QDateTime now = TaskStoreFixture().now();
-        QList<QuickTask> tasks;
-        for (int n = 1; n <= 10000; ++n)
-            tasks.append(F::task(n, now, now.addSecs(60 + n)));
-        load(tasks);
+        loadUpcoming(10000);
         QQuickItem* list = find(QStringLiteral("tasksList"));
         QVERIFY(list);
         QTRY_COMPARE(list->property("count").toInt(), 10000);
@@ -367,11 +373,7 @@ private slots:
     // background shows where no row is.
     void rowBackgroundsFollowTheirRows()
     {
-        const QDateTime now = TaskStoreFixture().now();
-        QList<QuickTask> tasks;
-        for (int n = 1; n <= 120; ++n)
-            tasks.append(F::task(n, now, now.addSecs(60 + n)));
-        load(tasks);
+        loadUpcoming(120);
         QQuickItem* list = find(QStringLiteral("tasksList"));
         QQuickItem* layer = find(QStringLiteral("tasksRowBackdrops"));
         QVERIFY(list && layer);
