@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRasterWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -137,6 +138,16 @@ void xdotoolLive(const QStringList& arguments)
     QTest::qWait(100);
 }
 
+// A plain window that notes the text of the keys it is sent.
+class KeyRecorder : public QRasterWindow {
+public:
+    KeyRecorder() { resize(200, 80); }
+    QString typed;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { typed += event->text(); }
+};
+
 void doubleTapAlt()
 {
     xdotoolLive({"keydown", "alt", "sleep", "0.08", "keyup", "alt", "sleep", "0.1", "keydown", "alt", "sleep", "0.08",
@@ -257,6 +268,38 @@ private slots:
         QVERIFY(after.held);
         ChordHolder space(0x20, hyperMask);
         QVERIFY(space.held);
+    }
+
+    // A chord that holds the keyboard hands its press on before the hold is taken. A release asked
+    // for at once, in the press's own handler, waits for the hold and then passes on every key
+    // typed behind the chord, in order, long before the hold's time limit would.
+    void aReleaseAtThePressGetsTheKeysTypedBehindTheChord()
+    {
+        constexpr quint32 id = 7;
+        X11GlobalHotKeys hotKeys;
+        hotKeys.setHoldsKeyboard(id, true);
+        QString error;
+        QVERIFY2(hotKeys.installHandler(&error) && hotKeys.registerHotKey(Qt::Key_T, HotKeyModifiers::altSuper(), id, &error),
+                 qPrintable(error));
+        KeyRecorder target;
+        target.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&target));
+        QElapsedTimer clock;
+        int presses = 0;
+        connect(&hotKeys, &GlobalHotKeys::pressed, &target, [&](quint32 pressed) {
+            if (pressed != id)
+                return;
+            ++presses;
+            hotKeys.releaseHeldKeys(target.winId());
+        });
+        clock.start();
+        // One burst: the letters are already queued in the server behind the chord.
+        QVERIFY(xdotool({"key", "--delay", "0", "alt+super+t", "k", "e", "y"}));
+        QTRY_COMPARE_WITH_TIMEOUT(target.typed, QStringLiteral("key"), GlobalHotKeys::heldKeysLimitMs - 500);
+        QVERIFY2(clock.elapsed() < GlobalHotKeys::heldKeysLimitMs, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(presses, 1);
+        QVERIFY(!hotKeys.isHoldingKeys());
+        hotKeys.unregisterAll();
     }
 
     void aRemappedKeyboardStillTriggers()

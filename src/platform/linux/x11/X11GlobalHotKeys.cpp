@@ -333,6 +333,10 @@ bool X11GlobalHotKeys::keepOrForward(quint8 type, const void* data)
     if (!m_holding && !m_passing && !m_forwardWindow) {
         if (!kept.press || !isChord(kept.keycode, kept.state, true))
             return false;
+        // The press goes to the GUI thread before the two round trips below, so what it starts
+        // (a quick add reading the selection) does not wait for them. The hold is taken under the
+        // lock this thread keeps until the hold is on: a release asked for meanwhile waits for it.
+        postPress(*key);
         // The chord froze the keyboard: hold all of it, then let it run again. Keys typed behind
         // the chord come here from now on. The grab is taken on the window that has the focus, so
         // its toolkit hears of no focus change (a grab elsewhere would tell it the focus left for
@@ -364,8 +368,8 @@ bool X11GlobalHotKeys::keepOrForward(quint8 type, const void* data)
         log().debug(QStringLiteral("Holding the keyboard after chord key %1").arg(kept.keycode));
         QMetaObject::invokeMethod(
             this, [this] { m_holdLimit.start(); }, Qt::QueuedConnection);
-        // The press itself goes on to be matched as a chord.
-        return false;
+        // The press was handed on above.
+        return true;
     }
     // A chord pressed meanwhile is a chord, not a key to keep (the passive grabs are idle while
     // the keyboard is held): it goes on to be matched.
@@ -503,12 +507,7 @@ bool X11GlobalHotKeys::handleEvent(const void* data)
     if (kept)
         return true;
     if (type == XCB_KEY_PRESS) {
-        const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event);
-        const quint8 keycode = press->detail;
-        const quint16 state = press->state;
-        const quint32 time = press->time;
-        QMetaObject::invokeMethod(
-            this, [this, keycode, state, time] { handleKeyPress(keycode, state, time); }, Qt::QueuedConnection);
+        postPress(*reinterpret_cast<const xcb_key_press_event_t*>(event));
         return true;
     }
     const bool mappingChanged =
@@ -517,6 +516,15 @@ bool X11GlobalHotKeys::handleEvent(const void* data)
     if (mappingChanged)
         QMetaObject::invokeMethod(this, &X11GlobalHotKeys::noteMappingChanged, Qt::QueuedConnection);
     return mappingChanged;
+}
+
+void X11GlobalHotKeys::postPress(const xcb_key_press_event_t& press)
+{
+    const quint8 keycode = press.detail;
+    const quint16 state = press.state;
+    const quint32 time = press.time;
+    QMetaObject::invokeMethod(
+        this, [this, keycode, state, time] { handleKeyPress(keycode, state, time); }, Qt::QueuedConnection);
 }
 
 void X11GlobalHotKeys::noteConnectionLost()

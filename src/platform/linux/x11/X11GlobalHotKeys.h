@@ -13,6 +13,7 @@
 
 class X11EventConnection;
 struct _XCBKeySymbols;
+struct xcb_key_press_event_t;
 
 // Global chords as passive key grabs on the root window, over the shared private connection to
 // the X server (X11EventConnection; its reader thread hands the key events to the GUI thread). Each chord is grabbed once per keycode that produces its key symbol and once more with
@@ -26,8 +27,9 @@ struct _XCBKeySymbols;
 // reported once per event-loop turn; the owner then registers again.
 //
 // A chord that holds the keyboard is grabbed in synchronous mode: its press freezes the keyboard
-// in the server, and the reader thread, on reading the press, takes an active grab of the whole
-// keyboard and thaws it. So even keys typed in the same instant as the chord (queued in the server
+// in the server, and the reader thread, on reading the press, hands the press on and then takes
+// an active grab of the whole keyboard and thaws it (a release asked for in between waits for
+// the grab). So even keys typed in the same instant as the chord (queued in the server
 // behind it) come here, never to the window that had the focus. They are kept on the reader
 // thread; releaseHeldKeys() sends them to the chosen window as synthetic key events carrying
 // their own keycode, modifiers and time, passes on keys typed without a pause the same way, and
@@ -78,6 +80,8 @@ private:
     void readModifierMapping();
     // On the reader thread; `event` as X11EventConnection hands it.
     bool handleEvent(const void* event);
+    // Hands a press to the GUI thread's chord matching.
+    void postPress(const xcb_key_press_event_t& press);
     void noteConnectionLost();
     void handleKeyRelease(quint8 keycode, quint32 time);
     void handleKeyPress(quint8 keycode, quint16 state, quint32 time);
