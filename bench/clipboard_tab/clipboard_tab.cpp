@@ -40,7 +40,6 @@
 #include "platform/linux/QtClock.h"
 #include "platform/linux/QtScheduler.h"
 #include "views/ClipboardCardCodeText.h"
-#include "views/ClipboardCardThumbnail.h"
 #include "views/ClipboardPreviewCodeHighlighter.h"
 #include "views/ClipboardZoomScrollMonitor.h"
 
@@ -272,14 +271,14 @@ std::vector<double> scroll(QQuickWindow& window, QQuickItem* list, double from)
     return frames;
 }
 
-template<typename T>
-int countItems(QQuickItem* item)
+// Items named `name` under `item`, itself included.
+int countNamed(QQuickItem* item, const QString& name)
 {
     if (!item)
         return 0;
-    int count = qobject_cast<T*>(item) ? 1 : 0;
+    int count = item->objectName() == name ? 1 : 0;
     for (QQuickItem* child : item->childItems())
-        count += countItems<T>(child);
+        count += countNamed(child, name);
     return count;
 }
 
@@ -346,7 +345,8 @@ int rssMode(int clips, const QString& tabFile)
         nextFrame(*view, 200);
     }
     wait(500);
-    const int delegates = countItems<ClipboardCardThumbnail>(strip);
+    // Every card made has one footer.
+    const int delegates = countNamed(strip, QStringLiteral("clipboardCardFooter"));
     std::printf("RSS %d clips: delegates %d tab %lld KiB process %lld KiB\n", clips, delegates, residentKiB() - before, residentKiB());
     std::fflush(stdout);
     std::_Exit(0); // the figures are out; nothing to tear down
