@@ -271,17 +271,6 @@ std::vector<double> scroll(QQuickWindow& window, QQuickItem* list, double from)
     return frames;
 }
 
-// Items named `name` under `item`, itself included.
-int countNamed(QQuickItem* item, const QString& name)
-{
-    if (!item)
-        return 0;
-    int count = item->objectName() == name ? 1 : 0;
-    for (QQuickItem* child : item->childItems())
-        count += countNamed(child, name);
-    return count;
-}
-
 std::unique_ptr<QQuickView> makeView(QQmlEngine* sharedEngine = nullptr)
 {
     auto view = sharedEngine ? std::make_unique<QQuickView>(sharedEngine, nullptr) : std::make_unique<QQuickView>();
@@ -346,7 +335,7 @@ int rssMode(int clips, const QString& tabFile)
     }
     wait(500);
     // Every card made has one footer.
-    const int delegates = countNamed(strip, QStringLiteral("clipboardCardFooter"));
+    const int delegates = bench::countItems(strip, QStringLiteral("clipboardCardFooter"));
     std::printf("RSS %d clips: delegates %d tab %lld KiB process %lld KiB\n", clips, delegates, residentKiB() - before, residentKiB());
     std::fflush(stdout);
     std::_Exit(0); // the figures are out; nothing to tear down

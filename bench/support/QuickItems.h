@@ -20,4 +20,15 @@ inline QQuickItem* findItem(QQuickItem* item, const QString& name)
     return nullptr;
 }
 
+// How many items in `item`'s visual tree, itself included, are named `name`.
+inline int countItems(QQuickItem* item, const QString& name)
+{
+    if (!item)
+        return 0;
+    int count = item->objectName() == name ? 1 : 0;
+    for (QQuickItem* child : item->childItems())
+        count += countItems(child, name);
+    return count;
+}
+
 } // namespace bench

@@ -124,12 +124,9 @@ int run(int argc, char** argv)
     IslandModuleLoader islandModule(QCoreApplication::applicationDirPath(), softwareScene);
     // Kalvor's own window icon: the tray's drawing without the update dot. Every window is given
     // it in each size offered, and drawing them all costs more than showing the tray item, so it
-    // is set when the first window may be made (the module opens) or once the launch is over.
-    const auto applyWindowIcon = [] {
-        if (QGuiApplication::windowIcon().isNull())
-            QApplication::setWindowIcon(StatusItemUpdateCue::icon(false));
-    };
-    islandModule.beforeOpening = applyWindowIcon;
+    // is set when the module opens: the first window it may make, or once the launch is over.
+    // The loader runs this once.
+    islandModule.beforeOpening = [] { QApplication::setWindowIcon(StatusItemUpdateCue::icon(false)); };
     // Downloads (artwork, updates) on Qt Network: opened by the first one.
     NetworkModuleLoader network(QCoreApplication::applicationDirPath());
     QApplication::setApplicationName(QStringLiteral("Kalvor"));
@@ -322,9 +319,10 @@ int run(int argc, char** argv)
             QTimer::singleShot(0, &app, [&islandModule] { QCoreApplication::exit(islandModule.module() ? 0 : 1); });
             return;
         }
-        QTimer::singleShot(0, &app, [&islandModule, &islandWindow, &applyWindowIcon] {
+        // Opening the module sets the window icon first (beforeOpening), whether it opens now or
+        // was opened earlier by a window asked for during the launch.
+        QTimer::singleShot(0, &app, [&islandModule, &islandWindow] {
             islandModule.module();
-            applyWindowIcon();
             if (islandWindow)
                 islandWindow->realize();
         });
