@@ -538,6 +538,12 @@ void ClipboardPanelTest::theStripReportsItsCardsAndItsScrolling()
     QVERIFY(!store.isClipboardScrolling());
     model->closePreview();
 
+    // Rows came in before the cards on show: the list's origin moved to where its first card now
+    // is, and the cards are counted from there. The strip itself did not move.
+    model->reportStripGeometry(0, 600, 184, 194, -1940);
+    QCOMPARE(store.scrollViewportItemIDs(), (QSet<QUuid>{atPosition(store, 10), atPosition(store, 11), atPosition(store, 12)}));
+    QVERIFY(!store.isClipboardScrolling());
+
     model->reportStripGeometry(600, 600, 184, 194);
     QVERIFY(store.isClipboardScrolling());
     model.reset(); // the tab goes while scrolling: the scroll ends with it

@@ -633,6 +633,53 @@ private slots:
         QVERIFY(strip->property("contentX").toDouble() <= strip->property("originX").toDouble() + 0.5);
     }
 
+    // A search shows the selection in the new list. Scrolled away by hand, the strip comes back
+    // to its start when the selection moves to the first match, and the keys move on from there
+    // (the clips that left before the cards on show moved the list's origin, not the cards); a
+    // selection that stays listed past the second card is brought to the middle.
+    void aSearchBringsTheSelectionIntoView()
+    {
+        QList<ClipboardItem> clips;
+        for (int n = 1; n <= 30; ++n)
+            clips.append(copiedText(n, n % 3 ? QStringLiteral("alpha %1").arg(n) : QStringLiteral("beta %1").arg(n)));
+        load(clips);
+        QQuickItem* strip = find(QStringLiteral("clipboardStrip"));
+        QVERIFY(strip);
+        QTRY_VERIFY(cardSlots().size() > 0);
+        auto* model = m_view->rootObject()->findChild<ClipboardPanelViewModel*>();
+        QVERIFY(model);
+        const auto scrollTo = [&](double x) {
+            strip->setProperty("contentX", x);
+            QTRY_VERIFY(!store().isClipboardScrolling());
+        };
+        const auto atStart = [&] { return strip->property("contentX").toDouble() <= strip->property("originX").toDouble() + 0.5; };
+        const auto selectedCardCentre = [&]() -> double {
+            QQuickItem* slot = store().selectedItemID() ? slotShowing(*store().selectedItemID()) : nullptr;
+            return slot && slot->isVisible() ? slot->mapToItem(strip, QPointF(slot->width() / 2, 0)).x() : -1;
+        };
+
+        model->select(store().filteredItemAt(0)->id); // "beta 30", the newest
+        scrollTo(strip->property("contentWidth").toDouble() - strip->width());
+        model->setSearchQuery(QStringLiteral("alpha"));
+        QTRY_COMPARE(store().listModel()->count(), 20);
+        QCOMPARE(store().selectedItemID(), store().filteredItemAt(0)->id);
+        QTRY_VERIFY(atStart());
+        QVERIFY(!model->selectionScrollAwaitsRows());
+        QVERIFY(!store().shouldScrollToSelection());
+
+        for (int press = 0; press < 40 && store().selectedVisibleIndex() < 12; ++press) {
+            model->moveSelection(1);
+            QTest::qWait(20);
+        }
+        QCOMPARE(store().selectedVisibleIndex(), std::optional<qsizetype>(12));
+        QTRY_VERIFY(!store().isClipboardScrolling());
+        scrollTo(strip->property("originX").toDouble());
+        model->setSearchQuery(QStringLiteral("alph")); // the same clips: the selection stays
+        QTRY_VERIFY(!model->selectionScrollAwaitsRows());
+        QCOMPARE(store().selectedVisibleIndex(), std::optional<qsizetype>(12));
+        QTRY_VERIFY(std::abs(selectedCardCentre() - strip->width() / 2) < 2);
+    }
+
     // A key that moves the selection off screen scrolls the strip; once the card is in view the
     // store hears that its selection scroll ended, so the strip no longer counts as scrolling
     // and the cards' thumbnail work goes on. The same when a key first brings back a selection
@@ -1138,8 +1185,8 @@ private slots:
             }
             for (QQuickItem* slot : visibleSlots())
                 QVERIFY2(slot->property("madeBeforeTheSwap").toBool(), qPrintable(QStringLiteral("a new card for \"%1\"").arg(query)));
-            // The strip stays where it was.
-            QCOMPARE(strip->property("contentX").toDouble(), 6.0);
+            // The selection moved to the new list's first clip, and the strip to its start.
+            QVERIFY(strip->property("contentX").toDouble() <= strip->property("originX").toDouble() + 0.5);
         }
     }
 

@@ -168,9 +168,10 @@ Item {
         // The cards on screen and the scrolling, for the store's card work.
         function reportGeometry() {
             const slotWidth = view.metrics.cardWidth + 4
-            viewModel.reportStripGeometry(strip.contentX, strip.width, slotWidth, slotWidth + strip.spacing)
+            viewModel.reportStripGeometry(strip.contentX, strip.width, slotWidth, slotWidth + strip.spacing, strip.originX)
         }
         onContentXChanged: strip.reportGeometry()
+        onOriginXChanged: strip.reportGeometry()
         onWidthChanged: strip.reportGeometry()
         onCountChanged: strip.reportGeometry()
 
@@ -213,6 +214,9 @@ Item {
         Connections {
             target: view.store
             function onSelectedItemIDChanged() {
+                // A query change brings the selection into view with the new rows.
+                if (viewModel.selectionScrollAwaitsRows)
+                    return
                 strip.revealPending = viewModel.selectedRow() < 0
                 strip.revealSelection()
                 revealAfterRows.restart()
@@ -235,6 +239,24 @@ Item {
                 strip.forceLayout()
             }
             function onRowsSynced() {
+                // After a query change the strip goes to the selection in the new list (the
+                // first two cards at its leading edge, a later one in the middle), straight from
+                // where the rows left it: restoring its old place first would lay out cards there
+                // only to leave them. The rows are laid out before the selection is kept inside
+                // the list: a card handed to a clip that came in has taken that clip's look, and
+                // does not spring from the spotlight of the clip it showed before.
+                if (viewModel.selectionScrollAwaitsRows)
+                    strip.forceLayout()
+                const selectionRow = viewModel.takeSelectionScrollRow()
+                if (selectionRow >= 0 && selectionRow < strip.count) {
+                    strip.contentXBeforeHandover = NaN
+                    strip.revealPending = false
+                    if (selectionRow === 0)
+                        strip.positionViewAtBeginning() // its margin included, as the strip rests
+                    else
+                        strip.positionViewAtIndex(selectionRow, viewModel.scrollsRowToLeadingEdge(selectionRow) ? ListView.Beginning : ListView.Center)
+                    return
+                }
                 if (!isNaN(strip.contentXBeforeHandover)) {
                     strip.forceLayout()
                     strip.contentX = strip.contentXBeforeHandover

@@ -1,5 +1,7 @@
 #include "ClipboardPanelViewModel.h"
 
+#include "features/clipboard/store/ClipboardSelectionScrollPolicy.h"
+
 #include "core/BackgroundWork.h"
 
 #include "core/FutureWatch.h"
@@ -10,6 +12,7 @@
 #include "features/clipboard/store/ClipboardListModel.h"
 #include "features/clipboard/store/ClipboardPaneGeometryPolicy.h"
 #include "features/clipboard/store/ClipboardPreviewZoomPolicy.h"
+#include "features/clipboard/store/ClipboardSelectionScrollPolicy.h"
 #include "features/clipboard/store/ClipboardSpotlightPolicy.h"
 #include "features/clipboard/store/ClipboardStore.h"
 #include "features/clipboard/store/ClipboardStripViewport.h"
@@ -311,6 +314,7 @@ void ClipboardPanelViewModel::setStore(ClipboardStore* store)
                     &ClipboardPanelViewModel::rowsRemovedBeforeInsertion);
         }
         connect(store, &ClipboardStore::searchQueryChanged, this, &ClipboardPanelViewModel::listChanged);
+        connect(store, &ClipboardStore::searchQueryChanged, this, &ClipboardPanelViewModel::keepSelectionInViewAfterQuery);
         connect(store, &ClipboardStore::lastDeletedItemChanged, this, &ClipboardPanelViewModel::undoChanged);
         connect(store, &ClipboardStore::previewPresentationDidChange, this, &ClipboardPanelViewModel::previewChanged);
         // A pin from the preview changes what it shows.
@@ -638,13 +642,13 @@ void ClipboardPanelViewModel::setSearchQuery(const QString& query)
         m_store->setSearchQuery(bounded);
 }
 
-void ClipboardPanelViewModel::reportStripGeometry(double contentX, double width, double cardWidth, double pitch)
+void ClipboardPanelViewModel::reportStripGeometry(double contentX, double width, double cardWidth, double pitch, double originX)
 {
     if (!m_store)
         return;
     const qsizetype count = m_store->filteredCount();
     QSet<QUuid> ids;
-    if (const auto range = ClipboardStripViewport::visibleRange(contentX, width, cardWidth, pitch, 0, count)) {
+    if (const auto range = ClipboardStripViewport::visibleRange(contentX - originX, width, cardWidth, pitch, 0, count)) {
         for (qsizetype i = range->first; i <= range->second; ++i) {
             if (const ClipboardCatalogEntry* entry = m_store->filteredEntryAt(i))
                 ids.insert(entry->id);
@@ -675,6 +679,39 @@ void ClipboardPanelViewModel::noteSelectionRevealed()
         if (m_store)
             m_store->finishProgrammaticSelectionScroll(generation);
     });
+}
+
+void ClipboardPanelViewModel::keepSelectionInViewAfterQuery()
+{
+    if (!m_store)
+        return;
+    // The selection is kept inside the new list when the strip takes its rows (on a later turn):
+    // moved now, the cards still showing the old rows would spring to and from the spotlight.
+    if (!m_selectionScrollAwaitsRows) {
+        m_selectionScrollAwaitsRows = true;
+        emit selectionScrollAwaitsRowsChanged();
+    }
+    m_store->setShouldScrollToSelection(true);
+}
+
+int ClipboardPanelViewModel::takeSelectionScrollRow()
+{
+    if (!m_selectionScrollAwaitsRows || !m_store)
+        return -1;
+    m_store->ensureSelectionIsVisible();
+    m_selectionScrollAwaitsRows = false;
+    emit selectionScrollAwaitsRowsChanged();
+    const int row = selectedRow();
+    if (row < 0)
+        return -1;
+    m_store->setShouldScrollToSelection(false);
+    m_store->setShouldAnimateSelectionScroll(false);
+    return row;
+}
+
+bool ClipboardPanelViewModel::scrollsRowToLeadingEdge(int row)
+{
+    return ClipboardSelectionScrollPolicy::scrollAnchor(row) == ClipboardSelectionScrollPolicy::Anchor::Leading;
 }
 
 void ClipboardPanelViewModel::deletePreviewedItem()

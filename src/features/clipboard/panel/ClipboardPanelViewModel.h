@@ -87,6 +87,9 @@ class ClipboardPanelViewModel : public QObject {
     Q_PROPERTY(bool previewHasMedia READ previewHasMedia NOTIFY previewMediaChanged)
     // The tab is on screen: only then do the cards' ages follow the time.
     Q_PROPERTY(bool isActive READ isActive WRITE setActive NOTIFY isActiveChanged)
+    // Set by a change of the search query until the strip holds the rows of the new list: the
+    // selection is kept inside that list and brought into view with those rows, not before.
+    Q_PROPERTY(bool selectionScrollAwaitsRows READ selectionScrollAwaitsRows NOTIFY selectionScrollAwaitsRowsChanged)
     // Grows each time the ages are worded again; card footers pass it to cardFooter so their
     // bindings follow.
     Q_PROPERTY(int relativeTimeGeneration READ relativeTimeGeneration NOTIFY relativeTimesChanged)
@@ -218,6 +221,13 @@ public:
     // scroll, if one runs, is reported finished selectionRevealSeconds later, unless a newer one
     // started meanwhile. Until then the store counts the strip as scrolling.
     Q_INVOKABLE void noteSelectionRevealed();
+    bool selectionScrollAwaitsRows() const { return m_selectionScrollAwaitsRows; }
+    // The strip holds the new rows after a query change: keeps the selection inside the list and
+    // gives its row to bring into view now, or -1 when there is none. Ends the wait either way.
+    Q_INVOKABLE int takeSelectionScrollRow();
+    // Whether a selection scroll puts the card of `row` at the strip's leading edge (else in the
+    // middle).
+    Q_INVOKABLE static bool scrollsRowToLeadingEdge(int row);
     static constexpr double selectionRevealSeconds = 0.096;
     // Arrow keys that reach the tab; ignored while a preview is open.
     Q_INVOKABLE void moveSelection(int delta);
@@ -233,8 +243,9 @@ public:
     // span are reported to the store when they changed, and a move by the user (not a
     // programmatic selection scroll, not under the preview) counts as scrolling until the strip
     // has been still for scrollIdleSeconds. `pitch` is a card's width plus the spacing; card 0
-    // starts at content x 0.
-    Q_INVOKABLE void reportStripGeometry(double contentX, double width, double cardWidth, double pitch);
+    // starts at content x `originX` (a list view moves its origin when rows before the cards on
+    // show leave or come in, and its content with it; that is no move of the strip).
+    Q_INVOKABLE void reportStripGeometry(double contentX, double width, double cardWidth, double pitch, double originX = 0);
 
     // Cut to a bound and kept as written (the view draws it as plain text).
     static QString boundedTitle(const QString& title);
@@ -256,6 +267,7 @@ signals:
     // The preview's presentation (body, picture, texts) was worked out anew.
     void presentationChanged();
     void isActiveChanged();
+    void selectionScrollAwaitsRowsChanged();
     void isIslandSettledChanged();
     void previewMediaChanged();
     void previewFileChanged();
@@ -272,6 +284,9 @@ private:
     void updateRelativeTimeTick();
     void refreshRelativeTimes();
     void updatePreviewMedia();
+    // The query changed: the selection is kept inside the new list and brought into view once the
+    // strip holds its rows.
+    void keepSelectionInViewAfterQuery();
     // Reads what the preview shows of a file clip off the GUI thread.
     void updatePreviewFile();
 
@@ -313,4 +328,5 @@ private:
     QSet<QUuid> m_reportedViewport;
     ScheduledTask m_scrollIdle;
     ScheduledTask m_selectionRevealReport;
+    bool m_selectionScrollAwaitsRows = false;
 };

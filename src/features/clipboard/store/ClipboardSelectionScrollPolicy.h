@@ -14,4 +14,15 @@ struct ClipboardSelectionScrollPolicy {
         const QUuid& itemID, const QSet<QUuid>& viewportItemIDs, const std::optional<QUuid>& currentItemID);
     // Going back to the first card never scrolls on its own.
     static bool shouldScrollAfterResettingToHome() { return false; }
+
+    // Where a selection scroll puts the selected card: the first two cards at the strip's leading
+    // edge, any later card (or one not in the list) in the middle.
+    enum class Anchor {
+        Leading,
+        Center,
+    };
+    static Anchor scrollAnchor(std::optional<qsizetype> visibleIndex)
+    {
+        return visibleIndex && *visibleIndex >= 0 && *visibleIndex <= 1 ? Anchor::Leading : Anchor::Center;
+    }
 };
