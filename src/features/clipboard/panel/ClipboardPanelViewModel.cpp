@@ -1,7 +1,5 @@
 #include "ClipboardPanelViewModel.h"
 
-#include "features/clipboard/store/ClipboardSelectionScrollPolicy.h"
-
 #include "core/BackgroundWork.h"
 
 #include "core/FutureWatch.h"

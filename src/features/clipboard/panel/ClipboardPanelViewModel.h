@@ -244,7 +244,7 @@ public:
     // programmatic selection scroll, not under the preview) counts as scrolling until the strip
     // has been still for scrollIdleSeconds. `pitch` is a card's width plus the spacing; card 0
     // starts at content x `originX` (a list view moves its origin when rows before the cards on
-    // show leave or come in, and its content with it; that is no move of the strip).
+    // show leave or come in, while those cards stay where they are).
     Q_INVOKABLE void reportStripGeometry(double contentX, double width, double cardWidth, double pitch, double originX = 0);
 
     // Cut to a bound and kept as written (the view draws it as plain text).
