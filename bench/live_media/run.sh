@@ -10,6 +10,10 @@
 #   3. what the integration adds while open (2's difference), beside a bare program making the
 #      same player calls at the same cadence (bench_mpris_poll_floor; target <= 1.5), and beside
 #      `playerctl --follow metadata`.
+#   4. a track change (the player's signal to the store's new track, less the debounce) beside
+#      `playerctl --follow metadata`'s line (target <= 1.0 at the median and p95), and one light
+#      refresh beside a bare GetAll of the same player (target <= 1.5), while mpv plays a
+#      playlist and the program sends Next (bench_media_track_change).
 #   bench/live_media/run.sh <build-dir> [seconds]
 # Use a Release build: sanitizers multiply the figures.
 set -euo pipefail
@@ -25,8 +29,9 @@ fi
 kalvor="$build_dir/src/app/kalvor"
 floor="$build_dir/bench/live_media/bench_mpris_poll_floor"
 frames="$build_dir/bench/live_media/bench_window_frames"
-for program in "$kalvor" "$floor" "$frames"; do
-  [ -x "$program" ] || { echo "live_media: missing $program (build kalvor, bench_mpris_poll_floor and bench_window_frames)"; exit 1; }
+track_change="$build_dir/bench/live_media/bench_media_track_change"
+for program in "$kalvor" "$floor" "$frames" "$track_change"; do
+  [ -x "$program" ] || { echo "live_media: missing $program (build kalvor, bench_mpris_poll_floor, bench_window_frames and bench_media_track_change)"; exit 1; }
 done
 for tool in mpv playerctl xdotool convert; do
   command -v "$tool" > /dev/null || { echo "live_media: $tool is missing (scripts/install-deps.sh)"; exit 1; }
@@ -59,6 +64,10 @@ prepare_home() {
 xdotool mousemove 80 900
 # xdotool maps the modifiers it needs on its first chord; let that happen first.
 xdotool key ctrl+alt+shift+super+F12
+
+# KALVOR_BENCH_PARTS picks "cpu" (rows 1 to 3) and "tracks" (row 4); both by default.
+parts=" ${KALVOR_BENCH_PARTS:-cpu tracks} "
+if [[ $parts == *" cpu "* ]]; then
 
 # Kalvor, island closed: before any player, then while mpv plays.
 prepare_home on true
@@ -125,3 +134,21 @@ function ratio(name, x, y) {
   if (y[1] > 0) printf "  %-58s %8.2f\n", name, (x[1] / x[3]) / (y[1] / y[3])
   else printf "  %-58s %+8.3f ms/s\n", name, (x[1] / x[3] - y[1] / y[3]) * 1e3
 }'
+fi
+
+if [[ $parts == *" tracks "* ]]; then
+  # Four tracks of the tone under their own names: mpv gives each its own track id and title.
+  for name in "Bench Track One" "Bench Track Two" "Bench Track Three" "Bench Track Four"; do
+    cp "$scratch/music/Kalvor Bench Tone.wav" "$scratch/music/$name.wav"
+  done
+  start playlist mpv --no-config --script=/usr/lib/mpv-mpris/mpris.so --no-video --ao=pulse --really-quiet --loop-playlist=inf \
+    "$scratch/music/Bench Track One.wav" "$scratch/music/Bench Track Two.wav" "$scratch/music/Bench Track Three.wav" \
+    "$scratch/music/Bench Track Four.wav"
+  playlist_pid=$started
+  for _ in $(seq 60); do [ "$(playerctl --player=mpv status 2>/dev/null)" = Playing ] && break; sleep 0.25; done
+  [ "$(playerctl --player=mpv status 2>/dev/null)" = Playing ] || { echo "live_media: mpv does not play the playlist"; exit 1; }
+  prepare_home tracks true
+  echo
+  "$track_change" "$kalvor" "$(command -v playerctl)" "$scratch/tracks" "${KALVOR_BENCH_TRACK_CHANGES:-20}"
+  stop "$playlist_pid"
+fi

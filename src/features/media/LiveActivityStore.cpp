@@ -1,6 +1,7 @@
 #include "LiveActivityStore.h"
 
 #include "HeadphoneClassifier.h"
+#include "MediaTrace.h"
 #include "NowPlayingPresentationPolicy.h"
 
 #include "features/calendar/CalendarLiveSnapshot.h"
@@ -34,6 +35,8 @@ void LiveActivityStore::setActivities(const QList<LiveActivity>& value)
 
 void LiveActivityStore::setNowPlayingState(const std::optional<NowPlayingState>& value)
 {
+    if (MediaTrace::enabled() && value && (!m_nowPlayingState || m_nowPlayingState->id != value->id))
+        MediaTrace::mark("track-stored");
     assignProperty(this, m_nowPlayingState, value, &LiveActivityStore::nowPlayingStateChanged);
 }
 

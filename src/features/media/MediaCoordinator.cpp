@@ -2,6 +2,7 @@
 
 #include "AudioOutputService.h"
 #include "LiveActivityStore.h"
+#include "MediaTrace.h"
 #include "NowPlayingSystemObserver.h"
 
 #include "core/FutureWatch.h"
@@ -69,6 +70,7 @@ void MediaCoordinator::start()
     setRunning(true);
     const quint64 generation = ++m_generation;
     m_systemObserver.onPlaybackChanged = [self = QPointer<MediaCoordinator>(this)] {
+        MediaTrace::mark("player-changed");
         if (self)
             self->scheduleRefreshAfterExternalChange();
     };
@@ -157,6 +159,7 @@ void MediaCoordinator::refreshSnapshot(std::function<void()> done)
         return;
     }
     m_isSnapshotRefreshing = true;
+    MediaTrace::mark("light-refresh-start");
     const std::optional<QString> previousID = m_store.nowPlayingState() ? std::optional<QString>(m_store.nowPlayingState()->id)
                                                                         : std::nullopt;
     FutureWatch::whenFinished(
@@ -168,6 +171,7 @@ void MediaCoordinator::refreshSnapshot(std::function<void()> done)
                 return;
             }
             m_store.mergeNowPlayingSnapshot(result);
+            MediaTrace::mark("light-refresh-merged");
             // A new track picks up its artwork and provider icon a moment later.
             if (result.state && (!previousID || *previousID != result.state->id))
                 scheduleFullRefresh();
@@ -200,6 +204,7 @@ void MediaCoordinator::refreshFull(std::function<void()> done)
         return;
     }
     m_isFullRefreshing = true;
+    MediaTrace::mark("full-refresh-start");
     const bool asksAudioOutput = m_settings.audioOutputIntegrationEnabled();
     QFuture<NowPlayingRefreshResult> nowPlaying = m_services.refresh();
     QFuture<AudioOutputState> audio = asksAudioOutput ? m_services.refreshAudioOutput()
