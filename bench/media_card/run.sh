@@ -13,6 +13,9 @@
 #      swap, which kalvor writes with KALVOR_FRAME_TRACE) beside the 16.7 ms budget (p50 <= 0.5,
 #      p99 <= 1.0) and beside the plain island (p99 <= 1.25), under the software renderer and the
 #      OpenGL one (Mesa under Xvfb); KALVOR_BENCH_RENDERERS picks them.
+#   5. the hero's frames during a palette crossfade (from each track change to 1.5 s after it,
+#      the new cover of other colours fading in) beside the budget (p99 <= 1.0), both renderers;
+#      KALVOR_BENCH_CROSSFADE_ONLY=1 runs this row alone.
 #   bench/media_card/run.sh <build-dir> [seconds]
 # Use a Release build: sanitizers multiply the figures.
 set -euo pipefail
@@ -36,9 +39,11 @@ for tool in mpv playerctl xdotool convert; do
 done
 [ -f /usr/lib/mpv-mpris/mpris.so ] || { echo "media_card: mpv-mpris is missing"; exit 1; }
 
-echo "== cover palette"
-QT_QPA_PLATFORM=offscreen "$palette"
-echo
+if [ -z "${KALVOR_BENCH_CROSSFADE_ONLY:-}" ]; then
+  echo "== cover palette"
+  QT_QPA_PLATFORM=offscreen "$palette"
+  echo
+fi
 
 scratch=$(mktemp -d /tmp/kalvor-media-card.XXXXXX)
 pids=()
@@ -75,9 +80,14 @@ for _ in $(seq 60); do [ "$(playerctl --player=mpv status 2>/dev/null)" = Playin
 
 # The island's frames while measured open, from the lines kalvor writes with KALVOR_FRAME_TRACE
 # (each frame's time from its animation step to its buffer swap): "count p50 p99" in ms.
+frame_values() { # name lines-before [last line]
+  tail -n +"$(($2 + 1))" "$scratch/$1.log" | head -n "$(( ${3:-999999999} - $2 ))" | awk '$1 == "frame-trace" { print $2 }'
+}
 frame_stats() { # name lines-before
-  tail -n +"$(($2 + 1))" "$scratch/$1.log" | awk '$1 == "frame-trace" { print $2 }' | sort -n |
-    awk '{ v[NR] = $1 } END {
+  frame_values "$1" "$2" | percentiles
+}
+percentiles() { # values on stdin
+  sort -n | awk '{ v[NR] = $1 } END {
       if (NR == 0) { print "0 0 0"; exit }
       r50 = 0.5 * (NR - 1) + 1; r99 = 0.99 * (NR - 1) + 1
       l = int(r50); h = (l < NR ? l + 1 : l); p50 = v[l] + (v[h] - v[l]) * (r50 - l)
@@ -101,7 +111,9 @@ run_form() { # name now-playing calendar tasks renderer
   echo "$closed|$opened"
 }
 # Software first: what kalvor picks on a machine without a GPU render node (this one).
-for renderer in ${KALVOR_BENCH_RENDERERS:-software opengl}; do
+forms_renderers=${KALVOR_BENCH_RENDERERS:-software opengl}
+[ -n "${KALVOR_BENCH_CROSSFADE_ONLY:-}" ] && forms_renderers=""
+for renderer in $forms_renderers; do
   results=()
   for form in "hero false false" "duo true false" "compact true true"; do
     set -- $form
@@ -125,4 +137,41 @@ for renderer in ${KALVOR_BENCH_RENDERERS:-software opengl}; do
   done
 done
 stop "$mpv_pid"
+
+# A palette crossfade: the hero open while mpv moves between two tracks in folders of their own,
+# each with a cover of other colours, so every change fades the cinema to a new palette. Frames
+# from each Next to 1.5 s after it (the track's read, the new cover's decode and the 0.6 s fade).
+convert -size 640x640 gradient:'rgb(30,190,90)-rgb(240,210,40)' "$scratch/music/other-cover.png"
+mkdir -p "$scratch/music/a" "$scratch/music/b"
+cp "$scratch/music/Kalvor Bench Tone.wav" "$scratch/music/a/Bench Track A.wav"
+cp "$scratch/music/cover.png" "$scratch/music/a/cover.png"
+cp "$scratch/music/Kalvor Bench Tone.wav" "$scratch/music/b/Bench Track B.wav"
+cp "$scratch/music/other-cover.png" "$scratch/music/b/cover.png"
+start playlist mpv --no-config --script=/usr/lib/mpv-mpris/mpris.so --no-video --ao=pulse --really-quiet --loop-playlist=inf \
+  "$scratch/music/a/Bench Track A.wav" "$scratch/music/b/Bench Track B.wav"
+playlist_pid=$started
+for _ in $(seq 60); do [ "$(playerctl --player=mpv status 2>/dev/null)" = Playing ] && break; sleep 0.25; done
+echo
+echo "== a palette crossfade in the hero: frames from each of ${KALVOR_BENCH_CROSSFADES:-8} track changes to 1.5 s after it"
+for renderer in ${KALVOR_BENCH_RENDERERS:-software opengl}; do
+  name="crossfade-$renderer"
+  prepare_home "$name" true false false
+  start "$name" env KALVOR_RENDERER="$renderer" KALVOR_FRAME_TRACE=1 "$kalvor"; pid=$started
+  wait_for_launch "$name"
+  sleep "${KALVOR_BENCH_SETTLE_SECONDS:-8}"
+  hyper_l; sleep 4
+  : > "$scratch/crossfade-frames"
+  for _ in $(seq "${KALVOR_BENCH_CROSSFADES:-8}"); do
+    before=$(wc -l < "$scratch/$name.log")
+    playerctl --player=mpv next
+    sleep 1.5
+    frame_values "$name" "$before" "$(wc -l < "$scratch/$name.log")" >> "$scratch/crossfade-frames"
+    sleep 1
+  done
+  xwd -root -silent | convert xwd:- "${KALVOR_BENCH_SHOTS:-/tmp}/media-card-$name.png" 2>/dev/null || true
+  stop "$pid"
+  percentiles < "$scratch/crossfade-frames" | awk -v r="$renderer" '{
+    printf "  %-8s %d frames, p50 %.2f ms = %.3f x budget, p99 %.2f ms = %.3f x budget (target <= 1.0)\n", r, $1, $2, $2 / 16.667, $3, $3 / 16.667 }'
+done
+stop "$playlist_pid"
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
