@@ -4,9 +4,9 @@
 //  1. a track change, for each `Next` this program sends to the player: from the player's
 //     PropertiesChanged, stamped by this program's own bus match, to the line kalvor writes when
 //     its store holds the new track ("media-trace ... track-stored"), as it arrives here. Less the
-//     debounce: the wait kalvor's own marks show from hearing the player to starting the refresh
-//     that read the track (the designed 0.1 s and the timer's slack), and, printed beside it, less
-//     exactly 0.1 s. The peer: the same signal to the line `playerctl --follow metadata` prints.
+//     debounce: the wait kalvor's own marks show from first hearing the player to starting the
+//     refresh that read the track (the designed 0.1 s, restarted when the player speaks again,
+//     and the timer's slack), and, printed beside it, less exactly 0.1 s. The peer: the same signal to the line `playerctl --follow metadata` prints.
 //     Target <= 1.0 at the median and the 95th percentile.
 //  2. one light refresh, from kalvor's marks (its start to the store's merge, the player read on
 //     the service's thread and the hand-back included), beside a bare Properties.GetAll of the same
@@ -229,12 +229,13 @@ int main(int argc, char** argv)
                 }
                 if (mark.step == "light-refresh-start" || mark.step == "full-refresh-start")
                     refreshStart = mark;
-                else if (mark.step == "player-changed")
+                else if (mark.step == "player-changed" && !heard)
                     heard = mark;
             }
             if (stored) {
-                // The refresh that read the new track waited from kalvor hearing the player to its
-                // start; a refresh already under way when the player spoke waited for nothing.
+                // The refresh that read the new track waited from kalvor first hearing the player
+                // to its start (a player speaking again meanwhile restarts the debounce, as
+                // designed); a refresh already under way when the player spoke waited for nothing.
                 const double wait = (refreshStart && heard && refreshStart->at > heard->at) ? refreshStart->at - heard->at : 0;
                 const double total = stored->arrivedAt - signalAt;
                 kalvorLessWait.push_back(total - wait);

@@ -170,6 +170,7 @@ void MediaCoordinator::refreshSnapshot(std::function<void()> done)
                 finish();
                 return;
             }
+            MediaTrace::mark("light-refresh-answered");
             m_store.mergeNowPlayingSnapshot(result);
             MediaTrace::mark("light-refresh-merged");
             // A new track picks up its artwork and provider icon a moment later.
