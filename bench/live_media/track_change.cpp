@@ -16,12 +16,13 @@
 // The home holds kalvor's preferences (setup seen, now playing on, the island opening on Live).
 #include "../support/BenchProcess.h"
 #include "../support/Percentile.h"
+#include "../support/QtWait.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusMetaType>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QElapsedTimer>
@@ -117,27 +118,6 @@ std::vector<Mark> marksOf(const std::vector<Line>& lines)
     return marks;
 }
 
-void spin(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-template<typename Done>
-bool spinUntil(int ms, Done done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 double bareGetAllMs()
 {
     QDBusMessage call = QDBusMessage::createMethodCall(player, playerPath, QStringLiteral("org.freedesktop.DBus.Properties"),
@@ -183,24 +163,24 @@ int main(int argc, char** argv)
                 return true;
         return false;
     };
-    if (!spinUntil(60000, [&] { return sawLine("Kalvor launched"); })) {
+    if (!bench::waitFor([&] { return sawLine("Kalvor launched"); }, 60000)) {
         std::printf("track change: kalvor did not launch\n");
         return 1;
     }
-    spin(3000);
+    bench::wait(3000);
     // The island on Live: the coordinator runs while it is open.
     if (std::system("xdotool key ctrl+alt+shift+super+l") != 0) {
         std::printf("track change: xdotool failed\n");
         return 1;
     }
-    if (!spinUntil(10000, [&] { return sawLine("light-refresh-merged"); })) {
+    if (!bench::waitFor([&] { return sawLine("light-refresh-merged"); }, 10000)) {
         std::printf("track change: kalvor never refreshed the player (is the island open on Live?)\n");
         return 1;
     }
 
     bench::Child playerctl({argv[2], "--player=mpv", "--follow", "metadata", "--format", "{{mpris:trackid}}"});
     StampedLines playerctlLines(playerctl);
-    spin(1500);
+    bench::wait(1500);
 
     std::vector<double> kalvorLessWait, kalvorLessDebounce, waits, peer, floor;
     int missed = 0;
@@ -209,14 +189,15 @@ int main(int argc, char** argv)
         const size_t kalvorBefore = kalvorLines.lines.size();
         const size_t peerBefore = playerctlLines.lines.size();
         QDBusConnection::sessionBus().asyncCall(QDBusMessage::createMethodCall(player, playerPath, playerInterface, QStringLiteral("Next")));
-        const bool seen = spinUntil(3000, [&] {
+        const bool seen = bench::waitFor([&] {
             if (signalsHeard.metadataChanges.size() <= signalsBefore || playerctlLines.lines.size() <= peerBefore)
                 return false;
             for (size_t k = kalvorBefore; k < kalvorLines.lines.size(); ++k)
                 if (kalvorLines.lines[k].text.find("track-stored") != std::string::npos)
                     return true;
             return false;
-        });
+        },
+                                         3000);
         if (seen) {
             const double signalAt = signalsHeard.metadataChanges[signalsBefore];
             const std::vector<Mark> marks =
@@ -259,15 +240,15 @@ int main(int argc, char** argv)
                             signalsHeard.metadataChanges.size() - signalsBefore, playerctlLines.lines.size() - peerBefore,
                             kalvorLines.lines.size() - kalvorBefore);
         }
-        spin(600);
+        bench::wait(600);
         // The floor of one light refresh, between the changes, while the player is quiet.
         for (int k = 0; k < 2; ++k) {
             const double ms = bareGetAllMs();
             if (ms >= 0)
                 floor.push_back(ms);
-            spin(150);
+            bench::wait(150);
         }
-        spin(400);
+        bench::wait(400);
     }
 
     // Every light refresh kalvor made meanwhile: its start to the store's merge.
