@@ -251,15 +251,23 @@ int main(int argc, char** argv)
         bench::wait(400);
     }
 
-    // Every light refresh kalvor made meanwhile: its start to the store's merge.
-    std::vector<double> refreshes;
+    // Every light refresh kalvor made meanwhile, its start to the store's merge; apart, the steady
+    // ones that brought no new track (the loop's, where the card only moves its clock), taken at
+    // the same quiet times as the floor's reads.
+    std::vector<double> refreshes, steadyRefreshes;
     {
         double start = -1;
+        bool newTrack = false;
         for (const Mark& mark : marksOf(kalvorLines.lines)) {
             if (mark.step == "light-refresh-start") {
                 start = mark.at;
+                newTrack = false;
+            } else if (mark.step == "track-stored") {
+                newTrack = true;
             } else if (mark.step == "light-refresh-merged" && start >= 0) {
                 refreshes.push_back(mark.at - start);
+                if (!newTrack)
+                    steadyRefreshes.push_back(mark.at - start);
                 start = -1;
             }
         }
@@ -280,10 +288,13 @@ int main(int argc, char** argv)
                     p95(kalvorLessWait) / p95(peer));
     std::printf("2. one light refresh (kalvor's %zu, start to merge) beside a bare GetAll of the player (%zu; ms)\n",
                 refreshes.size(), floor.size());
-    std::printf("   kalvor median %.3f, p95 %.3f; bare GetAll median %.3f, p95 %.3f\n", median(refreshes), p95(refreshes), median(floor),
-                p95(floor));
-    if (!floor.empty() && median(floor) > 0)
-        std::printf("   ratio (medians) %.2f (target <= 1.5)\n", median(refreshes) / median(floor));
+    std::printf("   bare GetAll                 median %.3f, p95 %.3f\n", median(floor), p95(floor));
+    if (!floor.empty() && median(floor) > 0) {
+        std::printf("   kalvor, every refresh       median %.3f, p95 %.3f: ratio (medians) %.2f (target <= 1.5)\n", median(refreshes),
+                    p95(refreshes), median(refreshes) / median(floor));
+        std::printf("   kalvor, the %zu steady ones  median %.3f, p95 %.3f: ratio (medians) %.2f (target <= 1.5)\n", steadyRefreshes.size(),
+                    median(steadyRefreshes), p95(steadyRefreshes), median(steadyRefreshes) / median(floor));
+    }
     std::printf("load average %.2f\n", bench::loadAverageOneMinute());
     return 0;
 }
