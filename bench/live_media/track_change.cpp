@@ -252,8 +252,8 @@ int main(int argc, char** argv)
     }
 
     // Every light refresh kalvor made meanwhile, its start to the store's merge; apart, the steady
-    // ones that brought no new track (the loop's, where the card only moves its clock), taken at
-    // the same quiet times as the floor's reads.
+    // ones that brought no new track (the loop's, where the card only moves its clock), which
+    // read a player as quiet as the floor's reads find it.
     std::vector<double> refreshes, steadyRefreshes;
     {
         double start = -1;
