@@ -22,12 +22,8 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusMetaType>
 #include <QDBusPendingCall>
-#include <QDBusVariant>
-#include <QElapsedTimer>
 #include <QSocketNotifier>
-#include <QTimer>
 
 #include <optional>
 

@@ -2,23 +2,12 @@
 
 #include "utilities/MonotonicTrace.h"
 
-#include <cstdlib>
-
 // Marks along one regression command, written to stderr as "regression-trace <monotonic ms>
 // <step>" when KALVOR_REGRESSION_TRACE is set, so a harness can put its own send and answer times
 // beside these and take a command's wall time apart (bus, hand-over to the GUI thread, the
-// handler, the snapshot, the answer). Costs one branch per mark otherwise; safe from any thread.
-class RegressionTrace {
-public:
-    static bool enabled()
-    {
-        static const bool on = std::getenv("KALVOR_REGRESSION_TRACE") != nullptr;
-        return on;
-    }
-    static double nowMs() { return MonotonicTrace::nowMs(); }
-    static void mark(const char* step)
-    {
-        if (enabled())
-            MonotonicTrace::write("regression-trace", step);
-    }
+// handler, the snapshot, the answer).
+struct RegressionTraceNames {
+    static constexpr const char* variable = "KALVOR_REGRESSION_TRACE";
+    static constexpr const char* prefix = "regression-trace";
 };
+using RegressionTrace = SwitchedTrace<RegressionTraceNames>;
