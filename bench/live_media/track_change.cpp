@@ -6,10 +6,13 @@
 //     its store holds the new track ("media-trace ... track-stored"), as it arrives here. Less the
 //     debounce: the wait kalvor's own marks show from first hearing the player to starting the
 //     refresh that read the track (the designed 0.1 s, restarted when the player speaks again,
-//     and the timer's slack), and, printed beside it, less exactly 0.1 s. The peer: the same signal to the line `playerctl --follow metadata` prints.
-//     Target <= 1.0 at the median and the 95th percentile.
+//     and the timer's slack), and, printed beside it, less exactly 0.1 s. Kalvor reads the player
+//     as it speaks, so the debounced refresh usually merges that read ("light-refresh-read-ahead")
+//     instead of asking again. The peer: the same signal to the line `playerctl --follow
+//     metadata` prints. Target <= 1.0 at the median and the 95th percentile.
 //  2. one light refresh, from kalvor's marks (its start to the store's merge, the player read on
-//     the service's thread and the hand-back included), beside a bare Properties.GetAll of the same
+//     the service's thread and the hand-back included; the refreshes that merged a read made
+//     ahead are left out), beside a bare Properties.GetAll of the same
 //     player's interface from this program (the floor), in the same run. Target <= 1.5.
 //   bench_media_track_change <kalvor> <playerctl> <home> [changes]
 // KALVOR_BENCH_VERBOSE=1 prints each change's marks on stderr, timed from the player's signal.
@@ -204,7 +207,7 @@ int main(int argc, char** argv)
                     stored = mark;
                     break;
                 }
-                if (mark.step == "light-refresh-start" || mark.step == "full-refresh-start")
+                if (mark.step == "light-refresh-start" || mark.step == "light-refresh-read-ahead" || mark.step == "full-refresh-start")
                     refreshStart = mark;
                 else if (mark.step == "player-changed" && !heard)
                     heard = mark;
@@ -250,20 +253,28 @@ int main(int argc, char** argv)
     // Every light refresh kalvor made meanwhile, its start to the store's merge; apart, the steady
     // ones that brought no new track (the loop's, where the card only moves its clock), which
     // read a player as quiet as the floor's reads find it.
-    std::vector<double> refreshes, steadyRefreshes;
+    std::vector<double> refreshes, steadyRefreshes, steadyReads, steadyMerges;
     {
-        double start = -1;
+        double start = -1, answered = -1;
         bool newTrack = false;
         for (const Mark& mark : marksOf(kalvorLines.lines)) {
             if (mark.step == "light-refresh-start") {
                 start = mark.at;
                 newTrack = false;
+            } else if (mark.step == "light-refresh-answered") {
+                answered = mark.at;
+            } else if (mark.step == "light-refresh-read-ahead") {
+                // Merges what was read as the player spoke: not a read of its own.
+                start = -1;
             } else if (mark.step == "track-stored") {
                 newTrack = true;
             } else if (mark.step == "light-refresh-merged" && start >= 0) {
                 refreshes.push_back(mark.at - start);
-                if (!newTrack)
+                if (!newTrack) {
                     steadyRefreshes.push_back(mark.at - start);
+                    steadyReads.push_back(answered - start);
+                    steadyMerges.push_back(mark.at - answered);
+                }
                 start = -1;
             }
         }
@@ -291,6 +302,9 @@ int main(int argc, char** argv)
         std::printf("   kalvor, the %zu steady ones  median %.3f, p95 %.3f: ratio (medians) %.2f (target <= 1.5)\n", steadyRefreshes.size(),
                     median(steadyRefreshes), p95(steadyRefreshes), median(steadyRefreshes) / median(floor));
     }
+    if (std::getenv("KALVOR_BENCH_VERBOSE"))
+        std::printf("   (the steady ones taken apart: start to the answer back on the GUI thread median %.3f, the merge %.3f)\n",
+                    median(steadyReads), median(steadyMerges));
     std::printf("load average %.2f\n", bench::loadAverageOneMinute());
     return 0;
 }

@@ -175,17 +175,65 @@ private slots:
         QCOMPARE(f.takeLog(), QStringList{});
     }
 
-    void burstOfAnnouncementsGivesOneRefreshOfEachKind()
+    // The player is read as it speaks (at most two reads ahead per burst); the store is written
+    // once per burst, at the end of the debounce, from the read asked after the last announcement.
+    void burstOfAnnouncementsWritesTheStoreOnceFromTheLatestRead()
     {
         Fixture f;
         f.coordinator->start();
         f.advance(1.0);
         f.takeLog();
+        f.recording.answer = {track("a", f.time.now()), NowPlayingAvailabilityStatus::Available, false};
         f.bus.emitSignal(MediaPlayerBus::Signal::PlayerPropertiesChanged);
         f.advance(0.05);
+        f.recording.answer = {track("b", f.time.now()), NowPlayingAvailabilityStatus::Available, false};
         f.bus.emitSignal(MediaPlayerBus::Signal::Seeked);
-        f.advance(0.2);
-        QCOMPARE(f.takeLog(), (QStringList{"snapshot@1.15", "full@1.15", "audio@1.15"}));
+        f.advance(0.09);
+        QVERIFY(!f.store.hasNowPlayingState()); // still inside the debounce
+        for (int i = 0; i < 50; ++i)            // a flood asks nothing more
+            f.bus.emitSignal(MediaPlayerBus::Signal::PlayerPropertiesChanged);
+        f.recording.answer = {track("c", f.time.now()), NowPlayingAvailabilityStatus::Available, false};
+        f.advance(0.08);
+        QCOMPARE(f.takeLog(), (QStringList{"snapshot@1.00", "snapshot@1.05"}));
+        QVERIFY(!f.store.hasNowPlayingState());
+        f.advance(0.03);
+        // The flood came after both reads: the debounced refresh reads again.
+        QCOMPARE(f.takeLog(), (QStringList{"snapshot@1.24", "full@1.24", "audio@1.24"}));
+        QCOMPARE(f.store.nowPlayingState()->id, QStringLiteral("c"));
+    }
+
+    void debouncedRefreshMergesTheReadAskedAfterTheLastAnnouncement()
+    {
+        Fixture f;
+        f.coordinator->start();
+        f.advance(1.0);
+        f.takeLog();
+        f.recording.answerAtOnce = false;
+        f.bus.emitSignal(MediaPlayerBus::Signal::PlayerPropertiesChanged);
+        f.advance(0.05);
+        QCOMPARE(f.takeLog(), (QStringList{"snapshot@1.00"}));
+        f.recording.snapshots.back()->addResult(NowPlayingRefreshResult{track("a", f.time.now()), NowPlayingAvailabilityStatus::Available, false});
+        f.recording.snapshots.back()->finish();
+        f.advance(0.04);
+        QVERIFY(!f.store.hasNowPlayingState());
+        f.advance(0.02);
+        QCOMPARE(f.store.nowPlayingState()->id, QStringLiteral("a"));
+        QCOMPARE(f.takeLog(), (QStringList{"full@1.10", "audio@1.10"})); // no second read
+
+        // An announcement while the read ahead is still out: that answer is older than it, so
+        // the debounced refresh asks again and merges only the newer answer.
+        f.recording.snapshots.clear();
+        f.bus.emitSignal(MediaPlayerBus::Signal::PlayerPropertiesChanged);
+        f.advance(0.03);
+        f.bus.emitSignal(MediaPlayerBus::Signal::PlayerPropertiesChanged);
+        f.advance(0.11);
+        QCOMPARE(f.recording.snapshots.size(), size_t(2));
+        f.recording.snapshots.front()->addResult(NowPlayingRefreshResult{track("old", f.time.now()), NowPlayingAvailabilityStatus::Available, false});
+        f.recording.snapshots.front()->finish();
+        f.recording.snapshots.back()->addResult(NowPlayingRefreshResult{track("new", f.time.now()), NowPlayingAvailabilityStatus::Available, false});
+        f.recording.snapshots.back()->finish();
+        f.advance(0.01);
+        QCOMPARE(f.store.nowPlayingState()->id, QStringLiteral("new"));
     }
 
     void newTrackSchedulesFullRefresh()

@@ -408,6 +408,7 @@ Item {
         }
 
         // The next track's cover fades in above the first one.
+        const QColor firstPrimary = ambient->property("primary").value<QColor>();
         const int generation = backdrop->property("fadeGeneration").toInt();
         rig.store.setNowPlayingState(track(QStringLiteral("b"), PS::Playing, png(QColor(40, 90, 220), 64)));
         QTRY_COMPARE(backdrop->property("fadeGeneration").toInt(), generation + 1);
@@ -417,7 +418,14 @@ Item {
         QCOMPARE(backdrop->property("layerCount").toInt(), 1);
 
         // The next palette's colours reach the washes too.
-        QTRY_COMPARE(wash->property("shownPrimary").value<QColor>(), ambient->property("primary").value<QColor>());
+        const QColor secondPrimary = ambient->property("primary").value<QColor>();
+        QVERIFY(secondPrimary != firstPrimary);
+        QTRY_COMPARE(wash->property("shownPrimary").value<QColor>(), secondPrimary);
+        // A light refresh of the same track brings the same cover again: the same palette, no fade.
+        rig.store.setNowPlayingState(track(QStringLiteral("b"), PS::Paused, png(QColor(40, 90, 220), 64)));
+        QCoreApplication::processEvents();
+        QCOMPARE(ambient->property("primary").value<QColor>(), secondPrimary);
+        QCOMPARE(backdrop->property("fadeGeneration").toInt(), generation + 1);
 
         // Nothing playing: no palette, no layer, no wash.
         rig.store.setNowPlayingState(std::nullopt);

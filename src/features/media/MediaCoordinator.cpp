@@ -11,6 +11,7 @@
 #include "utilities/PropertyAssign.h"
 #include <QPointer>
 #include <algorithm>
+#include <utility>
 
 MediaCoordinator::Services MediaCoordinator::Services::live(NowPlayingService& nowPlaying, AudioOutputService& audioOutput)
 {
@@ -90,11 +91,13 @@ void MediaCoordinator::snapshotLoopPass(quint64 generation)
 {
     if (generation != m_generation || !m_running)
         return;
-    refreshSnapshot([this, generation] {
-        if (generation != m_generation || !m_running)
-            return;
-        m_snapshotLoopTask = m_scheduler.after(snapshotInterval, this, [this, generation] { snapshotLoopPass(generation); });
-    });
+    runSnapshotRefresh(
+        [this, generation] {
+            if (generation != m_generation || !m_running)
+                return;
+            m_snapshotLoopTask = m_scheduler.after(snapshotInterval, this, [this, generation] { snapshotLoopPass(generation); });
+        },
+        takeCurrentReadAhead());
 }
 
 void MediaCoordinator::fullRefreshLoopPass(quint64 generation)
@@ -120,6 +123,8 @@ void MediaCoordinator::stop()
     m_debouncedSnapshotTask.cancel();
     m_debouncedFullRefreshTask.cancel();
     m_commandRefreshTasks.clear();
+    m_readAhead.reset();
+    m_readAheadsInBurst = 0;
     m_isSnapshotRefreshing = false;
     m_isFullRefreshing = false;
     setRunning(false);
@@ -141,6 +146,11 @@ void MediaCoordinator::startIfNeeded()
 
 void MediaCoordinator::refreshSnapshot(std::function<void()> done)
 {
+    runSnapshotRefresh(std::move(done), std::nullopt);
+}
+
+void MediaCoordinator::runSnapshotRefresh(std::function<void()> done, std::optional<QFuture<NowPlayingRefreshResult>> readAhead)
+{
     auto finish = [done] {
         if (done)
             done();
@@ -159,11 +169,11 @@ void MediaCoordinator::refreshSnapshot(std::function<void()> done)
         return;
     }
     m_isSnapshotRefreshing = true;
-    MediaTrace::mark("light-refresh-start");
+    MediaTrace::mark(readAhead ? "light-refresh-read-ahead" : "light-refresh-start");
     const std::optional<QString> previousID = m_store.nowPlayingState() ? std::optional<QString>(m_store.nowPlayingState()->id)
                                                                         : std::nullopt;
     FutureWatch::whenFinished(
-        this, m_services.refreshSnapshot(),
+        this, readAhead ? *readAhead : m_services.refreshSnapshot(),
         [this, previousID, finish](const NowPlayingRefreshResult& result) {
             if (m_heldForFixtures) {
                 m_isSnapshotRefreshing = false;
@@ -173,8 +183,10 @@ void MediaCoordinator::refreshSnapshot(std::function<void()> done)
             MediaTrace::mark("light-refresh-answered");
             m_store.mergeNowPlayingSnapshot(result);
             MediaTrace::mark("light-refresh-merged");
-            // A new track picks up its artwork and provider icon a moment later.
-            if (result.state && (!previousID || *previousID != result.state->id))
+            // A new track picks up its artwork and provider icon a moment later, from a full
+            // refresh already due if there is one (a read ahead merges as the announcement's
+            // own full refresh is about to start).
+            if (result.state && (!previousID || *previousID != result.state->id) && !m_debouncedFullRefreshTask.isActive())
                 scheduleFullRefresh();
             m_isSnapshotRefreshing = false;
             finish();
@@ -236,13 +248,19 @@ void MediaCoordinator::scheduleSnapshotRefresh()
 {
     if (!m_running)
         return;
-    m_debouncedSnapshotTask = m_scheduler.after(debounceInterval, this, [this] { refreshSnapshot(); });
+    m_debouncedSnapshotTask = m_scheduler.after(debounceInterval, this, [this] {
+        m_readAheadsInBurst = 0;
+        runSnapshotRefresh({}, takeCurrentReadAhead());
+    });
 }
 
 void MediaCoordinator::scheduleImmediateSnapshotRefresh()
 {
     if (!m_running)
         return;
+    // Replaces a debounced refresh, whose read ahead it has no use for.
+    m_readAhead.reset();
+    m_readAheadsInBurst = 0;
     m_debouncedSnapshotTask = m_scheduler.after(0, this, [this] { refreshSnapshot(); });
 }
 
@@ -255,8 +273,36 @@ void MediaCoordinator::scheduleFullRefresh()
 
 void MediaCoordinator::scheduleRefreshAfterExternalChange()
 {
+    ++m_announcementSerial;
+    readAheadAfterExternalChange();
     scheduleSnapshotRefresh();
     scheduleFullRefresh();
+}
+
+// The light refresh still waits out the debounce, so a burst of announcements writes the store
+// once; but the player is read as it speaks, and the next light refresh (the debounced one, or
+// the loop's if it comes first) merges that answer when no announcement came after it was asked,
+// instead of asking again and waiting for the round trip. One read at a time and a few per
+// burst, so a flooding player costs a bounded number of reads.
+void MediaCoordinator::readAheadAfterExternalChange()
+{
+    if (!m_running || m_heldForFixtures || !m_settings.nowPlayingIntegrationEnabled())
+        return;
+    if (m_readAhead && !m_readAhead->reading.isFinished())
+        return;
+    if (m_readAheadsInBurst >= readAheadsPerBurst)
+        return;
+    ++m_readAheadsInBurst;
+    MediaTrace::mark("read-ahead-start");
+    m_readAhead = ReadAhead{m_services.refreshSnapshot(), m_announcementSerial};
+}
+
+std::optional<QFuture<NowPlayingRefreshResult>> MediaCoordinator::takeCurrentReadAhead()
+{
+    std::optional<ReadAhead> taken = std::exchange(m_readAhead, std::nullopt);
+    if (!taken || taken->announcementSerial != m_announcementSerial)
+        return std::nullopt;
+    return taken->reading;
 }
 
 void MediaCoordinator::performPlaybackCommand(int command)

@@ -10,6 +10,7 @@
 #include <QFuture>
 #include <QObject>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class AudioOutputService;
@@ -46,6 +47,9 @@ public:
     static constexpr double fullRefreshInterval = 4.0;
     static constexpr double debounceInterval = 0.1;
     static constexpr double commandRefreshDelay = 0.2;
+    // Reads started as a player speaks, at most this many per burst of announcements (see
+    // readAheadAfterExternalChange).
+    static constexpr int readAheadsPerBurst = 2;
 
     MediaCoordinator(Services services, LiveActivityStore& store, const SettingsStore& settings, NowPlayingAppLauncher appLauncher,
                      NowPlayingSystemObserver& systemObserver, Scheduler& scheduler, QObject* parent = nullptr);
@@ -78,6 +82,9 @@ private:
     void scheduleImmediateSnapshotRefresh();
     void scheduleFullRefresh();
     void scheduleRefreshAfterExternalChange();
+    void readAheadAfterExternalChange();
+    std::optional<QFuture<NowPlayingRefreshResult>> takeCurrentReadAhead();
+    void runSnapshotRefresh(std::function<void()> done, std::optional<QFuture<NowPlayingRefreshResult>> readAhead);
     void snapshotLoopPass(quint64 generation);
     void fullRefreshLoopPass(quint64 generation);
     void setRunning(bool running);
@@ -99,4 +106,13 @@ private:
     std::vector<ScheduledTask> m_commandRefreshTasks;
     bool m_isSnapshotRefreshing = false;
     bool m_isFullRefreshing = false;
+    // The player's announcements so far, and the read started after the latest of them that the
+    // debounced light refresh may merge instead of reading again.
+    quint64 m_announcementSerial = 0;
+    struct ReadAhead {
+        QFuture<NowPlayingRefreshResult> reading;
+        quint64 announcementSerial = 0;
+    };
+    std::optional<ReadAhead> m_readAhead;
+    int m_readAheadsInBurst = 0;
 };

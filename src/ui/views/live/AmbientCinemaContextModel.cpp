@@ -40,7 +40,16 @@ void AmbientCinemaContextModel::resolve()
     QImage decoded;
     if (enabled && state && state->artworkData)
         decoded = NowPlayingArtworkDecodeCache::shared().image(*state->artworkData, AmbientCinemaPaletteExtractor::decodeEdge);
-    const AmbientCinemaContext next = AmbientCinemaContext::resolved(enabled, state, sections, &decoded);
+    // A light refresh moves the track's clock, not its cover: the same decoded cover's palette is
+    // the one held already (extracting it reads every pixel, at every refresh).
+    AmbientCinemaContext next;
+    if (!decoded.isNull() && decoded.cacheKey() == m_paletteImageKey && m_context.palette) {
+        next.palette = m_context.palette;
+        next.presentation = AmbientCinemaPresentationResolver::presentation(sections);
+    } else {
+        next = AmbientCinemaContext::resolved(enabled, state, sections, &decoded);
+    }
+    m_paletteImageKey = decoded.isNull() ? 0 : decoded.cacheKey();
     if (next == m_context)
         return;
     m_context = next;

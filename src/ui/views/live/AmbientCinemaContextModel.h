@@ -58,4 +58,6 @@ private:
     QMetaObject::Connection m_storeConnection;
     QList<QMetaObject::Connection> m_settingsConnections;
     AmbientCinemaContext m_context;
+    // The decoded cover m_context's palette was taken from (QImage::cacheKey), 0 for none.
+    qint64 m_paletteImageKey = 0;
 };
