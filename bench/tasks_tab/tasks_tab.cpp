@@ -446,7 +446,8 @@ int main(int argc, char** argv)
     // --- 3. Typing a word ---
     if (runs("typing")) {
         const QString word = QStringLiteral("quarterly");
-        constexpr int repeats = 6;
+        // 180 keystrokes a side: a p99 of fewer is little more than the one slowest key.
+        constexpr int repeats = 20;
         std::vector<QString> titles;
         titles.reserve(size_t(tasks.size()));
         for (const QuickTask& task : tasks)
