@@ -164,14 +164,16 @@ std::optional<AmbientCinemaPresentation> fromRawValue(const QString& raw)
 } // namespace AmbientCinemaPresentationResolver
 
 AmbientCinemaContext AmbientCinemaContext::resolved(bool nowPlayingIntegrationEnabled, const std::optional<NowPlayingState>& state,
-                                                    const LiveVisibleSections& sections, const QImage* decoded)
+                                                    const LiveVisibleSections& sections, const QImage* decoded,
+                                                    const std::optional<AmbientCinemaPalette>& knownPalette)
 {
     if (!nowPlayingIntegrationEnabled || !state)
         return {};
     AmbientCinemaContext context;
     if (state->artworkData)
-        context.palette = decoded ? AmbientCinemaPaletteExtractor::extract(*decoded)
-                                  : AmbientCinemaPaletteExtractor::extract(state->artworkData);
+        context.palette = knownPalette ? knownPalette
+                          : decoded    ? AmbientCinemaPaletteExtractor::extract(*decoded)
+                                       : AmbientCinemaPaletteExtractor::extract(state->artworkData);
     context.presentation = AmbientCinemaPresentationResolver::presentation(sections);
     return context;
 }

@@ -76,9 +76,11 @@ struct AmbientCinemaContext {
     bool usesHeroPresentation() const { return isActive() && presentation == AmbientCinemaPresentation::Hero; }
 
     // `decoded`: the cover's image when the caller has it decoded already (else the bytes are
-    // decoded here, through the bounded decoder).
+    // decoded here, through the bounded decoder). `knownPalette`: the palette already taken from
+    // that same image, used instead of extracting it again.
     static AmbientCinemaContext resolved(bool nowPlayingIntegrationEnabled, const std::optional<NowPlayingState>& state,
-                                         const LiveVisibleSections& sections, const QImage* decoded = nullptr);
+                                         const LiveVisibleSections& sections, const QImage* decoded = nullptr,
+                                         const std::optional<AmbientCinemaPalette>& knownPalette = std::nullopt);
 
     bool operator==(const AmbientCinemaContext&) const = default;
 };

@@ -42,13 +42,9 @@ void AmbientCinemaContextModel::resolve()
         decoded = NowPlayingArtworkDecodeCache::shared().image(*state->artworkData, AmbientCinemaPaletteExtractor::decodeEdge);
     // A light refresh moves the track's clock, not its cover: the same decoded cover's palette is
     // the one held already (extracting it reads every pixel, at every refresh).
-    AmbientCinemaContext next;
-    if (!decoded.isNull() && decoded.cacheKey() == m_paletteImageKey && m_context.palette) {
-        next.palette = m_context.palette;
-        next.presentation = AmbientCinemaPresentationResolver::presentation(sections);
-    } else {
-        next = AmbientCinemaContext::resolved(enabled, state, sections, &decoded);
-    }
+    const bool sameCover = !decoded.isNull() && decoded.cacheKey() == m_paletteImageKey;
+    const AmbientCinemaContext next =
+        AmbientCinemaContext::resolved(enabled, state, sections, &decoded, sameCover ? m_context.palette : std::nullopt);
     m_paletteImageKey = decoded.isNull() ? 0 : decoded.cacheKey();
     if (next == m_context)
         return;
