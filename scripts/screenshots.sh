@@ -52,6 +52,18 @@ xdotool mousemove "$centre" $((height / 2))
 sleep 1
 capture 1-closed
 
+# The session's first keys: Alt, Alt opens the island with its command strip (the first press comes
+# from a keyboard the server had not used yet, which it announces as a new mapping), and Alt, Alt
+# closes it again.
+alt_double_tap() { xdotool keydown alt sleep 0.08 keyup alt sleep 0.1 keydown alt sleep 0.08 keyup alt; }
+alt_double_tap
+sleep 1
+capture 1-alt-double-tap
+sleep 0.4
+alt_double_tap
+sleep 1
+capture 1-alt-double-tap-closed
+
 # Near the top centre the teaser announces the island. Relative moves go through the input device
 # like a real mouse (an absolute move is a warp, which motion listeners never hear of).
 xdotool mousemove_relative -- 0 $((30 - height / 2))

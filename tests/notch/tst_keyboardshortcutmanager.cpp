@@ -227,6 +227,24 @@ private slots:
         QCOMPARE(f.hotKeys.unregisterCount, 1); // the first start had nothing to remove
     }
 
+    // The desktop reports a new mapping when a key is pressed on another keyboard, the first
+    // Alt press of a double tap included: the chords move, the tap in progress still counts.
+    void mappingChangeMidTapKeepsTheAltLayer()
+    {
+        Fixture f;
+        f.manager->start();
+        f.keyTap.key(Key::Alt, true, 1000);
+        emit f.hotKeys.keyboardMappingChanged();
+        f.time.advance(0.02);
+        f.keyTap.key(Key::Alt, false, 1060);
+        f.time.advance(0.02);
+        f.tapAlt(1250);
+        QCOMPARE(f.actions, QList<ShortcutAction>{ShortcutAction::presentCommandSession(true)});
+        QCOMPARE(f.keyTap.startCount, 1);
+        QVERIFY(f.keyTap.listening);
+        QCOMPARE(f.hotKeys.registrations.size(), 8);
+    }
+
     void keyTables_data()
     {
         QTest::addColumn<QString>("text");

@@ -358,6 +358,23 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!island.window->isVisible(), 5000);
     }
 
+    // Pressing a key on another keyboard makes the desktop report a new mapping; the chords are
+    // registered again then, and the double tap that pressed it still opens the island.
+    void aMappingChangeDuringTheFirstTapKeepsTheDoubleTap()
+    {
+        KeyboardIsland island;
+        island.manager->start();
+        QSignalSpy mapping(&island.hotKeys, &GlobalHotKeys::keyboardMappingChanged);
+        QVERIFY(xdotool({"keydown", "alt"}));
+        QVERIFY(xmodmap("keycode 250 = F20"));
+        QTRY_VERIFY(mapping.count() >= 1);
+        QTest::qWait(50);
+        xdotoolLive({"keyup", "alt", "sleep", "0.1", "keydown", "alt", "sleep", "0.08", "keyup", "alt"});
+        QTRY_COMPARE(island.actions, QList<ShortcutAction>{ShortcutAction::presentCommandSession(true)});
+        QCOMPARE(island.hotKeys.grabCount(), 8);
+        island.closeAndWait();
+    }
+
     void altChordsNeverOpenTheIsland_data()
     {
         QTest::addColumn<QString>("kind");

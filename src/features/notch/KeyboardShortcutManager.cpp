@@ -33,10 +33,15 @@ KeyboardShortcutManager::KeyboardShortcutManager(Dependencies dependencies, QObj
                     emitAction(*action);
             });
         });
-        // A new keyboard mapping may put the chords on other keys: register again.
+        // A new keyboard mapping may put the chords on other keys: register them again. The Alt
+        // layer hears keys by what they are, not by their codes, and is left running: the desktop
+        // reports a new mapping the moment a key is pressed on another keyboard (an external one,
+        // or a synthetic one), and restarting the layer there would drop that very tap.
         connect(m_deps.hotKeys, &GlobalHotKeys::keyboardMappingChanged, this, [this] {
-            if (!m_registered.isEmpty() || m_handlerInstalled)
-                registerDefaultShortcut();
+            if (!m_suspended && (!m_registered.isEmpty() || m_handlerInstalled)) {
+                unregisterHotKeys();
+                registerHotKeys();
+            }
         });
         connect(m_deps.hotKeys, &GlobalHotKeys::connectionLost, this, [this] {
             m_registered.clear();
@@ -156,17 +161,29 @@ void KeyboardShortcutManager::start()
     if (m_suspended)
         return;
     unregister();
+    m_deps.settings.setFallbackShortcutConflictWarning(QString());
+    registerHotKeys();
+    if (m_deps.settings.optionLayerShortcutsEnabled())
+        installOptionLayer();
+}
+
+void KeyboardShortcutManager::registerHotKeys()
+{
     SettingsStore& settings = m_deps.settings;
     settings.setShortcutRegistrationWarnings({});
-    settings.setFallbackShortcutConflictWarning(QString());
-
     const QList<HotKeyRow> rows = hotKeyRows();
     if (settings.quickTasksEnabled())
         registerGroup(rows.mid(0, 1));
     if (settings.fallbackShortcutEnabled())
         registerGroup(rows.mid(1));
-    if (settings.optionLayerShortcutsEnabled())
-        installOptionLayer();
+}
+
+void KeyboardShortcutManager::unregisterHotKeys()
+{
+    if (m_deps.hotKeys && (m_handlerInstalled || !m_registered.isEmpty()))
+        m_deps.hotKeys->unregisterAll();
+    m_registered.clear();
+    m_handlerInstalled = false;
 }
 
 void KeyboardShortcutManager::registerDefaultShortcut()
@@ -195,10 +212,7 @@ void KeyboardShortcutManager::unregister()
     m_lastOptionEvent.reset();
     m_optionEventsUseEventTapOnly = false;
     // 3.-4. The hot keys and their handler.
-    if (m_deps.hotKeys && (m_handlerInstalled || !m_registered.isEmpty()))
-        m_deps.hotKeys->unregisterAll();
-    m_registered.clear();
-    m_handlerInstalled = false;
+    unregisterHotKeys();
     // 5.-7. The layer's source.
     if (m_layerSource) {
         m_layerSource->disconnect(this);

@@ -112,6 +112,10 @@ public:
     void noteFlagsChanged(bool optionDown, bool commandDown, double timestamp);
 
 private:
+    // The chords of the switched-on groups, with the registration warnings they leave.
+    void registerHotKeys();
+    // Removes the chords and their handler, leaving the Alt layer as it is.
+    void unregisterHotKeys();
     void registerGroup(const QList<HotKeyRow>& rows);
     bool installHotKeyHandlerIfNeeded();
     void registerHotKey(const HotKeyRow& row);
