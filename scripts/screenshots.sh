@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts Kalvor in the private test session (Xvfb + openbox), moves the pointer with xdotool and
-# saves PNGs of the screen: the island closed, the teaser as the pointer approaches, a burst while
-# it grows out of the top centre, open, the tabs, and closed again after the pointer has left. Each PNG also has a "-top" crop of the screen's top
-# centre. The pills (added task, reminder) and the keyed tabs are shot by the session key test
+# saves PNGs of the screen: the island closed, opened and closed again by Alt double-taps, the
+# teaser as the pointer approaches, a burst while it grows out of the top centre, open, the tabs,
+# and closed again by a click outside. Each PNG also has a "-top" crop of the screen's top centre. The pills (added task, reminder) and the keyed tabs are shot by the session key test
 # (tests/app/tst_session_panelkeys with KALVOR_SESSION_SHOTS naming a folder).
 #   scripts/screenshots.sh [output folder] [build folder]
 # The build folder defaults to $KALVOR_BUILD_DIR or build/release (built here when missing).
@@ -165,8 +165,11 @@ xdotool key ctrl+alt+shift+super+c
 sleep 1.5
 capture 11-clipboard-again
 
-# Leave: after the grace time the island shrinks back and the window is unmapped.
+# Leave: a shortcut opened the island, so it is pinned open and stays when the pointer leaves; a
+# click outside closes it (it shrinks back and the window is unmapped).
 xdotool mousemove_relative -- 0 $((height / 2))
+sleep 0.5
+xdotool click 1
 sleep 1.5
 capture 5-closed-again
 

@@ -225,6 +225,31 @@ private slots:
         }
     }
 
+    // A state and phase change, as the controller makes them in one step, reach the views once,
+    // at the end of the turn; an explicit recompute() catches up at once.
+    void aStateChangeIsTakenInOnceAtTheEndOfTheTurn()
+    {
+        NotchPanelModel model;
+        model.setMetrics(metrics(false));
+        model.setStateAndMotionPhase(PanelState::Expanded, IslandMotionPhase::Expanded);
+        NotchPanelPresentation presentation;
+        presentation.setModel(&model);
+        QCOMPARE(presentation.state(), QStringLiteral("expanded"));
+        QSignalSpy mode(&presentation, &NotchPanelPresentation::modeChanged);
+        model.setStateAndMotionPhase(PanelState::Dismissing, IslandMotionPhase::Contract);
+        QCOMPARE(mode.count(), 0);
+        QTRY_COMPARE(mode.count(), 1);
+        QCOMPARE(presentation.state(), QStringLiteral("dismissing"));
+        QCOMPARE(presentation.motionPhase(), QStringLiteral("contract"));
+        QVERIFY(presentation.values().isExpandedIslandDismissing);
+
+        model.setStateAndMotionPhase(PanelState::Collapsed, IslandMotionPhase::Seed);
+        presentation.recompute();
+        QCOMPARE(presentation.state(), QStringLiteral("collapsed"));
+        QCoreApplication::processEvents();
+        QCOMPARE(mode.count(), 2);
+    }
+
     void settledOnlyWhenStateAndPhaseAreExpanded()
     {
         QVERIFY(NotchPanelPresentationValues::make(inputs(PanelState::Expanded, IslandMotionPhase::Expanded, 1, true))

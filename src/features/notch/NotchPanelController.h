@@ -77,6 +77,8 @@ class NotchPanelController final : public QObject,
     Q_PROPERTY(PanelCommandSession* commandSession READ commandSession CONSTANT)
     Q_PROPERTY(QRectF shellRect READ shellRect NOTIFY shellShapeChanged)
     Q_PROPERTY(double shellCornerRadius READ shellCornerRadius NOTIFY shellShapeChanged)
+    // Under the regression channel the views publish a snapshot at each step of the island's motion.
+    Q_PROPERTY(bool regressionEnabled READ regressionEnabled CONSTANT)
 
 public:
     struct Dependencies {
@@ -260,6 +262,7 @@ public:
     void deleteClipboardItem(const std::optional<ClipboardItem>& item) { m_keyChain.deleteClipboardItem(item); }
     static constexpr double focusRefusalCheckDelay = 0.5;
     Q_INVOKABLE void refreshRegressionSnapshot() override;
+    bool regressionEnabled() const { return m_deps.regressionEnabled; }
 
     static constexpr double outsideClickPadding = PanelOutsideInteraction::outsideClickPadding;
     // Strip timings.

@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <utility>
+
 namespace {
 QVariantMap stepMap(const IslandTransitionStep& step)
 {
@@ -30,13 +32,14 @@ void NotchPanelPresentation::setModel(NotchPanelModel* model)
         disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
     if (m_model) {
-        for (auto signal : {&NotchPanelModel::stateChanged, &NotchPanelModel::metricsChanged,
-                            &NotchPanelModel::contentModeChanged, &NotchPanelModel::previousContentModeChanged,
-                            &NotchPanelModel::motionPhaseChanged, &NotchPanelModel::launchMorphProgressChanged,
+        for (auto signal : {&NotchPanelModel::metricsChanged, &NotchPanelModel::contentModeChanged,
+                            &NotchPanelModel::previousContentModeChanged, &NotchPanelModel::launchMorphProgressChanged,
                             &NotchPanelModel::showsCommandStripChanged,
                             &NotchPanelModel::showsCommandStripGuideTipChanged,
                             &NotchPanelModel::showsShortcutHelpChanged})
             connect(m_model, signal, this, &NotchPanelPresentation::recompute);
+        for (auto signal : {&NotchPanelModel::stateChanged, &NotchPanelModel::motionPhaseChanged})
+            connect(m_model, signal, this, &NotchPanelPresentation::recomputeSoon);
     }
     emit modelChanged();
     recompute();
@@ -93,8 +96,22 @@ double NotchPanelPresentation::currentPixelScale() const
     return IslandPixelScale::resolve(m_inputs.metrics.screenFrame, screens, main);
 }
 
+void NotchPanelPresentation::recomputeSoon()
+{
+    if (std::exchange(m_recomputePending, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_recomputePending)
+                recompute();
+        },
+        Qt::QueuedConnection);
+}
+
 void NotchPanelPresentation::recompute()
 {
+    m_recomputePending = false;
     NotchPanelPresentationValues::Inputs inputs = m_inputs;
     PanelContentMode previous = m_previousContentMode;
     if (m_model) {

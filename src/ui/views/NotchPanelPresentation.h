@@ -22,6 +22,10 @@
 // QML reads them grouped (`presentation.shell.drawsJewelRim`). Each group, and the few facts of
 // the content mode and the body outline that combine them, notifies only when it changed, so a
 // frame of growth re-evaluates only the bindings whose values moved.
+// A frame of motion (the launch morph's progress) is taken in at once. A change of state or motion
+// phase is taken in once the event-loop turn that made it is done, before the next frame is drawn:
+// the controller makes several changes in one step, and the click that starts a dismissal should
+// not wait for every binding of the island to settle. recompute() catches up at once.
 // It keeps no state of its own beyond its inputs; it starts no timers.
 class NotchPanelPresentation : public QObject {
     Q_OBJECT
@@ -123,6 +127,8 @@ signals:
     void shellOpacityChanged();
 
 private:
+    // One catch-up at the end of this event-loop turn, however many changes asked for it.
+    void recomputeSoon();
     QSizeF bodySize() const;
     double currentPixelScale() const;
     IslandTransition contentTransition() const;
@@ -134,4 +140,5 @@ private:
     NotchIslandShellValues m_shell;
     IslandContinuityEffectValues m_continuity;
     int m_changeCount = 0;
+    bool m_recomputePending = false;
 };

@@ -123,9 +123,13 @@ Item {
             if (p.panel.usesMorphCompactPillShell || p.panel.usesExpandedIslandContinuityMorph)
                 root.controller.refreshRegressionSnapshot()
         }
+        // Under the regression channel the snapshot follows a new state at once; elsewhere the
+        // presentation takes it in at the end of this turn.
         function onStateChanged() {
+            if (!root.controller || !root.controller.regressionEnabled)
+                return
             p.recompute()
-            if (root.controller && (p.panel.usesMorphCompactPillShell || p.state === "expanding" || p.state === "dismissing"))
+            if (p.panel.usesMorphCompactPillShell || p.state === "expanding" || p.state === "dismissing")
                 root.controller.refreshRegressionSnapshot()
         }
     }
