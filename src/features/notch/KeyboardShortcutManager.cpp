@@ -38,7 +38,7 @@ KeyboardShortcutManager::KeyboardShortcutManager(Dependencies dependencies, QObj
         // reports a new mapping the moment a key is pressed on another keyboard (an external one,
         // or a synthetic one), and restarting the layer there would drop that very tap.
         connect(m_deps.hotKeys, &GlobalHotKeys::keyboardMappingChanged, this, [this] {
-            if (!m_suspended && (!m_registered.isEmpty() || m_handlerInstalled)) {
+            if (!m_registered.isEmpty() || m_handlerInstalled) {
                 unregisterHotKeys();
                 registerHotKeys();
             }

@@ -112,22 +112,20 @@ Item {
     }
 
     // The regression snapshot follows the launch and dismiss morphs of the open island and of the
-    // morphing pills step by step, but not the closing contraction of a pill.
+    // morphing pills step by step, but not the closing contraction of a pill. Only then does the
+    // view bring the presentation up to date itself, as the model changes: elsewhere it follows a
+    // frame on its own and a new state at the end of the turn.
     Connections {
         target: root.model
-        // The presentation may hear of the change after this handler: bring it up to date first.
+        enabled: !!root.controller && root.controller.regressionEnabled
         function onLaunchMorphProgressChanged() {
             p.recompute()
-            if (!root.controller || (p.panel.usesMorphCompactPillShell && p.motionPhase === "contract"))
+            if (p.panel.usesMorphCompactPillShell && p.motionPhase === "contract")
                 return
             if (p.panel.usesMorphCompactPillShell || p.panel.usesExpandedIslandContinuityMorph)
                 root.controller.refreshRegressionSnapshot()
         }
-        // Under the regression channel the snapshot follows a new state at once; elsewhere the
-        // presentation takes it in at the end of this turn.
         function onStateChanged() {
-            if (!root.controller || !root.controller.regressionEnabled)
-                return
             p.recompute()
             if (p.panel.usesMorphCompactPillShell || p.state === "expanding" || p.state === "dismissing")
                 root.controller.refreshRegressionSnapshot()
