@@ -7,7 +7,7 @@
 //     file followed by sha512sum.
 // Latencies run from the XTest request to the moment this program reads the peer's line, so
 // each one pays the same pipe hop. The start-up with the tray is bench/startup (run.sh).
-//   bench_shell [clicks per row, default 40] [package MiB, default 100]
+//   bench_shell [clicks per row, default 200] [package MiB, default 100]
 // Run it inside scripts/test-session.sh (bench/shell/run.sh does).
 #include "../support/BenchProcess.h"
 
@@ -264,7 +264,7 @@ void downloads(const QString& scratch, int megabytes, int runs)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int clicks = argc > 1 ? std::max(5, std::atoi(argv[1])) : 40;
+    const int clicks = argc > 1 ? std::max(5, std::atoi(argv[1])) : 200;
     const int megabytes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 100;
     std::cout << "shell: load average " << loadAverage() << ", " << clicks << " clicks per row" << std::endl;
     QTemporaryDir scratch(QDir::tempPath() + "/kalvor-bench-shell-XXXXXX");

@@ -6,8 +6,8 @@ set -euo pipefail
 build_dir=$(cd "${1:-build/bench}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${KALVOR_IN_TEST_SESSION:-}" != "1" ]; then
-  exec "$here/../../scripts/test-session.sh" "$0" "$build_dir" "${2:-40}" "${3:-100}"
+  exec "$here/../../scripts/test-session.sh" "$0" "$build_dir" "${2:-200}" "${3:-100}"
 fi
-"$build_dir/bench/shell/bench_shell" "${2:-40}" "${3:-100}"
+"$build_dir/bench/shell/bench_shell" "${2:-200}" "${3:-100}"
 echo "-- start-up with the tray (bench/startup/run.sh)"
 exec "$here/../startup/run.sh" "$build_dir"
