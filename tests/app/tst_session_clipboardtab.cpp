@@ -240,6 +240,22 @@ private slots:
         shot("no-matches");
         xdotool({"key", "Escape"});
         QTRY_COMPARE_WITH_TIMEOUT(freshField("clipboardSearchQuery"), QString(), 5000);
+
+        // The field gave its focus up with the query: a letter typed now is no search text, nor
+        // once the island has closed and opened again with a query in the field.
+        xdotool({"key", "x"});
+        QTest::qWait(300);
+        QCOMPARE(freshField("clipboardSearchQuery"), QString());
+        xdotool({"key", "slash"});
+        xdotool({"type", "--delay", "30", "ar"});
+        QTRY_COMPARE_WITH_TIMEOUT(freshField("clipboardSearchQuery"), QString("ar"), 5000);
+        QVERIFY(call("{'command': <'toggleExpanded'>}"));
+        QTRY_COMPARE_WITH_TIMEOUT(field("panelState"), QString("collapsed"), 5000);
+        QVERIFY(openClipboardTab());
+        const QString query = freshField("clipboardSearchQuery");
+        xdotool({"key", "x"});
+        QTest::qWait(300);
+        QCOMPARE(freshField("clipboardSearchQuery"), query);
     }
 };
 

@@ -22,6 +22,7 @@ public:
 
     bool hasWindow() const override { return inWindow; }
     bool ownsFocus() const override { return inWindow ? focused : singleLine; }
+    bool holdsFocus() const override { return focused; }
     void requestFocus() override
     {
         ++requests;

@@ -222,6 +222,34 @@ private slots:
         QCOMPARE(tab.vm->handleListKeyPress(key, modifiers, autoRepeat), handled);
     }
 
+    // A blur and a focus of the search asked for in one step: the one asked last holds ("/"
+    // leaves the list's text focus, then asks for the search field).
+    void theLastSearchRequestOfAStepHolds_data()
+    {
+        QTest::addColumn<bool>("focusLast");
+        QTest::newRow("blur, then focus") << true;
+        QTest::newRow("focus, then blur") << false;
+    }
+    void theLastSearchRequestOfAStepHolds()
+    {
+        QFETCH(bool, focusLast);
+        Tab tab(threeOpenToday(TaskStoreFixture().now()));
+        tab.advanceMs(300);
+        QCOMPARE(tab.vm->isSearchFocused(), false);
+        if (focusLast) {
+            tab.browser().requestSearchBlur();
+            tab.browser().requestSearchFocus();
+        } else {
+            tab.vm->setSearchFocused(true);
+            tab.turn();
+            tab.browser().requestSearchFocus();
+            tab.browser().requestSearchBlur();
+        }
+        tab.turn();
+        QCOMPARE(tab.vm->isSearchFocused(), focusLast);
+        QCOMPARE(tab.browser().isSearchFocused(), focusLast);
+    }
+
     void listKeysAreIgnoredWhileADetailCoversTheList()
     {
         Tab tab(threeOpenToday(TaskStoreFixture().now()));

@@ -12,7 +12,11 @@ public:
     virtual bool ownsFocus() const = 0;
     // Asks the window to give the control keyboard focus.
     virtual void requestFocus() = 0;
-    // Asks the window to give keyboard focus to nothing in particular.
+    // The control keeps the focus of its focus scope: it has the keyboard focus now, or takes it
+    // back when its window is active again (a hidden window's field still holds it).
+    virtual bool holdsFocus() const = 0;
+    // Takes the focus away from the control, so it neither has nor gets it back; the keys go to
+    // its focus scope.
     virtual void releaseFocus() = 0;
     // The control is editing (single line: an editing session is open).
     virtual bool hasActiveEditor() const = 0;

@@ -122,10 +122,17 @@ void IslandTextFocusClaim::requestFocus()
         m_item->forceActiveFocus(Qt::OtherFocusReason);
 }
 
+bool IslandTextFocusClaim::holdsFocus() const
+{
+    return m_item && (m_item->hasActiveFocus() || m_item->hasFocus());
+}
+
 void IslandTextFocusClaim::releaseFocus()
 {
-    if (m_item && m_item->window())
-        m_item->window()->contentItem()->forceActiveFocus(Qt::OtherFocusReason);
+    // Clearing the field's own focus hands the active focus to its scope. (Forcing focus onto the
+    // window's content item would give it straight back: the field is that scope's focus item.)
+    if (m_item)
+        m_item->setFocus(false, Qt::OtherFocusReason);
 }
 
 bool IslandTextFocusClaim::hasActiveEditor() const

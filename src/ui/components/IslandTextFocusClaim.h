@@ -54,6 +54,7 @@ private:
     bool hasWindow() const override;
     bool ownsFocus() const override;
     void requestFocus() override;
+    bool holdsFocus() const override;
     void releaseFocus() override;
     bool hasActiveEditor() const override;
     void selectAll() override;

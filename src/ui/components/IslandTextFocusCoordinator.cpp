@@ -53,7 +53,9 @@ void IslandTextFocusCoordinator::sync(bool isFocused)
     m_retryLoopActive = false;
     ++m_focusGeneration;
     endClaimIfNeeded();
-    if (m_target && m_target->hasWindow() && m_target->ownsFocus())
+    // Also while the window is hidden or inactive: the field would take the focus back when it
+    // is shown again, unwanted.
+    if (m_target && m_target->hasWindow() && m_target->holdsFocus())
         m_target->releaseFocus();
 }
 

@@ -135,6 +135,12 @@ void TasksPanelViewModel::setStore(QuickTaskStore* store)
                             &QuickTaskBrowserState::deleteConfirmationRequestIDChanged,
                             &QuickTaskBrowserState::animatedCompletionRequestIDChanged})
             m_storeConnections.push_back(connect(&browser, signal, sync, dirty));
+        // Both search requests can wait for the same step ("/" first blurs, then focuses): the
+        // one made last decides.
+        m_storeConnections.push_back(connect(&browser, &QuickTaskBrowserState::searchFocusRequestIDChanged, this,
+                                             [this] { m_searchBlurRequestedLast = false; }));
+        m_storeConnections.push_back(connect(&browser, &QuickTaskBrowserState::searchBlurRequestIDChanged, this,
+                                             [this] { m_searchBlurRequestedLast = true; }));
         for (auto signal : {&QuickTaskComposerState::createTaskRequestIDChanged, &QuickTaskComposerState::createTaskDraftTitleRequestIDChanged,
                             &QuickTaskComposerState::createTaskNoticeUpdateIDChanged, &QuickTaskComposerState::isTaskCreateOpenChanged,
                             &QuickTaskComposerState::closeCreateRequestIDChanged})
@@ -429,8 +435,9 @@ void TasksPanelViewModel::attachObservers()
             return;
         setListFocused(false);
         setSearchFocused(true); });
-    search.watch([store] { return QVariant::fromValue(store->browser().searchBlurRequestID()); }, [store, requestSearchBlur](auto&, auto&) {
-        if (!store->composer().isTaskCreateOpen())
+    search.watch([store] { return QVariant::fromValue(store->browser().searchBlurRequestID()); },
+                 [this, store, requestSearchBlur](auto&, auto&) {
+        if (!store->composer().isTaskCreateOpen() && m_searchBlurRequestedLast)
             requestSearchBlur(); });
     search.watch([store] { return QVariant::fromValue(store->browser().tasksListFocusRequestID()); }, [this](auto&, auto&) {
         if (!listShows())

@@ -318,5 +318,7 @@ private:
     // question closes.
     bool m_activatesListAfterDeleteQuestion = false;
     bool m_isSearchFocused = false;
+    // Whether the store's last search request was a blur (not a focus).
+    bool m_searchBlurRequestedLast = false;
     bool m_isListFocused = false;
 };
