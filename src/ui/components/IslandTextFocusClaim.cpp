@@ -124,7 +124,8 @@ void IslandTextFocusClaim::requestFocus()
 
 bool IslandTextFocusClaim::holdsFocus() const
 {
-    return m_item && (m_item->hasActiveFocus() || m_item->hasFocus());
+    // An item with the active focus is also its scope's focus item.
+    return m_item && m_item->hasFocus();
 }
 
 void IslandTextFocusClaim::releaseFocus()
