@@ -326,8 +326,9 @@ private slots:
         KeyboardIsland island;
         island.manager->start();
         QSignalSpy mapping(&island.hotKeys, &GlobalHotKeys::keyboardMappingChanged);
-        for (int i = 0; i < 10; ++i)
-            QVERIFY(xmodmap("keycode 46 = l L"));
+        // Each change gives L a second key or takes it away again; it ends with two.
+        for (int i = 0; i < 11; ++i)
+            QVERIFY(xmodmap(i % 2 == 0 ? "keycode 250 = l L" : "keycode 250 = F20"));
         QTRY_VERIFY(mapping.count() >= 1);
         QTest::qWait(200);
         QVERIFY2(mapping.count() < 10, qPrintable(QString::number(mapping.count())));
@@ -335,6 +336,9 @@ private slots:
         island.manager->unregister();
         ChordHolder free(0x6c, hyperMask);
         QVERIFY(free.held);
+        free.release();
+        QVERIFY(xmodmap("keycode 250 = F20"));
+        QTest::qWait(100);
     }
 
     void altDoubleTapOpensTheCommandSessionAndASectionKeyPicks()
@@ -358,20 +362,44 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!island.window->isVisible(), 5000);
     }
 
-    // Pressing a key on another keyboard makes the desktop report a new mapping; the chords are
-    // registered again then, and the double tap that pressed it still opens the island.
+    // A new mapping that moves a chord's key has the chords registered again; the double tap
+    // typed through it still opens the island.
     void aMappingChangeDuringTheFirstTapKeepsTheDoubleTap()
     {
         KeyboardIsland island;
         island.manager->start();
         QSignalSpy mapping(&island.hotKeys, &GlobalHotKeys::keyboardMappingChanged);
         QVERIFY(xdotool({"keydown", "alt"}));
-        QVERIFY(xmodmap("keycode 250 = F20"));
+        QVERIFY(xmodmap("keycode 250 = l L"));
         QTRY_VERIFY(mapping.count() >= 1);
         QTest::qWait(50);
         xdotoolLive({"keyup", "alt", "sleep", "0.1", "keydown", "alt", "sleep", "0.08", "keyup", "alt"});
         QTRY_COMPARE(island.actions, QList<ShortcutAction>{ShortcutAction::presentCommandSession(true)});
         QCOMPARE(island.hotKeys.grabCount(), 8);
+        island.closeAndWait();
+        QVERIFY(xmodmap("keycode 250 = F20"));
+        QTest::qWait(100);
+    }
+
+    // The desktop reports a new mapping whenever a key is typed on another keyboard than the last
+    // one (a second keyboard, a synthetic one), which is mostly in the middle of a chord. A notice
+    // that moves no chord keeps the grabs as they are: were they dropped and taken again, the
+    // chord typed meanwhile would reach the focused window as a letter.
+    void aMappingNoticeThatMovesNoChordKeepsTheGrabs()
+    {
+        KeyboardIsland island;
+        island.manager->start();
+        QSignalSpy mapping(&island.hotKeys, &GlobalHotKeys::keyboardMappingChanged);
+        QVERIFY(xmodmap("keycode 250 = F19"));
+        QVERIFY(xmodmap("keycode 250 = F20"));
+        QTest::qWait(300);
+        QCOMPARE(mapping.count(), 0);
+        QCOMPARE(island.hotKeys.grabCount(), 8);
+        // The chord was never let go: another client still cannot have it.
+        ChordHolder other(0x6c /* l */, hyperMask);
+        QVERIFY(!other.held);
+        QVERIFY(xdotool({"key", hyper + "l"}));
+        QTRY_COMPARE(island.actions, QList<ShortcutAction>{ShortcutAction::openTab(PanelTab::Live)});
         island.closeAndWait();
     }
 

@@ -16,6 +16,7 @@
 #include <xcb/xkb.h>
 #undef explicit
 
+#include <algorithm>
 #include <cstdlib>
 
 KALVOR_DECLARE_LOGGER(log, "X11GlobalHotKeys")
@@ -170,13 +171,49 @@ quint32 X11GlobalHotKeys::keysymForQtKey(int qtKey)
     return 0;
 }
 
-QList<quint16> X11GlobalHotKeys::lockVariants() const
+QList<quint16> X11GlobalHotKeys::lockVariants(quint16 numLockMask)
 {
     const quint16 capsLock = XCB_MOD_MASK_LOCK;
     QList<quint16> variants{0, capsLock};
-    if (m_numLockMask)
-        variants << m_numLockMask << quint16(capsLock | m_numLockMask);
+    if (numLockMask)
+        variants << numLockMask << quint16(capsLock | numLockMask);
     return variants;
+}
+
+quint16 X11GlobalHotKeys::chordMask(const HotKeyModifiers& modifiers) const
+{
+    quint16 mask = 0;
+    if (modifiers.control)
+        mask |= XCB_MOD_MASK_CONTROL;
+    if (modifiers.shift)
+        mask |= XCB_MOD_MASK_SHIFT;
+    if (modifiers.alt)
+        mask |= m_altMask;
+    if (modifiers.super)
+        mask |= m_superMask;
+    return mask;
+}
+
+QList<quint8> X11GlobalHotKeys::keycodesOf(quint32 keysym) const
+{
+    QList<quint8> keycodes;
+    if (xcb_keycode_t* codes = m_symbols ? xcb_key_symbols_get_keycode(m_symbols, keysym) : nullptr) {
+        for (xcb_keycode_t* code = codes; *code != XCB_NO_SYMBOL; ++code) {
+            if (!keycodes.contains(*code))
+                keycodes << *code;
+        }
+        free(codes);
+    }
+    return keycodes;
+}
+
+bool X11GlobalHotKeys::chordsFollowMapping(quint16 numLockMask) const
+{
+    if (numLockMask != m_numLockMask)
+        return false;
+    return std::all_of(m_grabs.cbegin(), m_grabs.cend(), [this](const Grab& grab) {
+        return grab.modifiers == chordMask(grab.requested) && grab.keycodes == keycodesOf(grab.keysym);
+    });
 }
 
 bool X11GlobalHotKeys::installHandler(QString* error)
@@ -196,9 +233,10 @@ bool X11GlobalHotKeys::installHandler(QString* error)
 
 bool X11GlobalHotKeys::registerHotKey(int qtKey, HotKeyModifiers modifiers, quint32 id, QString* error)
 {
-    auto fail = [error](const QString& why) {
+    auto fail = [this, error](const QString& why) {
         if (error)
             *error = why;
+        m_registrationRefused = true;
         return false;
     };
     if (!m_connection)
@@ -208,24 +246,8 @@ bool X11GlobalHotKeys::registerHotKey(int qtKey, HotKeyModifiers modifiers, quin
         return fail(QStringLiteral("no X key symbol"));
     if ((modifiers.alt && !m_altMask) || (modifiers.super && !m_superMask))
         return fail(QStringLiteral("the keyboard has no Alt or Super modifier"));
-    quint16 mask = 0;
-    if (modifiers.control)
-        mask |= XCB_MOD_MASK_CONTROL;
-    if (modifiers.shift)
-        mask |= XCB_MOD_MASK_SHIFT;
-    if (modifiers.alt)
-        mask |= m_altMask;
-    if (modifiers.super)
-        mask |= m_superMask;
-
-    Grab grab{id, {}, mask, m_holdingIDs.contains(id)};
-    if (xcb_keycode_t* codes = xcb_key_symbols_get_keycode(m_symbols, keysym)) {
-        for (xcb_keycode_t* code = codes; *code != XCB_NO_SYMBOL; ++code) {
-            if (!grab.keycodes.contains(*code))
-                grab.keycodes << *code;
-        }
-        free(codes);
-    }
+    const quint16 mask = chordMask(modifiers);
+    const Grab grab{id, keycodesOf(keysym), mask, m_holdingIDs.contains(id), keysym, modifiers};
     if (grab.keycodes.isEmpty())
         return fail(QStringLiteral("no key of this keyboard makes it"));
 
@@ -241,7 +263,7 @@ bool X11GlobalHotKeys::registerHotKey(int qtKey, HotKeyModifiers modifiers, quin
     // Every variant is sent first, then each reply checked: one round trip for the lot.
     QList<xcb_void_cookie_t> cookies;
     for (quint8 code : std::as_const(grab.keycodes)) {
-        for (quint16 variant : lockVariants())
+        for (quint16 variant : lockVariants(m_numLockMask))
             cookies << xcb_grab_key_checked(m_connection, 1, m_root, quint16(mask | variant), code,
                                             XCB_GRAB_MODE_ASYNC,
                                             grab.holdsKeyboard ? XCB_GRAB_MODE_SYNC : XCB_GRAB_MODE_ASYNC);
@@ -258,7 +280,7 @@ bool X11GlobalHotKeys::registerHotKey(int qtKey, HotKeyModifiers modifiers, quin
         return fail(QStringLiteral("the X connection is broken"));
     if (refusedCode) {
         // Release whatever part of the chord was had: the row is failed as a whole.
-        ungrab(grab);
+        ungrab(grab, m_numLockMask);
         m_x->x().flush();
         return fail(refusedCode == badAccess ? QStringLiteral("BadAccess: another client holds the chord")
                                              : QStringLiteral("X error %1").arg(refusedCode));
@@ -271,19 +293,20 @@ bool X11GlobalHotKeys::registerHotKey(int qtKey, HotKeyModifiers modifiers, quin
     return true;
 }
 
-void X11GlobalHotKeys::ungrab(const Grab& grab)
+void X11GlobalHotKeys::ungrab(const Grab& grab, quint16 numLockMask)
 {
     for (quint8 code : grab.keycodes) {
-        for (quint16 variant : lockVariants())
+        for (quint16 variant : lockVariants(numLockMask))
             xcb_ungrab_key(m_connection, code, m_root, quint16(grab.modifiers | variant));
     }
 }
 
 void X11GlobalHotKeys::unregisterAll()
 {
+    m_registrationRefused = false;
     if (m_connection) {
         for (const Grab& grab : std::as_const(m_grabs))
-            ungrab(grab);
+            ungrab(grab, m_numLockMask);
         m_x->x().flush();
     }
     // Held keys stay known: a chord still held through a re-registration keeps its active grab,
@@ -579,19 +602,28 @@ void X11GlobalHotKeys::noteMappingChanged()
 {
     if (!m_connection)
         return;
-    // The grabs name keycodes and lock bits of the old mapping: they go before it is forgotten,
-    // and the owner registers again from the new one.
+    const quint16 grabbedNumLock = m_numLockMask;
+    if (m_symbols)
+        xcb_key_symbols_free(m_symbols);
+    m_symbols = xcb_key_symbols_alloc(m_connection);
+    readModifierMapping();
+    // The desktop reports a new mapping whenever a key is typed on another keyboard than the last
+    // one (a second keyboard, a synthetic one), often in the middle of a chord. When every chord
+    // is still on the same keys and bits, the grabs stay: dropping them for a moment would let
+    // that very chord through to the focused window, its letter typed there.
+    // A chord that could not be had is asked for again on any notice: the new mapping may have
+    // its key.
+    if (!m_registrationRefused && chordsFollowMapping(grabbedNumLock))
+        return;
+    // The grabs name keycodes and lock bits of the old mapping: they go, and the owner registers
+    // again from the new one.
     for (const Grab& grab : std::as_const(m_grabs))
-        ungrab(grab);
+        ungrab(grab, grabbedNumLock);
     m_grabs.clear();
     {
         std::lock_guard lock(m_holdMutex);
         m_lockedGrabs.clear();
     }
-    if (m_symbols)
-        xcb_key_symbols_free(m_symbols);
-    m_symbols = xcb_key_symbols_alloc(m_connection);
-    readModifierMapping();
     // A burst of changes (a layout switched in a loop) is reported once per event-loop turn.
     if (m_mappingChangePending)
         return;

@@ -23,8 +23,10 @@ struct xcb_key_press_event_t;
 // mapping, never assumed.
 //
 // With XKB, auto-repeat is made detectable, so a held chord gives one press. A change of the
-// keyboard mapping (core MappingNotify or XKB map notifications) refreshes the key symbols and is
-// reported once per event-loop turn; the owner then registers again.
+// keyboard mapping (core MappingNotify or XKB map notifications) refreshes the key symbols; when
+// it moves a chord to other keys or bits, it is reported once per event-loop turn and the owner
+// registers again. A notice that moves no chord (the desktop sends one whenever another keyboard
+// types) keeps the grabs untouched.
 //
 // A chord that holds the keyboard is grabbed in synchronous mode: its press freezes the keyboard
 // in the server, and the reader thread, on reading the press, hands the press on and then takes
@@ -66,6 +68,9 @@ private:
         QList<quint8> keycodes;
         quint16 modifiers; // without the lock bits
         bool holdsKeyboard = false;
+        // What was asked for, to tell whether a new keyboard mapping moves the chord.
+        quint32 keysym = 0;
+        HotKeyModifiers requested;
     };
     struct KeptKey {
         bool press;
@@ -86,8 +91,14 @@ private:
     void handleKeyRelease(quint8 keycode, quint32 time);
     void handleKeyPress(quint8 keycode, quint16 state, quint32 time);
     void noteMappingChanged();
-    void ungrab(const Grab& grab);
-    QList<quint16> lockVariants() const;
+    void ungrab(const Grab& grab, quint16 numLockMask);
+    // The modifier bits and the keys of a chord under the current mapping.
+    quint16 chordMask(const HotKeyModifiers& modifiers) const;
+    QList<quint8> keycodesOf(quint32 keysym) const;
+    // Whether every registered chord is on the keys and bits the current mapping gives it, with
+    // `numLockMask` the NumLock bit it was grabbed under.
+    bool chordsFollowMapping(quint16 numLockMask) const;
+    static QList<quint16> lockVariants(quint16 numLockMask);
     // On the reader thread, under m_holdMutex.
     // The chord registered for this press, if any (`holding`: only those that hold the keyboard).
     bool isChord(quint8 keycode, quint16 state, bool holding) const;
@@ -105,6 +116,8 @@ private:
     quint8 m_xkbEventBase = 0;
     bool m_detectableAutoRepeat = false;
     bool m_mappingChangePending = false;
+    // A registration failed since the chords were last let go.
+    bool m_registrationRefused = false;
     quint16 m_altMask = 0;
     quint16 m_superMask = 0;
     quint16 m_numLockMask = 0;
