@@ -210,6 +210,24 @@ class ClipboardPanelViewTest : public QObject {
         return m_view && m_view->rootObject() ? m_view->rootObject()->findChild<ClipboardPanelViewModel*>() : nullptr;
     }
 
+    // The tab over `count` numbered texts, once its first cards are made; its strip.
+    QQuickItem* loadNumberedTexts(int count)
+    {
+        QList<ClipboardItem> clips;
+        for (int n = 1; n <= count; ++n)
+            clips.append(copiedText(n));
+        load(clips);
+        QQuickItem* strip = find(QStringLiteral("clipboardStrip"));
+        if (strip && !QTest::qWaitFor([this] { return !cardSlots().isEmpty(); }))
+            return nullptr;
+        return strip;
+    }
+
+    ClipboardPanelViewModel* panelModel() const
+    {
+        return m_view && m_view->rootObject() ? m_view->rootObject()->findChild<ClipboardPanelViewModel*>() : nullptr;
+    }
+
     // The slot showing the clip `id`, if one does.
     QQuickItem* slotShowing(const QUuid& id) const
     {
@@ -613,13 +631,8 @@ private slots:
     // card whole, not cut off at the left where the old scroll position left it.
     void aNewListAfterAScrolledOneShowsItsSelectionWhole()
     {
-        QList<ClipboardItem> first;
-        for (int n = 1; n <= 20; ++n)
-            first.append(copiedText(n));
-        load(first);
-        QQuickItem* strip = find(QStringLiteral("clipboardStrip"));
+        QQuickItem* strip = loadNumberedTexts(20);
         QVERIFY(strip);
-        QTRY_COMPARE(cardSlots().size() > 0, true);
         store().moveSelection(19);
         QTRY_VERIFY(strip->property("contentX").toDouble() > 1000);
 
@@ -686,14 +699,9 @@ private slots:
     // the user scrolled away from.
     void aSelectionScrollEndsOnceTheCardIsInView()
     {
-        QList<ClipboardItem> clips;
-        for (int n = 1; n <= 20; ++n)
-            clips.append(copiedText(n));
-        load(clips);
-        QQuickItem* strip = find(QStringLiteral("clipboardStrip"));
+        QQuickItem* strip = loadNumberedTexts(20);
         QVERIFY(strip);
-        QTRY_VERIFY(cardSlots().size() > 0);
-        auto* model = m_view->rootObject()->findChild<ClipboardPanelViewModel*>();
+        auto* model = panelModel();
         QSignalSpy scrolling(&store(), &ClipboardStore::isClipboardScrollingChanged);
         for (int press = 0; press < 5; ++press) {
             model->moveSelection(1);
@@ -712,6 +720,50 @@ private slots:
         QTRY_VERIFY(!scrolling.isEmpty());
         QTRY_VERIFY(!store().isClipboardScrolling());
         QVERIFY(!store().isProgrammaticSelectionScroll());
+    }
+
+    // A pin moves the selected card among the pinned ones at the front of the strip: the strip
+    // goes after it, to its start for the first two places and to the middle beyond them.
+    void aPinnedCardIsFollowedIntoView()
+    {
+        QQuickItem* strip = loadNumberedTexts(20);
+        QVERIFY(strip);
+        auto* model = panelModel();
+        QVERIFY(model);
+        const auto selectedCardLeft = [&]() -> double {
+            QQuickItem* slot = store().selectedItemID() ? slotShowing(*store().selectedItemID()) : nullptr;
+            return slot && slot->isVisible() ? slot->mapToItem(strip, QPointF(0, 0)).x() : -1e9;
+        };
+        const double cardWidth = cardSlots().first()->width();
+        const auto selectedCardWhollyShown = [&] {
+            const double left = selectedCardLeft();
+            return left >= -0.5 && left + cardWidth <= strip->width() + 0.5;
+        };
+        const auto atStart = [&] { return strip->property("contentX").toDouble() <= strip->property("originX").toDouble() + 0.5; };
+        const QUuid oldest = store().filteredItemAt(19)->id;
+
+        model->select(oldest);
+        QTRY_VERIFY(strip->property("contentX").toDouble() > 1000);
+        QTRY_VERIFY(!store().isClipboardScrolling());
+        model->togglePinned(oldest); // to the first place
+        QCOMPARE(store().selectedVisibleIndex(), std::optional<qsizetype>(0));
+        QTRY_VERIFY(atStart());
+        QVERIFY(selectedCardWhollyShown());
+
+        model->togglePinned(oldest); // and back to the end
+        QCOMPARE(store().selectedVisibleIndex(), std::optional<qsizetype>(19));
+        QTRY_VERIFY(selectedCardWhollyShown());
+
+        // Two newer clips pinned ahead of it: pinned again, it is the third card, in the middle.
+        model->togglePinned(store().filteredItemAt(0)->id);
+        model->togglePinned(store().filteredItemAt(1)->id);
+        QTRY_VERIFY(!store().isClipboardScrolling());
+        QTRY_VERIFY(selectedCardWhollyShown());
+        model->togglePinned(oldest);
+        QCOMPARE(store().selectedVisibleIndex(), std::optional<qsizetype>(2));
+        QTRY_VERIFY(std::abs(selectedCardLeft() + cardWidth / 2 - strip->width() / 2) < 2);
+        QVERIFY(!model->selectionScrollAwaitsRows());
+        QVERIFY(!store().shouldScrollToSelection());
     }
 
     // A new thumbnail announced for one clip re-reads that clip's card alone; an announcement

@@ -312,7 +312,8 @@ void ClipboardPanelViewModel::setStore(ClipboardStore* store)
                     &ClipboardPanelViewModel::rowsRemovedBeforeInsertion);
         }
         connect(store, &ClipboardStore::searchQueryChanged, this, &ClipboardPanelViewModel::listChanged);
-        connect(store, &ClipboardStore::searchQueryChanged, this, &ClipboardPanelViewModel::keepSelectionInViewAfterQuery);
+        connect(store, &ClipboardStore::searchQueryChanged, this, &ClipboardPanelViewModel::keepSelectionInViewWithNewRows);
+        connect(store, &ClipboardStore::itemsRevisionChanged, this, &ClipboardPanelViewModel::keepSelectionInViewAfterItemsChange);
         connect(store, &ClipboardStore::lastDeletedItemChanged, this, &ClipboardPanelViewModel::undoChanged);
         connect(store, &ClipboardStore::previewPresentationDidChange, this, &ClipboardPanelViewModel::previewChanged);
         // A pin from the preview changes what it shows.
@@ -679,7 +680,7 @@ void ClipboardPanelViewModel::noteSelectionRevealed()
     });
 }
 
-void ClipboardPanelViewModel::keepSelectionInViewAfterQuery()
+void ClipboardPanelViewModel::keepSelectionInViewWithNewRows()
 {
     if (!m_store)
         return;
@@ -690,6 +691,23 @@ void ClipboardPanelViewModel::keepSelectionInViewAfterQuery()
         emit selectionScrollAwaitsRowsChanged();
     }
     m_store->setShouldScrollToSelection(true);
+}
+
+void ClipboardPanelViewModel::keepSelectionInViewAfterItemsChange()
+{
+    if (!m_store)
+        return;
+    const std::optional<QUuid> selected = m_store->selectedItemID();
+    const ClipboardCatalogEntry* home = m_store->filteredEntryAt(0);
+    // A pin moves the selected card among the pinned ones, maybe far off screen, and maybe to the
+    // first place, which on its own would not ask for a scroll: the strip goes after the card
+    // once it holds the new order. (The strip's rows still hold the old order here.)
+    const int rowShown = selected && m_store->listModel() ? m_store->listModel()->rowOf(*selected) : -1;
+    const bool selectionMoved = rowShown >= 0 && rowShown != m_store->selectedVisibleIndex().value_or(-1);
+    if (selectionMoved
+        || ClipboardSelectionScrollPolicy::shouldScrollOnItemsRevision(
+            selected, home ? std::optional(home->id) : std::nullopt, m_store->shouldScrollToSelection()))
+        keepSelectionInViewWithNewRows();
 }
 
 int ClipboardPanelViewModel::takeSelectionScrollRow()

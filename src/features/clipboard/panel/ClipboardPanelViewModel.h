@@ -286,7 +286,8 @@ private:
     void updatePreviewMedia();
     // The query changed: the selection is kept inside the new list and brought into view once the
     // strip holds its rows.
-    void keepSelectionInViewAfterQuery();
+    void keepSelectionInViewWithNewRows();
+    void keepSelectionInViewAfterItemsChange();
     // Reads what the preview shows of a file clip off the GUI thread.
     void updatePreviewFile();
 
