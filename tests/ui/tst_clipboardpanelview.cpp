@@ -69,11 +69,11 @@ Item {
 }
 )";
 
-ClipboardItem codeClip(int n, const QString& code)
+ClipboardItem codeClip(int n, const QString& code, ClipboardCodeLanguage language = ClipboardCodeLanguage::Python)
 {
     ClipboardItem item = copiedText(n, code);
     item.previewStyle = ClipboardItem::PreviewStyle::Code;
-    item.detectedLanguage = ClipboardCodeLanguage::Python;
+    item.detectedLanguage = language;
     return item;
 }
 } // namespace
@@ -327,22 +327,35 @@ private slots:
 
     // The preview shows the whole code text plain at once, then coloured by the same engine as
     // the card, far beyond the card's 600 characters; text past the preview's bound stays plain.
+    void thePreviewColoursTheWholeCode_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<ClipboardCodeLanguage>("language");
+        QTest::newRow("laid out at once") << 4000 << ClipboardCodeLanguage::Python;
+        QTest::newRow("laid out in parts") << 40000 << ClipboardCodeLanguage::Python;
+        QTest::newRow("in parts, language detected") << 40000 << ClipboardCodeLanguage::Unknown;
+    }
     void thePreviewColoursTheWholeCode()
     {
+        QFETCH(int, length);
+        QFETCH(ClipboardCodeLanguage, language);
         QString code;
-        for (int n = 0; code.size() < 4000; ++n)
+        for (int n = 0; code.size() < length; ++n)
             code += QStringLiteral("def step_%1(value):\n    return value * %1  # scale\n").arg(n);
-        load({codeClip(1, code)});
-        store().openPreview(idFor(1));
+        // After another clip's preview, as when the user goes from card to card.
+        load({codeClip(1, code, language), copiedText(2, QStringLiteral("before"))});
+        store().openPreview(idFor(2));
         m_harness->settle();
-        QTRY_VERIFY(previewDocument() && previewDocument()->toPlainText() == code);
+        QTRY_VERIFY(previewDocument() && previewDocument()->toPlainText() == QStringLiteral("before"));
+        store().openPreview(idFor(1));
+        QTRY_VERIFY(previewDocument()->toPlainText() == code);
         auto* highlighter = m_view->rootObject()->findChild<ClipboardPreviewCodeHighlighter*>();
         QVERIFY(highlighter && highlighter->isActive());
         QTRY_VERIFY_WITH_TIMEOUT(highlighter->isHighlighted(), 60000);
         QVERIFY(highlighter->appliedRunCount() > 100);
         // Colours in the last lines, far past the card's part: keyword, name and comment differ.
         QSet<QRgb> tailColours;
-        for (QTextBlock block = previewDocument()->lastBlock().previous(); tailColours.size() < 2 && block.isValid() && block.position() > 3000;
+        for (QTextBlock block = previewDocument()->lastBlock().previous(); tailColours.size() < 2 && block.isValid() && block.position() > length - 1000;
              block = block.previous()) {
             for (auto it = block.begin(); !it.atEnd(); ++it)
                 tailColours.insert(it.fragment().charFormat().foreground().color().rgba());
@@ -460,6 +473,40 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(answers, ClipboardHighlightService::previewCacheLimit + 3, 60000);
         QCOMPARE(announced.count(), 0);
         QVERIFY(service.highlightedPreview(QStringLiteral("x = 1\n"), ClipboardCodeLanguage::Python).has_value());
+    }
+
+    // A long text goes into the preview a part per event-loop turn, each ending after a line
+    // break, so opening it does not hold the island still while all of it is laid out; the
+    // whole text is there in the end, and a shorter one opened meanwhile replaces it.
+    void aLongTextPreviewIsLaidOutInParts()
+    {
+        QString longText;
+        for (int n = 0; longText.size() < 300000; ++n)
+            longText += QStringLiteral("line %1 of a long log, with some words after the number\n").arg(n);
+        load({copiedText(1, QStringLiteral("short")), copiedText(2, longText), copiedText(3, QStringLiteral("after"))});
+        store().openPreview(idFor(1));
+        m_harness->settle();
+        QTRY_VERIFY(previewDocument() && previewDocument()->toPlainText() == QStringLiteral("short"));
+        QList<int> added;
+        connect(previewDocument(), &QTextDocument::contentsChange, this, [&](int, int, int count) {
+            if (count > 0)
+                added.append(count);
+        });
+
+        store().openPreview(idFor(2));
+        QTRY_VERIFY(previewDocument()->toPlainText() == longText);
+        QVERIFY2(added.size() >= 300000 / 32768, qPrintable(QString::number(added.size())));
+        for (int count : std::as_const(added))
+            QVERIFY(count <= 32768);
+
+        // Replaced before it is whole: only the new text stays.
+        store().closePreview();
+        store().openPreview(idFor(2));
+        QTRY_VERIFY(previewDocument()->toPlainText().size() > 0);
+        store().openPreview(idFor(3));
+        QTRY_COMPARE(previewDocument()->toPlainText(), QStringLiteral("after"));
+        QTest::qWait(100);
+        QCOMPARE(previewDocument()->toPlainText(), QStringLiteral("after"));
     }
 
     // A text or source file shows its first part as UTF-8 (bad bytes as replacement characters),
@@ -620,6 +667,9 @@ private slots:
         }
         bool drawn = false;
         connect(m_view.get(), &QQuickWindow::frameSwapped, this, [&] { drawn = true; });
+        // Away from the pointer: a card under it would be drawn hovered, a look not made ahead.
+        m_view->setPosition(0, 0);
+        QCursor::setPos(m_view->screen()->geometry().bottomRight());
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
         QTRY_VERIFY(drawn);

@@ -380,15 +380,62 @@ Item {
                     selectionColor: IslandStyle.withOpacity(IslandStyle.cyan, 0.35)
                     font: overlay.showsCode || (overlay.showsFileText && overlay.fileViewer === "code") ? IslandStyle.monospacedFont(13, Font.Medium)
                                                                                                       : IslandStyle.font("body")
-                    text: overlay.showsFileText ? overlay.viewModel.previewFileText : overlay.showsText ? overlay.viewModel.previewBodyText : ""
+                    // Laid out a part per event-loop turn (see bodyFill): a long text set at once
+                    // would hold the island still while all of it is laid out.
+                    property string fullText: overlay.showsFileText ? overlay.viewModel.previewFileText
+                                                                    : overlay.showsText ? overlay.viewModel.previewBodyText : ""
+                    // Characters of fullText the view holds so far.
+                    property int filledLength: 0
+                    readonly property bool isFilled: filledLength >= fullText.length
+                    onFullTextChanged: {
+                        bodyFill.stop()
+                        bodyText.filledLength = 0
+                        bodyText.text = ""
+                        bodyFill.fillPart()
+                    }
+                    Component.onCompleted: bodyFill.fillPart()
                 }
-                // A code clip's colours, applied when the highlighting thread has them.
+                Timer {
+                    id: bodyFill
+                    interval: 0
+                    onTriggered: bodyFill.fillPart()
+                    // Puts the next part of the text in the view: up to partLength characters,
+                    // ending after a line break where the part holds one, never inside a
+                    // surrogate pair.
+                    readonly property int partLength: 32768
+                    function fillPart() {
+                        const full = bodyText.fullText
+                        const from = bodyText.filledLength
+                        if (from >= full.length) {
+                            bodyFill.stop()
+                            return
+                        }
+                        let to = Math.min(full.length, from + partLength)
+                        if (to < full.length) {
+                            const lineEnd = full.lastIndexOf("\n", to - 1)
+                            if (lineEnd >= from)
+                                to = lineEnd + 1
+                            else if (full.charCodeAt(to - 1) >= 0xD800 && full.charCodeAt(to - 1) <= 0xDBFF)
+                                to -= 1
+                        }
+                        const part = full.substring(from, to)
+                        if (from === 0)
+                            bodyText.text = part
+                        else
+                            bodyText.insert(bodyText.length, part)
+                        bodyText.filledLength = to
+                        if (to < full.length)
+                            bodyFill.restart()
+                    }
+                }
+                // A code clip's colours, applied when the highlighting thread has them (once the
+                // view holds the whole text: the colours are placed by position in it).
                 ClipboardPreviewCodeHighlighter {
                     objectName: "clipboardPreviewCodeHighlighter"
                     document: bodyText.textDocument
                     text: overlay.viewModel.previewBodyText
                     language: overlay.viewModel.previewCodeLanguage
-                    active: overlay.showsCode
+                    active: overlay.showsCode && bodyText.isFilled
                 }
             }
             // A link: its symbol, its large line and the address, selectable.

@@ -695,18 +695,14 @@ void ClipboardPanelViewModel::keepSelectionInViewWithNewRows()
 
 void ClipboardPanelViewModel::keepSelectionInViewAfterItemsChange()
 {
-    if (!m_store)
+    if (!m_store || !m_store->listModel())
         return;
+    // A pin moves the selected card among the pinned ones (or back), maybe far off screen: the
+    // strip goes after it once it holds the new order. The strip's rows still hold the old order
+    // here. A clip that comes in selected is shown by its own selection change.
     const std::optional<QUuid> selected = m_store->selectedItemID();
-    const ClipboardCatalogEntry* home = m_store->filteredEntryAt(0);
-    // A pin moves the selected card among the pinned ones, maybe far off screen, and maybe to the
-    // first place, which on its own would not ask for a scroll: the strip goes after the card
-    // once it holds the new order. (The strip's rows still hold the old order here.)
-    const int rowShown = selected && m_store->listModel() ? m_store->listModel()->rowOf(*selected) : -1;
-    const bool selectionMoved = rowShown >= 0 && rowShown != m_store->selectedVisibleIndex().value_or(-1);
-    if (selectionMoved
-        || ClipboardSelectionScrollPolicy::shouldScrollOnItemsRevision(
-            selected, home ? std::optional(home->id) : std::nullopt, m_store->shouldScrollToSelection()))
+    const int rowShown = selected ? m_store->listModel()->rowOf(*selected) : -1;
+    if (rowShown >= 0 && rowShown != m_store->selectedVisibleIndex().value_or(-1))
         keepSelectionInViewWithNewRows();
 }
 

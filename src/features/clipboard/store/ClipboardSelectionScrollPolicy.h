@@ -14,15 +14,6 @@ struct ClipboardSelectionScrollPolicy {
         const QUuid& itemID, const QSet<QUuid>& viewportItemIDs, const std::optional<QUuid>& currentItemID);
     // Going back to the first card never scrolls on its own.
     static bool shouldScrollAfterResettingToHome() { return false; }
-    // The listed clips changed (a pin moved the selected card, a clip came or went): the strip
-    // goes to the selection unless it is the first card, or when a scroll is wanted anyway.
-    static bool shouldScrollOnItemsRevision(
-        const std::optional<QUuid>& selectedItemID, const std::optional<QUuid>& homeItemID, bool alreadyWantsScroll)
-    {
-        if (alreadyWantsScroll)
-            return true;
-        return selectedItemID && homeItemID && *selectedItemID != *homeItemID;
-    }
 
     // Where a selection scroll puts the selected card: the first two cards at the strip's leading
     // edge, any later card (or one not in the list) in the middle.
