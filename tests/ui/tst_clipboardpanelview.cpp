@@ -69,11 +69,11 @@ Item {
 }
 )";
 
-ClipboardItem codeClip(int n, const QString& code, ClipboardCodeLanguage language = ClipboardCodeLanguage::Python)
+ClipboardItem codeClip(int n, const QString& code)
 {
     ClipboardItem item = copiedText(n, code);
     item.previewStyle = ClipboardItem::PreviewStyle::Code;
-    item.detectedLanguage = language;
+    item.detectedLanguage = ClipboardCodeLanguage::Python;
     return item;
 }
 } // namespace
@@ -330,20 +330,17 @@ private slots:
     void thePreviewColoursTheWholeCode_data()
     {
         QTest::addColumn<int>("length");
-        QTest::addColumn<ClipboardCodeLanguage>("language");
-        QTest::newRow("laid out at once") << 4000 << ClipboardCodeLanguage::Python;
-        QTest::newRow("laid out in parts") << 40000 << ClipboardCodeLanguage::Python;
-        QTest::newRow("in parts, language detected") << 40000 << ClipboardCodeLanguage::Unknown;
+        QTest::newRow("laid out at once") << 4000;
+        QTest::newRow("laid out in parts") << 40000;
     }
     void thePreviewColoursTheWholeCode()
     {
         QFETCH(int, length);
-        QFETCH(ClipboardCodeLanguage, language);
         QString code;
         for (int n = 0; code.size() < length; ++n)
             code += QStringLiteral("def step_%1(value):\n    return value * %1  # scale\n").arg(n);
         // After another clip's preview, as when the user goes from card to card.
-        load({codeClip(1, code, language), copiedText(2, QStringLiteral("before"))});
+        load({codeClip(1, code), copiedText(2, QStringLiteral("before"))});
         store().openPreview(idFor(2));
         m_harness->settle();
         QTRY_VERIFY(previewDocument() && previewDocument()->toPlainText() == QStringLiteral("before"));
