@@ -284,9 +284,10 @@ private:
     void updateRelativeTimeTick();
     void refreshRelativeTimes();
     void updatePreviewMedia();
-    // The query changed: the selection is kept inside the new list and brought into view once the
-    // strip holds its rows.
+    // The listed clips change (a query, or a pin that moves the selected card): the selection is
+    // kept inside the new list and brought into view once the strip holds its rows.
     void keepSelectionInViewWithNewRows();
+    // After a change of the history: the strip follows the selected card when its place moved.
     void keepSelectionInViewAfterItemsChange();
     // Reads what the preview shows of a file clip off the GUI thread.
     void updatePreviewFile();
