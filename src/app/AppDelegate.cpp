@@ -31,6 +31,7 @@
 #include "features/updates/UpdateAvailabilityStore.h"
 #include "platform/ActiveWindowTracker.h"
 #include "platform/ApplicationActivation.h"
+#include "platform/ApplicationPopupWatch.h"
 #include "platform/Clock.h"
 #include "platform/Environment.h"
 #include "platform/MouseDownSource.h"
@@ -712,6 +713,8 @@ void AppDelegate::installDismissalMonitors()
 {
     uninstallDismissalMonitors();
     trace(QStringLiteral("installDismissalMonitors"));
+    if (!m_popups)
+        m_popups = std::make_unique<ApplicationPopupWatch>(m_container->clock());
     QPointer<AppDelegate> self(this);
     m_dismissalMouseSink.setHandler([self](QPointF point) {
         if (self)
@@ -750,6 +753,10 @@ void AppDelegate::dismissPanelForOutsideClickIfNeeded(QPointF point)
 {
     // The controller applies the rest: keep-open, visible for interaction, the padded frame.
     if (!m_panelController)
+        return;
+    // A press on a picker's open menu, or the press that closes it, stays with the menu, so the
+    // island behind it stays open.
+    if (m_popups && m_popups->claimsPress())
         return;
     const PanelState before = m_panelController->model()->state();
     m_panelController->handleOutsideMouseDown(point);

@@ -23,6 +23,7 @@ class AppUpdateController;
 class DefaultApplicationLookup;
 class Pasteboard;
 class ApplicationActivation;
+class ApplicationPopupWatch;
 class MouseDownSource;
 class NotchPanelController;
 class PermissionProbe;
@@ -227,6 +228,8 @@ private:
     bool m_dismissalMonitorsInstalled = false;
     QMetaObject::Connection m_mouseDownConnection;
     QMetaObject::Connection m_activeApplicationConnection;
+    // A press on one of Kalvor's own menus (or the one that closes it) is the menu's.
+    std::unique_ptr<ApplicationPopupWatch> m_popups;
 
     QStringList m_trace;
 };

@@ -33,6 +33,7 @@
 
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -396,6 +397,27 @@ private slots:
         QCOMPARE(shell.controller()->model()->state() == PanelState::Dismissing, closes);
         if (!closes)
             QCOMPARE(shell.controller()->model()->state(), before);
+    }
+
+    // A settings picker's menu reaches past the island's edge: a press on it, or the press that
+    // closes it (read a moment after it has gone), belongs to the menu. A later press still closes.
+    void pressesOnAnOpenMenuLeaveTheIslandOpen()
+    {
+        Shell shell;
+        shell.openIsland();
+        QWindow menu;
+        menu.setFlags(Qt::Popup);
+        menu.resize(120, 160);
+        menu.show();
+        shell.clicks.click({100, 100});
+        QCOMPARE(shell.controller()->model()->state(), PanelState::Expanded);
+        menu.hide();
+        shell.time.advance(0.1);
+        shell.clicks.click({100, 100});
+        QCOMPARE(shell.controller()->model()->state(), PanelState::Expanded);
+        shell.time.advance(1);
+        shell.clicks.click({100, 100});
+        QCOMPARE(shell.controller()->model()->state(), PanelState::Dismissing);
     }
 
     void installingTwiceLeavesOneMonitor()

@@ -329,6 +329,32 @@ private slots:
         QCOMPARE(recorder.presses, 2);
     }
 
+    // A picker's menu open over the island has the keyboard: Escape closes the menu, not the
+    // island, and the letters that switch tabs reach the menu. Once it is gone the chain acts again.
+    void anOpenMenuKeepsItsKeys()
+    {
+        Keys keys;
+        keys.open(PanelContentMode::settings());
+        QWindow menu;
+        menu.setFlags(Qt::Popup);
+        menu.resize(120, 160);
+        KeyRecorder recorder;
+        menu.installEventFilter(&recorder);
+        menu.show();
+        for (const int key : {int(Qt::Key_Escape), int(Qt::Key_C), int(Qt::Key_Down), int(Qt::Key_Return)}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(&menu, &press);
+        }
+        QCOMPARE(recorder.presses, 4);
+        QCOMPARE(keys.model().state(), PanelState::Expanded);
+        QCOMPARE(keys.model().contentMode(), PanelContentMode::settings());
+        menu.hide();
+        QWindow island;
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&island, &escape);
+        QCOMPARE(keys.model().state(), PanelState::Dismissing);
+    }
+
     // --- Clipboard keys ---------------------------------------------------------------------------
 
     void returnCopiesTheSelectedClipAndClosesAfterTheDelay()

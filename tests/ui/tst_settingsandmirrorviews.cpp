@@ -348,6 +348,37 @@ private slots:
         QCOMPARE(markedRows(QStringLiteral("conflictAccentBar")), tasks);
     }
 
+    // "Customize keys" opens from a press anywhere on its row, not only on the small chevron, and
+    // closes the same way; the key pickers come and go with it.
+    void theCustomizeKeysRowOpensFromAPressOnItsTitle_data()
+    {
+        QTest::addColumn<bool>("island");
+        QTest::newRow("window") << false;
+        QTest::newRow("island") << true;
+    }
+    void theCustomizeKeysRowOpensFromAPressOnItsTitle()
+    {
+        QFETCH(bool, island);
+        QQuickView view;
+        std::unique_ptr<QObject> made = showSplitView(view, island);
+        QVERIFY(made);
+        auto* root = qobject_cast<QQuickItem*>(made.get());
+        auto* splitModel = root->findChild<QObject*>(QStringLiteral("splitModel"));
+        QMetaObject::invokeMethod(splitModel, "selectSection", Q_ARG(QString, QStringLiteral("Shortcuts")));
+        QTRY_VERIFY(findNamed(root, QStringLiteral("settingsRow_customizeKeys")));
+        const auto pressTitle = [&] {
+            QQuickItem* row = findNamed(root, QStringLiteral("settingsRow_customizeKeys"));
+            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, row->mapToScene(QPointF(30, row->height() / 2)).toPoint());
+        };
+        QVERIFY(!findNamed(root, QStringLiteral("settingsRow_liveShortcutKey")));
+        pressTitle();
+        QTRY_VERIFY(splitModel->property("showsShortcutCustomization").toBool());
+        QTRY_VERIFY(findNamed(root, QStringLiteral("settingsRow_liveShortcutKey")));
+        pressTitle();
+        QTRY_VERIFY(!splitModel->property("showsShortcutCustomization").toBool());
+        QTRY_VERIFY(!findNamed(root, QStringLiteral("settingsRow_liveShortcutKey")));
+    }
+
     // The island's row plate rises under the pointer and settles back when it leaves.
     void theIslandPlateRisesUnderThePointer()
     {

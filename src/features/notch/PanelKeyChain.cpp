@@ -12,6 +12,7 @@
 #include "features/tasks/QuickTaskStore.h"
 #include "features/tasks/TaskCreateComposerKeyboardPolicy.h"
 #include "features/tasks/TasksKeyboardAction.h"
+#include "platform/ApplicationPopupWatch.h"
 #include "platform/Clock.h"
 #include "platform/PanelWindow.h"
 #include "platform/TextEditingFocus.h"
@@ -98,6 +99,9 @@ bool PanelKeyChain::eventFilter(QObject* watched, QEvent* event)
         return false;
     // A press travels from its window down to the focused item; it is the chain's at the window.
     if (type == QEvent::KeyPress && !watched->isWindowType())
+        return false;
+    // An open menu (a picker's options) has the keyboard: its arrows, Return and Escape are its own.
+    if (ApplicationPopupWatch::isAnyOpen())
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const PressStamp stamp = stampOf(*key);

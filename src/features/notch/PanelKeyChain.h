@@ -27,6 +27,8 @@ struct NotchPanelNeighbours;
 // the press is consumed before any window or QML item sees it; an untaken press goes on
 // unchanged.
 //
+// While a menu of the application is open (a picker's options), every press is the menu's.
+//
 // One application-wide event filter is the chain's only entry. It answers ShortcutOverride too:
 // a key the chain takes is claimed there, so no QML Shortcut or text field shortcut (Ctrl+C,
 // Ctrl+Z) can take it; the chain acts once per press, at the first of the two events that reaches

@@ -3,6 +3,7 @@ import QtQuick
 import Kalvor
 
 // A row that shows or hides the rows nested under it, with a chevron that turns down while open.
+// The whole header is the button: a press anywhere on the plate opens or closes the rows.
 SettingRowShell {
     id: row
     required property bool isOn
@@ -17,6 +18,17 @@ SettingRowShell {
         Accessible.description: row.subtitle
         Accessible.checked: row.isOn
 
+        MouseArea {
+            objectName: "disclosureHeader"
+            // Out to the plate's edges, over the padding the shell keeps around the content.
+            anchors.fill: parent
+            anchors.margins: -9
+            anchors.leftMargin: -12
+            anchors.rightMargin: -12
+            cursorShape: Qt.PointingHandCursor
+            onClicked: row.splitModel.act(row.index)
+        }
+
         SettingRowLabels {
             id: labels
             shell: row
@@ -30,11 +42,6 @@ SettingRowShell {
             color: row.secondary
             rotation: row.isOn ? 90 : 0
             Behavior on rotation { NumberAnimation { duration: row.reduceMotion ? 0 : 180; easing.type: Easing.OutCubic } }
-            MouseArea {
-                anchors.fill: parent
-                anchors.margins: -8
-                onClicked: row.splitModel.act(row.index)
-            }
         }
     }
 }
