@@ -123,7 +123,7 @@ private slots:
     {
         // A QML error anywhere in the island (a view that cannot be made, a failed binding)
         // fails the test that caused it.
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/.*(Cannot|Error|TypeError|ReferenceError|Unable)")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/.*(Cannot|Error|TypeError|ReferenceError|Unable|Binding loop)")));
         m_defaults = std::make_unique<InMemoryKeyValueStore>();
         m_onboarding = std::make_unique<PermissionsOnboardingDefaults>(*m_defaults, QDir::tempPath());
         m_settings = std::make_unique<SettingsStore>(*m_defaults, *m_onboarding);

@@ -101,14 +101,22 @@ Item {
                         font: IslandStyle.font(card.cardModel.usesTightEmptyDensity ? "captionSemibold" : "smallSemibold")
                     }
                     IslandText {
+                        id: emptySubtitle
                         objectName: "tasksEmptySubtitle"
-                        width: Math.min(implicitWidth, list.width - 60)
+                        // As wide as the sentence on one line, at most the room beside the badge;
+                        // measured apart, since a wrapping text's own width feeds back into it.
+                        width: Math.min(Math.ceil(emptySubtitleMetrics.advanceWidth) + 1, list.width - 60)
                         text: card.cardModel.emptySubtitle
                         font: IslandStyle.font("caption")
                         color: IslandStyle.textSecondary
                         maximumLineCount: card.cardModel.usesTightEmptyDensity ? 1 : 2
                         wrapMode: Text.Wrap
                         elide: Text.ElideRight
+                        TextMetrics {
+                            id: emptySubtitleMetrics
+                            font: emptySubtitle.font
+                            text: emptySubtitle.text
+                        }
                     }
                 }
             }
