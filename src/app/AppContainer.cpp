@@ -28,6 +28,7 @@
 #include "features/regression/RegressionFolders.h"
 #include "features/settings/SettingsServices.h"
 #include "features/tasks/QuickTaskCaptureService.h"
+#include "features/tasks/QuickTaskDetailAutosaves.h"
 #include "features/tasks/QuickTaskFilePersistence.h"
 #include "features/tasks/QuickTaskReminderCoordinator.h"
 #include "features/tasks/QuickTaskStore.h"
@@ -273,6 +274,8 @@ void AppContainer::flushPendingSaves(int msecs)
     if (m_clipboardService)
         m_clipboardService->stop();
     m_quickTaskReminderCoordinator->stop();
+    // An edit typed into a task's detail waits a moment before it is saved: saved now.
+    QuickTaskDetailAutosaves::of(*m_quickTaskStore).flushAll();
     m_quickTaskFile->waitForIdle(msecs);
     // Clipboard changes are written behind a short debounce: hand them over now and wait.
     m_clipboardStore->flushPendingChanges(msecs);

@@ -9,7 +9,10 @@
 #include "features/notch/NotchPanelController.h"
 #include "features/onboarding/PermissionsOnboardingController.h"
 #include "features/settings/SettingsWindowController.h"
+#include "features/tasks/QuickTaskDetailAutosaves.h"
+#include "features/tasks/QuickTaskFilePersistence.h"
 #include "features/tasks/QuickTaskReminderCoordinator.h"
+#include "features/tasks/QuickTaskStore.h"
 #include "features/updates/AppUpdateController.h"
 #include "features/updates/StatusMenuTrackingPolicy.h"
 #include "features/updates/UpdateAvailabilityStore.h"
@@ -31,6 +34,7 @@
 #include "platform/linux/XdgDefaultApplications.h"
 #include "support/LogCapture.h"
 
+#include <QDirIterator>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -509,6 +513,28 @@ private slots:
         // A second request (the signal after the tray's quit) runs nothing again.
         shell.delegate->applicationWillTerminate();
         QCOMPARE(shell.delegate->runtimeTrace().count("terminate"), 1);
+    }
+
+    // A title typed into a task's detail waits a moment before it is saved; quitting in that
+    // moment still writes it to the task file.
+    void aDetailEditStillWaitingIsOnDiskAfterQuit()
+    {
+        Shell shell;
+        QuickTaskStore& store = *shell.delegate->container().quickTaskStore();
+        QTRY_VERIFY(store.list().isLoaded());
+        const std::optional<QuickTask> task = store.list().add(QStringLiteral("Review the budget"), std::nullopt, std::nullopt, shell.time.now());
+        QVERIFY(task);
+        QuickTaskDetailAutosaves::of(store).schedule(shell.time, task->id, 0.28, [&store, task] {
+            store.list().update(*task, QStringLiteral("Review the budget for 2027"), std::nullopt, std::nullopt);
+        });
+        shell.delegate->applicationWillTerminate();
+        QCOMPARE(QuickTaskDetailAutosaves::of(store).pendingCount(), 0);
+        QDirIterator found(shell.data.path(), {QString::fromLatin1(QuickTaskFilePersistence::fileName)}, QDir::Files, QDirIterator::Subdirectories);
+        QVERIFY(found.hasNext());
+        QFile file(found.next());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        QVERIFY2(saved.contains("Review the budget for 2027"), saved.constData());
     }
 
     // --- About ---------------------------------------------------------------------------------

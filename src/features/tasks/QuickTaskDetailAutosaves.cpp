@@ -70,6 +70,14 @@ void QuickTaskDetailAutosaves::flush(const QUuid& taskID)
     finish(taskID, (*found)->generation);
 }
 
+void QuickTaskDetailAutosaves::flushAll()
+{
+    // A save may schedule again; each task waiting now runs once.
+    const QList<QUuid> waiting = m_jobs.keys();
+    for (const QUuid& taskID : waiting)
+        flush(taskID);
+}
+
 bool QuickTaskDetailAutosaves::isPending(const QUuid& taskID) const
 {
     return m_jobs.contains(taskID);

@@ -11,7 +11,7 @@ class Scheduler;
 // detail (text typed just before leaving is still stored), so the job belongs to the store: it
 // lives as a child of the task store, runs for as long as the store exists and never after it.
 // The next edit of the same task replaces the waiting job; a snooze cancels it; a detail that
-// switches to another task runs it at once.
+// switches to another task runs it at once, and so does the application's quit.
 class QuickTaskDetailAutosaves final : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +27,8 @@ public:
     void cancel(const QUuid& taskID);
     // Runs the waiting save of `taskID` now (nothing when none waits).
     void flush(const QUuid& taskID);
+    // Runs every waiting save now, as the application quits: what was typed last is stored.
+    void flushAll();
     bool isPending(const QUuid& taskID) const;
     int pendingCount() const;
 
