@@ -27,8 +27,8 @@ DEBIAN_PACKAGES=(
   libicu-dev
   # time zones by name (task fixtures, session tests at a chosen local time)
   tzdata
-  # fonts bundled by the look of the island
-  fonts-inter fonts-jetbrains-mono fonts-dejavu-core
+  # fonts bundled by the look of the island; emoji in clips and task titles
+  fonts-inter fonts-jetbrains-mono fonts-dejavu-core fonts-noto-color-emoji
   # test session and benchmarks
   xvfb openbox dbus dbus-x11 pulseaudio pulseaudio-utils xdotool xclip x11-apps imagemagick
   libglib2.0-bin x11-utils mpv mpv-mpris playerctl libbenchmark-dev
