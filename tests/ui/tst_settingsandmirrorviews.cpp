@@ -93,6 +93,26 @@ class TestSettingsAndMirrorViews : public QObject {
         return made;
     }
 
+    // The rows of a test run on both surfaces: the settings window and the island.
+    static void bothSurfaces()
+    {
+        QTest::addColumn<bool>("island");
+        QTest::newRow("window") << false;
+        QTest::newRow("island") << true;
+    }
+
+    // The split view of one surface in `view` on its Shortcuts pane; its split model in
+    // `splitModel`. None when it cannot be made.
+    std::unique_ptr<QObject> showShortcutsPane(QQuickView& view, bool island, QObject*& splitModel)
+    {
+        std::unique_ptr<QObject> made = showSplitView(view, island);
+        if (!made)
+            return nullptr;
+        splitModel = made->findChild<QObject*>(QStringLiteral("splitModel"));
+        QMetaObject::invokeMethod(splitModel, "selectSection", Q_ARG(QString, QStringLiteral("Shortcuts")));
+        return made;
+    }
+
 private slots:
     void init()
     {
@@ -164,6 +184,14 @@ private slots:
         click(&view, findNamed(view.rootObject(), QStringLiteral("settingsSidebarRow_About")));
         QTRY_VERIFY(findNamed(view.rootObject(), QStringLiteral("aboutApplicationIcon")));
         QQuickItem* icon = findNamed(view.rootObject(), QStringLiteral("aboutApplicationIcon"));
+        // The pane fades in as it is chosen; the icon is looked at once it has.
+        const auto shownOpacity = [icon] {
+            double opacity = 1;
+            for (QQuickItem* item = icon; item; item = item->parentItem())
+                opacity *= item->opacity();
+            return opacity;
+        };
+        QTRY_COMPARE(shownOpacity(), 1.0);
         const QPointF centre = icon->mapToScene(QPointF(icon->width() / 2, icon->height() / 2));
         // The icon is scaled to its slot: a channel may round one step either way.
         const auto isTheIconsGreen = [](const QColor& c) {
@@ -198,9 +226,7 @@ private slots:
     // caption, so every row of every pane, in both styles, is checked against its kind.
     void everyRowIsDrawnByTheComponentOfItsKind_data()
     {
-        QTest::addColumn<bool>("island");
-        QTest::newRow("window") << false;
-        QTest::newRow("island") << true;
+        bothSurfaces();
     }
     void everyRowIsDrawnByTheComponentOfItsKind()
     {
@@ -279,9 +305,7 @@ private slots:
     // keys (until the fix) and Tasks' note.
     void theConflictCardActsAndMarksOnlyTheClashingKeys_data()
     {
-        QTest::addColumn<bool>("island");
-        QTest::newRow("window") << false;
-        QTest::newRow("island") << true;
+        bothSurfaces();
     }
     void theConflictCardActsAndMarksOnlyTheClashingKeys()
     {
@@ -303,11 +327,10 @@ private slots:
             settings->resolveShortcutConflicts();
         };
         QQuickView view;
-        std::unique_ptr<QObject> made = showSplitView(view, island);
+        QObject* splitModel = nullptr;
+        std::unique_ptr<QObject> made = showShortcutsPane(view, island, splitModel);
         QVERIFY(made);
         auto* root = qobject_cast<QQuickItem*>(made.get());
-        auto* splitModel = root->findChild<QObject*>(QStringLiteral("splitModel"));
-        QMetaObject::invokeMethod(splitModel, "selectSection", Q_ARG(QString, QStringLiteral("Shortcuts")));
         QTRY_VERIFY(findNamed(root, QStringLiteral("conflictResolveCard")));
         // The Alt-layer clash and the same clash of the two Hyper chords.
         QCOMPARE(findNamed(root, QStringLiteral("conflictCardHeadline"))->property("text").toString(),
@@ -352,19 +375,16 @@ private slots:
     // closes the same way; the key pickers come and go with it.
     void theCustomizeKeysRowOpensFromAPressOnItsTitle_data()
     {
-        QTest::addColumn<bool>("island");
-        QTest::newRow("window") << false;
-        QTest::newRow("island") << true;
+        bothSurfaces();
     }
     void theCustomizeKeysRowOpensFromAPressOnItsTitle()
     {
         QFETCH(bool, island);
         QQuickView view;
-        std::unique_ptr<QObject> made = showSplitView(view, island);
+        QObject* splitModel = nullptr;
+        std::unique_ptr<QObject> made = showShortcutsPane(view, island, splitModel);
         QVERIFY(made);
         auto* root = qobject_cast<QQuickItem*>(made.get());
-        auto* splitModel = root->findChild<QObject*>(QStringLiteral("splitModel"));
-        QMetaObject::invokeMethod(splitModel, "selectSection", Q_ARG(QString, QStringLiteral("Shortcuts")));
         QTRY_VERIFY(findNamed(root, QStringLiteral("settingsRow_customizeKeys")));
         const auto pressTitle = [&] {
             QQuickItem* row = findNamed(root, QStringLiteral("settingsRow_customizeKeys"));
