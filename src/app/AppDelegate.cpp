@@ -55,6 +55,7 @@ AppDelegate::AppDelegate(AppContainer::Environment containerEnvironment, Platfor
     , m_onboardingLaunchSink(std::make_unique<PermissionsOnboardingLaunchSink>(m_container->scheduler()))
     , m_activationPolicy(std::make_unique<AppActivationPolicyCoordinator>(m_platform.activation))
     , m_pasteboard(containerEnvironment.pasteboard)
+    , m_popups(std::make_unique<ApplicationPopupWatch>(m_container->clock()))
 {
     if (!m_platform.openUrl)
         m_platform.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
@@ -713,8 +714,6 @@ void AppDelegate::installDismissalMonitors()
 {
     uninstallDismissalMonitors();
     trace(QStringLiteral("installDismissalMonitors"));
-    if (!m_popups)
-        m_popups = std::make_unique<ApplicationPopupWatch>(m_container->clock());
     QPointer<AppDelegate> self(this);
     m_dismissalMouseSink.setHandler([self](QPointF point) {
         if (self)
@@ -756,7 +755,7 @@ void AppDelegate::dismissPanelForOutsideClickIfNeeded(QPointF point)
         return;
     // A press on a picker's open menu, or the press that closes it, stays with the menu, so the
     // island behind it stays open.
-    if (m_popups && m_popups->claimsPress())
+    if (m_popups->claimsPress())
         return;
     const PanelState before = m_panelController->model()->state();
     m_panelController->handleOutsideMouseDown(point);

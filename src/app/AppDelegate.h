@@ -211,6 +211,9 @@ private:
     std::unique_ptr<AppActivationPolicyCoordinator> m_activationPolicy;
     std::unique_ptr<SettingsWindowController> m_settingsWindowController;
     Pasteboard* m_pasteboard = nullptr;
+    // Kalvor's own menus keep their keys (in the island and in the settings window alike), and a
+    // press on one, or the one that closes it, is no outside click.
+    std::unique_ptr<ApplicationPopupWatch> m_popups;
     std::unique_ptr<DefaultApplicationLookup> m_defaultApplications;
     std::unique_ptr<AboutPane> m_aboutPane;
     std::unique_ptr<AppUpdateController> m_appUpdates;
@@ -228,8 +231,6 @@ private:
     bool m_dismissalMonitorsInstalled = false;
     QMetaObject::Connection m_mouseDownConnection;
     QMetaObject::Connection m_activeApplicationConnection;
-    // A press on one of Kalvor's own menus (or the one that closes it) is the menu's.
-    std::unique_ptr<ApplicationPopupWatch> m_popups;
 
     QStringList m_trace;
 };

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QWindow>
+#include <memory>
 
 namespace {
 
@@ -71,9 +72,7 @@ bool ApplicationPopupWatch::eventFilter(QObject* watched, QEvent* event)
     if (!watched->isWindowType())
         return false;
     // The keyboard stays with the window that had it; the press is the menu's all the same.
-    QKeyEvent forwarded(type, key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(), key->nativeModifiers(),
-                        key->text(), key->isAutoRepeat(), key->count(), key->device());
-    forwarded.setTimestamp(key->timestamp());
-    QCoreApplication::sendEvent(popup, &forwarded);
+    const std::unique_ptr<QKeyEvent> forwarded(key->clone());
+    QCoreApplication::sendEvent(popup, forwarded.get());
     return true;
 }

@@ -101,16 +101,22 @@ class TestSettingsAndMirrorViews : public QObject {
         QTest::newRow("island") << true;
     }
 
-    // The split view of one surface in `view` on its Shortcuts pane; its split model in
-    // `splitModel`. None when it cannot be made.
-    std::unique_ptr<QObject> showShortcutsPane(QQuickView& view, bool island, QObject*& splitModel)
+    // The split view of one surface shown on its Shortcuts pane; no root when it cannot be made.
+    struct ShortcutsPane {
+        std::unique_ptr<QObject> made;
+        QQuickItem* root = nullptr;
+        QObject* splitModel = nullptr;
+    };
+    ShortcutsPane showShortcutsPane(QQuickView& view, bool island)
     {
-        std::unique_ptr<QObject> made = showSplitView(view, island);
-        if (!made)
-            return nullptr;
-        splitModel = made->findChild<QObject*>(QStringLiteral("splitModel"));
-        QMetaObject::invokeMethod(splitModel, "selectSection", Q_ARG(QString, QStringLiteral("Shortcuts")));
-        return made;
+        ShortcutsPane pane;
+        pane.made = showSplitView(view, island);
+        if (!pane.made)
+            return pane;
+        pane.root = qobject_cast<QQuickItem*>(pane.made.get());
+        pane.splitModel = pane.made->findChild<QObject*>(QStringLiteral("splitModel"));
+        QMetaObject::invokeMethod(pane.splitModel, "selectSection", Q_ARG(QString, QStringLiteral("Shortcuts")));
+        return pane;
     }
 
 private slots:
@@ -327,19 +333,18 @@ private slots:
             settings->resolveShortcutConflicts();
         };
         QQuickView view;
-        QObject* splitModel = nullptr;
-        std::unique_ptr<QObject> made = showShortcutsPane(view, island, splitModel);
-        QVERIFY(made);
-        auto* root = qobject_cast<QQuickItem*>(made.get());
+        const ShortcutsPane pane = showShortcutsPane(view, island);
+        QVERIFY(pane.root);
+        QQuickItem* root = pane.root;
         QTRY_VERIFY(findNamed(root, QStringLiteral("conflictResolveCard")));
         // The Alt-layer clash and the same clash of the two Hyper chords.
         QCOMPARE(findNamed(root, QStringLiteral("conflictCardHeadline"))->property("text").toString(),
                  QString("2 shortcut issues need a fix"));
-        QVERIFY(!splitModel->property("showsShortcutCustomization").toBool());
+        QVERIFY(!pane.splitModel->property("showsShortcutCustomization").toBool());
 
         // "Review" opens the key rows and fixes nothing.
         click(&view, findNamed(root, QStringLiteral("conflictReviewButton")));
-        QTRY_VERIFY(splitModel->property("showsShortcutCustomization").toBool());
+        QTRY_VERIFY(pane.splitModel->property("showsShortcutCustomization").toBool());
         QCOMPARE(fixes, 0);
         const auto markedRows = [root](const QString& mark) {
             QStringList rows;
@@ -381,10 +386,9 @@ private slots:
     {
         QFETCH(bool, island);
         QQuickView view;
-        QObject* splitModel = nullptr;
-        std::unique_ptr<QObject> made = showShortcutsPane(view, island, splitModel);
-        QVERIFY(made);
-        auto* root = qobject_cast<QQuickItem*>(made.get());
+        const ShortcutsPane pane = showShortcutsPane(view, island);
+        QVERIFY(pane.root);
+        QQuickItem* root = pane.root;
         QTRY_VERIFY(findNamed(root, QStringLiteral("settingsRow_customizeKeys")));
         const auto pressTitle = [&] {
             QQuickItem* row = findNamed(root, QStringLiteral("settingsRow_customizeKeys"));
@@ -392,10 +396,10 @@ private slots:
         };
         QVERIFY(!findNamed(root, QStringLiteral("settingsRow_liveShortcutKey")));
         pressTitle();
-        QTRY_VERIFY(splitModel->property("showsShortcutCustomization").toBool());
+        QTRY_VERIFY(pane.splitModel->property("showsShortcutCustomization").toBool());
         QTRY_VERIFY(findNamed(root, QStringLiteral("settingsRow_liveShortcutKey")));
         pressTitle();
-        QTRY_VERIFY(!splitModel->property("showsShortcutCustomization").toBool());
+        QTRY_VERIFY(!pane.splitModel->property("showsShortcutCustomization").toBool());
         QTRY_VERIFY(!findNamed(root, QStringLiteral("settingsRow_liveShortcutKey")));
     }
 

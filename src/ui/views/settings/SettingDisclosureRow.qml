@@ -20,11 +20,9 @@ SettingRowShell {
 
         MouseArea {
             objectName: "disclosureHeader"
-            // Out to the plate's edges, over the padding the shell keeps around the content.
+            // The whole row, its padding included, above the content.
+            parent: row
             anchors.fill: parent
-            anchors.margins: -9
-            anchors.leftMargin: -12
-            anchors.rightMargin: -12
             cursorShape: Qt.PointingHandCursor
             onClicked: row.splitModel.act(row.index)
         }
