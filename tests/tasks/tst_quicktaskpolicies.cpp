@@ -507,6 +507,41 @@ private slots:
         QCOMPARE(QuickTaskTextPolicy::clampedNotesInput(thumbs.repeated(111)), thumbs.repeated(110));
     }
 
+    // An edit past the limit loses what it inserted beyond the room left, never text typed before
+    // it, wherever the cursor was.
+    void editOverflow_data()
+    {
+        using Overflow = QuickTaskTextPolicy::Overflow;
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<Overflow>("expected");
+        const QString full = QString(10, 'x');
+        const QString thumbs = QString::fromUtf8("👍🏿");
+        QTest::newRow("within the limit") << QString("abc") << QString("abcd") << 10 << Overflow{};
+        QTest::newRow("typed at the end of a full text") << full << full + "y" << 10 << Overflow{10, 11};
+        QTest::newRow("typed at the start of a full text") << full << "y" + full << 10 << Overflow{0, 1};
+        QTest::newRow("typed in the middle") << full << "xxxxxyxxxxx" << 10 << Overflow{5, 6};
+        QTest::newRow("paste longer than the room") << QString("ab") << "a" + QString(20, 'p') + "b" << 10 << Overflow{9, 21};
+        QTest::newRow("paste over a selection") << QString("abcdefghij") << QString("abXYZWQQQQij") << 10 << Overflow{8, 10};
+        QTest::newRow("a cluster is kept whole") << thumbs.repeated(3) << thumbs.repeated(5) << 4 << Overflow{16, 20};
+        QTest::newRow("the same letter typed again") << QString("aaaa") << QString("aaaaa") << 4 << Overflow{4, 5};
+        QTest::newRow("untouched text already past the limit") << QString(12, 'z') << QString(13, 'z') << 10 << Overflow{10, 13};
+        QTest::newRow("a deletion that still leaves too much") << QString(14, 'z') << QString(13, 'z') << 10 << Overflow{10, 13};
+    }
+
+    void editOverflow()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(int, limit);
+        QFETCH(QuickTaskTextPolicy::Overflow, expected);
+        const QuickTaskTextPolicy::Overflow overflow = QuickTaskTextPolicy::overflowOfEdit(before, after, limit);
+        QCOMPARE(overflow, expected);
+        const QString kept = QString(after).remove(overflow.start, overflow.end - overflow.start);
+        QVERIFY(QuickTaskTextPolicy::characterCount(kept) <= limit);
+    }
+
     void storedTasksAreNormalisedOnce()
     {
         const QDateTime c = F::utc(2026, 1, 1, 0, 0);

@@ -171,6 +171,11 @@ class TaskComposerDetailViewsTest : public QObject {
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
     }
+    void typeText(const QString& text)
+    {
+        for (QChar c : text)
+            QTest::keyClick(m_view.get(), c.toLatin1());
+    }
     void openComposer()
     {
         QTRY_VERIFY(viewModel());
@@ -404,6 +409,59 @@ private slots:
         notes->setProperty("text", QStringLiteral("Bring the receipts and the keys"));
         QCOMPARE(summaryText->property("text").toString(), QString());
         QTRY_COMPARE(store().list().tasks().value(0).notes, std::optional<QString>(QStringLiteral("Bring the receipts and the keys")));
+    }
+
+    // Typing past a field's length keeps the text typed so far and the cursor where it is: the
+    // keys past the length are dropped, wherever they are typed (the notes once put them at the
+    // start and cut the text's end for each).
+    void typingPastTheLengthKeepsWhatWasTyped_data()
+    {
+        QTest::addColumn<bool>("inDetail");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("length");
+        QTest::newRow("composer title") << false << QStringLiteral("composerTitleField") << 48;
+        QTest::newRow("composer notes") << false << QStringLiteral("composerNotesField") << 110;
+        QTest::newRow("detail title") << true << QStringLiteral("detailTitleField") << 48;
+        QTest::newRow("detail notes") << true << QStringLiteral("detailNotesField") << 110;
+    }
+    void typingPastTheLengthKeepsWhatWasTyped()
+    {
+        QFETCH(bool, inDetail);
+        QFETCH(QString, field);
+        QFETCH(int, length);
+        if (inDetail) {
+            load(overlayHost, {F::task(1, TaskStoreFixture().now())});
+            m_view->rootObject()->setProperty("taskID", QStringLiteral("00000000-0000-4000-8000-000000000001"));
+        } else {
+            load(tabHost);
+            openComposer();
+        }
+        QTRY_VERIFY(find(field));
+        auto* editor = find(field)->property("editor").value<QQuickItem*>();
+        QVERIFY(editor);
+        editor->setProperty("text", QString());
+        editor->forceActiveFocus();
+        QTRY_VERIFY(editor->hasActiveFocus());
+        QString typed;
+        for (int i = 0; typed.size() < length + 12; ++i)
+            typed += QStringLiteral("word%1 ").arg(i);
+        typeText(typed);
+        QCOMPARE(editor->property("text").toString(), typed.left(length));
+        QCOMPARE(editor->property("cursorPosition").toInt(), length);
+        editor->setProperty("cursorPosition", 4);
+        typeText(QStringLiteral("ZZ"));
+        QCOMPARE(editor->property("text").toString(), typed.left(length));
+        QCOMPARE(editor->property("cursorPosition").toInt(), 4);
+        // Room made by a deletion takes what is typed next, where it is typed.
+        QTest::keyClick(m_view.get(), Qt::Key_Backspace);
+        typeText(QStringLiteral("XY"));
+        const QString expected = typed.left(3) + QLatin1Char('X') + typed.mid(4, length - 4);
+        QCOMPARE(editor->property("text").toString(), expected);
+        if (!inDetail) {
+            const QString draft = field.contains(QStringLiteral("Title")) ? store().composer().createComposerDraftTitle()
+                                                                          : store().composer().createComposerDraftNotes();
+            QCOMPARE(draft, expected);
+        }
     }
 
     // A task picked on the Live tab opens the editor over the tab: its title edits the stored

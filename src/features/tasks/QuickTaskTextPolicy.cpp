@@ -153,6 +153,35 @@ QString QuickTaskTextPolicy::clampedNotesInput(const QString& text)
     return prefix(text, notesLimit);
 }
 
+QuickTaskTextPolicy::Overflow QuickTaskTextPolicy::overflowOfEdit(const QString& before, const QString& after, qsizetype limit)
+{
+    bool truncated = false;
+    const qsizetype fitting = prefixLength(after, std::max<qsizetype>(limit, 0), &truncated);
+    if (!truncated)
+        return {};
+    // The inserted run lies between the longest common head and the longest common tail, neither
+    // of which may split a surrogate pair.
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype head = 0;
+    while (head < shorter && before.at(head) == after.at(head))
+        ++head;
+    if (head > 0 && head < after.size() && after.at(head - 1).isHighSurrogate())
+        --head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && before.at(before.size() - 1 - tail) == after.at(after.size() - 1 - tail))
+        ++tail;
+    if (tail > 0 && tail < after.size() && after.at(after.size() - tail).isLowSurrogate())
+        --tail;
+    const qsizetype insertedEnd = after.size() - tail;
+    const qsizetype room = limit - characterCount(after.left(head) + after.right(tail));
+    if (room < 0 || head >= insertedEnd)
+        return {fitting, after.size()};
+    const qsizetype kept = prefixLength(after.mid(head, insertedEnd - head), room, &truncated);
+    if (head + kept == insertedEnd)
+        return {fitting, after.size()}; // the insertion joined a character before it
+    return {head + kept, insertedEnd};
+}
+
 QuickTask QuickTaskTextPolicy::applyingLimits(const QuickTask& task)
 {
     QuickTask result = task;

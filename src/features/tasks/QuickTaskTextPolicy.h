@@ -22,6 +22,17 @@ struct QuickTaskTextPolicy {
     // What a text field keeps while the user types: the first 48 / 110 characters, untouched.
     static QString clampedTitleInput(const QString& text);
     static QString clampedNotesInput(const QString& text);
+    // The units [start, end) of `after` to remove so that an edit of `before` keeps `limit`
+    // characters: the part the edit inserted beyond the room left, so text already typed is never
+    // cut for it and the cursor stays where the insertion ended. Empty when `after` fits. When
+    // the untouched text alone is longer than the limit, its tail past the limit.
+    struct Overflow {
+        qsizetype start = 0;
+        qsizetype end = 0;
+        bool isEmpty() const { return end <= start; }
+        bool operator==(const Overflow&) const = default;
+    };
+    static Overflow overflowOfEdit(const QString& before, const QString& after, qsizetype limit);
     // The task with its title normalised (kept as it is when normalising leaves nothing) and its
     // notes normalised.
     static QuickTask applyingLimits(const QuickTask& task);

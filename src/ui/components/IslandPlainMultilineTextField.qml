@@ -8,6 +8,11 @@ Item {
     property alias text: edit.text
     property bool isFocused: false
     property bool isEnabled: true
+    // At most this many characters as drawn (0: no bound). What an edit puts past it is removed
+    // from what the edit inserted, so the text typed before stays and the cursor stays put.
+    property int maximumLength: 0
+    // The text as it was after the last edit, within the bound.
+    property string textWithinLength: ""
     property int maximumNumberOfLines: 6
     readonly property alias editor: edit
     signal focusChange(bool focused)
@@ -35,8 +40,22 @@ Item {
             visible: (parent as TextEdit)?.cursorVisible ?? false
         }
         onActiveFocusChanged: field.focusChange(activeFocus)
+        // Declared here, the check runs before the owner's own text handler: the owner only ever
+        // sees the text within the bound.
+        onTextChanged: field.keepWithinLength()
         Keys.onTabPressed: function(event) { field.command("moveFocusForward"); event.accepted = true }
         Keys.onBacktabPressed: function(event) { field.command("moveFocusBackward"); event.accepted = true }
+    }
+    function keepWithinLength() {
+        if (field.maximumLength > 0) {
+            const overflow = IslandTextLength.overflowOfEdit(field.textWithinLength, edit.text, field.maximumLength)
+            if (!overflow.isEmpty) {
+                // The removal changes the text again and comes back here within the bound.
+                edit.remove(overflow.start, overflow.end)
+                return
+            }
+        }
+        field.textWithinLength = edit.text
     }
     IslandTextFocusClaim {
         target: edit

@@ -10,6 +10,11 @@ Item {
     property bool isFocused: false
     property string style: "body" // "title" (17 semibold) or "body" (13 medium)
     property bool isEnabled: true
+    // At most this many characters as drawn (0: no bound). What an edit puts past it is removed
+    // from what the edit inserted, so the text typed before stays and the cursor stays put.
+    property int maximumLength: 0
+    // The text as it was after the last edit, within the bound.
+    property string textWithinLength: ""
     property string placeholder: ""
     readonly property alias editor: input
     signal focusChange(bool focused)
@@ -35,6 +40,9 @@ Item {
         selectByMouse: true
         activeFocusOnTab: false
         onActiveFocusChanged: field.focusChange(activeFocus)
+        // Declared here, the check runs before the owner's own text handler: the owner only ever
+        // sees the text within the bound.
+        onTextChanged: field.keepWithinLength()
         Keys.onTabPressed: function(event) { field.command("moveFocusForward"); event.accepted = true }
         Keys.onBacktabPressed: function(event) { field.command("moveFocusBackward"); event.accepted = true }
     }
@@ -45,6 +53,17 @@ Item {
         font: input.font
         color: IslandStyle.textPlaceholder
         elide: Text.ElideRight
+    }
+    function keepWithinLength() {
+        if (field.maximumLength > 0) {
+            const overflow = IslandTextLength.overflowOfEdit(field.textWithinLength, input.text, field.maximumLength)
+            if (!overflow.isEmpty) {
+                // The removal changes the text again and comes back here within the bound.
+                input.remove(overflow.start, overflow.end)
+                return
+            }
+        }
+        field.textWithinLength = input.text
     }
     IslandTextFocusClaim {
         target: input

@@ -157,6 +157,7 @@ Item {
                     IslandPlainTextField {
                         id: titleField
                         objectName: "composerTitleField"
+                        maximumLength: IslandTextLength.taskTitle
                         anchors.left: parent.left
                         anchors.right: parent.right
                         anchors.top: parent.top
@@ -218,6 +219,7 @@ Item {
                         IslandPlainMultilineTextField {
                             id: notesField
                             objectName: "composerNotesField"
+                            maximumLength: IslandTextLength.taskNotes
                             anchors.left: parent.left
                             anchors.right: parent.right
                             anchors.top: parent.top

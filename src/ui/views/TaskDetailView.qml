@@ -135,6 +135,7 @@ Item {
                     IslandPlainTextField {
                         id: titleField
                         objectName: "detailTitleField"
+                        maximumLength: IslandTextLength.taskTitle
                         width: parent.width
                         style: "title"
                         placeholder: "Task title"
@@ -245,6 +246,7 @@ Item {
                             }
                             IslandPlainMultilineTextField {
                                 objectName: "detailNotesField"
+                                maximumLength: IslandTextLength.taskNotes
                                 anchors.fill: parent
                                 anchors.leftMargin: 8
                                 anchors.rightMargin: 8
