@@ -464,6 +464,34 @@ private slots:
         }
     }
 
+    // Notes taller than their field scroll within it: the line being typed stays in view (it was
+    // typed out of sight below the field's two lines), and moving the cursor back brings its
+    // line back.
+    void theNotesKeepTheTypedLineInView()
+    {
+        load(overlayHost, {F::task(1, TaskStoreFixture().now())});
+        m_view->rootObject()->setProperty("taskID", QStringLiteral("00000000-0000-4000-8000-000000000001"));
+        QTRY_VERIFY(find(QStringLiteral("detailNotesField")));
+        QQuickItem* field = find(QStringLiteral("detailNotesField"));
+        auto* editor = field->property("editor").value<QQuickItem*>();
+        editor->forceActiveFocus();
+        QTRY_VERIFY(editor->hasActiveFocus());
+        const auto caretInView = [&] {
+            const QRectF caret = editor->property("cursorRectangle").toRectF().translated(0, editor->y());
+            return caret.top() >= -0.5 && caret.bottom() <= field->height() + 0.5;
+        };
+        for (const char* line : {"one", "two", "three", "four", "five"}) {
+            QTest::keyClick(m_view.get(), Qt::Key_Return);
+            typeText(QString::fromLatin1(line));
+            QVERIFY2(caretInView(), line);
+        }
+        QVERIFY(editor->height() > field->height() * 2);
+        QVERIFY(editor->y() < 0);
+        editor->setProperty("cursorPosition", 0);
+        QTRY_VERIFY(caretInView());
+        QCOMPARE(editor->y(), 0.0);
+    }
+
     // A task picked on the Live tab opens the editor over the tab: its title edits the stored
     // task, and Back closes it again.
     void theLiveTabsDetailEditsTheTask()

@@ -2,7 +2,9 @@ import QtQuick
 import Kalvor
 
 // The island's multi-line text field (task notes): plain white text, no chrome, wrapping by
-// word, at most `maximumNumberOfLines` lines. Focus follows `isFocused` like the one-line field.
+// word, at most `maximumNumberOfLines` lines tall. A longer text scrolls within the field: the
+// line with the cursor is always in view, and the wheel moves through the rest. Focus follows
+// `isFocused` like the one-line field.
 Item {
     id: field
     property alias text: edit.text
@@ -15,6 +17,10 @@ Item {
     property string textWithinLength: ""
     property int maximumNumberOfLines: 6
     readonly property alias editor: edit
+    // How far the text is scrolled up inside the field.
+    property real scrollY: 0
+    readonly property real maximumScrollY: Math.max(0, edit.height - field.height)
+    onMaximumScrollYChanged: field.revealCursor()
     signal focusChange(bool focused)
     signal command(string command)
 
@@ -25,6 +31,7 @@ Item {
     TextEdit {
         id: edit
         width: parent.width
+        y: -field.scrollY
         readOnly: !field.isEnabled
         textFormat: TextEdit.PlainText
         wrapMode: TextEdit.WordWrap
@@ -43,8 +50,26 @@ Item {
         // Declared here, the check runs before the owner's own text handler: the owner only ever
         // sees the text within the bound.
         onTextChanged: field.keepWithinLength()
+        onCursorRectangleChanged: field.revealCursor()
         Keys.onTabPressed: function(event) { field.command("moveFocusForward"); event.accepted = true }
         Keys.onBacktabPressed: function(event) { field.command("moveFocusBackward"); event.accepted = true }
+    }
+    WheelHandler {
+        enabled: field.maximumScrollY > 0
+        acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+        onWheel: function(event) {
+            const step = event.pixelDelta.y !== 0 ? event.pixelDelta.y : event.angleDelta.y / 120 * edit.font.pixelSize * 1.4
+            field.scrollY = Math.max(0, Math.min(field.maximumScrollY, field.scrollY - step))
+        }
+    }
+    function revealCursor() {
+        const caret = edit.cursorRectangle
+        let scroll = field.scrollY
+        if (caret.y < scroll)
+            scroll = caret.y
+        else if (caret.y + caret.height > scroll + field.height)
+            scroll = caret.y + caret.height - field.height
+        field.scrollY = Math.max(0, Math.min(field.maximumScrollY, scroll))
     }
     function keepWithinLength() {
         if (field.maximumLength > 0) {
