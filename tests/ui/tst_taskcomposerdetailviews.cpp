@@ -411,6 +411,38 @@ private slots:
         QTRY_COMPARE(store().list().tasks().value(0).notes, std::optional<QString>(QStringLiteral("Bring the receipts and the keys")));
     }
 
+    // With a capture notice the fields scroll, and Tab scrolls the field it moves to into view:
+    // the due pills sat below the fold while the keys worked on them unseen. Moving the focus
+    // between the title and the notes logs no binding loop.
+    void tabScrollsTheFocusedFieldIntoViewBelowANotice()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Binding loop")));
+        load(tabHost);
+        m_view->resize(640, 272);
+        QTRY_VERIFY(viewModel());
+        store().composer().requestCreateTask(QuickTaskSelectionCaptureNotice::NoSelection);
+        QTRY_VERIFY(find(QStringLiteral("composerCaptureNotice")));
+        QQuickItem* area = find(QStringLiteral("composerFieldArea"));
+        QQuickItem* pills = find(QStringLiteral("composerDuePresetPills"));
+        QQuickItem* title = find(QStringLiteral("composerTitleField"));
+        QVERIFY(area && pills && title);
+        const auto inView = [area](QQuickItem* item) {
+            const QRectF r = item->mapRectToItem(area, QRectF(0, 0, item->width(), item->height()));
+            return r.top() >= -0.5 && r.bottom() <= area->height() + 0.5;
+        };
+        QTRY_VERIFY(title->property("editor").value<QQuickItem*>()->hasActiveFocus());
+        QVERIFY(inView(title));
+        QVERIFY(!inView(pills));
+        QTest::keyClick(m_view.get(), Qt::Key_Tab);
+        QTRY_COMPARE(store().composer().createComposerFocus(), TaskCreateComposerFocus::Notes);
+        QTest::keyClick(m_view.get(), Qt::Key_Tab);
+        QTRY_COMPARE(store().composer().createComposerFocus(), TaskCreateComposerFocus::Due);
+        QTRY_VERIFY(inView(pills));
+        // Back to the title (the island's key chain does this for Tab on the pills).
+        store().composer().setCreateComposerFocus(TaskCreateComposerFocus::Title);
+        QTRY_VERIFY(inView(title));
+    }
+
     // Typing past a field's length keeps the text typed so far and the cursor where it is: the
     // keys past the length are dropped, wherever they are typed (the notes once put them at the
     // start and cut the text's end for each).

@@ -105,6 +105,7 @@ Item {
         // Fields: in a flickable only with a capture notice (the notice needs the room).
         Flickable {
             id: fieldArea
+            objectName: "composerFieldArea"
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: header.bottom
@@ -116,6 +117,34 @@ Item {
             interactive: composer.hasCaptureNotice && contentHeight > height
             boundsBehavior: contentHeight > height ? Flickable.DragAndOvershootBounds : Flickable.StopAtBounds
             clip: composer.hasCaptureNotice
+
+            // The keyboard's field is scrolled into view: Tab and the focus keys reach fields
+            // below the fold while a notice takes the room.
+            function reveal(top, bottom) {
+                const from = top.mapToItem(fields, 0, 0).y
+                const to = bottom.mapToItem(fields, 0, bottom.height).y
+                let y = fieldArea.contentY
+                if (to > y + fieldArea.height)
+                    y = to - fieldArea.height
+                if (from < y)
+                    y = from
+                fieldArea.contentY = Math.max(0, Math.min(y, fieldArea.contentHeight - fieldArea.height))
+            }
+            function revealFocusedField() {
+                if (!fieldArea.interactive)
+                    return
+                const focus = composerState.activeComposerFocus
+                if (focus === "title")
+                    fieldArea.reveal(titleRow, titleRow)
+                else if (focus === "notes")
+                    fieldArea.reveal(notesSection, notesSection)
+                else
+                    fieldArea.reveal(dueLabel, duePills)
+            }
+            Connections {
+                target: composerState
+                function onActiveComposerFocusChanged() { fieldArea.revealFocusedField() }
+            }
 
             Column {
                 id: fields
@@ -139,6 +168,7 @@ Item {
 
                 // Title.
                 Item {
+                    id: titleRow
                     width: parent.width
                     height: 30
                     TaskCreateInputPlaceholder {
@@ -187,6 +217,7 @@ Item {
 
                 // Notes.
                 Column {
+                    id: notesSection
                     width: parent.width
                     spacing: 4
                     IslandText {
@@ -247,11 +278,13 @@ Item {
                     }
                 }
                 IslandText {
+                    id: dueLabel
                     text: "Due date"
                     font: IslandStyle.font("captionSemibold")
                     color: IslandStyle.textSecondary
                 }
                 QuickTaskDuePresetPills {
+                    id: duePills
                     objectName: "composerDuePresetPills"
                     width: parent.width
                     store: composer.store

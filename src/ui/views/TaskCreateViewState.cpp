@@ -185,7 +185,7 @@ void TaskCreateViewState::setTitleFocused(bool focused)
     if (m_isTitleFocused == focused)
         return;
     m_isTitleFocused = focused;
-    emit fieldFocusChanged();
+    emit isTitleFocusedChanged();
     titleFocusFlagChanged();
 }
 
@@ -194,7 +194,7 @@ void TaskCreateViewState::setNotesFocused(bool focused)
     if (m_isNotesFocused == focused)
         return;
     m_isNotesFocused = focused;
-    emit fieldFocusChanged();
+    emit isNotesFocusedChanged();
     notesFocusFlagChanged();
 }
 

@@ -33,8 +33,8 @@ class TaskCreateViewState : public QObject {
     Q_PROPERTY(QString duePreset READ duePresetRawValue WRITE setDuePresetRawValue NOTIFY duePresetChanged)
     Q_PROPERTY(QDateTime customDueDate READ customDueDate WRITE setCustomDueDate NOTIFY customDueDateChanged)
     // View state.
-    Q_PROPERTY(bool isTitleFocused READ isTitleFocused NOTIFY fieldFocusChanged)
-    Q_PROPERTY(bool isNotesFocused READ isNotesFocused NOTIFY fieldFocusChanged)
+    Q_PROPERTY(bool isTitleFocused READ isTitleFocused NOTIFY isTitleFocusedChanged)
+    Q_PROPERTY(bool isNotesFocused READ isNotesFocused NOTIFY isNotesFocusedChanged)
     Q_PROPERTY(QString activeComposerFocus READ activeComposerFocusRawValue NOTIFY activeComposerFocusChanged)
     Q_PROPERTY(double titlePlaceholderOpacity READ titlePlaceholderOpacity NOTIFY titlePlaceholderOpacityChanged)
     // Seconds of the ease-out that animates the last placeholder change; 0: set at once.
@@ -126,7 +126,10 @@ signals:
     void notesChanged();
     void duePresetChanged();
     void customDueDateChanged();
-    void fieldFocusChanged();
+    // One signal per field: a field taking the focus from the other is told the other let go
+    // while its own focus is still being set, which re-read its own flag (a binding loop).
+    void isTitleFocusedChanged();
+    void isNotesFocusedChanged();
     void activeComposerFocusChanged();
     void titlePlaceholderOpacityChanged();
     void holdsInitialTitlePlaceholderChanged();
