@@ -13,7 +13,7 @@ namespace {
 // is an opaque window, so each colour is the island's laid over its near-black fill.
 QPalette islandMenuPalette()
 {
-    const QColor fill = QColor::fromRgbF(0.065f, 0.071f, 0.084f);
+    const QColor fill = IslandSystemColor::withOpacity(IslandColor::elevatedFill(), 1);
     const auto over = [&fill](const QColor& color) {
         const float a = color.alphaF();
         return QColor::fromRgbF(color.redF() * a + fill.redF() * (1 - a), color.greenF() * a + fill.greenF() * (1 - a),

@@ -15,6 +15,8 @@ Item {
     property bool reduceMotion: false
     readonly property var presets: ["20m", "1h", "2h", "Tomorrow", "No due date", "Custom"]
     readonly property bool showsPicker: selection === "Custom"
+    // The floating picker's place, for a scrolling owner that keeps it in view.
+    readonly property Item pickerArea: pickerLoader
     signal presetChosen(string preset)
     signal customDateEdited(date customDate)
     signal dateTimeFocusChange(string composerFocus)

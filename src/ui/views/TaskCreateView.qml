@@ -138,8 +138,10 @@ Item {
                     fieldArea.reveal(titleRow, titleRow)
                 else if (focus === "notes")
                     fieldArea.reveal(notesSection, notesSection)
-                else
+                else if (focus === "due" || !duePills.showsPicker)
                     fieldArea.reveal(dueLabel, duePills)
+                else
+                    fieldArea.reveal(duePills.pickerArea, duePills) // the picker floats above the row
             }
             Connections {
                 target: composerState
