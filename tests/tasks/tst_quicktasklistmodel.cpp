@@ -327,6 +327,30 @@ private slots:
         QCOMPARE(row.data(QuickTaskListModel::UrgencyRole).toString(), QStringLiteral("overdue"));
         QVERIFY(!row.data(QuickTaskListModel::AccessoryTextRole).toString().isEmpty());
     }
+
+    // A view showing the list again asks for the time roles anew: every row is announced with
+    // those two roles, and a held list announces them at its release.
+    void refreshTimesAnnouncesTheTimeRoles()
+    {
+        Fixture f;
+        const QDateTime t0 = f.time.now();
+        QuickTaskStore& s = f.make({F::task(1, t0, t0.addSecs(240)), F::task(2, t0, t0.addSecs(7200))});
+        QuickTaskListModel& model = s.listModel();
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        model.refreshTimes();
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).value<QModelIndex>().row(), 0);
+        QCOMPARE(changed.at(0).at(1).value<QModelIndex>().row(), model.rowCount() - 1);
+        QCOMPARE(changed.at(0).at(2).value<QList<int>>(),
+                 (QList<int>{QuickTaskListModel::UrgencyRole, QuickTaskListModel::AccessoryTextRole}));
+        model.hold();
+        model.refreshTimes();
+        QCOMPARE(changed.count(), 1);
+        model.release();
+        QCOMPARE(changed.count(), 2);
+        model.release();
+        QCOMPARE(changed.count(), 2);
+    }
 };
 
 QTEST_GUILESS_MAIN(QuickTaskListModelTest)

@@ -350,6 +350,30 @@ private slots:
         QTRY_VERIFY(vm->isListFocused());
     }
 
+    // A row's due text is read again each time the list shows: when the island opens over the
+    // kept tab, and when the host shows the tab again. It read "in 4m" for a task past due.
+    void dueTextsAreReadAgainWhenTheListShowsAgain()
+    {
+        const QDateTime now = TaskStoreFixture().now();
+        load({F::task(1, now, now.addSecs(240))});
+        const QString name = QStringLiteral("taskRow_") + QuickTaskCoding::encodeID(F::id(1));
+        QTRY_VERIFY(find(name));
+        QQuickItem* row = find(name);
+        const auto text = [row] { return row->property("accessoryText").toString(); };
+        const QString dueSoon = text();
+        QVERIFY(!dueSoon.isEmpty());
+        QQuickItem* host = m_view->rootObject();
+        host->setVisible(false); // the island closed over the tab
+        m_fixture->time.advance(600);
+        host->setVisible(true);
+        QTRY_VERIFY(text() != dueSoon);
+        const QString overdue = text();
+        host->setProperty("shown", false);
+        m_fixture->time.advance(2 * 3600);
+        host->setProperty("shown", true);
+        QTRY_VERIFY(text() != overdue);
+    }
+
     // The island makes the tab ahead of its first showing, hidden: its appear setup waits for
     // that showing, so a detail asked for meanwhile is still there to open.
     void aTabMadeHiddenAppearsWhenFirstShown()

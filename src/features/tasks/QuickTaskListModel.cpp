@@ -107,6 +107,18 @@ void QuickTaskListModel::release()
         rebuild();
     if (std::exchange(m_selectionStale, false))
         selectionChanged();
+    if (std::exchange(m_timesStale, false))
+        refreshTimes();
+}
+
+void QuickTaskListModel::refreshTimes()
+{
+    if (m_holds > 0) {
+        m_timesStale = true;
+        return;
+    }
+    if (!m_items.isEmpty())
+        emit dataChanged(index(0), index(int(m_items.size()) - 1), {UrgencyRole, AccessoryTextRole});
 }
 
 void QuickTaskListModel::rebuild()

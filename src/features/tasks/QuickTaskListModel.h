@@ -23,8 +23,8 @@ class QuickTaskList;
 // and the search in turn holds them so its view follows once.
 //
 // The time-dependent roles (urgency, accessory text) are computed when a row is read, with the
-// list's clock and calendar: a row shows the time of its last drawing, as nothing refreshes
-// rows when time passes.
+// list's clock and calendar: a row shows the time of its last drawing. Nothing refreshes rows
+// while time passes; a view that shows the list again asks for them anew (refreshTimes).
 class QuickTaskListModel final : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -58,6 +58,9 @@ public:
     // Holds and releases the rows (holds nest).
     void hold();
     void release();
+    // Every row's urgency and accessory text are read again (a held list does so at its release):
+    // for a view that shows the list again after a while.
+    Q_INVOKABLE void refreshTimes();
     bool isHeld() const { return m_holds > 0; }
     // Holds the rows for its lifetime.
     class Hold {
@@ -99,6 +102,7 @@ private:
     // A change noted while held: the rows, or only the selection.
     bool m_rowsStale = false;
     bool m_selectionStale = false;
+    bool m_timesStale = false;
     // While a change is announced: the old rows not reached yet (`rest` from `restAt`) follow
     // the rows of m_items.
     struct Diff {

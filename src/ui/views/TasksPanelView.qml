@@ -32,6 +32,9 @@ Item {
     // Made ahead of its first showing, it appears when the island shows it (and holds the list's
     // rows until then).
     Component.onCompleted: view.isShownByHost ? vm.appear() : vm.disappear()
+    // Each showing (the island opening on the tab, or the tab shown again) reads the rows' due
+    // texts anew: the kept tab would otherwise show "in 4m" for a task that fell due meanwhile.
+    onVisibleChanged: if (view.visible && view.store) view.store.listModel.refreshTimes()
     onIsShownByHostChanged: {
         if (view.isShownByHost) {
             vm.appear()
