@@ -7,12 +7,15 @@
 #include "platform/fake/InMemoryKeyValueStore.h"
 #include "platform/fake/VirtualTime.h"
 #include "ui/IslandUi.h"
+#include "ui/components/SettingsOptionMenu.h"
 
 #include "platform/linux/QtScheduler.h"
 #include "support/MirrorPanelFixture.h"
 #include <QAccessible>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QMenu>
 #include <QPixmap>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -401,6 +404,36 @@ private slots:
         pressTitle();
         QTRY_VERIFY(!pane.splitModel->property("showsShortcutCustomization").toBool());
         QTRY_VERIFY(!findNamed(root, QStringLiteral("settingsRow_liveShortcutKey")));
+    }
+
+    // A picker's menu takes the island's dark colours in the island, and the desktop's in the
+    // settings window, like the window around it.
+    void aPickersMenuTakesTheColoursOfItsSurface_data()
+    {
+        bothSurfaces();
+    }
+    void aPickersMenuTakesTheColoursOfItsSurface()
+    {
+        QFETCH(bool, island);
+        QQuickView view;
+        const ShortcutsPane pane = showShortcutsPane(view, island);
+        QVERIFY(pane.root);
+        QTRY_VERIFY(findNamed(pane.root, QStringLiteral("settingsRow_fallbackShortcutKey")));
+        QQuickItem* capsule = findNamed(findNamed(pane.root, QStringLiteral("settingsRow_fallbackShortcutKey")), QStringLiteral("settingPickerCapsule"));
+        QVERIFY(capsule);
+        auto* menu = capsule->findChild<SettingsOptionMenu*>();
+        QVERIFY(menu);
+        menu->open({QStringLiteral("Space"), QStringLiteral("K")}, {}, {}, QStringLiteral("Space"));
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        const int fill = shown->palette().color(QPalette::Window).lightness();
+        const int text = shown->palette().color(QPalette::WindowText).lightness();
+        if (island)
+            QVERIFY2(fill < 40 && text > 200, qPrintable(QStringLiteral("%1 / %2").arg(fill).arg(text)));
+        else
+            QCOMPARE(shown->palette().color(QPalette::Window), QApplication::palette(shown).color(QPalette::Window));
+        menu->close();
+        QTRY_VERIFY(!QApplication::activePopupWidget());
     }
 
     // The island's row plate rises under the pointer and settles back when it leaves.

@@ -50,8 +50,10 @@ void SettingsOptionMenu::open(const QStringList& options, const QStringList& lab
     auto* menu = new QMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setObjectName(QStringLiteral("settingsOptionMenu"));
-    menu->setPalette(islandMenuPalette());
-    menu->setFont(IslandFonts::font(13, QFont::Medium, false));
+    if (m_island) {
+        menu->setPalette(islandMenuPalette());
+        menu->setFont(IslandFonts::font(13, QFont::Medium, false));
+    }
     for (qsizetype i = 0; i < options.size(); ++i) {
         const QString option = options.at(i);
         QAction* action = menu->addAction(i < labels.size() ? labels.at(i) : option);

@@ -14,6 +14,9 @@ class SettingsOptionMenu : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool isOpen READ isOpen NOTIFY isOpenChanged)
+    // The island's dark colours and type for the menu; otherwise the desktop's, as the settings
+    // window has them.
+    Q_PROPERTY(bool island MEMBER m_island NOTIFY islandChanged)
 public:
     explicit SettingsOptionMenu(QObject* parent = nullptr);
     ~SettingsOptionMenu() override;
@@ -26,7 +29,9 @@ public:
 signals:
     void chosen(const QString& option);
     void isOpenChanged();
+    void islandChanged();
 
 private:
     QPointer<QMenu> m_menu;
+    bool m_island = false;
 };

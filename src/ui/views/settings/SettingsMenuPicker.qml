@@ -67,6 +67,7 @@ Rectangle {
     }
     SettingsOptionMenu {
         id: menu
+        island: capsule.island
         onChosen: option => capsule.chosen(option)
     }
 }
