@@ -524,6 +524,27 @@ private slots:
         QCOMPARE(editor->y(), 0.0);
     }
 
+    // Shift+Return in the composer's notes puts the line break at the end, and what is typed next
+    // goes on the new line (it once went to the start of the notes, before the first line).
+    void aLineBreakInTheComposersNotesIsTypedOn()
+    {
+        load(tabHost);
+        openComposer();
+        QTRY_VERIFY(find(QStringLiteral("composerNotesField")));
+        QQuickItem* notes = find(QStringLiteral("composerNotesField"));
+        auto* editor = notes->property("editor").value<QQuickItem*>();
+        QTRY_VERIFY(find(QStringLiteral("composerTitleField"))->property("editor").value<QQuickItem*>()->hasActiveFocus());
+        QTest::keyClick(m_view.get(), Qt::Key_Tab);
+        QTRY_VERIFY(editor->hasActiveFocus());
+        typeText(QStringLiteral("line one"));
+        editor->setProperty("cursorPosition", 2);
+        store().composer().requestCreateComposerKeyboardAction(TaskCreateComposerKeyboardAction::InsertNewlineInNotes);
+        QTRY_COMPARE(notes->property("text").toString(), QStringLiteral("line one\n"));
+        typeText(QStringLiteral("line two"));
+        QCOMPARE(notes->property("text").toString(), QStringLiteral("line one\nline two"));
+        QTRY_COMPARE(store().composer().createComposerDraftNotes(), QStringLiteral("line one\nline two"));
+    }
+
     // A task picked on the Live tab opens the editor over the tab: its title edits the stored
     // task, and Back closes it again.
     void theLiveTabsDetailEditsTheTask()

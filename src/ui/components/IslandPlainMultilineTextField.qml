@@ -71,6 +71,11 @@ Item {
             scroll = caret.y + caret.height - field.height
         field.scrollY = Math.max(0, Math.min(field.maximumScrollY, scroll))
     }
+    // After the text was changed from outside (which puts the cursor at the start).
+    function placeCursorAtEnd() {
+        edit.cursorPosition = edit.length
+        field.revealCursor()
+    }
     function keepWithinLength() {
         if (field.maximumLength > 0) {
             const overflow = IslandTextLength.overflowOfEdit(field.textWithinLength, edit.text, field.maximumLength)

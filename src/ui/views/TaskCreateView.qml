@@ -146,6 +146,7 @@ Item {
             Connections {
                 target: composerState
                 function onActiveComposerFocusChanged() { fieldArea.revealFocusedField() }
+                function onNotesLineBreakAppended() { notesField.placeCursorAtEnd() }
             }
 
             Column {

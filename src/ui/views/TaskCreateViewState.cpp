@@ -326,10 +326,14 @@ void TaskCreateViewState::applyComposerKeyboardAction(Action action)
     case Action::Close:
         cancel();
         break;
-    case Action::InsertNewlineInNotes:
-        // At the end of the notes, not at the caret.
+    case Action::InsertNewlineInNotes: {
+        // At the end of the notes, not at the caret; typing goes on on the new line.
+        const QString before = m_notes;
         setNotes(m_notes + QLatin1Char('\n'));
+        if (m_notes != before)
+            emit notesLineBreakAppended();
         break;
+    }
     }
 }
 

@@ -124,6 +124,8 @@ signals:
     void isConfirmingChanged();
     void titleChanged();
     void notesChanged();
+    // A line break was put at the end of the notes by a key: the field moves its cursor after it.
+    void notesLineBreakAppended();
     void duePresetChanged();
     void customDueDateChanged();
     // One signal per field: a field taking the focus from the other is told the other let go
