@@ -100,6 +100,29 @@ private slots:
         QCOMPARE(notesPreview.count(), inNotes ? 2 : 1);
     }
 
+    // An open detail's due line keeps up with the time: its relative text and colour are read
+    // again as the due time nears and passes (it once kept "Due now" while the task was late).
+    // A completed task's line names its completion, so nothing is read again for it.
+    void theDueLineFollowsTheTime()
+    {
+        const QDateTime now = TaskStoreFixture().now();
+        Detail d({F::task(1, now.addSecs(-600), now.addSecs(150))});
+        QVERIFY2(d.editor->dueLineText().startsWith(QStringLiteral("in 3m")), qPrintable(d.editor->dueLineText()));
+        const QColor before = d.editor->detailMetaColor();
+        QSignalSpy preview(d.editor.get(), &TaskDetailEditor::previewChanged);
+        d.advanceMs(30'000);
+        QVERIFY2(d.editor->dueLineText().startsWith(QStringLiteral("in 2m")), qPrintable(d.editor->dueLineText()));
+        d.advanceMs(240'000);
+        QVERIFY2(d.editor->dueLineText().startsWith(QStringLiteral("2m late")), qPrintable(d.editor->dueLineText()));
+        QVERIFY(d.editor->detailMetaColor() != before);
+        QVERIFY(preview.count() >= 3);
+
+        d.store->list().setCompleted(d.stored(1), true, d.f.time.now());
+        preview.clear();
+        d.advanceMs(600'000);
+        QCOMPARE(preview.count(), 0);
+    }
+
     // Closing the detail does not cancel its save: the quick-tasks.json file gets the text.
     void aClosedDetailStillSavesWhenTheWaitEnds()
     {

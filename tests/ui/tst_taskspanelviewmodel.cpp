@@ -45,6 +45,29 @@ QList<QuickTask> threeOpenToday(const QDateTime& now)
 class TasksPanelViewModelTest : public QObject {
     Q_OBJECT
 private slots:
+    // While the tab is on screen its rows' due texts are announced again as time passes, at
+    // least each minute a due time nears or passes (the open list kept "in 2m" for a late task);
+    // a hidden tab announces nothing.
+    void theShownRowsDueTextsFollowTheTime()
+    {
+        const QDateTime now = TaskStoreFixture().now();
+        Tab tab({F::task(1, now.addSecs(-60), now.addSecs(150))});
+        QuickTaskListModel& model = tab.store->listModel();
+        const auto text = [&model] { return model.data(model.index(0), QuickTaskListModel::AccessoryTextRole).toString(); };
+        QCOMPARE(text(), QStringLiteral("in 3m"));
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QString announced;
+        connect(&model, &QAbstractItemModel::dataChanged, this, [&] { announced = text(); });
+        tab.advanceMs(30'000);
+        QCOMPARE(announced, QStringLiteral("in 2m"));
+        tab.advanceMs(240'000);
+        QCOMPARE(announced, QStringLiteral("2m late"));
+        tab.vm->disappear();
+        changed.clear();
+        tab.advanceMs(600'000);
+        QCOMPARE(changed.count(), 0);
+    }
+
     // A composer opened with a draft title before the tab first appears shows that title.
     void composerOpenedBeforeTheTabAppearsShowsItsDraft()
     {

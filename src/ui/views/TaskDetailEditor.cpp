@@ -4,6 +4,7 @@
 #include "IslandEngineServices.h"
 #include "IslandSystemColor.h"
 #include "QuickTaskUrgencyChromeStyle.h"
+#include "features/live/LiveClock.h"
 #include "features/tasks/QuickTaskCoding.h"
 #include "features/tasks/QuickTaskDetailAutosaves.h"
 #include "features/tasks/QuickTaskDueFormatter.h"
@@ -41,6 +42,7 @@ TaskDetailEditor::TaskDetailEditor(QObject* parent)
 {
     // The notes' values also depend on the task (archived or not).
     connect(this, &TaskDetailEditor::previewChanged, this, &TaskDetailEditor::notesPreviewChanged);
+    connect(this, &TaskDetailEditor::taskChanged, this, &TaskDetailEditor::followDueTime);
 }
 
 TaskDetailEditor::~TaskDetailEditor()
@@ -56,6 +58,27 @@ void TaskDetailEditor::setTimeSources(Clock* clock, Scheduler* scheduler)
 {
     m_clock = clock;
     m_scheduler = scheduler;
+    delete m_dueClock;
+    m_dueClock = nullptr;
+    followDueTime();
+}
+
+void TaskDetailEditor::followDueTime()
+{
+    const std::optional<QDateTime> due = m_task && !m_task->isCompleted() ? m_task->effectiveDueDate() : std::nullopt;
+    if (!due) {
+        if (m_dueClock)
+            m_dueClock->setActive(false);
+        return;
+    }
+    if (!m_dueClock) {
+        if (!m_clock && !m_store)
+            return;
+        m_dueClock = new LiveClock(clock(), scheduler(), this);
+        connect(m_dueClock, &LiveClock::nowChanged, this, &TaskDetailEditor::previewChanged);
+    }
+    m_dueClock->setShownInstants({}, {*due});
+    m_dueClock->setActive(true);
 }
 
 Clock& TaskDetailEditor::clock() const
@@ -264,12 +287,12 @@ void TaskDetailEditor::setDeleting(bool deleting)
 
 void TaskDetailEditor::setTitleFocused(bool focused)
 {
-    assignProperty(this, m_isTitleFocused, focused, &TaskDetailEditor::focusChanged);
+    assignProperty(this, m_isTitleFocused, focused, &TaskDetailEditor::isTitleFocusedChanged);
 }
 
 void TaskDetailEditor::setNotesFocused(bool focused)
 {
-    assignProperty(this, m_isNotesFocused, focused, &TaskDetailEditor::focusChanged);
+    assignProperty(this, m_isNotesFocused, focused, &TaskDetailEditor::isNotesFocusedChanged);
 }
 
 bool TaskDetailEditor::hasPendingAutosave() const

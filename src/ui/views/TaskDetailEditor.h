@@ -13,6 +13,7 @@
 #include <optional>
 
 class Clock;
+class LiveClock;
 class Scheduler;
 
 // The editing state of one task's detail and every decision the detail makes; TaskDetailView.qml
@@ -40,8 +41,8 @@ class TaskDetailEditor : public QObject {
     Q_PROPERTY(QString snoozePreset READ snoozePresetRawValue NOTIFY snoozePresetChanged)
     Q_PROPERTY(QDateTime snoozeCustomDueDate READ snoozeCustomDueDate WRITE setSnoozeCustomDueDate NOTIFY snoozeCustomDueDateChanged)
     Q_PROPERTY(bool isDeleting READ isDeleting NOTIFY isDeletingChanged)
-    Q_PROPERTY(bool isTitleFocused READ isTitleFocused WRITE setTitleFocused NOTIFY focusChanged)
-    Q_PROPERTY(bool isNotesFocused READ isNotesFocused WRITE setNotesFocused NOTIFY focusChanged)
+    Q_PROPERTY(bool isTitleFocused READ isTitleFocused WRITE setTitleFocused NOTIFY isTitleFocusedChanged)
+    Q_PROPERTY(bool isNotesFocused READ isNotesFocused WRITE setNotesFocused NOTIFY isNotesFocusedChanged)
     Q_PROPERTY(bool hasPendingAutosave READ hasPendingAutosave NOTIFY pendingAutosaveChanged)
     // Derived from the task (as stored) and the preview (the task with the edited texts).
     Q_PROPERTY(QString dueLineText READ dueLineText NOTIFY previewChanged)
@@ -159,7 +160,8 @@ signals:
     void snoozePresetChanged();
     void snoozeCustomDueDateChanged();
     void isDeletingChanged();
-    void focusChanged();
+    void isTitleFocusedChanged();
+    void isNotesFocusedChanged();
     void pendingAutosaveChanged();
     void previewChanged();
     void notesPreviewChanged();
@@ -180,6 +182,8 @@ private:
     // A detail leaving its task (closed, or switched to another task) with a blank edited title
     // and changed notes: the notes are stored under the stored title, once no save waits.
     void keepNotesOfBlankTitleOnLeave();
+    // The due line reads the time: it is drawn again each time its relative text would change.
+    void followDueTime();
 
     Clock* m_clock = nullptr;
     Scheduler* m_scheduler = nullptr;
@@ -196,4 +200,5 @@ private:
     bool m_isTitleFocused = false;
     bool m_isNotesFocused = false;
     QMetaObject::Connection m_tasksConnection;
+    LiveClock* m_dueClock = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "IslandEngineServices.h"
 #include "core/SettingsStore.h"
+#include "features/live/LiveClock.h"
 #include "features/tasks/QuickTaskCoding.h"
 #include "features/tasks/QuickTaskCompletionAnimationPolicy.h"
 #include "features/tasks/QuickTaskListEmptyState.h"
@@ -62,6 +63,32 @@ void TasksPanelViewModel::setTimeSources(Clock* clock, Scheduler* scheduler)
 {
     m_clock = clock;
     m_scheduler = scheduler;
+    delete m_rowClock;
+    m_rowClock = nullptr;
+    followRowTimes();
+}
+
+void TasksPanelViewModel::followRowTimes()
+{
+    if (!m_hasAppeared || !m_store) {
+        if (m_rowClock)
+            m_rowClock->setActive(false);
+        return;
+    }
+    if (!m_rowClock) {
+        m_rowClock = new LiveClock(clock(), scheduler(), this);
+        connect(m_rowClock, &LiveClock::nowChanged, this, [this] {
+            if (m_store)
+                m_store->listModel().refreshTimes();
+        });
+    }
+    QList<QDateTime> dues;
+    for (const QuickTask& task : m_store->list().tasks())
+        if (!task.isCompleted())
+            if (const auto due = task.effectiveDueDate())
+                dues.append(*due);
+    m_rowClock->setShownInstants({}, dues);
+    m_rowClock->setActive(true);
 }
 
 Clock& TasksPanelViewModel::clock() const
@@ -156,6 +183,8 @@ void TasksPanelViewModel::setStore(QuickTaskStore* store)
                 emit hasTasksChanged();
             if (m_presentedDetailTask)
                 emit presentedDetailTaskChanged();
+            if (m_hasAppeared)
+                followRowTimes();
         }));
         connect(this, &TasksPanelViewModel::editingTaskChanged, sync, dirty);
         connect(this, &TasksPanelViewModel::isSearchFocusedChanged, sync, dirty);
@@ -500,6 +529,7 @@ void TasksPanelViewModel::appear()
         return;
     m_hasAppeared = true;
     m_sync->start();
+    followRowTimes();
     appearSetup();
 }
 
@@ -509,6 +539,7 @@ void TasksPanelViewModel::disappear()
     if (!m_hasAppeared)
         return;
     m_hasAppeared = false;
+    followRowTimes();
     if (m_sync)
         m_sync->stop();
     m_tabJobs.clear();

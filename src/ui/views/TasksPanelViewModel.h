@@ -20,6 +20,7 @@
 #include <optional>
 
 class Clock;
+class LiveClock;
 
 // The Tasks tab's coordinator: everything the tab decides, while TasksPanelView.qml only draws.
 // It holds the tab's own state (the detail being shown and its fade, the composer's fields, the
@@ -271,6 +272,8 @@ private:
     void rowStateChanged();
     // Runs `step` after `milliseconds` while this tab exists.
     void afterInTab(int milliseconds, std::function<void()> step);
+    // While the tab is on screen, the rows' due texts are read again each time one would change.
+    void followRowTimes();
 
     Clock* m_clock = nullptr;
     Scheduler* m_scheduler = nullptr;
@@ -286,6 +289,7 @@ private:
     QString m_quickAddShortcutText;
     bool m_hasAppeared = false;
     std::unique_ptr<TasksPanelStoreSyncModifier> m_sync;
+    LiveClock* m_rowClock = nullptr;
     std::vector<QMetaObject::Connection> m_storeConnections;
     std::list<ScheduledTask> m_tabJobs;
 
