@@ -117,6 +117,15 @@ private slots:
         QVERIFY(d.editor->detailMetaColor() != before);
         QVERIFY(preview.count() >= 3);
 
+        // Hidden with the closed island, it waits; shown again, it reads the time anew.
+        d.editor->setOnScreen(false);
+        preview.clear();
+        d.advanceMs(600'000);
+        QCOMPARE(preview.count(), 0);
+        d.editor->setOnScreen(true);
+        QVERIFY2(d.editor->dueLineText().startsWith(QStringLiteral("12m late")), qPrintable(d.editor->dueLineText()));
+        QCOMPARE(preview.count(), 1);
+
         d.store->list().setCompleted(d.stored(1), true, d.f.time.now());
         preview.clear();
         d.advanceMs(600'000);

@@ -62,6 +62,13 @@ private slots:
         QCOMPARE(announced, QStringLiteral("in 2m"));
         tab.advanceMs(240'000);
         QCOMPARE(announced, QStringLiteral("2m late"));
+        // The island closed over the kept tab: nothing ticks, and opening reads the rows anew.
+        tab.vm->setOnScreen(false);
+        changed.clear();
+        tab.advanceMs(600'000);
+        QCOMPARE(changed.count(), 0);
+        tab.vm->setOnScreen(true);
+        QCOMPARE(announced, QStringLiteral("12m late"));
         tab.vm->disappear();
         changed.clear();
         tab.advanceMs(600'000);

@@ -63,10 +63,21 @@ void TaskDetailEditor::setTimeSources(Clock* clock, Scheduler* scheduler)
     followDueTime();
 }
 
+void TaskDetailEditor::setOnScreen(bool onScreen)
+{
+    if (m_isOnScreen == onScreen)
+        return;
+    m_isOnScreen = onScreen;
+    emit isOnScreenChanged();
+    followDueTime();
+}
+
+// The due line is read again at each instant its text changes, only while the detail can be seen;
+// coming back on screen reads it anew.
 void TaskDetailEditor::followDueTime()
 {
     const std::optional<QDateTime> due = m_task && !m_task->isCompleted() ? m_task->effectiveDueDate() : std::nullopt;
-    if (!due) {
+    if (!due || !m_isOnScreen) {
         if (m_dueClock)
             m_dueClock->setActive(false);
         return;

@@ -34,6 +34,8 @@ class TaskDetailEditor : public QObject {
     Q_PROPERTY(SettingsStore* settings READ settings WRITE setSettings NOTIFY settingsChanged)
     Q_PROPERTY(QString taskID READ taskIDText WRITE setTaskIDText NOTIFY taskChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
+    // Whether the detail can be seen: its due line follows the time only then.
+    Q_PROPERTY(bool isOnScreen READ isOnScreen WRITE setOnScreen NOTIFY isOnScreenChanged)
     // Editing state.
     Q_PROPERTY(QString editTitle READ editTitle WRITE setEditTitle NOTIFY editTitleChanged)
     Q_PROPERTY(QString editNotes READ editNotes WRITE setEditNotes NOTIFY editNotesChanged)
@@ -89,6 +91,8 @@ public:
     const std::optional<QuickTask>& task() const { return m_task; }
     bool reduceMotion() const { return m_reduceMotion; }
     void setReduceMotion(bool reduceMotion);
+    bool isOnScreen() const { return m_isOnScreen; }
+    void setOnScreen(bool onScreen);
 
     QString editTitle() const { return m_editTitle; }
     // The title rule: clamped to 48 characters (written back only when that changes it), then
@@ -155,6 +159,7 @@ signals:
     void settingsChanged();
     void taskChanged();
     void reduceMotionChanged();
+    void isOnScreenChanged();
     void editTitleChanged();
     void editNotesChanged();
     void snoozePresetChanged();
@@ -192,6 +197,7 @@ private:
     std::optional<QuickTask> m_task;
     QUuid m_pendingTaskID;
     bool m_reduceMotion = false;
+    bool m_isOnScreen = true;
     QString m_editTitle;
     QString m_editNotes;
     std::optional<QuickTaskDuePreset> m_snoozePreset;

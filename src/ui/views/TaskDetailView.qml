@@ -51,6 +51,7 @@ Item {
         settings: detail.settings
         taskID: detail.taskID
         reduceMotion: detail.reduceMotion
+        isOnScreen: detail.visible
         onBack: detail.back()
     }
 

@@ -23,6 +23,9 @@ Item {
         isEnabled: view.context.settings ? view.context.settings.quickTasksEnabled : true
         isPanelSettled: view.context.isPanelSettled
         reduceMotion: view.context.reduceMotion
+        // Hidden with the closed island, the rows' due texts stop following the time; they are
+        // read anew when it opens again.
+        isOnScreen: view.visible
         onComposerStateChanged: if (view.context.controller) view.context.controller.refreshRegressionSnapshot()
         onCreateFlowEnded: if (view.context.controller) view.context.controller.completeQuickAddComposerSession()
         onCreateComposerPresented: if (view.context.controller) view.context.controller.focusCreateComposerWhenReady()
@@ -32,9 +35,6 @@ Item {
     // Made ahead of its first showing, it appears when the island shows it (and holds the list's
     // rows until then).
     Component.onCompleted: view.isShownByHost ? vm.appear() : vm.disappear()
-    // Each showing (the island opening on the tab, or the tab shown again) reads the rows' due
-    // texts anew: the kept tab would otherwise show "in 4m" for a task that fell due meanwhile.
-    onVisibleChanged: if (view.visible && view.store) view.store.listModel.refreshTimes()
     onIsShownByHostChanged: {
         if (view.isShownByHost) {
             vm.appear()

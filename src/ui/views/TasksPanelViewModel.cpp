@@ -68,9 +68,20 @@ void TasksPanelViewModel::setTimeSources(Clock* clock, Scheduler* scheduler)
     followRowTimes();
 }
 
+void TasksPanelViewModel::setOnScreen(bool onScreen)
+{
+    if (m_isOnScreen == onScreen)
+        return;
+    m_isOnScreen = onScreen;
+    emit isOnScreenChanged();
+    followRowTimes();
+}
+
+// The rows' due texts are read again at each instant one of them changes, only while the list can
+// be seen; coming back on screen reads them all anew (a task may have fallen due meanwhile).
 void TasksPanelViewModel::followRowTimes()
 {
-    if (!m_hasAppeared || !m_store) {
+    if (!m_hasAppeared || !m_isOnScreen || !m_store) {
         if (m_rowClock)
             m_rowClock->setActive(false);
         return;

@@ -40,6 +40,8 @@ class TasksPanelViewModel : public QObject {
     Q_PROPERTY(bool isEnabled READ isEnabled WRITE setEnabled NOTIFY isEnabledChanged)
     Q_PROPERTY(bool isPanelSettled READ isPanelSettled WRITE setPanelSettled NOTIFY isPanelSettledChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
+    // Whether the tab can be seen at all: false while the island is closed over the kept tab.
+    Q_PROPERTY(bool isOnScreen READ isOnScreen WRITE setOnScreen NOTIFY isOnScreenChanged)
     Q_PROPERTY(QString quickAddShortcutText READ quickAddShortcutText WRITE setQuickAddShortcutText NOTIFY quickAddShortcutTextChanged)
     // Which surface the tab shows: "disabled", "composer" or "list".
     Q_PROPERTY(QString surface READ surface NOTIFY surfaceChanged)
@@ -102,6 +104,8 @@ public:
     void setPanelSettled(bool settled);
     bool reduceMotion() const { return m_reduceMotion; }
     void setReduceMotion(bool reduceMotion);
+    bool isOnScreen() const { return m_isOnScreen; }
+    void setOnScreen(bool onScreen);
     QString quickAddShortcutText() const { return m_quickAddShortcutText; }
     void setQuickAddShortcutText(const QString& text);
 
@@ -208,6 +212,7 @@ signals:
     void isEnabledChanged();
     void isPanelSettledChanged();
     void reduceMotionChanged();
+    void isOnScreenChanged();
     void quickAddShortcutTextChanged();
     void surfaceChanged();
     void createTitleChanged();
@@ -286,6 +291,7 @@ private:
     bool m_isEnabled = true;
     bool m_isPanelSettled = false;
     bool m_reduceMotion = false;
+    bool m_isOnScreen = true;
     QString m_quickAddShortcutText;
     bool m_hasAppeared = false;
     std::unique_ptr<TasksPanelStoreSyncModifier> m_sync;
