@@ -351,6 +351,22 @@ private slots:
         model.release();
         QCOMPARE(changed.count(), 2);
     }
+
+    // A list left open across midnight: the next reading of the times also moves the tasks into
+    // the new day's sections (tomorrow's task joins Today).
+    void readingTheTimesAfterMidnightSectionsTheNewDay()
+    {
+        Fixture f;
+        const QDateTime t0 = f.time.now();
+        const QDateTime tomorrowMorning = t0.addDays(1).addSecs(-3600);
+        QuickTaskStore& s = f.make({F::task(1, t0, t0.addSecs(3600)), F::task(2, t0, tomorrowMorning)});
+        QuickTaskListModel& model = s.listModel();
+        QCOMPARE(titles(model), (QStringList{"Task 1"}));
+        f.time.advance(15 * 3600);
+        model.refreshTimes();
+        QCOMPARE(titles(model), (QStringList{"Task 1", "Task 2"}));
+        QCOMPARE(model.items(), s.browser().listItems());
+    }
 };
 
 QTEST_GUILESS_MAIN(QuickTaskListModelTest)

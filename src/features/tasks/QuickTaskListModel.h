@@ -24,7 +24,8 @@ class QuickTaskList;
 //
 // The time-dependent roles (urgency, accessory text) are computed when a row is read, with the
 // list's clock and calendar: a row shows the time of its last drawing. Nothing refreshes rows
-// while time passes; a view that shows the list again asks for them anew (refreshTimes).
+// while time passes; a view that shows the list asks for them anew (refreshTimes) when their
+// texts change, which also sections the rows again once a new day has begun.
 class QuickTaskListModel final : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -58,8 +59,9 @@ public:
     // Holds and releases the rows (holds nest).
     void hold();
     void release();
-    // Every row's urgency and accessory text are read again (a held list does so at its release):
-    // for a view that shows the list again after a while.
+    // Every row's urgency and accessory text are read again, after the rows are brought to the
+    // current day's sections (a held list does so at its release): for a view that shows the list
+    // while time passes.
     Q_INVOKABLE void refreshTimes();
     bool isHeld() const { return m_holds > 0; }
     // Holds the rows for its lifetime.
