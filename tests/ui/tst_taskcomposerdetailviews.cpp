@@ -543,6 +543,12 @@ private slots:
         typeText(QStringLiteral("line two"));
         QCOMPARE(notes->property("text").toString(), QStringLiteral("line one\nline two"));
         QTRY_COMPARE(store().composer().createComposerDraftNotes(), QStringLiteral("line one\nline two"));
+        // A third line scrolls the two-line field by exactly one line: nothing of the first shows.
+        store().composer().requestCreateComposerKeyboardAction(TaskCreateComposerKeyboardAction::InsertNewlineInNotes);
+        typeText(QStringLiteral("line three"));
+        const qreal line = editor->property("cursorRectangle").toRectF().height();
+        QTRY_COMPARE(notes->height(), 2 * line);
+        QCOMPARE(notes->property("scrollY").toReal(), line);
     }
 
     // A task picked on the Live tab opens the editor over the tab: its title edits the stored

@@ -25,7 +25,10 @@ Item {
     signal command(string command)
 
     implicitWidth: 240
-    implicitHeight: Math.min(edit.implicitHeight, edit.font.pixelSize * 1.4 * maximumNumberOfLines)
+    // Every line of the plain text is as tall as the next, so the field is a whole number of lines
+    // tall and a scrolled text never shows a sliver of the line above.
+    readonly property real lineHeight: edit.contentHeight / Math.max(1, edit.lineCount)
+    implicitHeight: Math.min(edit.implicitHeight, edit.topPadding + edit.bottomPadding + field.lineHeight * maximumNumberOfLines)
     clip: true
 
     TextEdit {
@@ -58,7 +61,7 @@ Item {
         enabled: field.maximumScrollY > 0
         acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
         onWheel: function(event) {
-            const step = event.pixelDelta.y !== 0 ? event.pixelDelta.y : event.angleDelta.y / 120 * edit.font.pixelSize * 1.4
+            const step = event.pixelDelta.y !== 0 ? event.pixelDelta.y : event.angleDelta.y / 120 * field.lineHeight
             field.scrollY = Math.max(0, Math.min(field.maximumScrollY, field.scrollY - step))
         }
     }
