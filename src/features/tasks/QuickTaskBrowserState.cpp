@@ -170,6 +170,15 @@ QuickTaskBrowserState::BaseSections& QuickTaskBrowserState::baseSections() const
     return *base;
 }
 
+bool QuickTaskBrowserState::sectionsAreFromAnotherDay() const
+{
+    const std::optional<BaseSections>& base = m_baseSections.at(size_t(QuickTaskFilters::index(m_filter)));
+    if (!base)
+        return false;
+    const QDateTime now = m_list.clock().now();
+    return now < base->dayStart || now >= base->nextDayStart;
+}
+
 const QList<QuickTaskListSection>& QuickTaskBrowserState::listSections() const
 {
     BaseSections& base = baseSections();

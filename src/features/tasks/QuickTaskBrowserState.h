@@ -55,6 +55,9 @@ public:
     const QList<QuickTaskListSection>& listSections() const;
     QList<QuickTask> navigableTasks() const;
     QList<QuickTaskListItem> listItems() const;
+    // Whether the current filter's sections were made on another day than today (a list left open
+    // across midnight): the next read makes them again.
+    bool sectionsAreFromAnotherDay() const;
 
     // ---- Filter, search and flags ----
     QuickTaskFilter filter() const { return m_filter; }

@@ -118,7 +118,8 @@ void QuickTaskListModel::refreshTimes()
         return;
     }
     // A new day puts tasks in other sections (tomorrow's become today's).
-    rebuild();
+    if (m_browser.sectionsAreFromAnotherDay())
+        rebuild();
     if (!m_items.isEmpty())
         emit dataChanged(index(0), index(int(m_items.size()) - 1), {UrgencyRole, AccessoryTextRole});
 }
