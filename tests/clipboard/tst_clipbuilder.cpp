@@ -222,7 +222,7 @@ private slots:
         QCOMPARE(bmp->contentUTI, std::optional(QString::fromLatin1(PasteboardTypes::bmp)));
         QImage thumbnail;
         QVERIFY(thumbnail.loadFromData(*bmp->thumbnailData, "PNG"));
-        QCOMPARE(thumbnail.size(), QSize(380, 380)); // small pictures are redrawn sharp into the square
+        QCOMPARE(thumbnail.size(), QSize(380, 253)); // small pictures are redrawn sharp, in proportion
     }
 
     void hugeClaimedPictureIsBounded()

@@ -83,7 +83,9 @@ private slots:
         QTest::addColumn<QSize>("image");
         QTest::addColumn<QSize>("thumbnail");
         QTest::newRow("large photo scaled down") << QSize(4000, 3000) << QSize(380, 285);
-        QTest::newRow("small picture drawn into the square") << QSize(300, 100) << QSize(380, 380);
+        QTest::newRow("small picture redrawn in its proportions") << QSize(300, 100) << QSize(380, 126);
+        QTest::newRow("small square icon fills the square") << QSize(128, 128) << QSize(380, 380);
+        QTest::newRow("small sliver keeps a pixel") << QSize(300, 1) << QSize(380, 1);
         QTest::newRow("just above the sharp threshold") << QSize(330, 200) << QSize(330, 200);
     }
     void thumbnailSizes()

@@ -101,7 +101,10 @@ std::optional<QByteArray> ClipboardImageData::sharpThumbnailData(const QImage& i
     if (image.isNull())
         return std::nullopt;
     const int side = std::max(1, maxPixelSize);
-    QImage canvas(side, side, QImage::Format_ARGB32_Premultiplied);
+    // Redrawn at the full side but in its own proportions: a square icon fills the square, a
+    // 300 x 100 picture becomes 380 x 126 rather than a picture stretched to a square.
+    const QSize fitted = image.size().scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    QImage canvas(fitted, QImage::Format_ARGB32_Premultiplied);
     if (canvas.isNull())
         return std::nullopt;
     canvas.fill(Qt::transparent);
@@ -109,7 +112,7 @@ std::optional<QByteArray> ClipboardImageData::sharpThumbnailData(const QImage& i
         QPainter painter(&canvas);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.drawImage(QRect(0, 0, side, side), image);
+        painter.drawImage(QRect(QPoint(0, 0), fitted), image);
     }
     return pngData(canvas);
 }

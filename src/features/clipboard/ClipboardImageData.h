@@ -42,7 +42,7 @@ struct ClipboardImageData {
     {
         return thumbnailData(image, image.size(), maxPixelSize);
     }
-    // A PNG of exactly maxPixelSize x maxPixelSize pixels with the image stretched to the square.
+    // A PNG redrawn sharp to maxPixelSize on its longer side, in the image's own proportions.
     static std::optional<QByteArray> sharpThumbnailData(const QImage& image, int maxPixelSize);
     // Decode and thumbnail in one step (the 380-pixel clip thumbnail by default).
     static std::optional<QByteArray> thumbnailFromBytes(const QByteArray& bytes, int maxPixelSize = clipThumbnailSize);
