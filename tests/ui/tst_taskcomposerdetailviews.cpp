@@ -35,6 +35,20 @@ Item {
 }
 )";
 
+// The Tasks tab at the height the open island gives it.
+const char* islandTabHost = R"(
+import QtQuick
+import Kalvor
+Item {
+    id: host
+    required property QuickTaskStore store
+    required property SettingsStore settings
+    width: 560; height: 280
+    IslandTabContext { id: context; settings: host.settings; quickTaskStore: host.store; isPanelSettled: true }
+    TasksPanelView { anchors.fill: parent; context: context }
+}
+)";
+
 const char* labelHost = R"(
 import QtQuick
 import Kalvor
@@ -378,6 +392,27 @@ private slots:
         QTRY_COMPARE(dust->progress(), 1.0);
         QTRY_COMPARE(store().list().taskCount(), 0);
         QTRY_VERIFY(!find(QStringLiteral("taskDetailView")));
+    }
+
+    // The Custom snooze picker opens under the pills, below the card's bottom in the Tasks tab:
+    // the body scrolls it into view whole, and scrolls back when another pill takes its place.
+    void theCustomSnoozePickerIsScrolledIntoView()
+    {
+        load(islandTabHost, {F::task(1, TaskStoreFixture().now().addSecs(-60), TaskStoreFixture().now().addSecs(3600))});
+        QTRY_VERIFY(viewModel());
+        viewModel()->selectRow(QStringLiteral("00000000-0000-4000-8000-000000000001"));
+        QTRY_VERIFY(find(QStringLiteral("taskDetailView")));
+        QQuickItem* detail = find(QStringLiteral("taskDetailView"));
+        QQuickItem* custom = find(QStringLiteral("snoozePill_Custom"));
+        QVERIFY(custom);
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centerOf(custom));
+        QTRY_VERIFY(find(QStringLiteral("snoozeCustomPicker")));
+        QQuickItem* picker = find(QStringLiteral("snoozeCustomPicker"));
+        const auto bottomInDetail = [&] { return picker->mapToItem(detail, QPointF(0, picker->height())).y(); };
+        QTRY_VERIFY2(bottomInDetail() <= detail->height(), qPrintable(QString::number(bottomInDetail())));
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centerOf(find(QStringLiteral("snoozePill_1h"))));
+        QTRY_VERIFY(!find(QStringLiteral("snoozeCustomPicker")));
+        QTRY_COMPARE(find(QStringLiteral("detailTitleField"))->mapToItem(detail, QPointF(0, 0)).y() > 0, true);
     }
 
     // An archived task shows its notes as the two-line summary; restored, the summary goes and

@@ -125,8 +125,17 @@ Item {
                 anchors.bottom: parent.bottom
                 contentWidth: width
                 contentHeight: body.implicitHeight
-                interactive: detail.embedsInLiveCard && contentHeight > height
-                clip: detail.embedsInLiveCard
+                // In the Live card the body always scrolls; in the Tasks tab only when it is taller
+                // than the card (the Custom snooze picker under the pills).
+                readonly property bool overflows: contentHeight > height
+                interactive: overflows
+                clip: detail.embedsInLiveCard || overflows
+                // The picker opens under the pills, so the body scrolls it into view; a body that
+                // got shorter again comes back within its bounds.
+                onContentHeightChanged: {
+                    const end = Math.max(0, contentHeight - height)
+                    contentY = editor.snoozePreset === "Custom" ? end : Math.min(contentY, end)
+                }
 
                 Column {
                     id: body
