@@ -35,20 +35,6 @@ Item {
 }
 )";
 
-// The Tasks tab at the height the open island gives it.
-const char* islandTabHost = R"(
-import QtQuick
-import Kalvor
-Item {
-    id: host
-    required property QuickTaskStore store
-    required property SettingsStore settings
-    width: 560; height: 280
-    IslandTabContext { id: context; settings: host.settings; quickTaskStore: host.store; isPanelSettled: true }
-    TasksPanelView { anchors.fill: parent; context: context }
-}
-)";
-
 const char* labelHost = R"(
 import QtQuick
 import Kalvor
@@ -398,7 +384,9 @@ private slots:
     // the body scrolls it into view whole, and scrolls back when another pill takes its place.
     void theCustomSnoozePickerIsScrolledIntoView()
     {
-        load(islandTabHost, {F::task(1, TaskStoreFixture().now().addSecs(-60), TaskStoreFixture().now().addSecs(3600))});
+        // The Tasks tab at the height the open island gives it.
+        const QByteArray islandTabHost = QByteArray(tabHost).replace("width: 640; height: 300", "width: 560; height: 280");
+        load(islandTabHost.constData(), {F::task(1, TaskStoreFixture().now().addSecs(-60), TaskStoreFixture().now().addSecs(3600))});
         QTRY_VERIFY(viewModel());
         viewModel()->selectRow(QStringLiteral("00000000-0000-4000-8000-000000000001"));
         QTRY_VERIFY(find(QStringLiteral("taskDetailView")));
