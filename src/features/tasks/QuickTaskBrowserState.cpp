@@ -153,7 +153,7 @@ QuickTaskBrowserState::BaseSections& QuickTaskBrowserState::baseSections() const
     const QDateTime now = m_list.clock().now();
     std::optional<BaseSections>& base = m_baseSections.at(size_t(QuickTaskFilters::index(m_filter)));
     // The calendar is read only to make the sections again: a keystroke asks the system no zone.
-    if (!base || !(base->key == key) || now < base->dayStart || now >= base->nextDayStart) {
+    if (!base || !(base->key == key) || !base->isOfTheDayOf(now)) {
         // Sectioning the filter's tasks and then narrowing each section by the search gives the
         // sections of the searched tasks: which section a task joins never depends on the search.
         const QuickTaskCalendar calendar = m_list.calendar();
@@ -173,10 +173,7 @@ QuickTaskBrowserState::BaseSections& QuickTaskBrowserState::baseSections() const
 bool QuickTaskBrowserState::sectionsAreFromAnotherDay() const
 {
     const std::optional<BaseSections>& base = m_baseSections.at(size_t(QuickTaskFilters::index(m_filter)));
-    if (!base)
-        return false;
-    const QDateTime now = m_list.clock().now();
-    return now < base->dayStart || now >= base->nextDayStart;
+    return base && !base->isOfTheDayOf(m_list.clock().now());
 }
 
 const QList<QuickTaskListSection>& QuickTaskBrowserState::listSections() const

@@ -226,6 +226,7 @@ private:
         QDateTime dayStart;
         QDateTime nextDayStart;
         QLocale locale;
+        bool isOfTheDayOf(const QDateTime& now) const { return now >= dayStart && now < nextDayStart; }
         QList<QuickTaskListSection> sections;
         // The folded title and notes of every task of the sections, in their order.
         std::vector<QString> foldedTitles;
