@@ -1,10 +1,10 @@
 #include "TaskDetailEditor.h"
 
+#include "DueTimeFollower.h"
 #include "IslandColor.h"
 #include "IslandEngineServices.h"
 #include "IslandSystemColor.h"
 #include "QuickTaskUrgencyChromeStyle.h"
-#include "features/live/LiveClock.h"
 #include "features/tasks/QuickTaskCoding.h"
 #include "features/tasks/QuickTaskDetailAutosaves.h"
 #include "features/tasks/QuickTaskDueFormatter.h"
@@ -39,7 +39,9 @@ void storeEdits(QuickTaskStore& store, const QuickTask& task, const QString& tit
 
 TaskDetailEditor::TaskDetailEditor(QObject* parent)
     : QObject(parent)
+    , m_dueTime(new DueTimeFollower([this]() -> Clock& { return clock(); }, [this]() -> Scheduler& { return scheduler(); }, this))
 {
+    connect(m_dueTime, &DueTimeFollower::ticked, this, &TaskDetailEditor::previewChanged);
     // The notes' values also depend on the task (archived or not).
     connect(this, &TaskDetailEditor::previewChanged, this, &TaskDetailEditor::notesPreviewChanged);
     connect(this, &TaskDetailEditor::taskChanged, this, &TaskDetailEditor::followDueTime);
@@ -58,8 +60,7 @@ void TaskDetailEditor::setTimeSources(Clock* clock, Scheduler* scheduler)
 {
     m_clock = clock;
     m_scheduler = scheduler;
-    delete m_dueClock;
-    m_dueClock = nullptr;
+    m_dueTime->forgetTimeSources();
     followDueTime();
 }
 
@@ -77,19 +78,8 @@ void TaskDetailEditor::setOnScreen(bool onScreen)
 void TaskDetailEditor::followDueTime()
 {
     const std::optional<QDateTime> due = m_task && !m_task->isCompleted() ? m_task->effectiveDueDate() : std::nullopt;
-    if (!due || !m_isOnScreen) {
-        if (m_dueClock)
-            m_dueClock->setActive(false);
-        return;
-    }
-    if (!m_dueClock) {
-        if (!m_clock && !m_store)
-            return;
-        m_dueClock = new LiveClock(clock(), scheduler(), this);
-        connect(m_dueClock, &LiveClock::nowChanged, this, &TaskDetailEditor::previewChanged);
-    }
-    m_dueClock->setShownInstants({}, {*due});
-    m_dueClock->setActive(true);
+    const bool hasTimeSources = m_clock || m_store;
+    m_dueTime->follow(due && m_isOnScreen && hasTimeSources, due ? QList<QDateTime>{*due} : QList<QDateTime>{});
 }
 
 Clock& TaskDetailEditor::clock() const

@@ -13,7 +13,7 @@
 #include <optional>
 
 class Clock;
-class LiveClock;
+class DueTimeFollower;
 class Scheduler;
 
 // The editing state of one task's detail and every decision the detail makes; TaskDetailView.qml
@@ -206,5 +206,5 @@ private:
     bool m_isTitleFocused = false;
     bool m_isNotesFocused = false;
     QMetaObject::Connection m_tasksConnection;
-    LiveClock* m_dueClock = nullptr;
+    DueTimeFollower* m_dueTime;
 };

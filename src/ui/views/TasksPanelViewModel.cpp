@@ -1,8 +1,8 @@
 #include "TasksPanelViewModel.h"
 
+#include "DueTimeFollower.h"
 #include "IslandEngineServices.h"
 #include "core/SettingsStore.h"
-#include "features/live/LiveClock.h"
 #include "features/tasks/QuickTaskCoding.h"
 #include "features/tasks/QuickTaskCompletionAnimationPolicy.h"
 #include "features/tasks/QuickTaskListEmptyState.h"
@@ -38,7 +38,13 @@ bool isBlank(const QString& text)
 TasksPanelViewModel::TasksPanelViewModel(QObject* parent)
     : QObject(parent)
     , m_quickAddShortcutText(QuickTaskListEmptyState::defaultQuickAddShortcutText())
-{ }
+    , m_rowTimes(new DueTimeFollower([this]() -> Clock& { return clock(); }, [this]() -> Scheduler& { return scheduler(); }, this))
+{
+    connect(m_rowTimes, &DueTimeFollower::ticked, this, [this] {
+        if (m_store)
+            m_store->listModel().refreshTimes();
+    });
+}
 
 TasksPanelViewModel::~TasksPanelViewModel()
 {
@@ -63,8 +69,7 @@ void TasksPanelViewModel::setTimeSources(Clock* clock, Scheduler* scheduler)
 {
     m_clock = clock;
     m_scheduler = scheduler;
-    delete m_rowClock;
-    m_rowClock = nullptr;
+    m_rowTimes->forgetTimeSources();
     followRowTimes();
 }
 
@@ -81,25 +86,14 @@ void TasksPanelViewModel::setOnScreen(bool onScreen)
 // be seen; coming back on screen reads them all anew (a task may have fallen due meanwhile).
 void TasksPanelViewModel::followRowTimes()
 {
-    if (!m_hasAppeared || !m_isOnScreen || !m_store) {
-        if (m_rowClock)
-            m_rowClock->setActive(false);
-        return;
-    }
-    if (!m_rowClock) {
-        m_rowClock = new LiveClock(clock(), scheduler(), this);
-        connect(m_rowClock, &LiveClock::nowChanged, this, [this] {
-            if (m_store)
-                m_store->listModel().refreshTimes();
-        });
-    }
+    const bool shown = m_hasAppeared && m_isOnScreen && m_store;
     QList<QDateTime> dues;
-    for (const QuickTask& task : m_store->list().tasks())
-        if (!task.isCompleted())
-            if (const auto due = task.effectiveDueDate())
-                dues.append(*due);
-    m_rowClock->setShownInstants({}, dues);
-    m_rowClock->setActive(true);
+    if (shown)
+        for (const QuickTask& task : m_store->list().tasks())
+            if (!task.isCompleted())
+                if (const auto due = task.effectiveDueDate())
+                    dues.append(*due);
+    m_rowTimes->follow(shown, dues);
 }
 
 Clock& TasksPanelViewModel::clock() const

@@ -20,7 +20,7 @@
 #include <optional>
 
 class Clock;
-class LiveClock;
+class DueTimeFollower;
 
 // The Tasks tab's coordinator: everything the tab decides, while TasksPanelView.qml only draws.
 // It holds the tab's own state (the detail being shown and its fade, the composer's fields, the
@@ -295,7 +295,7 @@ private:
     QString m_quickAddShortcutText;
     bool m_hasAppeared = false;
     std::unique_ptr<TasksPanelStoreSyncModifier> m_sync;
-    LiveClock* m_rowClock = nullptr;
+    DueTimeFollower* m_rowTimes;
     std::vector<QMetaObject::Connection> m_storeConnections;
     std::list<ScheduledTask> m_tabJobs;
 
