@@ -55,6 +55,39 @@ private slots:
         QCOMPARE(s.browser().listItems().size(), 2); // Today's section has no header row
     }
 
+    // A query of blanks only is no search: the empty list it left said "Nothing due today" over
+    // tasks due today. Any other query stays literal, blanks included.
+    void aQueryOfBlanksHidesNoTask_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::newRow("one space") << " ";
+        QTest::newRow("two spaces") << "  ";
+        QTest::newRow("tab and line break") << "\t\n";
+    }
+
+    void aQueryOfBlanksHidesNoTask()
+    {
+        QFETCH(QString, query);
+        Fixture f;
+        const QDateTime t0 = f.now();
+        QuickTask oneWord = F::task(2, t0, t0.addSecs(7200));
+        oneWord.title = QStringLiteral("Groceries");
+        QuickTaskStore& s = f.make({F::task(1, t0, t0.addSecs(3600)), oneWord, F::task(3, t0, t0.addDays(3))}, std::nullopt);
+        for (const QuickTaskFilter filter : {QuickTaskFilter::Today, QuickTaskFilter::Upcoming}) {
+            s.browser().setFilter(filter);
+            s.browser().setSearchQuery(QString());
+            const auto all = s.browser().listSections();
+            const auto allTasks = s.browser().visibleTasks();
+            s.browser().setSearchQuery(query);
+            QCOMPARE(s.browser().visibleTasks(), allTasks);
+            QCOMPARE(s.browser().listSections(), all);
+            QCOMPARE(s.listModel().items(), s.browser().listItems());
+        }
+        QCOMPARE(QuickTaskListSections::applySearch(s.list().tasks(), query).size(), 3);
+        s.browser().setSearchQuery(QStringLiteral("task 1 ")); // not blanks only: literal
+        QVERIFY(s.browser().visibleTasks().isEmpty());
+    }
+
     // The sections a search shows are those of the searched tasks, whether the text grows (the
     // search then narrows the last matches), shrinks or starts again; and a section follows the
     // day: a task due tomorrow joins Today after midnight with no change to the list. The list

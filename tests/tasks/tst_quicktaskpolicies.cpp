@@ -299,8 +299,10 @@ private slots:
                                          << "en_US" << QStringList{"Call Jürgen", "Buy milk", "Straße fegen", "İstanbul trip", "Résumé"};
         QTest::newRow("case ignored in notes") << "OAT"
                                                << "en_US" << QStringList{"Buy milk"};
-        QTest::newRow("a blank must be contained") << " "
-                                                   << "en_US" << QStringList{"Call Jürgen", "Buy milk", "Straße fegen", "İstanbul trip"};
+        QTest::newRow("blanks alone are no search") << " "
+                                                    << "en_US" << QStringList{"Call Jürgen", "Buy milk", "Straße fegen", "İstanbul trip", "Résumé"};
+        QTest::newRow("a blank inside a query counts") << "y m"
+                                                       << "en_US" << QStringList{"Buy milk"};
         QTest::newRow("accents still count") << "resume"
                                              << "en_US" << QStringList{};
         QTest::newRow("accented query") << "RÉSUMÉ"

@@ -135,7 +135,7 @@ const QuickTaskBrowserState::FoldedTexts& QuickTaskBrowserState::foldedTexts(con
 QList<QuickTask> QuickTaskBrowserState::searched(const QList<QuickTask>& tasks, const QLocale& locale) const
 {
     // The same matches as QuickTaskListSections::applySearch, without folding every text again.
-    if (m_searchQuery.isEmpty())
+    if (!QuickTaskListSections::isSearch(m_searchQuery))
         return tasks;
     const QString query = QuickTaskListSections::foldedForSearch(m_searchQuery, locale);
     QList<QuickTask> result;
@@ -202,7 +202,7 @@ void QuickTaskBrowserState::foldSearchTexts(BaseSections& base) const
 
 QList<QuickTaskListSection> QuickTaskBrowserState::searchedSections(BaseSections& base) const
 {
-    if (m_searchQuery.isEmpty()) {
+    if (!QuickTaskListSections::isSearch(m_searchQuery)) {
         base.lastQuery.clear();
         base.lastMatches.clear();
         return base.sections;

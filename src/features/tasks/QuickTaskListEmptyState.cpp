@@ -1,19 +1,10 @@
 #include "QuickTaskListEmptyState.h"
 
-namespace {
-bool hasSearch(const QString& searchQuery)
-{
-    for (QChar c : searchQuery) {
-        if (!c.isSpace())
-            return true;
-    }
-    return false;
-}
-}
+#include "QuickTaskListSections.h"
 
 QString QuickTaskListEmptyState::title(QuickTaskFilter filter, qsizetype totalTaskCount, const QString& searchQuery)
 {
-    if (hasSearch(searchQuery)) {
+    if (QuickTaskListSections::isSearch(searchQuery)) {
         switch (filter) {
         case QuickTaskFilter::Today:
             return QStringLiteral("No matches today");
@@ -39,7 +30,7 @@ QString QuickTaskListEmptyState::title(QuickTaskFilter filter, qsizetype totalTa
 QString QuickTaskListEmptyState::subtitle(QuickTaskFilter filter, qsizetype totalTaskCount, const QString& searchQuery,
                                           std::optional<qint64> autoArchiveAfterDays, const QString& quickAddShortcutText)
 {
-    if (hasSearch(searchQuery))
+    if (QuickTaskListSections::isSearch(searchQuery))
         return QStringLiteral("Try a different search or clear the query");
     if (totalTaskCount != 0) {
         switch (filter) {

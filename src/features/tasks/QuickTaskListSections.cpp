@@ -37,16 +37,21 @@ QString QuickTaskListSections::foldedForSearch(const QString& text, const QLocal
     return QString(reinterpret_cast<const QChar*>(unicode.getBuffer()), unicode.length());
 }
 
+bool QuickTaskListSections::isSearch(const QString& searchQuery)
+{
+    return std::any_of(searchQuery.cbegin(), searchQuery.cend(), [](QChar c) { return !c.isSpace(); });
+}
+
 bool QuickTaskListSections::matchesSearch(const QuickTask& task, const QString& searchQuery, const QLocale& locale)
 {
-    if (searchQuery.isEmpty())
+    if (!isSearch(searchQuery))
         return true;
     return matchesFolded(task, foldedForSearch(searchQuery, locale), locale);
 }
 
 QList<QuickTask> QuickTaskListSections::applySearch(const QList<QuickTask>& tasks, const QString& searchQuery, const QLocale& locale)
 {
-    if (searchQuery.isEmpty())
+    if (!isSearch(searchQuery))
         return tasks;
     const QString folded = foldedForSearch(searchQuery, locale);
     QList<QuickTask> result;

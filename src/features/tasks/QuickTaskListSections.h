@@ -17,9 +17,12 @@ struct QuickTaskListSections {
     // A header row for every titled section, then its task rows.
     static QList<QuickTaskListItem> flattenedItems(const QList<QuickTaskListSection>& sections);
 
-    // An empty query (not trimmed) keeps every task; otherwise a task passes when its title, or
-    // its notes, contain the query ignoring letter case only (accents still count) under the
-    // locale's case rules. Order is kept.
+    // Whether a query searches at all: one of blanks only does not (titles hold single spaces
+    // only, so it would hide tasks at random).
+    static bool isSearch(const QString& searchQuery);
+    // A query that is no search keeps every task; otherwise a task passes when its title, or its
+    // notes, contain the query as typed (not trimmed) ignoring letter case only (accents still
+    // count) under the locale's case rules. Order is kept.
     static QList<QuickTask> applySearch(const QList<QuickTask>& tasks, const QString& searchQuery, const QLocale& locale = QLocale());
     static bool matchesSearch(const QuickTask& task, const QString& searchQuery, const QLocale& locale = QLocale());
     // The case-folded form used by the search (computed once per query).

@@ -9,6 +9,7 @@
 #include "features/tasks/QuickTaskAccessibilitySettingsOpener.h"
 #include "features/tasks/QuickTaskCompletionAnimationPolicy.h"
 #include "features/tasks/QuickTaskListEmptyState.h"
+#include "features/tasks/QuickTaskListSections.h"
 #include "features/tasks/TaskCreateListLandingTransition.h"
 #include "features/tasks/TaskDetailPanelTransition.h"
 
@@ -170,7 +171,7 @@ QString TasksTabStyle::emptySubtitle(const QString& filter, bool hasTasks, const
 
 QString TasksTabStyle::emptySymbol(const QString& filter, const QString& searchQuery) const
 {
-    return emptySymbolFor(!searchQuery.trimmed().isEmpty(), filterOf(filter) == QuickTaskFilter::Completed);
+    return emptySymbolFor(QuickTaskListSections::isSearch(searchQuery), filterOf(filter) == QuickTaskFilter::Completed);
 }
 
 double TasksTabStyle::emptyIconPointSize(double iconSide) const
