@@ -1314,6 +1314,32 @@ private slots:
         QTRY_VERIFY(tip->property("visible").toBool());
     }
 
+    // A tooltip under the preview goes with the strip it belongs to: the pointer resting on a
+    // card's source icon when the preview opens leaves no "Source app" over the preview.
+    void aCardToolTipHidesUnderThePreview()
+    {
+        load({copiedText(1), copiedText(2)});
+        QTRY_COMPARE(cardSlots().size(), 2);
+        QQuickItem* icon = findNamed(cardSlots().first(), QStringLiteral("clipboardCardSourceIcon"));
+        QVERIFY(icon);
+        QTest::mouseMove(m_view.get(), QPoint(1, 1));
+        QTest::mouseMove(m_view.get(), icon->mapToScene(QPointF(icon->width() / 2, icon->height() / 2)).toPoint());
+        QObject* tip = nullptr;
+        QTRY_VERIFY((tip = [&]() -> QObject* {
+            for (QObject* child : icon->findChildren<QObject*>()) {
+                if (child->inherits("QQuickToolTip"))
+                    return child;
+            }
+            return nullptr;
+        }()));
+        QTRY_VERIFY(tip->property("visible").toBool());
+        store().openPreview(store().filteredItemAt(1)->id);
+        QTRY_VERIFY(!find(QStringLiteral("clipboardStrip"))->isEnabled());
+        QVERIFY(!tip->property("visible").toBool());
+        store().closePreview();
+        QTRY_VERIFY(tip->property("visible").toBool());
+    }
+
     // The body follows the clip's presentation: a title holding markup shows as written, a link
     // shows its card, a clip with nothing to show says so. The overlay made at the first open is
     // the one every later open shows again.

@@ -18,11 +18,12 @@ Item {
     property var tip: null
     // The tooltip is on screen (it shows once the pointer has rested for its delay).
     readonly property bool isTipVisible: lazyTip.tip !== null && lazyTip.tip.visible
+    readonly property bool showsTip: lazyTip.shown && lazyTip.enabled
     anchors.fill: parent
 
     // Made with this item as its parent, so the popup finds its window from the start.
-    onShownChanged: {
-        if (!lazyTip.shown || lazyTip.tip !== null)
+    onShowsTipChanged: {
+        if (!lazyTip.showsTip || lazyTip.tip !== null)
             return
         const component = Qt.createComponent(Qt.resolvedUrl("IslandToolTip.qml"))
         if (component.status !== Component.Ready)
@@ -43,7 +44,7 @@ Item {
     Binding {
         target: lazyTip.tip
         property: "visible"
-        value: lazyTip.shown
+        value: lazyTip.showsTip
         when: lazyTip.tip !== null
     }
 }
