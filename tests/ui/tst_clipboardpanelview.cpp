@@ -909,6 +909,16 @@ private slots:
         QCOMPARE(previewText(), text);
     }
 
+    // The tooltip `owner` made for itself, once it has made one (on its first hover).
+    static QObject* toolTipOf(QQuickItem* owner)
+    {
+        for (QObject* child : owner->findChildren<QObject*>()) {
+            if (child->inherits("QQuickToolTip"))
+                return child;
+        }
+        return nullptr;
+    }
+
     // The card's control whose tooltip reads `text`, once it shows (the controls show on hover).
     static QQuickItem* visibleCardControl(QQuickItem* card, const QString& text)
     {
@@ -1303,13 +1313,7 @@ private slots:
         QTRY_VERIFY((button = visibleCardControl(card, QStringLiteral("Delete"))));
         QTest::mouseMove(m_view.get(), button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
         QObject* tip = nullptr;
-        QTRY_VERIFY((tip = [&]() -> QObject* {
-            for (QObject* child : button->findChildren<QObject*>()) {
-                if (child->inherits("QQuickToolTip"))
-                    return child;
-            }
-            return nullptr;
-        }()));
+        QTRY_VERIFY((tip = toolTipOf(button)));
         QCOMPARE(tip->property("text").toString(), QStringLiteral("Delete"));
         QTRY_VERIFY(tip->property("visible").toBool());
     }
@@ -1325,13 +1329,7 @@ private slots:
         QTest::mouseMove(m_view.get(), QPoint(1, 1));
         QTest::mouseMove(m_view.get(), icon->mapToScene(QPointF(icon->width() / 2, icon->height() / 2)).toPoint());
         QObject* tip = nullptr;
-        QTRY_VERIFY((tip = [&]() -> QObject* {
-            for (QObject* child : icon->findChildren<QObject*>()) {
-                if (child->inherits("QQuickToolTip"))
-                    return child;
-            }
-            return nullptr;
-        }()));
+        QTRY_VERIFY((tip = toolTipOf(icon)));
         QTRY_VERIFY(tip->property("visible").toBool());
         store().openPreview(store().filteredItemAt(1)->id);
         QTRY_VERIFY(!find(QStringLiteral("clipboardStrip"))->isEnabled());

@@ -438,6 +438,53 @@ private slots:
         QCOMPARE(tab.store->list().taskCount(), 1);
     }
 
+    // The list lands on the new row: a filter that leaves the new task out gives way to the first
+    // that lists it (an undated task made under Today was listed nowhere on screen, under
+    // "Nothing due today"), and the list scrolls to the row, which comes last among many.
+    void createLandsOnAFilterListingTheTask_data()
+    {
+        QTest::addColumn<QuickTaskFilter>("from");
+        QTest::addColumn<QuickTaskDuePreset>("preset");
+        QTest::addColumn<QuickTaskFilter>("landing");
+        QTest::newRow("undated under Today") << QuickTaskFilter::Today << QuickTaskDuePreset::None << QuickTaskFilter::Upcoming;
+        QTest::newRow("tomorrow under Today") << QuickTaskFilter::Today << QuickTaskDuePreset::Tomorrow << QuickTaskFilter::Upcoming;
+        QTest::newRow("in 20 minutes under Today") << QuickTaskFilter::Today << QuickTaskDuePreset::TwentyMinutes << QuickTaskFilter::Today;
+        QTest::newRow("undated under Upcoming") << QuickTaskFilter::Upcoming << QuickTaskDuePreset::None << QuickTaskFilter::Upcoming;
+        QTest::newRow("in 2 hours under Completed") << QuickTaskFilter::Completed << QuickTaskDuePreset::TwoHours << QuickTaskFilter::Today;
+        QTest::newRow("undated under Completed") << QuickTaskFilter::Completed << QuickTaskDuePreset::None << QuickTaskFilter::Upcoming;
+    }
+    void createLandsOnAFilterListingTheTask()
+    {
+        QFETCH(QuickTaskFilter, from);
+        QFETCH(QuickTaskDuePreset, preset);
+        QFETCH(QuickTaskFilter, landing);
+        const QDateTime now = TaskStoreFixture().now();
+        QList<QuickTask> tasks;
+        for (int n = 1; n <= 12; ++n)
+            tasks.append(F::task(n, now.addSecs(-60 * n), n % 2 ? std::optional(now.addSecs(600 + 60 * n)) : std::nullopt));
+        Tab tab(tasks);
+        tab.browser().selectFilter(from);
+        tab.turn();
+        QSignalSpy scroll(tab.vm.get(), &TasksPanelViewModel::scrollToTaskRequested);
+        tab.vm->addNewTask();
+        tab.turn();
+        tab.vm->setCreateTitle(QStringLiteral("Water the plants"));
+        tab.vm->setCreateDuePreset(preset);
+        tab.vm->createTask();
+        tab.turn();
+        const std::optional<QuickTask> made = tab.store->list().tasks().first();
+        QCOMPARE(made->title, QStringLiteral("Water the plants"));
+        QCOMPARE(tab.browser().filter(), landing);
+        QCOMPARE(tab.browser().selectedTaskID(), std::optional(made->id));
+        bool listed = false;
+        for (const QuickTaskListItem& item : tab.browser().listItems())
+            listed = listed || (item.taskValue() && item.taskValue()->id == made->id);
+        QVERIFY(listed);
+        QCOMPARE(scroll.size(), 1);
+        QCOMPARE(scroll.first().at(0).toString(), QuickTaskCoding::encodeID(made->id));
+        QCOMPARE(scroll.first().at(1).toBool(), false);
+    }
+
     void createSequenceStoreStepsOutliveTheTab()
     {
         Tab tab;

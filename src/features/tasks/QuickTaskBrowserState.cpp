@@ -82,23 +82,53 @@ void QuickTaskBrowserState::taskWasRemoved(const QUuid& id)
 
 // ---- Derived lists of the tab ----
 
+// Whether an active task is listed under Today: overdue or due today.
+QuickTaskBrowserState::TodayTest::TodayTest(const QuickTaskList& list)
+    : calendar(list.calendar())
+    , now(list.clock().now())
+    // A due date from the start of the day after tomorrow on cannot fall today (a clock set back
+    // at midnight moves the date back by one day at most), so only the nearer ones are turned
+    // into the calendar's day: with thousands of tasks that is most of the Today list's work.
+    , horizon(calendar.startOfDay(calendar.day(now).addDays(2)))
+{
+}
+
+bool QuickTaskBrowserState::TodayTest::operator()(const QuickTask& task) const
+{
+    const std::optional<QDateTime> due = task.effectiveDueDate();
+    return due && (task.isOverdue(now) || (*due < horizon && calendar.isSameDay(*due, now)));
+}
+
+QuickTaskFilter QuickTaskBrowserState::filterListing(const QuickTask& task) const
+{
+    const bool active = !task.isCompleted() && !task.isArchived();
+    const auto lists = [&](QuickTaskFilter filter) {
+        switch (filter) {
+        case QuickTaskFilter::Today:
+            return active && TodayTest(m_list)(task);
+        case QuickTaskFilter::Upcoming:
+            return active;
+        case QuickTaskFilter::Completed:
+            return task.isCompleted();
+        }
+        return false;
+    };
+    if (lists(m_filter))
+        return m_filter;
+    for (const QuickTaskFilter filter : QuickTaskFilters::all) {
+        if (lists(filter))
+            return filter;
+    }
+    return m_filter;
+}
+
 QList<QuickTask> QuickTaskBrowserState::filteredTasks() const
 {
     QList<QuickTask> tasks;
     switch (m_filter) {
-    case QuickTaskFilter::Today: {
-        const QuickTaskCalendar cal = m_list.calendar();
-        const QDateTime now = m_list.clock().now();
-        // A due date from the start of the day after tomorrow on cannot fall today (a clock set
-        // back at midnight moves the date back by one day at most), so only the nearer ones are
-        // turned into the calendar's day: with thousands of tasks that is most of this work.
-        const QDateTime horizon = cal.startOfDay(cal.day(now).addDays(2));
-        tasks = m_list.activeTasksWhere([&](const QuickTask& task) {
-            const std::optional<QDateTime> due = task.effectiveDueDate();
-            return due && (task.isOverdue(now) || (*due < horizon && cal.isSameDay(*due, now)));
-        });
+    case QuickTaskFilter::Today:
+        tasks = m_list.activeTasksWhere(TodayTest(m_list));
         break;
-    }
     case QuickTaskFilter::Upcoming:
         tasks = m_list.upcomingTasks();
         break;

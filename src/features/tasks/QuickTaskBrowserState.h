@@ -64,6 +64,10 @@ public:
     QString filterRawValue() const { return QuickTaskFilters::rawValue(m_filter); }
     // Sets the filter and nothing else (selectFilter is the user's way, with focus and selection).
     void setFilter(QuickTaskFilter filter);
+    // Where a task is to be found: the current filter when it lists the task (search aside),
+    // else the first filter that does (an undated task is in Upcoming only, a completed one in
+    // Completed only); the current filter for a task no filter lists.
+    QuickTaskFilter filterListing(const QuickTask& task) const;
     // A search is at most this many characters (grapheme clusters): a pasted page is cut once,
     // and the list filters once, by the cut query.
     static constexpr int searchQueryLimit = 256;
@@ -170,6 +174,14 @@ signals:
     void listSectionsChanged();
 
 private:
+    // The Today list's test of an active task, read once for a whole list.
+    struct TodayTest {
+        explicit TodayTest(const QuickTaskList& list);
+        bool operator()(const QuickTask& task) const;
+        QuickTaskCalendar calendar;
+        QDateTime now;
+        QDateTime horizon;
+    };
     // The current filter's tasks before the search, in list order.
     QList<QuickTask> filteredTasks() const;
     // A search's matches among `tasks`, from the folded titles and notes kept between searches.

@@ -949,8 +949,17 @@ void TasksPanelViewModel::completeCreateSuccess(const QuickTask& task)
     setCreateConfirmationTask(task);
     m_store->composer().setCreateComposerConfirmationTitle(task.title);
     m_store->composer().setTaskCreateOpen(false);
-    m_store->browser().setDetailVisible(false);
-    m_store->browser().select(task);
+    QuickTaskBrowserState& browser = m_store->browser();
+    browser.setDetailVisible(false);
+    // The list lands on the new row: under a filter that lists it (an undated task made under
+    // Today is in Upcoming), whose activation keeps the row selected, and scrolled to it.
+    if (const QuickTaskFilter landing = browser.filterListing(task); landing != browser.filter()) {
+        browser.setShouldPreserveSelection(true);
+        browser.setFilter(landing);
+    }
+    browser.setShouldAnimateSelectionScroll(false);
+    browser.setShouldScrollToSelection(true);
+    browser.select(task);
     setPresentedDetailTask(std::nullopt);
     setTaskListVisible(true);
     setDetailOverlayOpacity(1.0, QStringLiteral("none"));
