@@ -6,6 +6,7 @@
 #include "NetworkModuleLoader.h"
 #include "RelaunchWait.h"
 #include "SceneGraphBackendPolicy.h"
+#include "SingleInstance.h"
 #include "core/SettingsStore.h"
 #include "features/notch/ExternalFullscreenContextDetector.h"
 #include "features/notch/NotchPanelController.h"
@@ -164,6 +165,31 @@ int run(int argc, char** argv)
             return 1;
         }
         QTextStream(stderr) << "kalvor: relaunched" << (previous ? " after the previous instance ended" : "") << Qt::endl;
+    }
+
+    // One Kalvor per data folder, claimed before anything in it is read or emptied. A later launch
+    // hands what it was asked for to the running one and ends.
+    const SingleInstance::Request launchRequest = parser.isSet(permissionsSetup) ? SingleInstance::Request::PermissionsSetup
+                                                  : parser.isSet(openSettings) || parser.isSet(settingsSection)
+                                                      ? SingleInstance::Request::Settings
+                                                      : SingleInstance::Request::Island;
+    qint64 runningInstance = 0;
+    QString claimError;
+    const std::unique_ptr<SingleInstance> instance =
+        SingleInstance::claim(AppFolder::path(), QDBusConnection::sessionBus(), &runningInstance, &claimError);
+    if (!instance) {
+        QString forwardError;
+        if (runningInstance > 0 && !parser.isSet(exitAfterLaunch)
+            && SingleInstance::forward(AppFolder::path(), QDBusConnection::sessionBus(), launchRequest,
+                                       parser.value(settingsSection), &forwardError)) {
+            QTextStream(stderr) << "kalvor: Kalvor is already running (process " << runningInstance << "); it was asked to show the "
+                                << SingleInstance::requestName(launchRequest) << Qt::endl;
+            return 0;
+        }
+        QTextStream(stderr) << "kalvor: " << claimError
+                            << (forwardError.isEmpty() ? QString() : QStringLiteral(", and it did not answer (%1)").arg(forwardError))
+                            << Qt::endl;
+        return 1;
     }
 
     // With the regression channel on, every store and the preferences live in a scratch folder
@@ -347,6 +373,20 @@ int run(int argc, char** argv)
     StartupTrace::mark("delegate wired");
     delegate.applicationDidFinishLaunching();
     StartupTrace::mark("launch queued");
+    QObject::connect(instance.get(), &SingleInstance::openRequested, &delegate, [&delegate](SingleInstance::Request request, const QString& section) {
+        switch (request) {
+        case SingleInstance::Request::Island:
+            if (NotchPanelController* controller = delegate.panelController())
+                controller->present(PanelPresentationReason::Explicit);
+            break;
+        case SingleInstance::Request::Settings:
+            SettingsPresenter::openTitled(section);
+            break;
+        case SingleInstance::Request::PermissionsSetup:
+            delegate.openPermissionsSetup();
+            break;
+        }
+    });
     if (parser.isSet(openSettings) || parser.isSet(settingsSection)) {
         const QString section = parser.value(settingsSection);
         QMetaObject::invokeMethod(

@@ -314,6 +314,38 @@ private slots:
         QCOMPARE(log().count("The island cannot be shown"), 1);
     }
 
+    // A second launch over the same data folder does not run beside the first (both would keep
+    // and save the tasks and the clips): it hands its request to the first and ends. A first
+    // instance that died leaves a lock the next launch takes over.
+    void aSecondLaunchHandsItsRequestToTheFirst()
+    {
+        startApp(/*regression*/ true);
+        QTRY_COMPARE_WITH_TIMEOUT(panelState(), QStringLiteral("collapsed"), 20000);
+        const auto launchAgain = [this](const QStringList& arguments) {
+            QProcess second;
+            second.setProcessEnvironment(KalvorTestEnvironment::forHome(m_home.path(), KalvorTestEnvironment::Channel::On));
+            second.setProcessChannelMode(QProcess::MergedChannels);
+            second.start(QStringLiteral(KALVOR_EXECUTABLE), arguments);
+            if (!second.waitForFinished(30000)) {
+                second.kill();
+                second.waitForFinished();
+            }
+            return std::pair(second.exitCode(), QString::fromLocal8Bit(second.readAll()));
+        };
+        auto [status, output] = launchAgain({QStringLiteral("--settings-section"), QStringLiteral("About")});
+        QVERIFY2(status == 0 && output.contains("already running"), qPrintable(output));
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("A later launch asked for settings"), 20000);
+        std::tie(status, output) = launchAgain({});
+        QVERIFY2(status == 0, qPrintable(output));
+        QTRY_COMPARE_WITH_TIMEOUT(panelState(), QStringLiteral("expanded"), 20000);
+        QVERIFY2(m_app.state() == QProcess::Running, qPrintable(log()));
+
+        m_app.kill();
+        m_app.waitForFinished();
+        startApp(/*regression*/ true);
+        QVERIFY2(!log().contains("already running"), qPrintable(log()));
+    }
+
     void noDisplayEndsWithOneSentence()
     {
         QProcess app;
