@@ -542,6 +542,51 @@ private slots:
         QVERIFY(!island.model().taskReminder());
     }
 
+    // The pointer's leaving closes a pill only once the pointer has come to it. A reminder that
+    // appeared as the island closed under a resting pointer was put off an hour within half a
+    // second: the hover monitor's "left" belonged to the island it had been over.
+    void aPillTheHoverNeverReachedStaysWhenTheHoverLeaves_data()
+    {
+        QTest::addColumn<bool>("reminder");
+        QTest::newRow("reminder") << true;
+        QTest::newRow("added task") << false;
+    }
+    void aPillTheHoverNeverReachedStaysWhenTheHoverLeaves()
+    {
+        QFETCH(bool, reminder);
+        Island island;
+        const PanelState pill = reminder ? PanelState::TaskReminder : PanelState::QuickTaskSuccess;
+        const auto show = [&] {
+            if (reminder)
+                island.controller->presentTaskReminder({QUuid::createUuid(), QStringLiteral("Water plants"),
+                                                        QStringLiteral("Overdue"), true, QuickTaskUrgency::Overdue});
+            else
+                island.controller->showQuickTaskSuccess({QUuid::createUuid(), QStringLiteral("Call the dentist")});
+            island.time.advance(0.6);
+            QCOMPARE(island.state(), pill);
+        };
+        island.pointer.place({100, 100});
+        show();
+        island.controller->dismissHoverIfOutsideInteractionZone();
+        island.time.advance(0.5);
+        QCOMPARE(island.state(), pill);
+        QCOMPARE(island.hooks.count("deferReminder"), 0);
+
+        // Come and gone: the pill closes, a reminder put off.
+        island.controller->present(PanelPresentationReason::Hover);
+        QCOMPARE(island.state(), pill);
+        island.controller->dismissHoverIfOutsideInteractionZone();
+        QCOMPARE(island.hooks.count("deferReminder"), reminder ? 1 : 0);
+        island.time.advance(1);
+        QCOMPARE(island.state(), PanelState::Collapsed);
+
+        // The next pill starts unvisited again.
+        show();
+        island.controller->dismissHoverIfOutsideInteractionZone();
+        island.time.advance(0.5);
+        QCOMPARE(island.state(), pill);
+    }
+
     // A dropped pill leaves nothing on screen that could catch clicks.
     void droppedPillsLeaveNoWindowBehind_data()
     {

@@ -135,8 +135,12 @@ void NotchPanelController::configureFocusMode(bool focused)
 void NotchPanelController::present(PanelPresentationReason reason, bool preservingQuickAddCapture)
 {
     if (reason == PanelPresentationReason::Hover
-        && PanelMotionGuard::shouldIgnoreRedundantHoverPresentation(panelVisible(), m_model->state(), onActiveSpace()))
+        && PanelMotionGuard::shouldIgnoreRedundantHoverPresentation(panelVisible(), m_model->state(), onActiveSpace())) {
+        // The pointer has come to the pill on screen: its leaving may close this pill now.
+        if (PanelStates::isCompactTaskPill(m_model->state()))
+            m_pillReachedByHoverGeneration = m_motionGeneration.current();
         return;
+    }
     const qint64 generation = nextMotionGeneration();
     cancelTasksForPresentation(preservingQuickAddCapture);
     m_model->setQuickTaskSuccess(std::nullopt);
@@ -631,6 +635,12 @@ bool NotchPanelController::retainsHoverInteraction(QPointF point) const
 
 void NotchPanelController::dismissHoverIfOutsideInteractionZone()
 {
+    // A pill closes on the pointer's leaving only once the pointer has been over it (each pill
+    // showing has a generation of its own). A leave heard before that belongs to what was shown
+    // earlier: the island closing under a resting pointer is left as a reminder appears, and that
+    // reminder would be put off unseen.
+    if (PanelStates::isCompactTaskPill(m_model->state()) && m_pillReachedByHoverGeneration != m_motionGeneration.current())
+        return;
     m_teaser.dismissHoverIfOutsideInteractionZone();
 }
 

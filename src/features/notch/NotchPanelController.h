@@ -332,6 +332,8 @@ private:
     IslandValueAnimator m_progressAnimator;
 
     MotionGeneration m_motionGeneration;
+    // The generation of the compact pill the hover last reached (none reached: another value).
+    qint64 m_pillReachedByHoverGeneration = -1;
     // Bumped whenever the motion task is cancelled, so its pending continuations return.
     quint64 m_motionToken = 0;
     ScheduledTask m_motionTask;
