@@ -34,8 +34,8 @@ DEBIAN_PACKAGES=(
   libglib2.0-bin x11-utils mpv mpv-mpris playerctl libbenchmark-dev
   # keyboard remapping in the shortcut session tests (xmodmap)
   x11-xserver-utils
-  # the clipboard benchmarks' peer
-  copyq
+  # the clipboard benchmarks' peer (its plugins keep copied pictures)
+  copyq copyq-plugins
   # the regression fixtures' benchmark reads the island's drawn frames as X Damage events
   libxcb-damage0-dev
   # the calendar benchmark's peer

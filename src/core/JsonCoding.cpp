@@ -43,6 +43,15 @@ std::optional<QDateTime> JsonCoding::decodeDate(const QJsonValue& value)
     return decodeDate(value.toString());
 }
 
+std::optional<QByteArray> JsonCoding::decodeBase64(const QString& text)
+{
+    QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    decoded.decoded.squeeze();
+    return std::move(decoded.decoded);
+}
+
 QByteArray JsonCoding::serialize(const QJsonValue& value)
 {
     // QJsonObject keeps its keys sorted, so the document comes out in sorted order.

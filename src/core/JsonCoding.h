@@ -19,6 +19,11 @@ struct JsonCoding {
 
     // Pretty-printed JSON with sorted keys and a trailing newline.
     static QByteArray serialize(const QJsonValue& value);
+    // Strict Base64 (the standard alphabet; anything else is no data), in a buffer of exactly the
+    // decoded size: decoding in place would keep the text's buffer, in UTF-16 over two and a half
+    // times the data, for as long as the bytes live.
+    static std::optional<QByteArray> decodeBase64(const QString& text);
+
     // Parses one JSON document (object, array, or a bare scalar). On failure `error` says why.
     static std::optional<QJsonValue> parse(const QByteArray& bytes, QString* error = nullptr);
 };

@@ -422,6 +422,63 @@ private slots:
             QCOMPARE(replaced.peek(id), inTurn.peek(id));
         QCOMPARE(replaced.peek(idFor(5000)), std::nullopt);
     }
+
+    // Pictures: beyond 64 MiB the oldest go, but never below the 24 a card preload reads at once.
+    void bigPayloadsAreBoundByBytes_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("kibEach");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("small texts: the count bounds") << 100 << 1 << 64;
+        QTest::newRow("half-megabyte pictures fit 64") << 100 << 512 << 64;
+        QTest::newRow("2 MiB screenshots: 32 in the budget") << 40 << 2048 << 32;
+        QTest::newRow("4 MiB screenshots: the 24 of a preload") << 40 << 4096 << 24;
+        QTest::newRow("fewer than the minimum all stay") << 10 << 8192 << 10;
+    }
+    void bigPayloadsAreBoundByBytes()
+    {
+        QFETCH(int, count);
+        QFETCH(int, kibEach);
+        QFETCH(int, kept);
+        const auto picture = [kibEach](int n) {
+            ClipboardItemPayload payload;
+            payload.thumbnailData = QByteArray(qsizetype(kibEach) * 1024, char(n));
+            return payload;
+        };
+        ClipboardPayloadCache cache;
+        QList<ClipboardItem> items;
+        for (int n = 1; n <= count; ++n) {
+            cache.store(idFor(n), picture(n));
+            ClipboardItem item = text(n);
+            item.preview.reset();
+            item.thumbnailData = picture(n).thumbnailData;
+            items.append(item);
+        }
+        QCOMPARE(cache.cacheCount(), kept);
+        QCOMPARE(cache.accessOrder().last(), idFor(count));
+        QCOMPARE(cache.accessOrder().first(), idFor(count - kept + 1));
+        QCOMPARE(cache.cachedBytes(), qint64(kept) * kibEach * 1024);
+
+        // A history loaded at once keeps the same newest clips.
+        ClipboardPayloadCache loaded;
+        loaded.replaceAll(items);
+        QCOMPARE(loaded.accessOrder(), cache.accessOrder());
+
+        // Reading the oldest keeps it; the next store pushes out the one after it instead.
+        if (kept < count) {
+            QVERIFY(cache.payload(idFor(count - kept + 1)));
+            cache.store(idFor(count + 1), picture(count + 1));
+            QCOMPARE(cache.cacheCount(), kept);
+            QVERIFY(cache.peek(idFor(count - kept + 1)));
+            QCOMPARE(cache.peek(idFor(count - kept + 2)), std::nullopt);
+        }
+
+        // The count follows replacements and removals to nothing.
+        cache.store(idFor(count + 1), ClipboardItemPayload{});
+        for (const QUuid& id : cache.accessOrder())
+            cache.remove(id);
+        QCOMPARE(cache.cachedBytes(), 0);
+    }
 };
 
 int main(int argc, char** argv)

@@ -152,6 +152,24 @@ private slots:
         QCOMPARE(c.cache.cacheCount(), 1);
     }
 
+    // A card keeps its clip without the snapshot's bytes (a picture's megabytes stay with the
+    // payload cache, which may let them go); asking again with the whole clip builds nothing.
+    void aCardKeepsNoSnapshotBytes()
+    {
+        Cache c;
+        const ClipboardItem item = heavy(1);
+        const ClipboardCardPresentation first = c.show(item);
+        QVERIFY(first.item.pasteboardRepresentation);
+        const auto& types = first.item.pasteboardRepresentation->items.at(0).types;
+        QCOMPARE(types.size(), 2);
+        QCOMPARE(types.at(0).typeIdentifier, QStringLiteral("public.png"));
+        QVERIFY(types.at(0).data.isNull() && types.at(1).data.isNull());
+        QCOMPARE(first.item.thumbnailData, item.thumbnailData);
+        QVERIFY(c.show(item) == first);
+        QCOMPARE(c.renderer.bestEffortRequests.size(), 1);
+        QCOMPARE(item.pasteboardRepresentation->items.at(0).types.at(0).data, QByteArray("png bytes 1"));
+    }
+
     // The age text is worded again when it changes, and the quick-copy label follows the clip's
     // place at once, whether or not the age text changed.
     void theFooterFollowsTheAgeAndTheLabel()

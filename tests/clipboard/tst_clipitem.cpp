@@ -157,6 +157,25 @@ private slots:
         QCOMPARE(decoded->createdAt, item.createdAt.addMSecs(-700));
     }
 
+    // A picture read back from its record holds its bytes in buffers of their own size: decoded in
+    // place, each kept the text's buffer, over two and a half times the picture, for as long as
+    // the clip stayed in memory.
+    void bytesReadBackTakeNoMoreRoomThanTheyNeed()
+    {
+        ClipboardItem item = fullItem();
+        QByteArray picture(1 << 20, Qt::Uninitialized);
+        for (qsizetype i = 0; i < picture.size(); ++i)
+            picture[i] = char(i * 7 + i / 251);
+        item.thumbnailData = picture.left(300000);
+        item.pasteboardRepresentation->items[0].types[1].data = picture;
+        const auto decoded = ClipboardItem::fromJson(QJsonDocument::fromJson(QJsonDocument(item.toJson()).toJson()).object());
+        QVERIFY(decoded);
+        QCOMPARE(*decoded, item);
+        const QByteArray snapshotBytes = decoded->pasteboardRepresentation->items[0].types[1].data;
+        QCOMPARE(snapshotBytes.capacity(), snapshotBytes.size());
+        QCOMPARE(decoded->thumbnailData->capacity(), decoded->thumbnailData->size());
+    }
+
     void everyFieldTakesPartInEquality()
     {
         const ClipboardItem item = fullItem();

@@ -70,9 +70,8 @@ public:
         if (!value)
             return std::nullopt;
         if (value->isString()) {
-            const auto decoded = QByteArray::fromBase64Encoding(value->toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-            if (decoded)
-                return decoded.decoded;
+            if (std::optional<QByteArray> decoded = JsonCoding::decodeBase64(value->toString()))
+                return decoded;
         }
         wrongForm(key);
         return std::nullopt;

@@ -4,6 +4,7 @@
 #include "ClipboardImageData.h"
 #include "ClipboardItem.h"
 #include "ClipboardPasteboardPolicy.h"
+#include "core/JsonCoding.h"
 #include "platform/PasteboardTypes.h"
 
 #include <QFile>
@@ -284,12 +285,12 @@ std::optional<ClipboardPasteboardRepresentation> ClipboardPasteboardRepresentati
                 fail(error, QStringLiteral("A pasteboard payload lacks \"typeIdentifier\" or \"data\"."));
                 return std::nullopt;
             }
-            const auto decoded = QByteArray::fromBase64Encoding(data.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+            std::optional<QByteArray> decoded = JsonCoding::decodeBase64(data.toString());
             if (!decoded) {
                 fail(error, QStringLiteral("A pasteboard payload's data is not valid base64."));
                 return std::nullopt;
             }
-            item.types.append({identifier.toString(), decoded.decoded});
+            item.types.append({identifier.toString(), std::move(*decoded)});
         }
         snapshot.items.append(item);
     }

@@ -115,12 +115,12 @@ std::optional<QByteArray> ClipboardHistoryJson::Reader::optionalBytes(const char
     const std::optional<QString> text = optionalText(key);
     if (!text)
         return std::nullopt;
-    const QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(text->toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    std::optional<QByteArray> decoded = JsonCoding::decodeBase64(*text);
     if (!decoded) {
         setFailure(QStringLiteral("\"%1\" is not Base64 text").arg(QLatin1String(key)));
         return std::nullopt;
     }
-    return decoded.decoded;
+    return decoded;
 }
 
 std::optional<QUrl> ClipboardHistoryJson::Reader::optionalURL(const char* key)

@@ -4,6 +4,20 @@
 
 #include <QSet>
 
+qint64 ClipboardPayloadCache::byteSize(const ClipboardItemPayload& payload)
+{
+    qint64 total = 0;
+    if (payload.preview)
+        total += payload.preview->size() * qint64(sizeof(QChar));
+    if (payload.thumbnailData)
+        total += payload.thumbnailData->size();
+    if (payload.sourceIconData)
+        total += payload.sourceIconData->size();
+    if (payload.pasteboardRepresentation)
+        total += payload.pasteboardRepresentation->byteSize();
+    return total;
+}
+
 std::optional<ClipboardItemPayload> ClipboardPayloadCache::payload(const QUuid& itemID)
 {
     const auto found = m_payloads.constFind(itemID);
@@ -29,20 +43,26 @@ void ClipboardPayloadCache::store(const ClipboardItem& item)
 
 void ClipboardPayloadCache::store(const QUuid& itemID, const ClipboardItemPayload& payload)
 {
+    if (const auto found = m_payloads.constFind(itemID); found != m_payloads.cend())
+        m_bytes -= byteSize(*found);
     m_payloads.insert(itemID, payload);
+    m_bytes += byteSize(payload);
     touch(itemID);
 }
 
 void ClipboardPayloadCache::remove(const QUuid& itemID)
 {
-    if (m_payloads.remove(itemID))
-        m_accessOrder.removeAll(itemID);
+    const auto found = m_payloads.constFind(itemID);
+    if (found == m_payloads.cend())
+        return;
+    m_bytes -= byteSize(*found);
+    m_payloads.erase(found);
+    m_accessOrder.removeAll(itemID);
 }
 
 void ClipboardPayloadCache::replaceAll(const QList<ClipboardItem>& items)
 {
-    m_payloads.clear();
-    m_accessOrder.clear();
+    clear();
     // Storing every clip in turn would leave the last `capacity` distinct ones, each with the
     // payload of its last occurrence, in the order of those occurrences: pick those from the end
     // and store them alone, so a long list costs no more than the capacity.
@@ -56,21 +76,39 @@ void ClipboardPayloadCache::replaceAll(const QList<ClipboardItem>& items)
         }
     }
     for (auto it = kept.crbegin(); it != kept.crend(); ++it) {
-        m_payloads.insert((*it)->id, ClipboardCatalogEntry::payload(**it));
+        const ClipboardItemPayload payload = ClipboardCatalogEntry::payload(**it);
+        m_bytes += byteSize(payload);
+        m_payloads.insert((*it)->id, payload);
         m_accessOrder.append((*it)->id);
     }
+    trim();
 }
 
 void ClipboardPayloadCache::clear()
 {
     m_payloads = {};
     m_accessOrder = {};
+    m_bytes = 0;
 }
 
 void ClipboardPayloadCache::touch(const QUuid& itemID)
 {
     m_accessOrder.removeAll(itemID);
     m_accessOrder.append(itemID);
-    while (m_accessOrder.size() > capacity)
-        m_payloads.remove(m_accessOrder.takeFirst());
+    trim();
+}
+
+void ClipboardPayloadCache::trim()
+{
+    while (m_accessOrder.size() > capacity || (m_bytes > byteBudget && m_accessOrder.size() > minimumKept))
+        dropOldest();
+}
+
+void ClipboardPayloadCache::dropOldest()
+{
+    const QUuid oldest = m_accessOrder.takeFirst();
+    if (const auto found = m_payloads.constFind(oldest); found != m_payloads.cend()) {
+        m_bytes -= byteSize(*found);
+        m_payloads.erase(found);
+    }
 }

@@ -9,11 +9,18 @@
 #include <optional>
 
 // The heavy payloads of at most 64 recently used clips, keyed by clip id, forgetting the least
-// recently used. It never loads anything itself: the store fills it from captures and from the
-// history. GUI thread only.
+// recently used. Pictures are large (a screenshot's payload holds its PNG and a thumbnail, a few
+// megabytes), so beyond `byteBudget` the oldest go too, down to `minimumKept`: the most a single
+// card preload asks for, so a preload never pushes out what it has just read. It never loads
+// anything itself: the store fills it from captures and from the history. GUI thread only.
 class ClipboardPayloadCache {
 public:
     static constexpr int capacity = 64;
+    static constexpr qint64 byteBudget = qint64(64) * 1024 * 1024;
+    static constexpr int minimumKept = 24;
+
+    // What a payload holds in memory, as counted against the budget.
+    static qint64 byteSize(const ClipboardItemPayload& payload);
 
     // The cached payload, which becomes the most recently used; nothing (and no change) on a miss.
     std::optional<ClipboardItemPayload> payload(const QUuid& itemID);
@@ -30,13 +37,18 @@ public:
     void replaceAll(const QList<ClipboardItem>& items);
     void clear();
     int cacheCount() const { return int(m_payloads.size()); }
+    qint64 cachedBytes() const { return m_bytes; }
 
     // Least to most recently used.
     QList<QUuid> accessOrder() const { return m_accessOrder; }
 
 private:
     void touch(const QUuid& itemID);
+    // Drops the least recently used while over the count or over the budget (down to the minimum).
+    void trim();
+    void dropOldest();
 
     QHash<QUuid, ClipboardItemPayload> m_payloads;
     QList<QUuid> m_accessOrder;
+    qint64 m_bytes = 0;
 };

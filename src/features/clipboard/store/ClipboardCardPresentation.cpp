@@ -32,6 +32,18 @@ ClipboardCardPresentation ClipboardCardPresentation::updatingFooter(
     return updated;
 }
 
+ClipboardItem ClipboardCardPresentation::cardClip(const ClipboardItem& item)
+{
+    ClipboardItem clip = item;
+    if (clip.pasteboardRepresentation) {
+        for (ClipboardPasteboardRepresentation::Item& entry : clip.pasteboardRepresentation->items) {
+            for (ClipboardPasteboardRepresentation::TypePayload& type : entry.types)
+                type.data = QByteArray();
+        }
+    }
+    return clip;
+}
+
 std::optional<qint64> ClipboardCardPresentation::imageIdentity(const QImage& image)
 {
     if (image.isNull())

@@ -30,6 +30,11 @@ struct ClipboardPreviewAccents {
 // without comparing pixels. Equality compares, in order, the clip, the footer, the coloured runs,
 // the accent, the generation and the source icon's identity (QImage::cacheKey); the thumbnail
 // itself is stood for by its generation.
+//
+// `item` is the clip as a card keeps it (`cardClip`): its pasteboard snapshot lists the items and
+// types but holds none of their bytes. A card never writes its clip back (a copy reads the whole
+// clip again), and 48 kept cards would otherwise hold 48 pictures' worth of megabytes after the
+// payload cache had let them go.
 struct ClipboardCardPresentation {
     ClipboardItem item;
     ClipboardCardFooterPresentation footer;
@@ -43,6 +48,9 @@ struct ClipboardCardPresentation {
 
     // A copy with the footer made again from its own clip, with this label and reference time.
     ClipboardCardPresentation updatingFooter(const std::optional<QString>& quickCopyLabel, const QDateTime& referenceDate) const;
+
+    // The clip without the bytes of its pasteboard snapshot (its items and types stay).
+    static ClipboardItem cardClip(const ClipboardItem& item);
 
     // The identity of an image (its cache key); nothing for a null image.
     static std::optional<qint64> imageIdentity(const QImage& image);

@@ -70,7 +70,7 @@ ClipboardCardPresentation ClipboardPresentationCache::buildPresentation(const Cl
     if (!thumbnail.isNull())
         m_previews.storeDecodedThumbnail(thumbnail, item.id);
     ClipboardCardPresentation made;
-    made.item = item;
+    made.item = ClipboardCardPresentation::cardClip(item);
     made.footer = ClipboardCardFooterPresentation::make(item, quickCopyLabel, referenceDate);
     made.thumbnail = thumbnail;
     made.highlightedCode = highlightedCode(item);
@@ -126,13 +126,13 @@ ClipboardCardPresentation ClipboardPresentationCache::presentation(
     }
     ClipboardCardPresentation& entry = *found;
     bool footerStale = false;
-    if (entry.item != item) {
+    if (const ClipboardItem clip = ClipboardCardPresentation::cardClip(item); entry.item != clip) {
         // Only fields the picture does not depend on changed: the presentation takes the clip and
         // keeps its thumbnail and generation.
         footerStale = entry.item.contentUTI != item.contentUTI || entry.item.thumbnailUTI != item.thumbnailUTI
                       || entry.item.detectedLanguage != item.detectedLanguage;
         const bool languageChanged = entry.item.detectedLanguage != item.detectedLanguage;
-        entry.item = item;
+        entry.item = clip;
         if (languageChanged)
             entry.highlightedCode = highlightedCode(item);
     }
@@ -181,7 +181,7 @@ bool ClipboardPresentationCache::updateItemPreservingThumbnail(const ClipboardIt
     }
     const ClipboardCardPresentation existing = *found;
     ClipboardCardPresentation updated;
-    updated.item = item;
+    updated.item = ClipboardCardPresentation::cardClip(item);
     updated.highlightedCode = std::nullopt;
     if (item.previewStyle == ClipboardItem::PreviewStyle::Code) {
         updated.highlightedCode = highlightedCode(item);

@@ -1284,6 +1284,10 @@ QList<QUuid> ClipboardStore::visiblePayloadTargetIDs()
         });
 }
 
+// A preload's payloads must all fit what the payload cache keeps under its byte budget, or each
+// run would push out what the one before it read.
+static_assert(ClipboardPayloadCache::minimumKept >= ClipboardScrollPresentationPolicy::preloadCap);
+
 void ClipboardStore::preloadVisiblePayloads()
 {
     if (!m_persistence.defersHeavyPayloads())
