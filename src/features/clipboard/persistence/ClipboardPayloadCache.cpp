@@ -43,8 +43,7 @@ void ClipboardPayloadCache::store(const ClipboardItem& item)
 
 void ClipboardPayloadCache::store(const QUuid& itemID, const ClipboardItemPayload& payload)
 {
-    if (const auto found = m_payloads.constFind(itemID); found != m_payloads.cend())
-        m_bytes -= byteSize(*found);
+    forget(itemID);
     m_payloads.insert(itemID, payload);
     m_bytes += byteSize(payload);
     touch(itemID);
@@ -52,12 +51,8 @@ void ClipboardPayloadCache::store(const QUuid& itemID, const ClipboardItemPayloa
 
 void ClipboardPayloadCache::remove(const QUuid& itemID)
 {
-    const auto found = m_payloads.constFind(itemID);
-    if (found == m_payloads.cend())
-        return;
-    m_bytes -= byteSize(*found);
-    m_payloads.erase(found);
-    m_accessOrder.removeAll(itemID);
+    if (forget(itemID))
+        m_accessOrder.removeAll(itemID);
 }
 
 void ClipboardPayloadCache::replaceAll(const QList<ClipboardItem>& items)
@@ -101,14 +96,15 @@ void ClipboardPayloadCache::touch(const QUuid& itemID)
 void ClipboardPayloadCache::trim()
 {
     while (m_accessOrder.size() > capacity || (m_bytes > byteBudget && m_accessOrder.size() > minimumKept))
-        dropOldest();
+        forget(m_accessOrder.takeFirst());
 }
 
-void ClipboardPayloadCache::dropOldest()
+bool ClipboardPayloadCache::forget(const QUuid& itemID)
 {
-    const QUuid oldest = m_accessOrder.takeFirst();
-    if (const auto found = m_payloads.constFind(oldest); found != m_payloads.cend()) {
-        m_bytes -= byteSize(*found);
-        m_payloads.erase(found);
-    }
+    const auto found = m_payloads.constFind(itemID);
+    if (found == m_payloads.cend())
+        return false;
+    m_bytes -= byteSize(*found);
+    m_payloads.erase(found);
+    return true;
 }

@@ -46,7 +46,8 @@ private:
     void touch(const QUuid& itemID);
     // Drops the least recently used while over the count or over the budget (down to the minimum).
     void trim();
-    void dropOldest();
+    // Drops the payload and its bytes, not its place in the order; false when none was held.
+    bool forget(const QUuid& itemID);
 
     QHash<QUuid, ClipboardItemPayload> m_payloads;
     QList<QUuid> m_accessOrder;
