@@ -475,6 +475,9 @@ Item {
         QVERIFY2(view.status() == QQuickView::Ready, qPrintable(view.errors().isEmpty() ? QString() : view.errors().first().toString()));
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
+        // The pointer off the card (the session's pointer may rest where the window shows): a
+        // hovered card grows, and the pixels read below are of the card at rest.
+        QTest::mouseMove(&view, QPoint(475, 175));
         QQuickItem* root = view.rootObject();
         auto* title = root->findChild<QObject*>(QStringLiteral("nowPlayingTitle"));
         auto* clock = root->findChild<QTimer*>(QStringLiteral("nowPlayingProgressClock"));
@@ -836,6 +839,12 @@ Item {
         QVERIFY(body);
         QTest::mouseMove(&view, QPoint(200, 100));
         QTRY_VERIFY(body->scale() > 1.001);
+        // Onto one of its buttons: still over the card, which stays grown.
+        QTest::mouseMove(&view, play->mapToScene(QPointF(play->width() / 2, play->height() / 2)).toPoint());
+        QTRY_VERIFY(play->property("isHovered").toBool());
+        QTest::qWait(300);
+        QVERIFY(find(QStringLiteral("card"))->property("isHovered").toBool());
+        QVERIFY(body->scale() > 1.001);
         QTest::mouseMove(&view, QPoint(595, 255));
         QTRY_COMPARE(body->scale(), 1.0);
         root->setProperty("reduceMotion", true);

@@ -29,10 +29,14 @@ Item {
     readonly property bool usesCinema: ambientCinema !== null && ambientCinema.isActive
 
     readonly property bool isCompact: mediaModel.layoutDensity === 2
-    readonly property bool isHovered: tapArea.containsMouse
+    // Over the whole card, its buttons included: the tap area below them loses the pointer to
+    // each button, and the card would shrink back under a pointer moving onto its controls.
+    readonly property bool isHovered: cardHover.hovered
 
     implicitHeight: mediaModel.cardHeightValue
     height: implicitHeight
+
+    HoverHandler { id: cardHover }
 
     LiveMediaCardModel {
         id: mediaModel
