@@ -75,6 +75,41 @@ public:
         free(reply);
         return extents;
     }
+    bool isOverrideRedirect(quint64 window) const
+    {
+        auto cookie = xcb_get_window_attributes(m_connection, xcb_window_t(window));
+        xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(m_connection, cookie, nullptr);
+        const bool overrides = reply && reply->override_redirect;
+        free(reply);
+        return overrides;
+    }
+    // Where the window's top-level (itself, or the frame the window manager put it in) lies in the
+    // root's stacking order: 0 at the bottom. -1 when it is gone.
+    int stackingIndex(quint64 window) const
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        xcb_window_t topLevel = xcb_window_t(window);
+        for (;;) {
+            xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, topLevel), nullptr);
+            if (!tree)
+                return -1;
+            const xcb_window_t parent = tree->parent;
+            free(tree);
+            if (parent == root)
+                break;
+            topLevel = parent;
+        }
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, root), nullptr);
+        int index = -1;
+        if (tree) {
+            const xcb_window_t* children = xcb_query_tree_children(tree);
+            for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+                if (children[i] == topLevel)
+                    index = i;
+        }
+        free(tree);
+        return index;
+    }
     QList<quint32> atomsOf(quint64 window, const char* property) const
     {
         auto reply = getProperty(window, property, XCB_ATOM_ATOM, 32);
@@ -320,6 +355,56 @@ private slots:
         QTRY_COMPARE(island.controller->model()->state(), PanelState::Collapsed);
         QVERIFY(!x.isViewable(island.window->nativeWindowId()));
         monitor.stop();
+    }
+
+    // Window managers stack a focused fullscreen window above every "keep above" window: over one,
+    // the island (here the teaser, shown without taking focus) is shown outside the window
+    // manager's stacking, on top; once the window leaves fullscreen the island is managed again.
+    void showsAboveAFocusedFullscreenWindow()
+    {
+        QProcess other;
+        other.start(QStringLiteral("xlogo"), {QStringLiteral("-geometry"), QStringLiteral("300x200+100+100")});
+        QVERIFY(other.waitForStarted());
+        RealIsland island;
+        QTRY_VERIFY_WITH_TIMEOUT(island.focus.activeWindow() && island.focus.activeWindow()->windowClass == "XLogo", 5000);
+        const quint64 logo = island.focus.activeWindow()->windowId;
+        XServer x;
+        QCOMPARE(QProcess::execute(QStringLiteral("wmctrl"), {"-i", "-r", QString::number(logo), "-b", "add,fullscreen"}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(x.atomsOf(logo, "_NET_WM_STATE").contains(x.atom("_NET_WM_STATE_FULLSCREEN")), 5000);
+
+        MouseProximityMonitor monitor{island.settings, island.pointer, island.screens, QtClock::shared(),
+                                      QtScheduler::shared()};
+        NotchPanelWiring::connectHoverMonitor(monitor, *island.controller, true);
+        const int centre = QGuiApplication::primaryScreen()->geometry().center().x();
+        QVERIFY(xdotool({"mousemove", QString::number(centre), "540"}));
+        monitor.start();
+        QVERIFY(xdotool({"mousemove", QString::number(centre), "30"}));
+        QTRY_COMPARE(island.controller->model()->state(), PanelState::ApproachGlow);
+        const quint64 id = island.window->nativeWindowId();
+        QTRY_VERIFY(x.isViewable(id));
+        QTRY_VERIFY2(x.stackingIndex(id) > x.stackingIndex(logo),
+                     qPrintable(QStringLiteral("island %1, fullscreen window %2").arg(x.stackingIndex(id)).arg(x.stackingIndex(logo))));
+        QVERIFY(x.isOverrideRedirect(id));
+        // Showing it took no focus from the fullscreen window.
+        QCOMPARE(island.focus.activeWindow()->windowId, logo);
+        QVERIFY(xdotool({"mousemove", QString::number(centre), "540"}));
+        QTRY_COMPARE(island.controller->model()->state(), PanelState::Collapsed);
+        QTRY_VERIFY(!x.isViewable(island.window->nativeWindowId()));
+
+        QCOMPARE(QProcess::execute(QStringLiteral("wmctrl"), {"-i", "-r", QString::number(logo), "-b", "remove,fullscreen"}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!x.atomsOf(logo, "_NET_WM_STATE").contains(x.atom("_NET_WM_STATE_FULLSCREEN")), 5000);
+        monitor.stop();
+        monitor.start();
+        QVERIFY(xdotool({"mousemove", QString::number(centre), "30"}));
+        QTRY_COMPARE(island.controller->model()->state(), PanelState::ApproachGlow);
+        QTRY_VERIFY(x.isViewable(island.window->nativeWindowId()));
+        QVERIFY(!x.isOverrideRedirect(island.window->nativeWindowId()));
+        QVERIFY(x.stackingIndex(island.window->nativeWindowId()) > x.stackingIndex(logo));
+        QVERIFY(xdotool({"mousemove", QString::number(centre), "540"}));
+        QTRY_COMPARE(island.controller->model()->state(), PanelState::Collapsed);
+        monitor.stop();
+        other.kill();
+        other.waitForFinished();
     }
 
     // The hover monitor wired as the application wires it: resting at the top centre opens the

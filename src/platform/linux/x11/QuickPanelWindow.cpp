@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 // Xlib last: its macros (None, Bool, Status) must not reach the Qt headers above.
 #include <X11/Xlib.h>
@@ -74,6 +75,24 @@ std::optional<uint32_t> cardinalProperty(xcb_window_t window, xcb_atom_t propert
 {
     X11Connection* connection = toolkitConnection();
     return connection ? connection->cardinal(window, property) : std::nullopt;
+}
+
+// Whether the focused window is in the window manager's fullscreen state. Window managers stack a
+// focused fullscreen window (a video, a presentation, a browser in fullscreen) above every "keep
+// above" window, so an island shown then as a managed window would open, and wait, unseen beneath
+// it.
+bool activeWindowIsFullscreen()
+{
+    X11Connection* connection = toolkitConnection();
+    if (!connection)
+        return false;
+    static const xcb_atom_t active = atom("_NET_ACTIVE_WINDOW");
+    static const xcb_atom_t state = atom("_NET_WM_STATE");
+    static const xcb_atom_t fullscreen = atom("_NET_WM_STATE_FULLSCREEN");
+    const std::optional<uint32_t> window = connection->windowProperty(connection->root(), active);
+    if (!window || *window == 0 || fullscreen == XCB_ATOM_NONE)
+        return false;
+    return connection->values32(*window, state, XCB_ATOM_ATOM).contains(fullscreen);
 }
 
 // The window manager's "all desktops" value of _NET_WM_DESKTOP.
@@ -383,6 +402,13 @@ void QuickPanelWindow::orderFront()
 {
     loadDeferredView();
     if (!m_window->isVisible()) {
+        // Over a focused fullscreen window the island is shown outside the window manager's
+        // stacking (override-redirect), where raising it puts it above everything; otherwise it is
+        // an ordinary "keep above" window the window manager places and focuses. Decided at each
+        // show, while the window is unmapped, as the X server requires.
+        const bool overFullscreen = activeWindowIsFullscreen();
+        if (m_window->flags().testFlag(Qt::X11BypassWindowManagerHint) != overFullscreen)
+            m_window->setFlag(Qt::X11BypassWindowManagerHint, overFullscreen);
         prepareNativeWindow();
         applyShape();
         m_window->show();
