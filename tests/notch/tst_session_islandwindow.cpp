@@ -189,9 +189,26 @@ struct RealIsland {
                                        {QStringLiteral("settings"), QVariant::fromValue<QObject*>(&settings)}});
     }
 
+    // The hover monitor over the real pointer, wired to the controller as the application wires it
+    // (not started).
+    std::unique_ptr<MouseProximityMonitor> hoverMonitor()
+    {
+        auto monitor = std::make_unique<MouseProximityMonitor>(settings, pointer, screens, QtClock::shared(),
+                                                               QtScheduler::shared());
+        NotchPanelWiring::connectHoverMonitor(*monitor, *controller, true);
+        return monitor;
+    }
+
     bool loaded = false;
     int viewLoads = 0;
 };
+
+// Starts xlogo, which the window manager focuses when it maps.
+bool startLogo(QProcess& logo, const QString& geometry)
+{
+    logo.start(QStringLiteral("xlogo"), {QStringLiteral("-geometry"), geometry});
+    return logo.waitForStarted();
+}
 
 QString describe(const QRect& rect)
 {
@@ -314,8 +331,7 @@ private slots:
     void focusReturnsToThePreviousWindow()
     {
         QProcess other;
-        other.start(QStringLiteral("xlogo"), {QStringLiteral("-geometry"), QStringLiteral("200x200+300+400")});
-        QVERIFY(other.waitForStarted());
+        QVERIFY(startLogo(other, QStringLiteral("200x200+300+400")));
         RealIsland island;
         // xlogo names no process on its window; its class tells it apart.
         QTRY_VERIFY_WITH_TIMEOUT(island.focus.activeWindow() && island.focus.activeWindow()->windowClass == "XLogo", 5000);
@@ -339,9 +355,8 @@ private slots:
     void approachShowsTheTeaser()
     {
         RealIsland island;
-        MouseProximityMonitor monitor{island.settings, island.pointer, island.screens, QtClock::shared(),
-                                      QtScheduler::shared()};
-        NotchPanelWiring::connectHoverMonitor(monitor, *island.controller, true);
+        const auto hover = island.hoverMonitor();
+        MouseProximityMonitor& monitor = *hover;
         const int centre = QGuiApplication::primaryScreen()->geometry().center().x();
         QVERIFY(xdotool({"mousemove", QString::number(centre), "540"}));
         monitor.start();
@@ -363,8 +378,7 @@ private slots:
     void showsAboveAFocusedFullscreenWindow()
     {
         QProcess other;
-        other.start(QStringLiteral("xlogo"), {QStringLiteral("-geometry"), QStringLiteral("300x200+100+100")});
-        QVERIFY(other.waitForStarted());
+        QVERIFY(startLogo(other, QStringLiteral("300x200+100+100")));
         RealIsland island;
         QTRY_VERIFY_WITH_TIMEOUT(island.focus.activeWindow() && island.focus.activeWindow()->windowClass == "XLogo", 5000);
         const quint64 logo = island.focus.activeWindow()->windowId;
@@ -372,9 +386,8 @@ private slots:
         QCOMPARE(QProcess::execute(QStringLiteral("wmctrl"), {"-i", "-r", QString::number(logo), "-b", "add,fullscreen"}), 0);
         QTRY_VERIFY_WITH_TIMEOUT(x.atomsOf(logo, "_NET_WM_STATE").contains(x.atom("_NET_WM_STATE_FULLSCREEN")), 5000);
 
-        MouseProximityMonitor monitor{island.settings, island.pointer, island.screens, QtClock::shared(),
-                                      QtScheduler::shared()};
-        NotchPanelWiring::connectHoverMonitor(monitor, *island.controller, true);
+        const auto hover = island.hoverMonitor();
+        MouseProximityMonitor& monitor = *hover;
         const int centre = QGuiApplication::primaryScreen()->geometry().center().x();
         QVERIFY(xdotool({"mousemove", QString::number(centre), "540"}));
         monitor.start();
@@ -412,9 +425,8 @@ private slots:
     void hoverAtTheTopCentreOpensAndLeavingCloses()
     {
         RealIsland island;
-        MouseProximityMonitor monitor{island.settings, island.pointer, island.screens, QtClock::shared(),
-                                      QtScheduler::shared()};
-        NotchPanelWiring::connectHoverMonitor(monitor, *island.controller, true);
+        const auto hover = island.hoverMonitor();
+        MouseProximityMonitor& monitor = *hover;
         monitor.start();
         XServer x;
         const int centre = QGuiApplication::primaryScreen()->geometry().center().x();
