@@ -310,20 +310,52 @@ private slots:
         QVERIFY(!f.monitor.isNear());
     }
 
-    void disablingHoverReportsOneExit()
+    // The switches in Settings act on a running monitor at once, without a restart.
+    void hoverSwitchesActAtOnce()
     {
         Fixture f;
         f.monitor.start();
         f.moveTo(insideNotch);
         QVERIFY(f.monitor.isNear());
         f.settings.setHoverEnabled(false);
-        f.time.advance(0.5);
-        QVERIFY(f.monitor.isNear()); // settings apply at the next start
-        f.monitor.start();
         f.time.advance(tick);
         QCOMPARE(f.kinds(), QStringList({"near:1", "near:0"}));
+        f.moveTo(awayFromNotch);
+        f.moveTo(insideNotch);
         f.time.advance(1);
         QCOMPARE(f.events.size(), 2);
+        QVERIFY(f.monitor.isSamplingIdle()); // nothing to watch while hover is off
+
+        f.settings.setHoverEnabled(true);
+        f.time.advance(0.05);
+        QVERIFY(!f.monitor.isNear()); // the pointer resting there dwells afresh
+        f.time.advance(0.1);
+        QCOMPARE(f.kinds(), QStringList({"near:1", "near:0", "near:1"}));
+
+        Fixture teaser({plainScreen()});
+        teaser.monitor.start();
+        teaser.moveTo(inApproachZone);
+        teaser.time.advance(0.2);
+        QVERIFY(teaser.monitor.isApproaching());
+        teaser.settings.setExternalTeaserEnabled(false);
+        teaser.time.advance(0.3);
+        QCOMPARE(teaser.kinds(), QStringList({"approach:1", "approach:0"}));
+
+        Fixture approaching({plainScreen()});
+        approaching.monitor.start();
+        approaching.moveTo(inApproachZone);
+        approaching.time.advance(0.2);
+        approaching.settings.setHoverEnabled(false);
+        approaching.time.advance(tick);
+        QCOMPARE(approaching.kinds(), QStringList({"approach:1", "approach:0"}));
+
+        Fixture stopped; // a stopped monitor reads the settings when it starts
+        stopped.pointer.place(insideNotch);
+        stopped.settings.setHoverEnabled(false);
+        stopped.time.advance(1);
+        stopped.monitor.start();
+        stopped.time.advance(1);
+        QCOMPARE(stopped.events, QStringList());
     }
 
     void menuTrackingPausesSampling()

@@ -1,6 +1,7 @@
 #include "MouseProximityMonitor.h"
 
 #include "HoverZonePolicy.h"
+#include "core/SettingsStore.h"
 #include "platform/Clock.h"
 #include "platform/PointerSource.h"
 #include "platform/ScreenSource.h"
@@ -23,6 +24,15 @@ MouseProximityMonitor::MouseProximityMonitor(SettingsStore& settings, PointerSou
     , m_clock(clock)
     , m_scheduler(scheduler)
 {
+    // The hover switches in Settings act at once: a user who turns hover off expects the next
+    // pass over the top edge to leave the island closed, not only after a restart.
+    for (auto changed : {&SettingsStore::hoverEnabledChanged, &SettingsStore::hoverDwellDurationChanged,
+                         &SettingsStore::hoverExitGraceDurationChanged, &SettingsStore::hardwareNotchHoverPaddingChanged,
+                         &SettingsStore::hardwareNotchVerticalPaddingChanged, &SettingsStore::nonNotchedHoverWidthChanged,
+                         &SettingsStore::nonNotchedHoverHeightChanged, &SettingsStore::externalTeaserEnabledChanged,
+                         &SettingsStore::externalTeaserApproachWidthChanged,
+                         &SettingsStore::externalTeaserApproachHeightChanged})
+        connect(&m_settings, changed, this, &MouseProximityMonitor::settingsChanged);
 }
 
 MouseProximityMonitor::~MouseProximityMonitor()
@@ -87,6 +97,27 @@ void MouseProximityMonitor::screensChanged()
             if (m_running)
                 evaluateCurrentMouseLocation(false);
         });
+}
+
+// A changed hover setting is read at once and the pointer evaluated again on the next turn (several
+// settings changed together make one evaluation). Turning hover off ends a hover and an approach
+// in progress, each reported once.
+void MouseProximityMonitor::settingsChanged()
+{
+    if (!m_running)
+        return; // start() reads the settings
+    m_config = HoverConfig::from(m_settings);
+    if (m_settingsEvaluationPending)
+        return;
+    m_settingsEvaluationPending = true;
+    m_scheduler.post(this, [this] {
+        m_settingsEvaluationPending = false;
+        if (!m_running || m_paused)
+            return;
+        if (!m_config.hoverEnabled)
+            updateApproach(false);
+        evaluateCurrentMouseLocation(false);
+    });
 }
 
 void MouseProximityMonitor::setActivePanelRectProvider(std::function<std::optional<ScreenRect>()> provider)

@@ -42,8 +42,8 @@ public:
                           Scheduler& scheduler, QObject* parent = nullptr);
     ~MouseProximityMonitor() override;
 
-    // Reloads the hover settings (a changed setting applies from the next start()), ends any menu
-    // pause and begins sampling. On a running monitor it restarts.
+    // Reads the hover settings, ends any menu pause and begins sampling. On a running monitor it
+    // restarts. While running, a changed hover setting is read at once.
     void start();
     // Stops sampling. The reported states, pending candidates and the panel provider stay as they
     // are; nothing is reported.
@@ -97,6 +97,7 @@ private:
     void updateApproach(bool value);
     bool screensDiffer(const QList<NotchGeometry>& geometries) const;
     void screensChanged();
+    void settingsChanged();
     void scheduleSampling(bool idle);
     void adjustSamplingRate(bool panelOpen);
 
@@ -110,6 +111,7 @@ private:
     ScheduledTask m_timer;
     bool m_running = false;
     bool m_mouseEvaluationPending = false;
+    bool m_settingsEvaluationPending = false;
     bool m_pointerUnavailableLogged = false;
     bool m_motionReports = false;
     bool m_samplingIdle = false;
