@@ -43,3 +43,16 @@ QStringList KeyNameFormatter::displayNames(const QStringList& keys)
         result << displayName(key);
     return result;
 }
+
+QString KeyNameFormatter::deleteShortcutName(const QString& settingValue)
+{
+    if (settingValue == QStringLiteral("Delete"))
+        return QStringLiteral("Backspace");
+    if (settingValue == QStringLiteral("Backspace"))
+        return QStringLiteral("Delete");
+    if (settingValue == QStringLiteral("⌘Delete"))
+        return QStringLiteral("Ctrl+Backspace");
+    if (settingValue == QStringLiteral("⌘Backspace"))
+        return QStringLiteral("Ctrl+Delete");
+    return settingValue;
+}

@@ -12,4 +12,9 @@ struct KeyNameFormatter {
     // The readable name of a single modifier glyph or word, or an empty string when `token` is not
     // a modifier.
     static QString modifierName(const QString& token);
+    // The clipboard delete shortcut's stored values name keys by their place ("Delete" is the key
+    // above Return, "Backspace" the forward-delete key, "⌘" Command); this names them as a PC
+    // keyboard prints them: "Backspace", "Delete", "Ctrl+Backspace", "Ctrl+Delete". Any other
+    // value is returned as it is.
+    static QString deleteShortcutName(const QString& settingValue);
 };

@@ -1,5 +1,6 @@
 #include "ShortcutRegistry.h"
 
+#include "KeyNameFormatter.h"
 #include "SettingsStore.h"
 #include "ShortcutChordNames.h"
 #include "ShortcutConflictAnalyzer.h"
@@ -47,7 +48,8 @@ QList<ShortcutBinding> ShortcutRegistry::bindings(const SettingsStore& s)
     }
     if (s.clipboardEnabled()) {
         result << binding(ID::clipboardDelete, QStringLiteral("Delete clipboard item"), ShortcutScope::clipboardList,
-                          ShortcutChordNames::shownKey(s.clipboardDeleteShortcutKey()), s.clipboardDeleteShortcutKey());
+                          ShortcutChordNames::shownKey(KeyNameFormatter::deleteShortcutName(s.clipboardDeleteShortcutKey())),
+                          s.clipboardDeleteShortcutKey());
     }
     return result;
 }

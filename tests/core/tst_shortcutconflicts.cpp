@@ -89,6 +89,11 @@ private slots:
         QCOMPARE(bindings[13].displayChord, QStringLiteral("Alt, Super, T"));
         QCOMPARE(bindings[14].displayChord, QStringLiteral("↩"));
         QCOMPARE(bindings[14].conflictKey, QStringLiteral("RETURN"));
+        // The delete setting names keys by their place; messages name the key a PC keyboard has.
+        QCOMPARE(bindings.last().id, ID::clipboardDelete);
+        QCOMPARE(bindings.last().displayChord, QStringLiteral("Backspace"));
+        s.store.setClipboardDeleteShortcutKey(QStringLiteral("⌘Backspace"));
+        QCOMPARE(ShortcutRegistry::bindings(s.store).last().displayChord, QStringLiteral("Ctrl+Delete"));
     }
 
     void idMembers()

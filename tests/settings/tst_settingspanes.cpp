@@ -383,15 +383,17 @@ private slots:
     {
         Fixture f;
         SettingsPaneInputs in;
-        in.keyDisplayName = [](const QString& key) { return key == "⌘Delete" ? QString("Ctrl+Delete") : key; };
+        in.keyDisplayName = [](const QString& key) { return "not for this picker " + key; };
         in.inUseOptions = [](const QString& binding) { return binding == "clipboardDelete" ? QStringList{"Backspace", "Delete"} : QStringList(); };
         f.store.setClipboardDeleteShortcutKey("⌘Delete");
         const auto rows = SettingsPaneContent::rows(SettingsPanelSection::Clipboard, f.store, in);
         const SettingsRow* picker = rowWithKey(rows, "clipboardDeleteShortcutKey");
         QVERIFY(picker);
         QCOMPARE(picker->selection, QString("⌘Delete"));
-        QCOMPARE(picker->selectionLabel, QString("Ctrl+Delete"));
-        QCOMPARE(picker->optionLabels, QStringList({"Delete (in use)", "Backspace (in use)", "Ctrl+Delete", "⌘Backspace"}));
+        // The stored values name keys by their place; the picker names the keys a PC keyboard has.
+        QCOMPARE(picker->selectionLabel, QString("Ctrl+Backspace"));
+        QCOMPARE(picker->optionLabels,
+                 QStringList({"Backspace (in use)", "Delete (in use)", "Ctrl+Backspace", "Ctrl+Delete"}));
         QCOMPARE(picker->unavailable, QStringList({"Delete", "Backspace"}));
     }
 

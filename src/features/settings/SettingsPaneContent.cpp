@@ -1,6 +1,7 @@
 #include "SettingsPaneContent.h"
 
 #include "SettingRowFormat.h"
+#include "core/KeyNameFormatter.h"
 #include "core/SettingsStore.h"
 
 #include <QUrl>
@@ -176,9 +177,12 @@ QList<SettingsRow> clipboardRows(const SettingsStore& s, const SettingsPaneInput
     QList<SettingsRow> rows;
     rows << toggle(QStringLiteral("clipboardEnabled"), QStringLiteral("Capture history"),
                    QStringLiteral("Clipboard data is stored locally in ") + in.dataFolderDisplay, s.clipboardEnabled());
+    // The stored values name the keys by their place; the picker names them as the keyboard does.
+    SettingsPaneInputs deleteKeys = in;
+    deleteKeys.keyDisplayName = &KeyNameFormatter::deleteShortcutName;
     rows << picker(QStringLiteral("clipboardDeleteShortcutKey"), QStringLiteral("clipboardDelete"), QStringLiteral("Delete item"), QString(),
                    {QStringLiteral("Delete"), QStringLiteral("Backspace"), QStringLiteral("⌘Delete"), QStringLiteral("⌘Backspace")},
-                   s.clipboardDeleteShortcutKey(), in);
+                   s.clipboardDeleteShortcutKey(), deleteKeys);
     return rows;
 }
 
