@@ -8,6 +8,7 @@
 #include "platform/fake/InMemoryKeyValueStore.h"
 #include "platform/linux/QtScheduler.h"
 #include "support/QuickItemSearch.h"
+#include "views/QuickTaskCustomDateTimePickerState.h"
 #include "views/TaskDeleteDustOverlay.h"
 #include "views/TasksPanelViewModel.h"
 
@@ -335,6 +336,28 @@ private slots:
         };
         countLit(m_view->contentItem());
         QCOMPARE(litDays, 1);
+        // The window clips the island: the grid lies whole inside it, beside the date it picks.
+        auto* grid = picker->property("monthPopup").value<QObject*>();
+        QVERIFY(grid);
+        auto* plate = grid->property("background").value<QQuickItem*>();
+        QTRY_VERIFY(plate && plate->height() > 0);
+        QCOMPARE(plate->height(), grid->property("implicitHeight").toReal()); // not squeezed
+        const QRectF gridRect = plate->mapRectToScene(plate->boundingRect());
+        QVERIFY2(QRectF(0, 0, m_view->width(), m_view->height()).contains(gridRect),
+                 qPrintable(QStringLiteral("grid at %1,%2 %3x%4")
+                                .arg(gridRect.x())
+                                .arg(gridRect.y())
+                                .arg(gridRect.width())
+                                .arg(gridRect.height())));
+        QQuickItem* dateField = find(QStringLiteral("pickerDateField"));
+        QVERIFY(!gridRect.intersects(dateField->mapRectToScene(dateField->boundingRect())));
+        // A date stepped in its fields while the grid is open moves the grid to its month.
+        auto* state = grid->property("pickerState").value<QuickTaskCustomDateTimePickerState*>();
+        QVERIFY(state);
+        const QDateTime later = state->selection().addMonths(2);
+        state->setSelection(later);
+        QCOMPARE(grid->property("shownMonth").toInt(), later.date().month() - 1);
+        QCOMPARE(grid->property("shownYear").toInt(), later.date().year());
     }
 
     // The overlay takes clicks above the pass-through threshold and lets clicks and hover through

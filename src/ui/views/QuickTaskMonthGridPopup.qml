@@ -3,14 +3,20 @@ import QtQuick.Controls.Basic as Basic
 import Kalvor
 
 // The custom date picker's month grid, inside the island window: the month shown is stepped with
-// the arrows, and a day chosen keeps the time of day. The picker makes it, below itself, the first
-// time its date is clicked.
+// the arrows, follows the date while its fields are stepped, and a day chosen keeps the time of
+// day. The picker makes it the first time its date is clicked.
+//
+// The island window ends just below the panel and clips whatever lies beyond it, and the picker
+// sits low in the composer and the detail, so the grid opens beside the picker (leaving the date
+// readable) and is moved up as far as it must be to stay whole, clear of the header.
 Basic.Popup {
     id: monthPopup
     objectName: "pickerMonthGrid"
     required property QuickTaskCustomDateTimePickerState pickerState
-    y: (parent ? parent.height : 0) + 6
-    x: (parent ? parent.width : 0) - width
+    x: -width - 8
+    y: ((parent ? parent.height : 0) - height) / 2
+    margins: 16
+    topMargin: 40
     width: 220
     padding: 8
     modal: false
@@ -18,9 +24,14 @@ Basic.Popup {
     closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutsideParent
     property int shownYear: monthPopup.pickerState.selectedYear
     property int shownMonth: monthPopup.pickerState.selectedMonthIndex
-    onAboutToShow: {
+    function showSelectedMonth() {
         shownYear = monthPopup.pickerState.selectedYear
         shownMonth = monthPopup.pickerState.selectedMonthIndex
+    }
+    onAboutToShow: showSelectedMonth()
+    Connections {
+        target: monthPopup.pickerState
+        function onSelectionChanged() { monthPopup.showSelectedMonth() }
     }
     background: Rectangle {
         radius: 12
