@@ -265,9 +265,12 @@ private slots:
         QCOMPARE(store.authorizationStatus(), CalendarStoreAuthorization::notDetermined);
         const CalendarStoreAccessReply reply = store.requestFullAccess();
         QVERIFY(!reply.granted);
-        QCOMPARE(reply.errorMessage, QStringLiteral("No calendar files were found on this computer"));
+        // The message says where calendars go, the home folder written as "~".
+        QCOMPARE(reply.errorMessage, QStringLiteral("Put .ics files in a folder under ") + data() + QStringLiteral("/calendars"));
         QCOMPARE(store.authorizationStatus(), CalendarStoreAuthorization::notDetermined);
         QVERIFY(!m_preferences.contains(ICalendarFileStore::consentKey()));
+        ICalendarFileStore inHome(m_preferences, {m_dir.path(), data(), m_dir.filePath(QStringLiteral("config")), {}});
+        QCOMPARE(inHome.requestFullAccess().errorMessage, QStringLiteral("Put .ics files in a folder under ~/data/calendars"));
     }
 
     void connectWithASource()

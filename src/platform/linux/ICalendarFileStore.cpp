@@ -537,12 +537,23 @@ CalendarStoreAuthorization ICalendarFileStore::authorizationStatus() const
     return CalendarStoreAuthorization::fullAccess;
 }
 
+// Says where to put calendars, so that someone who has none yet knows what Connect looks for.
+QString ICalendarFileStore::noSourceMessage() const
+{
+    if (m_locations.dataHome.isEmpty())
+        return QStringLiteral("No calendar files were found on this computer");
+    QString folder = QDir(m_locations.dataHome).filePath(QStringLiteral("calendars"));
+    if (!m_locations.home.isEmpty() && folder.startsWith(QDir(m_locations.home).absolutePath() + QLatin1Char('/')))
+        folder = QStringLiteral("~") + folder.mid(QDir(m_locations.home).absolutePath().size());
+    return QStringLiteral("Put .ics files in a folder under ") + folder;
+}
+
 CalendarStoreAccessReply ICalendarFileStore::requestFullAccess()
 {
     const ScanResult result = scan();
     recordScan(result);
     if (!result.anyReadable)
-        return {false, QStringLiteral("No calendar files were found on this computer")};
+        return {false, noSourceMessage()};
     QMutexLocker lock(&m_mutex);
     m_consent = true;
     return {true, std::nullopt};

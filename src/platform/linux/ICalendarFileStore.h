@@ -85,6 +85,7 @@ private:
     struct Answer;
     struct ZoneBook;
 
+    QString noSourceMessage() const;
     ScanResult scan();
     CachedFile* loadFile(const QString& path, std::unique_ptr<CachedFile>& slot, bool force);
     void recordScan(const ScanResult& result);
