@@ -56,8 +56,9 @@ private slots:
         {
             SettingsFileStore store(path);
             QCOMPARE(modeOf(folder), mode_t(0700));
+            // Private before the first write: that write replaces the file with one of its mode.
+            QCOMPARE(modeOf(path), mode_t(0600));
             if (existing) {
-                QCOMPARE(modeOf(path), mode_t(0600));
                 QCOMPARE(store.boolValue("kalvor.hoverEnabled"), std::optional<bool>(false));
             }
             store.setValue("kalvor.panelWidth", 600.0);

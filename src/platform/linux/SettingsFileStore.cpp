@@ -172,6 +172,14 @@ void SettingsFileStore::open()
         }
     }
     restrictFileMode(m_filePath);
+    // A first write would create the file with the process's default mode and make it private only
+    // afterwards; made empty and private here, it keeps its mode, since every write replaces it
+    // with a file of the same permissions.
+    if (!QFileInfo::exists(m_filePath)) {
+        QFile file(m_filePath);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            log().warning(QStringLiteral("Could not create %1: %2").arg(m_filePath, file.errorString()));
+    }
     m_writer = new Writer(m_filePath);
     m_writer->moveToThread(&m_writerThread);
     m_writerThread.setObjectName(QStringLiteral("SettingsFileWriter"));
