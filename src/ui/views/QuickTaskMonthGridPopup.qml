@@ -8,7 +8,7 @@ import Kalvor
 //
 // The island window ends just below the panel and clips whatever lies beyond it, and the picker
 // sits low in the composer and the detail, so the grid opens beside the picker (leaving the date
-// readable) and is moved up as far as it must be to stay whole, clear of the header.
+// readable) and is moved up, within the window's margins, as far as it must be to stay whole.
 Basic.Popup {
     id: monthPopup
     objectName: "pickerMonthGrid"
