@@ -882,6 +882,12 @@ private slots:
         store().closePreview();
         QTRY_COMPARE(keys->opacity(), 1.0);
         QVERIFY(strip->isEnabled());
+
+        // Another delete key chosen in Settings remakes the commands without a complaint.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".+")));
+        keys->setProperty("deleteKey", QStringLiteral("⌦"));
+        QCOMPARE(keys->property("deleteKeyName").toString(), QStringLiteral("⌦"));
+        QTest::qWait(50);
     }
 
     // The preview overlay is not made with the tab: a preview opened at once gets it there and

@@ -52,14 +52,15 @@ Item {
                 delegate: Row {
                     id: command
                     required property var modelData
-                    // A command taken out of the strip is unparented before it goes.
+                    // A command taken out of the strip (another delete key chosen) is unparented
+                    // before it goes, and so are its key caps.
                     anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                     spacing: 4
                     Repeater {
                         model: command.modelData.keys
                         delegate: IslandKeyCap {
                             required property string modelData
-                            anchors.verticalCenter: parent.verticalCenter
+                            anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                             text: modelData
                         }
                     }
