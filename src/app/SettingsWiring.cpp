@@ -25,11 +25,7 @@ void SettingsWiring::install(SettingsServices& services, AppContainer& container
     services.permissions = permissions;
     services.shortVersion = QCoreApplication::applicationVersion();
     services.buildVersion = QString();
-    QString folder = AppFolder::path();
-    const QString home = QDir::homePath();
-    if (folder.startsWith(home + QLatin1Char('/')))
-        folder = QStringLiteral("~") + folder.mid(home.size());
-    services.dataFolderDisplay = folder;
+    services.dataFolderDisplay = AppFolder::displayPath(AppFolder::path(), QDir::homePath());
     services.keyDisplayName = [](const QString& key) { return KeyNameFormatter::displayName(key); };
     services.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     QPointer<AppContainer> owner(&container);

@@ -44,15 +44,37 @@ QStringList KeyNameFormatter::displayNames(const QStringList& keys)
     return result;
 }
 
+namespace {
+// The clipboard delete shortcut's stored values, their key caps and their names on a PC keyboard.
+struct DeleteShortcut {
+    const char16_t* value;
+    const char16_t* cap;
+    const char16_t* name;
+};
+constexpr DeleteShortcut deleteShortcuts[] = {
+    {u"Delete", u"⌫", u"Backspace"},
+    {u"Backspace", u"⌦", u"Delete"},
+    {u"⌘Delete", u"⌘⌫", u"Ctrl+Backspace"},
+    {u"⌘Backspace", u"⌘⌦", u"Ctrl+Delete"},
+};
+const DeleteShortcut* deleteShortcut(const QString& settingValue)
+{
+    for (const DeleteShortcut& shortcut : deleteShortcuts) {
+        if (settingValue == QStringView(shortcut.value))
+            return &shortcut;
+    }
+    return nullptr;
+}
+} // namespace
+
 QString KeyNameFormatter::deleteShortcutName(const QString& settingValue)
 {
-    if (settingValue == QStringLiteral("Delete"))
-        return QStringLiteral("Backspace");
-    if (settingValue == QStringLiteral("Backspace"))
-        return QStringLiteral("Delete");
-    if (settingValue == QStringLiteral("⌘Delete"))
-        return QStringLiteral("Ctrl+Backspace");
-    if (settingValue == QStringLiteral("⌘Backspace"))
-        return QStringLiteral("Ctrl+Delete");
-    return settingValue;
+    const DeleteShortcut* shortcut = deleteShortcut(settingValue);
+    return shortcut ? QString::fromUtf16(shortcut->name) : settingValue;
+}
+
+QString KeyNameFormatter::deleteShortcutCap(const QString& settingValue)
+{
+    const DeleteShortcut* shortcut = deleteShortcut(settingValue);
+    return shortcut ? QString::fromUtf16(shortcut->cap) : settingValue;
 }

@@ -17,4 +17,6 @@ struct KeyNameFormatter {
     // keyboard prints them: "Backspace", "Delete", "Ctrl+Backspace", "Ctrl+Delete". Any other
     // value is returned as it is.
     static QString deleteShortcutName(const QString& settingValue);
+    // The key cap of the same values: "⌫", "⌦", "⌘⌫", "⌘⌦"; any other value as it is.
+    static QString deleteShortcutCap(const QString& settingValue);
 };

@@ -83,3 +83,13 @@ QString AppFolder::keepAside(const QString& file)
         makePrivateFile(aside);
     return aside;
 }
+
+QString AppFolder::displayPath(const QString& path, const QString& home)
+{
+    if (home.isEmpty())
+        return path;
+    const QString root = QDir(home).absolutePath();
+    if (!path.startsWith(root + QLatin1Char('/')))
+        return path;
+    return QStringLiteral("~") + path.mid(root.size());
+}

@@ -27,4 +27,8 @@ public:
     // `<name>.corrupt-<UTC time>`, private. Returns the new path, or an empty string when the
     // file could not be moved.
     static QString keepAside(const QString& file);
+
+    // `path` as people read it in a message: below `home` it starts with "~" ("~/.local/share/
+    // Kalvor"); anywhere else it is returned as it is.
+    static QString displayPath(const QString& path, const QString& home);
 };

@@ -1,5 +1,6 @@
 #include "ICalendarFileStore.h"
 
+#include "platform/AppFolder.h"
 #include "platform/KeyValueStore.h"
 #include "utilities/Logger.h"
 
@@ -542,10 +543,8 @@ QString ICalendarFileStore::noSourceMessage() const
 {
     if (m_locations.dataHome.isEmpty())
         return QStringLiteral("No calendar files were found on this computer");
-    QString folder = QDir(m_locations.dataHome).filePath(QStringLiteral("calendars"));
-    if (!m_locations.home.isEmpty() && folder.startsWith(QDir(m_locations.home).absolutePath() + QLatin1Char('/')))
-        folder = QStringLiteral("~") + folder.mid(QDir(m_locations.home).absolutePath().size());
-    return QStringLiteral("Put .ics files in a folder under ") + folder;
+    const QString folder = QDir(m_locations.dataHome).filePath(QStringLiteral("calendars"));
+    return QStringLiteral("Put .ics files in a folder under ") + AppFolder::displayPath(folder, m_locations.home);
 }
 
 CalendarStoreAccessReply ICalendarFileStore::requestFullAccess()

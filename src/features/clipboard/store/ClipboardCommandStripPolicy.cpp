@@ -1,14 +1,8 @@
 #include "ClipboardCommandStripPolicy.h"
 
+#include "core/KeyNameFormatter.h"
+
 QString ClipboardCommandStripPolicy::deleteKeyLabel(const QString& settingValue)
 {
-    if (settingValue == QStringLiteral("Delete"))
-        return QStringLiteral("⌫");
-    if (settingValue == QStringLiteral("Backspace"))
-        return QStringLiteral("⌦");
-    if (settingValue == QStringLiteral("⌘Delete"))
-        return QStringLiteral("⌘⌫");
-    if (settingValue == QStringLiteral("⌘Backspace"))
-        return QStringLiteral("⌘⌦");
-    return settingValue;
+    return KeyNameFormatter::deleteShortcutCap(settingValue);
 }
