@@ -1430,6 +1430,58 @@ private slots:
         QCOMPARE(zoom->offset(), QPointF());
     }
 
+    // A zoomed picture shows the detail its image holds. A thumbnail of one-pixel stripes, fitted
+    // at half its size (where the stripes blend to grey), is drawn from a finer texture once
+    // zoomed, so the stripes stand out on screen instead of the grey of an enlarged fitted copy.
+    void aZoomedPictureShowsItsOwnPixels()
+    {
+        load({image(1)});
+        store().openPreview(idFor(1));
+        m_harness->settle();
+        QTRY_VERIFY(find(QStringLiteral("clipboardPreviewImageArea")) && find(QStringLiteral("clipboardPreviewImageArea"))->isVisible());
+        QQuickItem* area = find(QStringLiteral("clipboardPreviewImageArea"));
+        const int fittedHeight = int(area->height());
+        QVERIFY(fittedHeight > 0 && int(area->width()) % 2 == 0);
+
+        QImage stripes(4 * fittedHeight, 2 * fittedHeight, QImage::Format_RGB32);
+        for (int x = 0; x < stripes.width(); ++x) {
+            for (int y = 0; y < stripes.height(); ++y)
+                stripes.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+        }
+        ClipboardItem clip = image(2);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        stripes.save(&buffer, "PNG");
+        clip.thumbnailData = png;
+        store().add(clip);
+        store().openPreview(idFor(2));
+        m_harness->settle();
+        auto* picture = qobject_cast<QQuickItem*>(find(QStringLiteral("clipboardPreviewImage")));
+        QVERIFY(picture);
+        QTRY_COMPARE(picture->property("imageSize").toSize(), stripes.size());
+
+        // The range of greys along the middle row of the area.
+        const auto range = [&] {
+            const QImage frame = m_view->grabWindow();
+            const QPointF centre = area->mapToScene(QPointF(area->width() / 2, area->height() / 2));
+            const qreal ratio = frame.devicePixelRatio();
+            const int y = qRound(centre.y() * ratio);
+            int darkest = 255;
+            int lightest = 0;
+            for (int x = qRound((centre.x() - 40) * ratio); x < qRound((centre.x() + 40) * ratio); ++x) {
+                darkest = std::min(darkest, qGray(frame.pixel(x, y)));
+                lightest = std::max(lightest, qGray(frame.pixel(x, y)));
+            }
+            return lightest - darkest;
+        };
+        doubleClick(area);
+        auto* zoom = m_view->rootObject()->findChild<ClipboardPreviewZoomState*>();
+        QTRY_COMPARE(zoom->zoomScale(), ClipboardPreviewZoomPolicy::doubleClickZoomScale);
+        QTRY_COMPARE_WITH_TIMEOUT(picture->scale(), ClipboardPreviewZoomPolicy::doubleClickZoomScale, 3000);
+        QTRY_VERIFY2(range() > 160, qPrintable(QStringLiteral("grey range %1").arg(range())));
+    }
+
     // A video and an audio file play as soon as their preview shows, on the session's sound
     // server; the position moves and the bar seeks. The player ends with the preview, with a
     // switch to another clip, and when the island starts to close.

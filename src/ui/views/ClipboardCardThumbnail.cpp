@@ -6,7 +6,12 @@
 
 #include <QBrush>
 #include <QPainter>
+#include <QQuickWindow>
 #include <QTransform>
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
 
 ClipboardCardThumbnail::ClipboardCardThumbnail(QQuickItem* parent)
     : QQuickPaintedItem(parent)
@@ -82,6 +87,7 @@ void ClipboardCardThumbnail::setFills(bool value)
         return;
     m_fills = value;
     emit fillsChanged();
+    updateTextureSize();
     update();
 }
 
@@ -153,6 +159,41 @@ void ClipboardCardThumbnail::reload()
     ++m_renderCount;
     emit renderCountChanged();
     emit hasImageChanged();
+    updateTextureSize();
+    update();
+}
+
+void ClipboardCardThumbnail::setDetailScale(double scale)
+{
+    const double usable = std::isfinite(scale) ? std::max(scale, 1.0) : 1.0;
+    if (m_detailScale == usable)
+        return;
+    m_detailScale = usable;
+    emit detailScaleChanged();
+    updateTextureSize();
+}
+
+void ClipboardCardThumbnail::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    updateTextureSize();
+}
+
+void ClipboardCardThumbnail::updateTextureSize()
+{
+    const QSizeF box(width(), height());
+    double factor = 1;
+    if (!m_image.isNull() && !box.isEmpty() && m_detailScale > 1) {
+        // The window's pixel ratio already enlarges the texture; only detail beyond it is asked.
+        const double ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+        const QSizeF drawn = QSizeF(m_image.size()).scaled(box, m_fills ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+        const double held = std::min(m_image.width() / drawn.width(), m_image.height() / drawn.height()) / ratio;
+        factor = std::clamp(m_detailScale, 1.0, std::max(held, 1.0));
+    }
+    const QSize size(qCeil(box.width() * factor), qCeil(box.height() * factor));
+    if (size == textureSize())
+        return;
+    setTextureSize(size);
     update();
 }
 

@@ -33,6 +33,10 @@ class ClipboardCardThumbnail : public QQuickPaintedItem {
     Q_PROPERTY(bool fills READ fills WRITE setFills NOTIFY fillsChanged)
     // The picture is cut to a rounded rectangle of this radius (0: square corners).
     Q_PROPERTY(double cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY cornerRadiusChanged)
+    // How much larger the item is shown than its size (the preview's zoom): the picture is painted
+    // into a texture that much finer, up to the detail the image holds, so a zoomed picture shows
+    // its own pixels rather than an enlarged copy of the fitted one.
+    Q_PROPERTY(double detailScale READ detailScale WRITE setDetailScale NOTIFY detailScaleChanged)
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY hasImageChanged)
     Q_PROPERTY(QSize imageSize READ imageSize NOTIFY hasImageChanged)
     Q_PROPERTY(int renderCount READ renderCount NOTIFY renderCountChanged)
@@ -63,6 +67,8 @@ public:
     void setFills(bool value);
     double cornerRadius() const { return m_cornerRadius; }
     void setCornerRadius(double radius);
+    double detailScale() const { return m_detailScale; }
+    void setDetailScale(double scale);
     bool hasImage() const { return !m_image.isNull(); }
     QSize imageSize() const { return m_image.size(); }
     // How often the image was read from the store (tests count redraws with it).
@@ -70,6 +76,9 @@ public:
     bool isMediaFrame() const { return m_isMediaFrame; }
 
     void paint(QPainter* painter) override;
+
+protected:
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 signals:
     void storeChanged();
@@ -81,11 +90,13 @@ signals:
     void cardStateChanged();
     void fillsChanged();
     void cornerRadiusChanged();
+    void detailScaleChanged();
     void hasImageChanged();
     void renderCountChanged();
 
 private:
     void reload();
+    void updateTextureSize();
 
     QPointer<ClipboardStore> m_store;
     QUuid m_itemID;
@@ -96,6 +107,7 @@ private:
     QPointer<ClipboardItemCardState> m_cardState;
     bool m_fills = false;
     double m_cornerRadius = 0;
+    double m_detailScale = 1;
     QImage m_image;
     int m_renderCount = 0;
     bool m_isMediaFrame = false;

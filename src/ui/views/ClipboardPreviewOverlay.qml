@@ -199,6 +199,7 @@ Item {
                     x: zoom.offset.x
                     y: zoom.offset.y
                     scale: zoom.displayScale
+                    detailScale: zoom.displayScale
                     store: overlay.store
                     itemKey: overlay.viewModel.previewKey
                     showsPreviewPoster: true
