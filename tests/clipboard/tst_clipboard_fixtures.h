@@ -476,6 +476,28 @@ public:
     }
     QImage bestEffortImage(const ClipboardItem&, const ClipboardCardMetrics&) override { return {}; }
     bool shouldUpgrade(const ClipboardItem&, const QImage&) const override { return upgrade; }
+
+    // Renders asked for with a purpose, each answered when the test calls finishRender.
+    struct RenderRequest {
+        QUuid item;
+        ClipboardCardMetrics metrics;
+        RenderPurpose purpose;
+        std::shared_ptr<QPromise<QImage>> promise;
+    };
+    QList<RenderRequest> renderRequests;
+    QFuture<QImage> resolveHighQuality(const ClipboardItem& item, const ClipboardCardMetrics& metrics, RenderPurpose purpose) override
+    {
+        auto promise = std::make_shared<QPromise<QImage>>();
+        promise->start();
+        renderRequests.append({item.id, metrics, purpose, promise});
+        return promise->future();
+    }
+    void finishRender(qsizetype index, const QImage& image)
+    {
+        QPromise<QImage>& promise = *renderRequests[index].promise;
+        promise.addResult(image);
+        promise.finish();
+    }
 };
 
 inline QImage solid(QSize size, QColor color = Qt::blue)

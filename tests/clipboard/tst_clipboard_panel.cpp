@@ -36,6 +36,7 @@ private slots:
     void arrowsAreIgnoredWhileAPreviewIsOpen();
     void previewShowsTheWholeBoundedText();
     void previewFollowsItsPresentation();
+    void aStillPreviewIsRenderedSharperOncePerClip();
     void aCodePreviewAsksForItsColoursAsItOpens();
     void searchQueryIsBounded();
     void footerLines_data();
@@ -305,6 +306,52 @@ void ClipboardPanelTest::previewShowsTheWholeBoundedText()
 
 // The overlay's fields come from the clip's presentation: a link card, a picture with the zoom
 // hint, "Preview unavailable" for a clip with nothing to show; a pin changes none of them.
+// A still picture the renderer finds not sharp enough is rendered again for the preview, once per
+// clip shown, oversampled for the tallest cards; a render for a clip no longer shown never lands,
+// and playable media are never rendered.
+void ClipboardPanelTest::aStillPreviewIsRenderedSharperOncePerClip()
+{
+    StoreHarness h;
+    h.useScriptedCards();
+    ClipboardStore& store = h.build();
+    h.scriptedRenderer->upgrade = true;
+    store.add(image(1, QSize(40, 30)));
+    store.add(image(2, QSize(40, 30)));
+    store.add(file(3, QStringLiteral("/tmp/clip.mp4")));
+    ClipboardPanelViewModel model;
+    model.setStore(&store);
+    QList<ScriptedRenderer::RenderRequest>& requests = h.scriptedRenderer->renderRequests;
+
+    model.openPreview(idFor(1));
+    QTRY_COMPARE(model.previewPresentation(), QStringLiteral("image"));
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests[0].item, idFor(1));
+    QCOMPARE(requests[0].purpose, ClipboardCardPreviewRenderer::RenderPurpose::Preview);
+    QCOMPARE(requests[0].metrics.cardHeight, 224.0);
+    QCOMPARE(model.previewImage().size(), QSize(40, 30)); // the card's picture until then
+
+    model.openPreview(idFor(2));
+    QTRY_COMPARE(model.previewItemID(), idFor(2));
+    QCOMPARE(requests.size(), 2);
+    h.scriptedRenderer->finishRender(0, solid(QSize(448, 336), Qt::red));
+    h.settle();
+    QCOMPARE(model.previewImage().size(), QSize(40, 30)); // clip 1's render is dropped
+    h.scriptedRenderer->finishRender(1, solid(QSize(448, 336), Qt::green));
+    QTRY_COMPARE(model.previewImage().size(), QSize(448, 336));
+    QCOMPARE(model.previewImage().pixelColor(0, 0), QColor(Qt::green));
+    model.togglePinned(idFor(2));
+    QTRY_VERIFY(model.previewIsPinned());
+    QCOMPARE(model.previewImage().size(), QSize(448, 336)); // kept across a change of the clip
+    QCOMPARE(requests.size(), 2);
+
+    model.openPreview(idFor(3)); // playable: played, not rendered
+    QTRY_COMPARE(model.previewItemID(), idFor(3));
+    h.scriptedRenderer->upgrade = false;
+    model.openPreview(idFor(1)); // sharp enough now: not rendered
+    QTRY_COMPARE(model.previewItemID(), idFor(1));
+    QCOMPARE(requests.size(), 2);
+}
+
 void ClipboardPanelTest::previewFollowsItsPresentation()
 {
     StoreHarness h;

@@ -5,6 +5,7 @@
 #include "core/FutureWatch.h"
 #include "features/clipboard/ClipboardItemContentType.h"
 #include "features/clipboard/store/ClipboardCardFooterPresentation.h"
+#include "features/clipboard/store/ClipboardCardPreviewRenderer.h"
 #include "features/clipboard/store/ClipboardCommandStripPolicy.h"
 #include "features/clipboard/store/ClipboardListEmptyState.h"
 #include "features/clipboard/store/ClipboardListModel.h"
@@ -557,6 +558,40 @@ QString ClipboardPanelViewModel::previewSubtitle() const
     return boundedTitle(ClipboardPreviewPresentation::headerSubtitle(*m_store->previewOverlayItem(), m_store->relativeTimeReference()));
 }
 
+void ClipboardPanelViewModel::updatePreviewUpgrade(const ClipboardItem& item, bool showsStill)
+{
+    if (item.id != m_previewUpgradeItem) {
+        m_previewUpgrade.cancel();
+        m_previewUpgrade = QFuture<QImage>();
+        ++m_previewUpgradeGeneration;
+        m_previewUpgradeItem = QUuid();
+        m_resolvedPreviewImage = QImage();
+    }
+    if (!showsStill || item.id.isNull())
+        return;
+    if (!m_resolvedPreviewImage.isNull()) {
+        m_previewImage = m_resolvedPreviewImage;
+        return;
+    }
+    if (!m_previewUpgradeItem.isNull())
+        return; // asked already for this clip
+    m_previewUpgradeItem = item.id;
+    ClipboardCardPreviewRenderer* renderer = m_store ? m_store->previewRenderer() : nullptr;
+    if (!renderer || !renderer->shouldUpgradeForPreview(item, m_previewImage))
+        return;
+    // Rendered for the tallest card the expanded island's pane gives, oversampled for the preview.
+    const ClipboardCardMetrics metrics = ClipboardCardMetrics::make(ClipboardCardMetrics::standardPaneWidth, previewRenderPaneHeight);
+    m_previewUpgrade = renderer->resolveHighQuality(item, metrics, ClipboardCardPreviewRenderer::RenderPurpose::Preview);
+    const quint64 generation = m_previewUpgradeGeneration;
+    FutureWatch::whenFinished(this, m_previewUpgrade, [this, generation](const QImage& image) {
+        if (generation != m_previewUpgradeGeneration || image.isNull())
+            return;
+        m_resolvedPreviewImage = image;
+        m_previewImage = image;
+        emit presentationChanged();
+    });
+}
+
 void ClipboardPanelViewModel::updatePresentation()
 {
     if (!isPreviewOpen()) {
@@ -566,6 +601,7 @@ void ClipboardPanelViewModel::updatePresentation()
         m_presentation = ClipboardPreviewPresentation();
         m_previewBodyText.clear();
         m_previewImage = QImage();
+        updatePreviewUpgrade(ClipboardItem(), false);
         emit presentationChanged();
         return;
     }
@@ -593,6 +629,7 @@ void ClipboardPanelViewModel::updatePresentation()
         m_previewImage = QImage();
         break;
     }
+    updatePreviewUpgrade(item, m_presentation.kind == P::Image || m_presentation.kind == P::QuickLook);
     m_previewBodyText = boundedPreviewText(m_presentation.text);
     // A code body's colours are asked for now, before the view lays the text out and draws it:
     // the highlighting thread works meanwhile, and the view's request for the same text and

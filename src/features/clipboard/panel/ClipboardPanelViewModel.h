@@ -6,6 +6,7 @@
 #include "features/clipboard/store/ClipboardStore.h"
 #include "platform/Scheduler.h"
 
+#include <QFuture>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -106,6 +107,9 @@ public:
     static constexpr qsizetype titleLimit = 4096;
     // A pasted search query is cut to this.
     static constexpr qsizetype searchQueryLimit = 512;
+    // The preview's sharper picture is rendered for the cards of a pane this tall (any pane tall
+    // enough gives the tallest cards).
+    static constexpr double previewRenderPaneHeight = 1000;
     // While the tab is on screen, the ages ("3 minutes ago") are worded again this often.
     static constexpr double relativeTimeRefreshSeconds = 60;
     // The strip counts as scrolling until it has been still this long.
@@ -301,6 +305,10 @@ private:
     bool m_isIslandSettled = true;
     // Works out the preview's presentation when the clip or its card's image changed.
     void updatePresentation();
+    // Once per clip the preview shows as a still picture: when the renderer finds the picture
+    // not sharp enough, a better one is made in the background and replaces it; a clip change or
+    // the preview's end drops a render still under way.
+    void updatePreviewUpgrade(const ClipboardItem& item, bool showsStill);
 
     ClipboardPreviewPresentation m_presentation;
     QString m_previewBodyText;
@@ -315,6 +323,11 @@ private:
         bool operator==(const PresentationKey&) const = default;
     };
     std::optional<PresentationKey> m_presentationKey;
+    // The sharper still picture made for the clip in the preview (see updatePreviewUpgrade).
+    QUuid m_previewUpgradeItem;
+    quint64 m_previewUpgradeGeneration = 0;
+    QFuture<QImage> m_previewUpgrade;
+    QImage m_resolvedPreviewImage;
     QUrl m_previewMediaSource;
     bool m_previewMediaIsVideo = false;
     QUuid m_previewMediaItem;

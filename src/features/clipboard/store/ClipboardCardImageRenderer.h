@@ -51,7 +51,11 @@ public:
     {
         return resolveHighQuality(item, metrics, RenderPurpose::Card);
     }
-    QFuture<QImage> resolveHighQuality(const ClipboardItem& item, const ClipboardCardMetrics& metrics, RenderPurpose purpose);
+    QFuture<QImage> resolveHighQuality(const ClipboardItem& item, const ClipboardCardMetrics& metrics, RenderPurpose purpose) override;
+    bool shouldUpgradeForPreview(const ClipboardItem& item, const QImage& current) const override
+    {
+        return shouldUpgradeForPreview(item, current, backingScale());
+    }
     QFuture<FileThumbnailRenderer::PdfPage> previewPdfPage(const QString& path, int pageIndex, QSize box) override;
 
     // The backing scale used for render sizes: the primary screen's device pixel ratio, 2 without

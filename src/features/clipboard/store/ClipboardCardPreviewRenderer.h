@@ -37,6 +37,18 @@ public:
         Q_UNUSED(metrics);
         return QtFuture::makeReadyFuture(QImage());
     }
+    // The open preview's still picture (null: none) should be replaced by a sharper rendering,
+    // judged as a card's picture; never for playable media, which the preview plays.
+    virtual bool shouldUpgradeForPreview(const ClipboardItem& item, const QImage& current) const
+    {
+        return !prefersInteractivePreview(item) && shouldUpgrade(item, current);
+    }
+    // The better rendering for the given purpose; the default makes the card's.
+    virtual QFuture<QImage> resolveHighQuality(const ClipboardItem& item, const ClipboardCardMetrics& metrics, RenderPurpose purpose)
+    {
+        Q_UNUSED(purpose);
+        return resolveHighQuality(item, metrics);
+    }
     // A page of a local PDF file for the preview, fitted into `box` pixels, with the document's
     // page count, made outside the island's process; nothing when it cannot be made. The
     // default makes none.
