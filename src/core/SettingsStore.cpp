@@ -1,6 +1,7 @@
 #include "SettingsStore.h"
 
 #include "PermissionsOnboardingDefaults.h"
+#include "ShortcutChordNames.h"
 #include "ShortcutConflictAnalyzer.h"
 #include "ShortcutConflictAutoFix.h"
 
@@ -211,3 +212,5 @@ QString SettingsStore::shortcutSettingsToken() const
                        completeTaskShortcutKey(), snoozeTaskShortcutKey(), clipboardDeleteShortcutKey()}
         .join(QLatin1Char('|'));
 }
+
+QString SettingsStore::quickAddShortcutText() const { return ShortcutChordNames::quickAddLabel(quickAddTaskShortcutKey()); }

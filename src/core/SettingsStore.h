@@ -46,6 +46,8 @@ public:
     bool showsTasksInLive() const { return quickTasksEnabled() && showUpcomingTasksInLive(); }
     LiveVisibleSections liveVisibleSections() const;
     bool shouldShowCommandStripHint() const { return alwaysDisplayCommandStrip() || !hasShownCommandStripHint(); }
+    // The quick-add hot key as texts name it ("Alt+Super+T"); follows quickAddTaskShortcutKeyChanged.
+    QString quickAddShortcutText() const;
 
     Q_INVOKABLE void markCommandStripHintShown();
     Q_INVOKABLE void markCommandStripGuideTipShown();

@@ -150,6 +150,13 @@ private slots:
         QVERIFY(card->emptySubtitle().contains(QStringLiteral("Ctrl+Alt+Q")));
         card->setHeight(60.5);
         QVERIFY(card->usesTightEmptyDensity());
+
+        // In the Live tab the card names the quick-add key chosen in Settings, and follows it.
+        f.settings.setQuickAddTaskShortcutKey(QStringLiteral("C"));
+        auto vm = f.viewModel();
+        QVERIFY(vm->tasksCard()->emptySubtitle().contains(QStringLiteral("Alt+Super+C")));
+        f.settings.setQuickAddTaskShortcutKey(QStringLiteral("L"));
+        QVERIFY(vm->tasksCard()->emptySubtitle().contains(QStringLiteral("Alt+Super+L")));
     }
 
     // A completion is stored after the delay, from the store's current copy, and only while the

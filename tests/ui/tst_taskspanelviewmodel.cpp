@@ -1,5 +1,8 @@
 #include "../tasks/TaskStoreFixture.h"
+#include "core/PermissionsOnboardingDefaults.h"
+#include "core/SettingsStore.h"
 #include "features/tasks/QuickTaskCoding.h"
+#include "platform/fake/InMemoryKeyValueStore.h"
 #include "views/TasksPanelViewModel.h"
 
 #include <QSignalSpy>
@@ -536,6 +539,23 @@ private slots:
         tab.vm->createTask();
         QCOMPARE(tab.store->list().taskCount(), 0);
         QVERIFY(tab.store->composer().isTaskCreateOpen());
+    }
+
+    // The hints name the quick-add key chosen in Settings and follow it: the empty list, the add
+    // button and the composer's notice all read quickAddShortcutText.
+    void hintsNameTheChosenQuickAddKey()
+    {
+        InMemoryKeyValueStore defaults;
+        PermissionsOnboardingDefaults onboarding{defaults, QString()};
+        SettingsStore settings{defaults, onboarding};
+        settings.setQuickAddTaskShortcutKey(QStringLiteral("C"));
+        Tab tab;
+        tab.vm->setSettings(&settings);
+        QCOMPARE(tab.vm->quickAddShortcutText(), QStringLiteral("Alt+Super+C"));
+        QSignalSpy notice(tab.vm.get(), &TasksPanelViewModel::createCaptureNoticeChanged);
+        settings.setQuickAddTaskShortcutKey(QStringLiteral("L"));
+        QCOMPARE(tab.vm->quickAddShortcutText(), QStringLiteral("Alt+Super+L"));
+        QCOMPARE(notice.count(), 1); // the composer's notice is worded again
     }
 
     // The empty state's day count is the store's own reading of the setting.

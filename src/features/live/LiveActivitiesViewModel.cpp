@@ -181,6 +181,10 @@ void LiveActivitiesViewModel::setSettings(SettingsStore* settings)
             connect(settings, signal, this, &LiveActivitiesViewModel::updateLayout);
             connect(settings, signal, this, &LiveActivitiesViewModel::onLiveSelectionChanged);
         }
+        // The tasks card names the quick-add key the user chose.
+        connect(settings, &SettingsStore::quickAddTaskShortcutKeyChanged, this,
+                [this] { setQuickAddShortcutText(m_settings->quickAddShortcutText()); });
+        setQuickAddShortcutText(settings->quickAddShortcutText());
     }
     updateLayout();
     emit inputsChanged();

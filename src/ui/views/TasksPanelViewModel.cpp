@@ -207,8 +207,13 @@ void TasksPanelViewModel::setSettings(SettingsStore* settings)
     if (m_settings)
         disconnect(m_settings, nullptr, this, nullptr);
     m_settings = settings;
-    if (settings)
+    if (settings) {
         connect(settings, &SettingsStore::autoArchiveCompletedTasksAfterDaysChanged, this, &TasksPanelViewModel::emptyStateChanged);
+        // The hints (empty list, add button, composer) name the quick-add key the user chose.
+        connect(settings, &SettingsStore::quickAddTaskShortcutKeyChanged, this,
+                [this] { setQuickAddShortcutText(m_settings->quickAddShortcutText()); });
+        setQuickAddShortcutText(settings->quickAddShortcutText());
+    }
     emit settingsChanged();
     emit emptyStateChanged();
 }
