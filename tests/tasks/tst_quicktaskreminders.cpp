@@ -270,6 +270,35 @@ private slots:
         QCOMPARE(f.presenter.presented.size(), 2);
     }
 
+    // A change of the lead re-plans at once (the look planned with the old lead was hours away),
+    // and switching reminders on shows an overdue task without waiting for a change of the list.
+    void settingChangesActAtOnce()
+    {
+        Fixture f;
+        f.add("in three hours", f.now().addSecs(3 * 3600));
+        f.coordinator.start();
+        QCOMPARE(f.coordinator.pendingInterval(), 165.0 * 60);
+        f.settings.setTaskReminderLeadMinutes(30);
+        f.settings.setTaskReminderLeadMinutes(60);
+        f.time.runPending();
+        QCOMPARE(f.coordinator.pendingInterval(), 120.0 * 60);
+
+        f.settings.setTaskRemindersEnabled(false);
+        f.time.runPending();
+        QVERIFY(!f.coordinator.hasPendingTimer());
+        f.add("late", f.now().addSecs(-10));
+        QVERIFY(f.presenter.presented.isEmpty());
+        f.settings.setTaskRemindersEnabled(true);
+        f.time.runPending();
+        QCOMPARE(f.presenter.presented.size(), 1);
+        QVERIFY(f.coordinator.hasPendingTimer());
+
+        f.coordinator.stop(); // stopped: a change arms nothing
+        f.settings.setTaskReminderLeadMinutes(5);
+        f.time.runPending();
+        QVERIFY(!f.coordinator.hasPendingTimer());
+    }
+
     void noControllerNoPill()
     {
         Fixture f;

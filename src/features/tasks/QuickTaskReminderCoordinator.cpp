@@ -15,6 +15,24 @@ QuickTaskReminderCoordinator::QuickTaskReminderCoordinator(QuickTaskStore& store
     , m_scheduler(scheduler)
     , m_allowsTaskReminders(std::move(allowsTaskReminders))
 {
+    // The gate's switches and the lead act at once, not at the next planned look (which may be
+    // hours away, planned with the old lead).
+    for (auto changed : {&SettingsStore::quickTasksEnabledChanged, &SettingsStore::taskRemindersEnabledChanged,
+                         &SettingsStore::taskReminderLeadMinutesChanged})
+        connect(&settings, changed, this, &QuickTaskReminderCoordinator::settingsChanged);
+}
+
+void QuickTaskReminderCoordinator::settingsChanged()
+{
+    // Several changes in one turn (a slider's drag) make one evaluation.
+    if (!m_isRunning || m_settingsEvaluationPending)
+        return;
+    m_settingsEvaluationPending = true;
+    m_scheduler.post(this, [this] {
+        m_settingsEvaluationPending = false;
+        if (m_isRunning)
+            rescheduleEvaluation(m_clock.now());
+    });
 }
 
 QuickTaskReminderCoordinator::~QuickTaskReminderCoordinator() = default;

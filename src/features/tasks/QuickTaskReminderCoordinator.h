@@ -67,6 +67,7 @@ public:
 
 private:
     bool gateIsOpen() const;
+    void settingsChanged();
     std::optional<QDateTime> reminderSnoozeDate(const QDateTime& now) const;
 
     QuickTaskStore& m_store;
@@ -77,6 +78,7 @@ private:
     QPointer<QObject> m_panelController;
     ScheduledTask m_timer;
     double m_pendingInterval = 0;
+    bool m_settingsEvaluationPending = false;
     QuickTaskReminderPolicy::SuppressedDueDates m_suppressedDueDates;
     QuickTaskReminderPolicy::PlannedFireDates m_plannedFireDates;
     bool m_isRunning = false;
