@@ -190,7 +190,8 @@ void ClipboardCardThumbnail::updateTextureSize()
         const double held = std::min(m_image.width() / drawn.width(), m_image.height() / drawn.height()) / ratio;
         factor = std::clamp(m_detailScale, 1.0, std::max(held, 1.0));
     }
-    const QSize size(qCeil(box.width() * factor), qCeil(box.height() * factor));
+    // At rest the texture is the item's own size (an empty size: Qt's default).
+    const QSize size = factor > 1 ? QSize(qCeil(box.width() * factor), qCeil(box.height() * factor)) : QSize();
     if (size == textureSize())
         return;
     setTextureSize(size);
