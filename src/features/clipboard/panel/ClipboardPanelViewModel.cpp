@@ -579,9 +579,7 @@ void ClipboardPanelViewModel::updatePreviewUpgrade(const ClipboardItem& item, bo
     ClipboardCardPreviewRenderer* renderer = m_store ? m_store->previewRenderer() : nullptr;
     if (!renderer || !renderer->shouldUpgradeForPreview(item, m_previewImage))
         return;
-    // Rendered for the tallest card the expanded island's pane gives, oversampled for the preview.
-    const ClipboardCardMetrics metrics = ClipboardCardMetrics::make(ClipboardCardMetrics::standardPaneWidth, previewRenderPaneHeight);
-    m_previewUpgrade = renderer->resolveHighQuality(item, metrics, ClipboardCardPreviewRenderer::RenderPurpose::Preview);
+    m_previewUpgrade = renderer->resolveHighQuality(item, ClipboardCardMetrics::preview(), ClipboardCardPreviewRenderer::RenderPurpose::Preview);
     const quint64 generation = m_previewUpgradeGeneration;
     FutureWatch::whenFinished(this, m_previewUpgrade, [this, generation](const QImage& image) {
         if (generation != m_previewUpgradeGeneration || image.isNull())

@@ -107,9 +107,6 @@ public:
     static constexpr qsizetype titleLimit = 4096;
     // A pasted search query is cut to this.
     static constexpr qsizetype searchQueryLimit = 512;
-    // The preview's sharper picture is rendered for the cards of a pane this tall (any pane tall
-    // enough gives the tallest cards).
-    static constexpr double previewRenderPaneHeight = 1000;
     // While the tab is on screen, the ages ("3 minutes ago") are worded again this often.
     static constexpr double relativeTimeRefreshSeconds = 60;
     // The strip counts as scrolling until it has been still this long.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <limits>
 
 // The layout lengths of the Clipboard tab and its cards, in points: a plain value compared field
 // by field. The tab makes it from the pane it lays out; work started without a pane (upgrades
@@ -49,6 +50,9 @@ public:
     // as nothing: the smallest card.
     static ClipboardCardMetrics make(double availableWidth, double availableHeight);
     static ClipboardCardMetrics standard() { return make(standardPaneWidth, standardPaneHeight); }
+    // What the preview's renders are made for: the expanded island's pane, tall enough for the
+    // tallest cards (184 by 224 points).
+    static ClipboardCardMetrics preview() { return make(standardPaneWidth, std::numeric_limits<double>::infinity()); }
 };
 
 Q_DECLARE_METATYPE(ClipboardCardMetrics)

@@ -11,10 +11,6 @@ using R = ClipboardCardImageRenderer;
 
 namespace {
 
-// The expanded pane's longest card side, in points, and the preview's oversampling.
-constexpr double previewCardSide = 224;
-constexpr double previewOversample = 2;
-
 ClipboardPreviewPresentation presenting(ClipboardPreviewPresentation::Kind kind)
 {
     ClipboardPreviewPresentation presentation;
@@ -47,9 +43,7 @@ ClipboardPreviewPresentation quickLookOf(const QUrl& url)
 
 int ClipboardPreviewPresentation::renderPixelSize(double backingScale)
 {
-    if (!std::isfinite(backingScale) || backingScale <= 0)
-        return int(previewCardSide * previewOversample * 2);
-    return int(std::ceil(previewCardSide * previewOversample * std::min(backingScale, 4.0)));
+    return R::renderPixelSize(ClipboardCardMetrics::preview(), R::RenderPurpose::Preview, backingScale);
 }
 
 ClipboardPreviewPresentation ClipboardPreviewPresentation::make(const ClipboardItem& item, const QImage& thumbnail)
